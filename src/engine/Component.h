@@ -1,0 +1,116 @@
+#pragma once
+// Behaviour attached to a GameObject. The engine calls the hooks in this order:
+// Awake (once, when the object is first active), OnEnable, Start (once, before the first
+// Update), then every frame FixedUpdate per physics step, Update, LateUpdate; OnDisable
+// when the component or its object stops being active, OnDestroy at the frame's
+// destruction point. Physics contacts and application events arrive through the On* hooks.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct ControllerColliderHit;
+class FieldReader;
+
+class Component : public Object {
+public:
+    Component();
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner; }
+    Transform& transform() const;
+
+    // Behaviours can be switched off on their own; a disabled component gets no updates
+    // but keeps its routines running (only deactivating the object stops them).
+    bool enabled() const { return isEnabled; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+    bool HasStarted() const { return started; }
+
+    // Shortcuts to the owning object.
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+    template <class T>
+    T* GetComponent() const;
+
+    // Stepwise routines hosted by this component: they die when its object is deactivated
+    // or destroyed. Starting runs the body up to its first wait before returning.
+    RoutineHandle StartCoroutine(Routine routine);
+    // Named start: a running routine of the same name on this component is stopped first.
+    RoutineHandle StartCoroutine(std::string_view name, Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopCoroutine(std::string_view name);
+    void StopAllCoroutines();
+
+    // Call after `time` seconds of game time and then every `repeatRate` seconds (0: once).
+    void Invoke(std::string_view name, std::function<void()> call, float time);
+    void InvokeRepeating(std::string_view name, std::function<void()> call, float time, float repeatRate);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
+    // Reads the component's serialised fields from a scene or template description.
+    virtual void ApplyFields(const FieldReader& fields);
+    // The registered type name ("" for components never described in data).
+    virtual std::string_view TypeName() const { return {}; }
+
+protected:
+    friend class GameObject;
+    friend class Engine;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    // Physics, called after the physics step, never from inside it.
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnControllerColliderHit(const ControllerColliderHit& /*hit*/) {}
+
+    // Application events, sent to every active component.
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    void RunAwake();
+    void RunEnable();
+    void RunDisable();
+
+    GameObject* owner = nullptr;
+    bool isEnabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool startQueued = false;
+    bool enableCalled = false;  // OnEnable ran and OnDisable has not yet
+};
+
+}  // namespace engine
+
+#include "engine/GameObject.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}
+}  // namespace engine

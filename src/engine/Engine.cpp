@@ -1,0 +1,356 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Guard.h"
+#include "engine/Log.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+
+template <class F>
+void Each(std::vector<GameObject*>& objects, F&& f) {
+    // Objects created during the pass are appended; they wait for the next frame.
+    size_t count = objects.size();
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* go = objects[i];
+        if (go && !go->IsDestroyRequested() && go->activeInHierarchy() && !go->IsBeingBuilt()) f(*go);
+    }
+}
+}  // namespace
+
+Engine::Engine(EngineOptions opts) : options(opts) {
+    if (current) {
+        std::fprintf(stderr, "fatal: a second Engine was created while one is alive\n");
+        std::abort();
+    }
+    current = this;
+    if (options.realTimeClock)
+        wallClock.SetReal();
+    else
+        wallClock.SetSimulated(options.startUnixMs);
+    wallClock.SetTimeZoneOffsetMinutes(options.timeZoneOffsetMinutes);
+    routineScheduler = std::make_unique<RoutineScheduler>();
+    sceneManager = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+    DestroyAllObjects(/*keepSurvivors=*/false);
+    // Services may hold objects' handles; they go after the objects, in reverse order.
+    systems.clear();
+    while (!ownedSystems.empty()) ownedSystems.pop_back();
+    sceneManager.reset();
+    routineScheduler.reset();
+    current = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!current) {
+        std::fprintf(stderr, "fatal: the engine was used before it was created\n");
+        std::abort();
+    }
+    return *current;
+}
+
+Engine* Engine::Current() { return current; }
+
+void Engine::Register(GameObject* object) {
+    object->creationSerial = ++creationSerial;
+    object->sceneId = sceneManager ? sceneManager->GetActiveScene().handle : 0;
+    objects.push_back(object);
+}
+
+void Engine::QueueStart(Component* component) { startQueue.push_back(component->Id()); }
+
+void Engine::AddSystem(EngineSystem* system, int priority) {
+    if (!system) return;
+    for (auto& s : systems)
+        if (s.system == system) return;
+    systems.push_back({system, priority, systemOrder++});
+    std::stable_sort(systems.begin(), systems.end(), [](const SystemEntry& a, const SystemEntry& b) {
+        return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
+    });
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase_if(systems, [system](const SystemEntry& s) { return s.system == system; });
+}
+
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+    // A system may add or remove systems while it runs.
+    std::vector<EngineSystem*> snapshot;
+    snapshot.reserve(systems.size());
+    for (auto& s : systems) snapshot.push_back(s.system);
+    for (EngineSystem* s : snapshot) {
+        bool live = std::any_of(systems.begin(), systems.end(), [s](const SystemEntry& e) { return e.system == s; });
+        if (live) f(*s);
+    }
+}
+
+GameObject* Engine::FindByName(std::string_view name) const {
+    for (GameObject* go : objects)
+        if (go && !go->IsDestroyRequested() && go->activeInHierarchy() && go->name() == name) return go;
+    return nullptr;
+}
+
+void Engine::Tick(double dt) {
+    if (dt < 0) dt = 0;
+    TimeState& t = timeState;
+    t.frameCount += 1;
+    t.unscaledDeltaTime = std::min(dt, Time::kMaximumDeltaTime);
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.unscaledTime += t.unscaledDeltaTime;
+    t.time += t.deltaTime;
+    t.realtime += dt;
+    wallClock.Advance(dt);
+
+    sceneManager->ProcessPendingLoad();
+    RunFixedSteps();
+    RunStarts();
+    RunUpdates();
+    ForEachSystem([](EngineSystem& s) { s.Update(); });
+    routineScheduler->Resume(RoutinePhase::Update);
+    routineScheduler->RunInvokes();
+    RunDelayedDestroys();
+    RunLateUpdates();
+    ForEachSystem([](EngineSystem& s) { s.LateUpdate(); });
+    RunDestruction();
+    ForEachSystem([](EngineSystem& s) { s.EndOfFrame(); });
+    routineScheduler->Resume(RoutinePhase::EndOfFrame);
+}
+
+void Engine::RunFrames(int frames, double dt) {
+    for (int i = 0; i < frames && !quitRequested; ++i) Tick(dt);
+}
+
+void Engine::RunSeconds(double seconds, double dt) {
+    int frames = static_cast<int>(seconds / dt + 0.5);
+    RunFrames(frames, dt);
+}
+
+void Engine::RunFixedSteps() {
+    TimeState& t = timeState;
+    t.fixedAccumulator += t.deltaTime;
+    // Guard against a spiral of death after a long stall.
+    int budget = 8;
+    while (t.fixedAccumulator + 1e-9 >= Time::kFixedStep && budget-- > 0) {
+        t.fixedAccumulator -= Time::kFixedStep;
+        t.fixedTime += Time::kFixedStep;
+        t.inFixedStep = true;
+        Each(objects, [](GameObject& go) {
+            auto& list = go.components();
+            size_t n = list.size();
+            for (size_t i = 0; i < n; ++i) {
+                Component* c = list[i].get();
+                if (c->started && c->isEnabled && !c->IsDestroyRequested() && go.activeInHierarchy())
+                    CallGuarded(go.name(), "FixedUpdate", [c] { c->FixedUpdate(); });
+            }
+        });
+        ForEachSystem([](EngineSystem& s) { s.FixedStep(Time::kFixedStep); });
+        t.inFixedStep = false;
+        routineScheduler->Resume(RoutinePhase::Fixed);
+    }
+    if (budget < 0) t.fixedAccumulator = 0;
+}
+
+void Engine::RunStarts() {
+    // Only what was ready before this point starts now; what Start creates starts next frame.
+    std::vector<ObjectId> queue;
+    queue.swap(startQueue);
+    for (ObjectId id : queue) {
+        auto* c = static_cast<Component*>(ObjectRegistry::Resolve(id));
+        if (!c || c->started) continue;
+        if (!c->isActiveAndEnabled() || c->IsDestroyRequested()) {
+            // It starts when it is next enabled.
+            c->startQueued = false;
+            continue;
+        }
+        c->started = true;
+        c->startQueued = false;
+        CallGuarded(c->gameObject().name(), "Start", [c] { c->Start(); });
+    }
+}
+
+void Engine::RunUpdates() {
+    Each(objects, [](GameObject& go) {
+        auto& list = go.components();
+        size_t n = list.size();
+        for (size_t i = 0; i < n && go.activeInHierarchy(); ++i) {
+            Component* c = list[i].get();
+            if (c->started && c->isEnabled && !c->IsDestroyRequested())
+                CallGuarded(go.name(), "Update", [c] { c->Update(); });
+        }
+    });
+}
+
+void Engine::RunLateUpdates() {
+    Each(objects, [](GameObject& go) {
+        auto& list = go.components();
+        size_t n = list.size();
+        for (size_t i = 0; i < n && go.activeInHierarchy(); ++i) {
+            Component* c = list[i].get();
+            if (c->started && c->isEnabled && !c->IsDestroyRequested())
+                CallGuarded(go.name(), "LateUpdate", [c] { c->LateUpdate(); });
+        }
+    });
+}
+
+void Engine::RequestDestroy(Object* object, float delay) {
+    if (delay > 0) {
+        delayedDestroys.push_back({object->Id(), timeState.time + delay});
+        return;
+    }
+    if (object->destroyRequested) return;
+    object->destroyRequested = true;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        // Children go with their parent; mark them so lookups skip them from now on.
+        std::vector<Transform*> stack(go->transform().children().begin(), go->transform().children().end());
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->gameObject().destroyRequested = true;
+            for (Transform* c : t->children()) stack.push_back(c);
+        }
+    }
+    destroyQueue.push_back(object->Id());
+}
+
+void Engine::RunDelayedDestroys() {
+    if (delayedDestroys.empty()) return;
+    double now = timeState.time;
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayedDestroys, [&](const DelayedDestroy& d) {
+        if (d.at > now + 1e-9) return false;
+        due.push_back(d);
+        return true;
+    });
+    for (const DelayedDestroy& d : due)
+        if (Object* o = ObjectRegistry::Resolve(d.id)) RequestDestroy(o, 0.0f);
+}
+
+void Engine::RunDestruction() {
+    // Destroy hooks may destroy more; keep going until the queue is empty.
+    while (!destroyQueue.empty()) {
+        std::vector<ObjectId> queue;
+        queue.swap(destroyQueue);
+        for (ObjectId id : queue) {
+            Object* o = ObjectRegistry::Resolve(id);
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(c);
+        }
+    }
+    CompactObjects();
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (!c || dynamic_cast<Transform*>(c)) return;
+    GameObject& go = c->gameObject();
+    routineScheduler->StopAllHostedBy(*c);
+    c->destroyRequested = true;
+    c->RunDisable();
+    if (c->awoken) CallGuarded(go.name(), "OnDestroy", [c] { c->OnDestroy(); });
+    auto& list = go.componentList;
+    auto it = std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::DestroyNow(GameObject* root) {
+    if (!root) return;
+    // The whole hierarchy, parents before children.
+    std::vector<GameObject*> all;
+    all.push_back(root);
+    for (size_t i = 0; i < all.size(); ++i)
+        for (Transform* c : all[i]->transform().children()) all.push_back(&c->gameObject());
+    for (GameObject* go : all) go->destroyRequested = true;
+
+    for (GameObject* go : all) {
+        routineScheduler->StopAllOnObject(*go);
+        for (auto& c : go->componentList) {
+            c->destroyRequested = true;
+            c->RunDisable();
+        }
+    }
+    for (GameObject* go : all)
+        for (size_t i = 0; i < go->componentList.size(); ++i) {
+            Component* c = go->componentList[i].get();
+            if (c->awoken) CallGuarded(go->name(), "OnDestroy", [c] { c->OnDestroy(); });
+        }
+    for (GameObject* go : all) ForEachSystem([go](EngineSystem& s) { s.OnObjectDestroyed(*go); });
+
+    root->transform().DetachFromParent();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        GameObject* go = *it;
+        auto pos = std::find(objects.begin(), objects.end(), go);
+        if (pos != objects.end()) *pos = nullptr;
+        compactNeeded = true;
+        go->transform().childList.clear();
+        delete go;
+    }
+}
+
+void Engine::CompactObjects() {
+    if (!compactNeeded) return;
+    std::erase(objects, nullptr);
+    compactNeeded = false;
+}
+
+void Engine::DestroyAllObjects(bool keepSurvivors) {
+    std::vector<GameObject*> roots;
+    for (GameObject* go : objects)
+        if (go && !go->transform().parent() && !(keepSurvivors && go->keepOnLoad)) roots.push_back(go);
+    for (GameObject* go : roots) DestroyNow(go);
+    destroyQueue.clear();
+    CompactObjects();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    Each(objects, [paused](GameObject& go) {
+        for (size_t i = 0; i < go.components().size(); ++i) {
+            Component* c = go.components()[i].get();
+            if (c->isEnabled && c->awoken) CallGuarded(go.name(), "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        }
+    });
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    Each(objects, [focused](GameObject& go) {
+        for (size_t i = 0; i < go.components().size(); ++i) {
+            Component* c = go.components()[i].get();
+            if (c->isEnabled && c->awoken) CallGuarded(go.name(), "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+        }
+    });
+}
+
+void Engine::SimulateBackground(double seconds) {
+    SendApplicationFocus(false);
+    SendApplicationPause(true);
+    wallClock.Jump(seconds);
+    timeState.realtime += seconds;
+    SendApplicationPause(false);
+    SendApplicationFocus(true);
+}
+
+void Engine::Quit() {
+    if (quitRequested) return;
+    quitRequested = true;
+    Each(objects, [](GameObject& go) {
+        for (size_t i = 0; i < go.components().size(); ++i) {
+            Component* c = go.components()[i].get();
+            if (c->awoken) CallGuarded(go.name(), "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+        }
+    });
+    ForEachSystem([](EngineSystem& s) { s.OnQuit(); });
+}
+
+}  // namespace engine

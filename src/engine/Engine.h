@@ -1,0 +1,207 @@
+#pragma once
+// The frame loop. One Engine exists at a time (Engine::Get()); tests make a fresh one per
+// case. Tick(dt) runs one frame in this order:
+//   1. pending scene load (old objects destroyed, new ones awake and enabled, loaded event)
+//   2. fixed steps at 1/60 s: FixedUpdate, systems' FixedStep (physics, then trigger and
+//      contact callbacks), routines waiting for the fixed step
+//   3. Start of components that became ready before this point, then every Update
+//   4. systems' Update (tweens, web replies, ...), then routines waiting a frame, seconds,
+//      a condition, another routine or an async operation; then invokes
+//   5. every LateUpdate, then systems' LateUpdate
+//   6. destruction of everything destroyed during the frame
+//   7. systems' EndOfFrame (drawing, preference flush), then routines waiting for the end
+//      of the frame
+// Objects are updated in creation order, components in the order they were added.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Object;
+class Component;
+class RoutineScheduler;
+class SceneManager;
+
+// A platform service advanced by the frame loop (physics, tweens, web, preferences ...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void FixedStep(double /*fixedDt*/) {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void EndOfFrame() {}
+    virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+    virtual void OnQuit() {}
+};
+
+struct EngineOptions {
+    int64_t startUnixMs = 1767225600000LL;  // 2026-01-01 00:00:00 UTC, for simulated runs
+    bool realTimeClock = false;             // read the machine's wall clock instead
+    int timeZoneOffsetMinutes = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();          // the live engine; aborts with a message if there is none
+    static Engine* Current();      // the live engine or null
+
+    // One frame of `dt` real seconds (the headless runner passes exactly 1/60).
+    void Tick(double dt);
+    void RunFrames(int frames, double dt = 1.0 / 60.0);
+    void RunSeconds(double seconds, double dt = 1.0 / 60.0);
+
+    // The app goes to the background for `seconds`: pause(true) and focus(false) are sent,
+    // the wall clock and real time jump, then focus(true) and pause(false).
+    void SimulateBackground(double seconds);
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    // Sends OnApplicationQuit and the systems' OnQuit once and marks the engine as quitting.
+    void Quit();
+    bool IsQuitRequested() const { return quitRequested; }
+
+    Clock& clock() { return wallClock; }
+    RoutineScheduler& routines() { return *routineScheduler; }
+    SceneManager& scenes() { return *sceneManager; }
+
+    // Systems are advanced in the order of their priority (lower first), then of adding.
+    void AddSystem(EngineSystem* system, int priority = 0);
+    void RemoveSystem(EngineSystem* system);
+    // An engine-owned system of type T, created on first use.
+    template <class T>
+    T& Service();
+
+    // Every live object, in creation order (destroyed ones stay until the destruction point).
+    const std::vector<GameObject*>& AllObjects() const { return objects; }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    GameObject* FindByName(std::string_view name) const;  // active objects only
+
+    // Destroys every object now (used by scene loads and engine teardown).
+    void DestroyAllObjects(bool keepSurvivors);
+
+    // Time state, read through engine::Time.
+    struct TimeState {
+        double deltaTime = 0.0;
+        double unscaledDeltaTime = 0.0;
+        double time = 0.0;
+        double unscaledTime = 0.0;
+        double realtime = 0.0;
+        double fixedTime = 0.0;
+        double timeScale = 1.0;
+        double fixedAccumulator = 0.0;
+        int64_t frameCount = 0;
+        bool inFixedStep = false;
+        int targetFrameRate = 60;
+    };
+    TimeState& time() { return timeState; }
+    const TimeState& time() const { return timeState; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend void Destroy(Object*, float);
+    friend void DestroyImmediate(Object*);
+
+    void Register(GameObject* object);
+    void QueueStart(Component* component);
+    void RequestDestroy(Object* object, float delay);
+    void DestroyNow(GameObject* object);
+    void DestroyComponentNow(Component* component);
+    void RunFixedSteps();
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RunDestruction();
+    void RunDelayedDestroys();
+    void CompactObjects();
+    template <class F>
+    void ForEachSystem(F&& f);
+
+    struct SystemEntry {
+        EngineSystem* system;
+        int priority;
+        uint64_t order;
+    };
+    struct DelayedDestroy {
+        ObjectId id;
+        double at;
+    };
+
+    EngineOptions options;
+    Clock wallClock;
+    TimeState timeState;
+    std::unique_ptr<RoutineScheduler> routineScheduler;
+    std::unique_ptr<SceneManager> sceneManager;
+    std::vector<GameObject*> objects;
+    std::vector<ObjectId> startQueue;
+    std::vector<ObjectId> destroyQueue;
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<SystemEntry> systems;
+    std::vector<std::shared_ptr<EngineSystem>> ownedSystems;
+    std::vector<std::pair<const void*, EngineSystem*>> serviceIndex;
+    uint64_t systemOrder = 0;
+    uint64_t creationSerial = 0;
+    bool quitRequested = false;
+    bool destroying = false;
+    bool compactNeeded = false;
+};
+
+template <class T>
+T& Engine::Service() {
+    static const char key = 0;
+    for (auto& [k, s] : serviceIndex)
+        if (k == &key) return *static_cast<T*>(s);
+    auto owned = std::make_shared<T>();
+    T* raw = owned.get();
+    ownedSystems.push_back(owned);
+    serviceIndex.emplace_back(&key, raw);
+    AddSystem(raw, T::kPriority);
+    return *raw;
+}
+
+}  // namespace engine
+
+#include "engine/GameObject.h"
+
+namespace engine {
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (GameObject* go : objects) {
+        if (go->IsDestroyRequested()) continue;
+        if (!includeInactive && !go->activeInHierarchy()) continue;
+        if (T* c = go->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (GameObject* go : objects) {
+        if (go->IsDestroyRequested()) continue;
+        if (!includeInactive && !go->activeInHierarchy()) continue;
+        for (T* c : go->GetComponents<T>()) out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a transform and owned components.
+// Objects are owned by the engine; hold them through Ref<GameObject> across frames.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+
+class GameObject final : public Object {
+public:
+    // Creates an active object at the origin; its components' Awake and OnEnable run
+    // inside the calls that add them. `parent` may be null.
+    static GameObject* Create(std::string_view name = "GameObject", Transform* parent = nullptr);
+    // Same, with a transform of a derived type (a UI rect transform).
+    static GameObject* CreateWith(std::unique_ptr<Transform> transform, std::string_view name,
+                                  Transform* parent = nullptr);
+
+    ~GameObject() override;
+
+    Transform& transform() const { return *xform; }
+
+    const std::string& tag() const { return objectTag; }
+    void SetTag(std::string value) { objectTag = std::move(value); }
+    bool CompareTag(std::string_view value) const { return objectTag == value; }
+
+    int layer() const { return objectLayer; }
+    void SetLayer(int value);
+
+    bool activeSelf() const { return activeSelfFlag; }
+    bool activeInHierarchy() const { return activeInHierarchyFlag; }
+    // Deactivating calls OnDisable on active components of this object and its children and
+    // stops their routines; reactivating calls OnEnable again (and Awake on the first time).
+    void SetActive(bool value);
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args);
+    Component* AddComponentInstance(std::unique_ptr<Component> component);
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
+    // The parent's object (null at the root) and the children's objects, in order.
+    GameObject* ParentObject() const;
+    std::vector<GameObject*> ChildObjects() const;
+
+    // Survive-scene-load flag (applies to the root of the hierarchy, like the phone engine).
+    bool dontDestroyOnLoad() const;
+    void SetDontDestroyOnLoad(bool value) { keepOnLoad = value; }
+
+    // Scene this object belongs to (the active scene's handle at creation).
+    int sceneHandle() const { return sceneId; }
+
+    // Whether the object was made from a template and is still being filled in; awake is
+    // held back until the whole template stands.
+    bool IsBeingBuilt() const { return building; }
+
+    // For the scene builder: hold back Awake/OnEnable until the description stands, then run them.
+    void BeginBuilding() { building = true; }
+    void FinishBuilding();
+    void SetSourceDescription(std::shared_ptr<const void> source) { sourceDescription = std::move(source); }
+    const std::shared_ptr<const void>& SourceDescription() const { return sourceDescription; }
+
+private:
+    friend class Engine;
+    friend class Component;
+    friend class Transform;
+
+    GameObject(std::string_view name, std::unique_ptr<Transform> transform);
+    Component* TransformAsComponent() const;
+    void RefreshActiveInHierarchy(bool parentActive);
+    void ActivateComponents();
+    void DeactivateComponents();
+
+    std::unique_ptr<Transform> xform;
+    std::vector<std::unique_ptr<Component>> componentList;
+    std::string objectTag = "Untagged";
+    int objectLayer = 0;
+    bool activeSelfFlag = true;
+    bool activeInHierarchyFlag = true;
+    bool keepOnLoad = false;
+    bool building = false;
+    int sceneId = 0;
+    uint64_t creationSerial = 0;
+    std::shared_ptr<const void> sourceDescription;  // the description it was built from, for copies
+};
+
+// Free functions in the phone engine's style.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+void Destroy(Object* object, float delaySeconds = 0.0f);
+void DestroyImmediate(Object* object);
+void DontDestroyOnLoad(GameObject& object);
+
+}  // namespace engine
+
+#include "engine/Component.h"
+
+namespace engine {
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    return static_cast<T*>(AddComponentInstance(std::move(component)));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    if (auto* t = dynamic_cast<T*>(TransformAsComponent())) return t;
+    for (const auto& c : componentList)
+        if (!c->IsDestroyRequested())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    if (auto* t = dynamic_cast<T*>(TransformAsComponent())) out.push_back(t);
+    for (const auto& c : componentList)
+        if (!c->IsDestroyRequested())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (const GameObject* go = this; go; go = go->ParentObject()) {
+        if (!includeInactive && !go->activeInHierarchy()) continue;
+        if (T* found = go->GetComponent<T>()) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* found = GetComponent<T>()) return found;
+    for (GameObject* child : ChildObjects())
+        if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy()) return out;
+    for (T* c : GetComponents<T>()) out.push_back(c);
+    for (GameObject* child : ChildObjects())
+        for (T* c : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+    return out;
+}
+
+}  // namespace engine
+
+#include "engine/Transform.h"

@@ -1,0 +1,46 @@
+#pragma once
+// Base of everything the engine can reference by handle: game objects and components.
+
+#include <string>
+
+#include "engine/Handle.h"
+
+namespace engine {
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId Id() const { return id; }
+    // A small number unique among live objects, for log lines and pool keys.
+    int GetInstanceID() const { return static_cast<int>(id.index); }
+
+    const std::string& name() const { return objectName; }
+    void SetName(std::string value) { objectName = std::move(value); }
+
+    // True from Destroy() until the deletion at the end of the frame.
+    bool IsDestroyRequested() const { return destroyRequested; }
+
+protected:
+    friend class Engine;
+    friend class GameObject;
+    std::string objectName;
+    bool destroyRequested = false;
+
+private:
+    ObjectId id;
+};
+
+template <class T>
+Ref<T>::Ref(T* object) : id(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
+
+template <class T>
+T* Ref<T>::Get() const {
+    if (id.IsNull()) return nullptr;
+    return static_cast<T*>(ObjectRegistry::Resolve(id));
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#include "engine/SceneManager.h"
+
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/Guard.h"
+#include "engine/Log.h"
+#include "engine/SceneBuilder.h"
+
+namespace engine {
+
+SceneManager::SceneManager() { active.handle = nextHandle++; active.name = "Untitled"; active.isLoaded = true; }
+
+SceneManager::~SceneManager() = default;
+
+void SceneManager::LoadBuildList() {
+    if (buildListLoaded) return;
+    buildListLoaded = true;
+    auto text = Assets::ReadText("scenes/build.json");
+    if (!text) return;
+    try {
+        Json j = Json::parse(*text);
+        for (const Json& n : j.at("scenes"))
+            if (n.is_string()) buildList.push_back(n.get<std::string>());
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("scenes/build.json is not a valid build list: ") + e.what());
+    }
+}
+
+void SceneManager::SetBuildList(std::vector<std::string> names) {
+    buildList = std::move(names);
+    buildListLoaded = true;
+}
+
+int SceneManager::sceneCountInBuildSettings() const {
+    const_cast<SceneManager*>(this)->LoadBuildList();
+    return static_cast<int>(buildList.size());
+}
+
+int SceneManager::BuildIndexOf(std::string_view name) const {
+    const_cast<SceneManager*>(this)->LoadBuildList();
+    for (size_t i = 0; i < buildList.size(); ++i)
+        if (buildList[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string SceneManager::NameOfBuildIndex(int index) const {
+    const_cast<SceneManager*>(this)->LoadBuildList();
+    if (index < 0 || index >= static_cast<int>(buildList.size())) return {};
+    return buildList[static_cast<size_t>(index)];
+}
+
+void SceneManager::RegisterBuilder(std::string name, Builder builder) {
+    for (auto& [n, b] : builders)
+        if (n == name) {
+            b = std::move(builder);
+            return;
+        }
+    builders.emplace_back(std::move(name), std::move(builder));
+}
+
+void SceneManager::LoadScene(std::string_view name) {
+    pendingName = std::string(name);
+    pendingOp.reset();
+}
+
+void SceneManager::LoadScene(int buildIndex) {
+    std::string name = NameOfBuildIndex(buildIndex);
+    if (name.empty()) {
+        Debug::LogError("No scene with build index " + std::to_string(buildIndex));
+        return;
+    }
+    LoadScene(name);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+    LoadScene(name);
+    pendingOp = std::make_shared<AsyncOperation>();
+    return pendingOp;
+}
+
+bool SceneManager::LoadSceneNow(std::string_view name) {
+    pendingName.clear();
+    return DoLoad(std::string(name));
+}
+
+void SceneManager::ProcessPendingLoad() {
+    if (pendingName.empty()) return;
+    std::string name = std::move(pendingName);
+    pendingName.clear();
+    auto op = std::move(pendingOp);
+    DoLoad(name);
+    if (op) {
+        op->progress = 1.0f;
+        op->isDone = true;
+    }
+}
+
+bool SceneManager::DoLoad(const std::string& name) {
+    std::optional<std::string> text = Assets::ReadText("scenes/" + name, ".json");
+    Builder* builder = nullptr;
+    for (auto& [n, b] : builders)
+        if (n == name) builder = &b;
+    if (!text && !builder) {
+        Debug::LogError("Scene '" + name + "' couldn't be loaded: it has no description and no builder");
+        return false;
+    }
+    Json description;
+    if (text) {
+        try {
+            description = Json::parse(*text);
+        } catch (const std::exception& e) {
+            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + e.what());
+            return false;
+        }
+    }
+
+    Engine& engine = Engine::Get();
+    engine.DestroyAllObjects(/*keepSurvivors=*/true);
+    active = Scene{nextHandle++, name, BuildIndexOf(name), true};
+    if (text) {
+        auto objects = description.find("objects");
+        if (objects != description.end()) SceneBuilder::Build(*objects, nullptr, "scene '" + name + "'");
+    }
+    if (builder) CallGuarded(name, "scene builder", *builder);
+
+    // Handlers may add or remove handlers: run over a copy, skip those whose owner is gone.
+    std::vector<Handler> current = handlers;
+    for (Handler& h : current) {
+        if (h.hasOwner && !h.owner) continue;
+        bool stillRegistered = false;
+        for (const Handler& live : handlers)
+            if (live.token == h.token) stillRegistered = true;
+        if (!stillRegistered) continue;
+        CallGuarded(name, "sceneLoaded", [&] { h.handler(active, LoadSceneMode::Single); });
+    }
+    std::erase_if(handlers, [](const Handler& h) { return h.hasOwner && !h.owner; });
+    return true;
+}
+
+int SceneManager::AddSceneLoaded(LoadedHandler handler, Component* owner) {
+    int token = nextToken++;
+    handlers.push_back(Handler{token, std::move(handler), Ref<Component>(owner), owner != nullptr});
+    return token;
+}
+
+void SceneManager::RemoveSceneLoaded(int token) {
+    std::erase_if(handlers, [token](const Handler& h) { return h.token == token; });
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// How scene and template descriptions name components and their field values.
+// A component type is registered under a name with a factory; the builder adds it to an
+// object and hands it a FieldReader over its JSON fields. References to other objects of
+// the same description are "/"-separated paths of names from the description's roots.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Transform.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+class GameObject;
+class Component;
+
+// Finds objects by path within the description being built.
+class ReferenceResolver {
+public:
+    virtual ~ReferenceResolver() = default;
+    virtual GameObject* ResolveObject(std::string_view path) const = 0;
+};
+
+class FieldReader {
+public:
+    FieldReader(const Json& fields, const ReferenceResolver* resolver, std::string context);
+
+    bool Has(std::string_view key) const;
+    const Json* Raw(std::string_view key) const;  // null when absent
+
+    bool Bool(std::string_view key, bool def = false) const;
+    int Int(std::string_view key, int def = 0) const;
+    int64_t Long(std::string_view key, int64_t def = 0) const;
+    float Float(std::string_view key, float def = 0.0f) const;
+    std::string String(std::string_view key, std::string_view def = {}) const;
+    Vec2 Vector2(std::string_view key, Vec2 def = Vec2(0.0f)) const;
+    Vec3 Vector3(std::string_view key, Vec3 def = Vec3(0.0f)) const;
+    Vec4 Vector4(std::string_view key, Vec4 def = Vec4(0.0f)) const;  // also colours [r,g,b,a]
+    std::vector<std::string> Strings(std::string_view key) const;
+    std::vector<float> Floats(std::string_view key) const;
+    std::vector<int> Ints(std::string_view key) const;
+
+    // An object of the same description by path; null (with an error naming the field)
+    // when the path names nothing.
+    GameObject* Object(std::string_view key) const;
+    std::vector<GameObject*> Objects(std::string_view key) const;
+    template <class T>
+    T* ComponentOf(std::string_view key) const;
+
+    const std::string& Context() const { return context; }
+
+private:
+    void ReportBadType(std::string_view key, const char* expected) const;
+
+    const Json& fields;
+    const ReferenceResolver* resolver;
+    std::string context;  // "object 'Canvas/Button' component 'Button'" for error lines
+};
+
+class ComponentRegistry {
+public:
+    using Factory = std::function<Component*(GameObject&)>;
+    using TransformFactory = std::function<std::unique_ptr<Transform>()>;
+
+    static void Register(std::string name, Factory factory);
+    template <class T>
+    static void Register(std::string name) {
+        Register(std::move(name), [](GameObject& go) -> Component* { return go.AddComponent<T>(); });
+    }
+    // Transform kinds an object can be built with (the UI's rect transform).
+    static void RegisterTransform(std::string name, TransformFactory factory);
+
+    static bool Has(std::string_view name);
+    // Adds a component of the named type; null with an error line when the name is unknown.
+    static Component* Add(GameObject& object, std::string_view name);
+    static std::unique_ptr<Transform> MakeTransform(std::string_view name);
+};
+
+template <class T>
+T* FieldReader::ComponentOf(std::string_view key) const {
+    GameObject* go = Object(key);
+    return go ? go->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// Position, rotation and scale of an object, relative to its parent. Axes: x right, y up,
+// z forward; a positive yaw turns forward towards right. Euler angles are in degrees and
+// applied z, then x, then y (the phone engine's order).
+
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+enum class Space { World, Self };
+
+// Quaternion helpers with the engine's conventions.
+Quat QuatFromEuler(const Vec3& degrees);
+Vec3 EulerFromQuat(const Quat& rotation);  // each angle in [0, 360)
+Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
+Quat AngleAxis(float degrees, const Vec3& axis);
+inline const Quat kQuatIdentity = Quat(1, 0, 0, 0);
+
+class Transform : public Component {
+public:
+    Transform();
+    ~Transform() override;
+
+    Transform* parent() const { return parentTransform; }
+    // With worldPositionStays the world placement is kept; otherwise the local values are.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform& root();
+    const std::vector<Transform*>& children() const { return childList; }
+    int childCount() const { return static_cast<int>(childList.size()); }
+    Transform* GetChild(int index) const;
+    // A descendant by a "/"-separated path of names, active or not; null when absent.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+    const Vec3& localPosition() const { return localPos; }
+    void SetLocalPosition(const Vec3& value) { localPos = value; }
+    const Quat& localRotation() const { return localRot; }
+    void SetLocalRotation(const Quat& value) { localRot = glm::normalize(value); }
+    const Vec3& localScale() const { return localScl; }
+    void SetLocalScale(const Vec3& value) { localScl = value; }
+    Vec3 localEulerAngles() const { return EulerFromQuat(localRot); }
+    void SetLocalEulerAngles(const Vec3& degrees) { localRot = QuatFromEuler(degrees); }
+
+    Vec3 position() const;
+    void SetPosition(const Vec3& value);
+    Quat rotation() const;
+    void SetRotation(const Quat& value);
+    Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+    Vec3 lossyScale() const;
+    void SetPositionAndRotation(const Vec3& p, const Quat& r);
+
+    Vec3 forward() const;
+    Vec3 right() const;
+    Vec3 up() const;
+    void SetForward(const Vec3& direction);
+
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const;  // rotation only
+    Vec3 InverseTransformDirection(const Vec3& world) const;
+    Vec3 TransformVector(const Vec3& local) const;  // rotation and scale
+
+    void Translate(const Vec3& delta, Space relativeTo = Space::Self);
+    void Rotate(const Vec3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Vec3& axis, float degrees, Space relativeTo = Space::Self);
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void LookAt(const Vec3& worldPoint, const Vec3& worldUp = Vec3(0, 1, 0));
+    void LookAt(const Transform& target, const Vec3& worldUp = Vec3(0, 1, 0)) {
+        LookAt(target.position(), worldUp);
+    }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void DetachFromParent();
+
+    Transform* parentTransform = nullptr;
+    std::vector<Transform*> childList;
+    Vec3 localPos{0.0f};
+    Quat localRot = kQuatIdentity;
+    Vec3 localScl{1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "support/EngineFixture.h"
+
+#include "engine/GameObject.h"
+
+TEST(Smoke, Builds) { SUCCEED(); }
