@@ -113,6 +113,9 @@ void Engine::Tick(double dt) {
     wallClock.Advance(dt);
 
     sceneManager->ProcessPendingLoad();
+    // Start runs before a component's first fixed step as well as before its first update;
+    // the second pass catches what the physics callbacks created.
+    RunStarts();
     RunFixedSteps();
     RunStarts();
     RunUpdates();
@@ -162,7 +165,7 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunStarts() {
-    // Only what was ready before this point starts now; what Start creates starts next frame.
+    // Only what was ready before this point starts now; what Start creates waits for the next pass.
     std::vector<ObjectId> queue;
     queue.swap(startQueue);
     for (ObjectId id : queue) {

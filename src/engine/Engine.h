@@ -1,10 +1,11 @@
 #pragma once
 // The frame loop. One Engine exists at a time (Engine::Get()); tests make a fresh one per
 // case. Tick(dt) runs one frame in this order:
-//   1. pending scene load (old objects destroyed, new ones awake and enabled, loaded event)
+//   1. pending scene load (old objects destroyed, new ones awake and enabled, loaded event),
+//      then Start of components that became ready since the last frame
 //   2. fixed steps at 1/60 s: FixedUpdate, systems' FixedStep (physics, then trigger and
 //      contact callbacks), routines waiting for the fixed step
-//   3. Start of components that became ready before this point, then every Update
+//   3. Start of components that the fixed steps made ready, then every Update
 //   4. systems' Update (tweens, web replies, ...), then routines waiting a frame, seconds,
 //      a condition, another routine or an async operation; then invokes
 //   5. every LateUpdate, then systems' LateUpdate

@@ -1,5 +1,225 @@
 #include "support/EngineFixture.h"
 
-#include "engine/GameObject.h"
+#include <string>
+#include <vector>
 
-TEST(Smoke, Builds) { SUCCEED(); }
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every hook it receives into a shared journal, tagged with its label.
+struct Journal {
+    std::vector<std::string> lines;
+    void Add(const std::string& s) { lines.push_back(s); }
+    bool Has(const std::string& s) const { return std::find(lines.begin(), lines.end(), s) != lines.end(); }
+    int IndexOf(const std::string& s) const {
+        auto it = std::find(lines.begin(), lines.end(), s);
+        return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+    }
+};
+
+struct Probe : Component {
+    Probe(Journal& j, std::string l) : journal(j), label(std::move(l)) {}
+    Journal& journal;
+    std::string label;
+    std::function<void()> onUpdate;
+    int updates = 0;
+    void Awake() override { journal.Add(label + ".Awake"); }
+    void OnEnable() override { journal.Add(label + ".OnEnable"); }
+    void Start() override { journal.Add(label + ".Start"); }
+    void Update() override {
+        ++updates;
+        journal.Add(label + ".Update@" + std::to_string(Time::frameCount()));
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { journal.Add(label + ".LateUpdate"); }
+    void OnDisable() override { journal.Add(label + ".OnDisable"); }
+    void OnDestroy() override { journal.Add(label + ".OnDestroy"); }
+};
+
+class LifecycleTest : public testsupport::EngineTest {
+protected:
+    Journal j;
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, AwakeAndEnableRunInsideAddStartBeforeFirstUpdate) {
+    GameObject* go = GameObject::Create("A");
+    go->AddComponent<Probe>(j, "a");
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update@1", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+    GameObject* spawner = GameObject::Create("Spawner");
+    auto* p = spawner->AddComponent<Probe>(j, "s");
+    bool spawned = false;
+    p->onUpdate = [&] {
+        if (spawned) return;
+        spawned = true;
+        GameObject::Create("Child")->AddComponent<Probe>(j, "c");
+    };
+    Frames(1);
+    EXPECT_TRUE(j.Has("c.Awake"));
+    EXPECT_FALSE(j.Has("c.Start"));
+    EXPECT_FALSE(j.Has("c.Update@1"));
+    Frames(1);
+    EXPECT_TRUE(j.Has("c.Start"));
+    EXPECT_TRUE(j.Has("c.Update@2"));
+    EXPECT_LT(j.IndexOf("c.Start"), j.IndexOf("c.Update@2"));
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredToFrameEndAndHandlesGoStale) {
+    GameObject* go = GameObject::Create("Doomed");
+    auto* p = go->AddComponent<Probe>(j, "d");
+    Ref<GameObject> ref(go);
+    Ref<Probe> probeRef(p);
+    Frames(1);
+    p->onUpdate = [&] { Destroy(go); };
+    Frames(1);  // destroyed during Update: still answers in LateUpdate, gone after the frame
+    EXPECT_TRUE(j.Has("d.LateUpdate"));
+    EXPECT_LT(j.IndexOf("d.OnDisable"), j.IndexOf("d.OnDestroy"));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(probeRef);
+    EXPECT_TRUE(ref.IsGone());
+}
+
+TEST_F(LifecycleTest, DestroyingParentTakesChildrenAndStaleSlotIsNotConfused) {
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C", &parent->transform());
+    Ref<GameObject> childRef(child);
+    Destroy(parent);
+    Frames(1);
+    EXPECT_FALSE(childRef);
+    // A new object may reuse the freed slot; the old handle must still test as gone.
+    GameObject* fresh = GameObject::Create("Fresh");
+    EXPECT_FALSE(childRef);
+    EXPECT_TRUE(Ref<GameObject>(fresh));
+}
+
+TEST_F(LifecycleTest, DeactivationCallsDisableOnHierarchyAndReactivationEnables) {
+    GameObject* parent = GameObject::Create("P");
+    parent->AddComponent<Probe>(j, "p");
+    GameObject* child = GameObject::Create("C", &parent->transform());
+    auto* c = child->AddComponent<Probe>(j, "c");
+    Frames(1);
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_TRUE(j.Has("p.OnDisable"));
+    EXPECT_TRUE(j.Has("c.OnDisable"));
+    int before = c->updates;
+    Frames(2);
+    EXPECT_EQ(c->updates, before);
+    j.lines.clear();
+    parent->SetActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesOnlyWhenFirstActivated) {
+    GameObject* go = GameObject::Create("Sleeper");
+    go->SetActive(false);
+    go->AddComponent<Probe>(j, "z");
+    EXPECT_TRUE(j.lines.empty());
+    Frames(1);
+    EXPECT_TRUE(j.lines.empty());
+    go->SetActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"z.Awake", "z.OnEnable"}));
+    Frames(1);
+    EXPECT_TRUE(j.Has("z.Start"));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
+    GameObject* go = GameObject::Create("G");
+    auto* p = go->AddComponent<Probe>(j, "g");
+    p->SetEnabled(false);
+    Frames(2);
+    EXPECT_FALSE(j.Has("g.Start"));
+    EXPECT_EQ(p->updates, 0);
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_TRUE(j.Has("g.Start"));
+    EXPECT_EQ(p->updates, 1);
+}
+
+TEST_F(LifecycleTest, ThrowingUpdateIsLoggedAndOthersStillRun) {
+    auto* bad = GameObject::Create("Bad")->AddComponent<Probe>(j, "bad");
+    auto* good = GameObject::Create("Good")->AddComponent<Probe>(j, "good");
+    bad->onUpdate = [] { throw std::runtime_error("boom"); };
+    Frames(2);
+    EXPECT_EQ(good->updates, 2);
+    EXPECT_TRUE(log->Contains(LogLevel::Exception, "boom"));
+}
+
+TEST_F(LifecycleTest, UpdatesRunInCreationOrderEvenAtTimeScaleZero) {
+    GameObject::Create("1")->AddComponent<Probe>(j, "one");
+    GameObject::Create("2")->AddComponent<Probe>(j, "two");
+    Time::SetTimeScale(0.0f);
+    Frames(1);
+    EXPECT_LT(j.IndexOf("one.Update@1"), j.IndexOf("two.Update@1"));
+    EXPECT_FLOAT_EQ(Time::time(), 0.0f);
+    EXPECT_GT(Time::unscaledTime(), 0.0f);
+}
+
+TEST_F(LifecycleTest, ComponentLookupsAcrossHierarchy) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid", &root->transform());
+    GameObject* leaf = GameObject::Create("Leaf", &mid->transform());
+    auto* atRoot = root->AddComponent<Probe>(j, "r");
+    auto* atLeaf = leaf->AddComponent<Probe>(j, "l");
+    EXPECT_EQ(leaf->GetComponentInParent<Probe>(), atLeaf);
+    EXPECT_EQ(mid->GetComponentInParent<Probe>(), atRoot);
+    EXPECT_EQ(mid->GetComponentInChildren<Probe>(), atLeaf);
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>().size(), 2u);
+    leaf->SetActive(false);
+    EXPECT_EQ(mid->GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_EQ(mid->GetComponentInChildren<Probe>(true), atLeaf);
+    EXPECT_EQ(E().FindObjectOfType<Probe>(), atRoot);
+    EXPECT_EQ(root->transform().Find("Mid/Leaf"), &leaf->transform());
+    EXPECT_EQ(root->GetComponent<Transform>(), &root->transform());
+}
+
+TEST_F(LifecycleTest, RemovedComponentIsDestroyedAtFrameEnd) {
+    GameObject* go = GameObject::Create("G");
+    auto* p = go->AddComponent<Probe>(j, "g");
+    Ref<Probe> ref(p);
+    Destroy(p);
+    EXPECT_EQ(go->GetComponent<Probe>(), nullptr);  // lookups skip it at once
+    EXPECT_TRUE(ref);                               // but it still answers until the frame ends
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(j.Has("g.OnDestroy"));
+    EXPECT_TRUE(go->components().empty());
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsGameTime) {
+    GameObject* go = GameObject::Create("Later");
+    Ref<GameObject> ref(go);
+    Destroy(go, 0.5f);
+    Seconds(0.4);
+    EXPECT_TRUE(ref);
+    Seconds(0.2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveComponents) {
+    struct AppProbe : Component {
+        std::vector<std::string> seen;
+        void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+        void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+        void OnApplicationQuit() override { seen.push_back("quit"); }
+    };
+    auto* a = GameObject::Create("App")->AddComponent<AppProbe>();
+    const int64_t before = E().clock().UtcNowMs();
+    E().SimulateBackground(3600);
+    EXPECT_EQ(E().clock().UtcNowMs() - before, 3600000);
+    E().Quit();
+    E().Quit();
+    EXPECT_EQ(a->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus", "quit"}));
+}
