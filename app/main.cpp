@@ -1,1 +1,61 @@
-int main() { return 0; }
+// lava-arena: the headless runner. It boots the engine on a simulated clock, loads the
+// lobby scene and runs frames; later the match road grows it into a whole played match.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "Boot.h"
+
+namespace {
+
+std::filesystem::path DefaultProfileDir() {
+    if (const char* env = std::getenv("LAVA_ARENA_PROFILE"); env && *env) return env;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lava-arena";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "lava-arena";
+    return std::filesystem::current_path() / "lava-arena-profile";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::RunOptions options;
+    options.profileDir = DefaultProfileDir();
+
+    CLI::App cli{"lava-arena: a lava-arena brawler with an idle merge-board lobby, played headless.", "lava-arena"};
+    cli.set_version_flag("--version", std::string("lava-arena ") + LAVA_VERSION);
+    std::string profile = options.profileDir.string();
+    cli.add_option("--profile", profile, "Profile folder (preferences, settings.json, device id); env LAVA_ARENA_PROFILE")
+        ->capture_default_str();
+    std::optional<int64_t> seed;
+    cli.add_option("--seed", seed, "Seed for every random draw of the run, so it can be replayed");
+    cli.add_option("--frames", options.frames, "Frames to run at 1/60 s each")->check(CLI::Range(0, 100000000))->capture_default_str();
+    cli.add_option("--assets", options.assetsDir, "Asset folder (default: ./assets, then the one beside the sources)");
+    cli.add_flag("--realtime", options.realTime, "Pace frames by the machine's clock instead of running flat out");
+    cli.add_flag("-v,--verbose", options.verbose, "Print the engine log, not only warnings and errors");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << cli.version() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "lava-arena: %s (see --help)\n", e.what());
+        return 2;
+    }
+    options.profileDir = profile;
+    if (seed) {
+        options.seed = *seed;
+        options.seeded = true;
+    }
+    return app::Run(options);
+}

@@ -2,6 +2,10 @@
 
 add_library(lava_options INTERFACE)
 target_compile_options(lava_options INTERFACE -Wall -Wextra -Wshadow -ffp-contract=off)
+# GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(lava_options INTERFACE -Wno-restrict)
+endif()
 if(DEFINED ENV{CI})
   target_compile_options(lava_options INTERFACE -Werror)
 endif()
