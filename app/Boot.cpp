@@ -48,7 +48,7 @@ int Run(const RunOptions& options) {
         return 1;
     }
     std::printf("Loaded scene %s (build index %d) with %zu objects\n", lobby.c_str(),
-                engine.scenes().GetActiveScene().buildIndex, engine.AllObjects().size());
+                engine.scenes().GetActiveScene().buildIndex, engine.ObjectCount());
 
     constexpr double kFrame = 1.0 / 60.0;
     auto next = std::chrono::steady_clock::now();

@@ -95,6 +95,21 @@ void Engine::ForEachSystem(F&& f) {
     }
 }
 
+std::vector<GameObject*> Engine::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects.size());
+    for (GameObject* go : objects)
+        if (go) out.push_back(go);
+    return out;
+}
+
+size_t Engine::ObjectCount() const {
+    size_t n = 0;
+    for (GameObject* go : objects)
+        if (go) ++n;
+    return n;
+}
+
 GameObject* Engine::FindByName(std::string_view name) const {
     for (GameObject* go : objects)
         if (go && !go->IsDestroyRequested() && go->activeInHierarchy() && go->name() == name) return go;

@@ -87,7 +87,8 @@ public:
     T& Service();
 
     // Every live object, in creation order (destroyed ones stay until the destruction point).
-    const std::vector<GameObject*>& AllObjects() const { return objects; }
+    std::vector<GameObject*> AllObjects() const;
+    size_t ObjectCount() const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
@@ -187,7 +188,7 @@ namespace engine {
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     for (GameObject* go : objects) {
-        if (go->IsDestroyRequested()) continue;
+        if (!go || go->IsDestroyRequested()) continue;
         if (!includeInactive && !go->activeInHierarchy()) continue;
         if (T* c = go->GetComponent<T>()) return c;
     }
@@ -198,7 +199,7 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (GameObject* go : objects) {
-        if (go->IsDestroyRequested()) continue;
+        if (!go || go->IsDestroyRequested()) continue;
         if (!includeInactive && !go->activeInHierarchy()) continue;
         for (T* c : go->GetComponents<T>()) out.push_back(c);
     }

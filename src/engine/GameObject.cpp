@@ -36,6 +36,32 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, std::st
     return go;
 }
 
+GameObject* GameObject::Find(std::string_view pathOrName) {
+    Engine& engine = Engine::Get();
+    size_t slash = pathOrName.find('/');
+    if (slash == std::string_view::npos) return engine.FindByName(pathOrName);
+    std::string_view rootName = pathOrName.substr(0, slash);
+    for (GameObject* go : engine.AllObjects()) {
+        if (go->transform().parent() || go->name() != rootName || !go->activeInHierarchy()) continue;
+        Transform* t = go->transform().Find(pathOrName.substr(slash + 1));
+        if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    for (GameObject* go : Engine::Get().AllObjects())
+        if (go->activeInHierarchy() && !go->IsDestroyRequested() && go->CompareTag(tag)) return go;
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (GameObject* go : Engine::Get().AllObjects())
+        if (go->activeInHierarchy() && !go->IsDestroyRequested() && go->CompareTag(tag)) out.push_back(go);
+    return out;
+}
+
 Component* GameObject::TransformAsComponent() const { return xform.get(); }
 
 GameObject* GameObject::ParentObject() const {

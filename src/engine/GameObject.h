@@ -26,6 +26,12 @@ public:
 
     ~GameObject() override;
 
+    // An active object by name, or by a "/"-separated path from a root object ("Canvas/Ui_Offline").
+    static GameObject* Find(std::string_view pathOrName);
+    // The first active object with the tag, and all of them, in creation order.
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
     Transform& transform() const { return *xform; }
 
     const std::string& tag() const { return objectTag; }

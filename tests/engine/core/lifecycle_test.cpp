@@ -183,6 +183,11 @@ TEST_F(LifecycleTest, ComponentLookupsAcrossHierarchy) {
     EXPECT_EQ(E().FindObjectOfType<Probe>(), atRoot);
     EXPECT_EQ(root->transform().Find("Mid/Leaf"), &leaf->transform());
     EXPECT_EQ(root->GetComponent<Transform>(), &root->transform());
+    mid->SetTag("Player");
+    EXPECT_EQ(GameObject::FindWithTag("Player"), mid);
+    EXPECT_EQ(GameObject::Find("Root/Mid"), mid);
+    EXPECT_EQ(GameObject::Find("Root/Mid/Leaf"), nullptr);  // inactive
+    EXPECT_EQ(GameObject::Find("Mid"), mid);
 }
 
 TEST_F(LifecycleTest, RemovedComponentIsDestroyedAtFrameEnd) {
