@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <chrono>
+
 #include <CLI/CLI.hpp>
 
 #include "Boot.h"
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Seed for every random draw of the run, so it can be replayed");
     cli.add_option("--frames", options.frames, "Frames to run at 1/60 s each")->check(CLI::Range(0, 100000000))->capture_default_str();
     cli.add_option("--assets", options.assetsDir, "Asset folder (default: ./assets, then the one beside the sources)");
+    std::string date;
+    cli.add_option("--date", date,
+                   "UTC start of the simulated wall clock, YYYY-MM-DDTHH:MM:SS (default: now); with --seed a run "
+                   "replays exactly");
     cli.add_flag("--realtime", options.realTime, "Pace frames by the machine's clock instead of running flat out");
     cli.add_flag("-v,--verbose", options.verbose, "Print the engine log, not only warnings and errors");
 
@@ -53,6 +59,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.profileDir = profile;
+    options.startUnixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    if (!date.empty()) {
+        auto parsed = app::ParseUtcDate(date);
+        if (!parsed) {
+            std::fprintf(stderr, "lava-arena: --date: '%s' is not YYYY-MM-DDTHH:MM:SS (see --help)\n", date.c_str());
+            return 2;
+        }
+        options.startUnixMs = *parsed;
+    }
     if (seed) {
         options.seed = *seed;
         options.seeded = true;
