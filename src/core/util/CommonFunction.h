@@ -1,0 +1,99 @@
+#pragma once
+// Static functions shared by the windows, the battle code, the launcher and the AI.
+//
+// Contents
+//   clock and day keys        Unix seconds (64-bit), local day keys "yyyyMMdd", OutGameTime
+//   duration texts            count-down and duration texts, day arithmetic
+//   built-in texts            guide prompts, battle tips, cloud-progress confirmation
+//   geometry, random, other   angles, distances, random strings, A/B switches
+//   objects and interface     null-tolerant helpers for objects, texts, buttons, icons
+//
+// Local dates use the device's time zone (the engine clock's offset). Times are whole Unix
+// seconds of the device clock in 64 bits; there is no server time.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Transform.h"
+
+namespace core {
+
+class JsonValue;
+
+class CommonFunction {
+public:
+    // ---- clock and day keys
+    // Unix seconds of a local date and time (64 bits: no 2038 rollover).
+    static int64_t GetIntTime(const engine::LocalDateTime& localTime);
+    static int64_t GetLongTime(const engine::LocalDateTime& localTime) { return GetIntTime(localTime); }
+    // Unix seconds now, from the device clock.
+    static int64_t NowUnixSeconds();
+    // The local calendar date of a Unix time as yyyyMMdd.
+    static int GetDateTime(int64_t _time);
+    // Today's local date as the text "yyyyMMdd".
+    static std::string Getxxxx_xx_xx_Date();
+    // "hh:mm:ss" from 23 - hour, 59 - minute, 59 - second (one second short of the real rest).
+    static std::string GetTimeToZero();
+    static constexpr const char* kOutGameTimeKey = "OutGameTime";
+    // Stores the Unix seconds now under "OutGameTime" (as decimal text: it needs 64 bits).
+    static void SaveOutGameTime();
+    // "OutGameTime", or now when it was never stored.
+    static int64_t GetOutGameTime();
+
+    // ---- duration texts and day arithmetic (end times on the LocalServerTime scale)
+    static std::string GetShowStrBetweenTwoTime(int64_t _LastTime);
+    static std::string GetShowStrBetweenTwoTime2(int64_t _LastTime);
+    static std::string GetTimeEndTwoTime(int64_t _LastTime, int64_t& TimeSecond);
+    static std::string GetBuffTime(int64_t buffTime);
+    static std::string GetShopShowStrTime(int64_t _lastTime);
+    static std::string GetNextDayNewCoungTime(int64_t ticks);
+    static std::string GetNextDayCountTime(int TimeTyp);
+    static int64_t GetNextDayNewCoungTime2(int TimeTyp);
+    static int GetDayBetweenTwoTime(int64_t _nowTime, int64_t _LastTime);
+    static int DateDiff(const engine::LocalDateTime& dateStart, const engine::LocalDateTime& dateEnd);
+    static engine::LocalDateTime ConvertStringToDateTime(int64_t timeStamp);
+    static inline std::string dateDiff;  // the last result of the next-day count-downs
+
+    // ---- built-in texts, by the profile's language
+    static std::string GetNewGuideString(int _step);
+    static std::string GetMovieGuideString(int _step);
+    static std::string GetBattleTips_1();
+    static std::string GetBattleTips_2();
+    static std::string GetBattleTips_3();
+    static std::string GetTipsConfirmation3(std::string_view playerName);
+
+    // ---- geometry
+    // Degrees of the vector from `to_` to `from_`, -180 to 180 (180 when dy = 0 and dx < 0).
+    static float GetAngle_360(const engine::Vec2& from_, const engine::Vec2& to_);
+    static engine::Vec3 AreaRandomVec(const engine::Vec3& center, float radius);
+    static float GetDistance(float x1, float y1, float x2, float y2);
+
+    // ---- random values
+    static std::string GetRandomString(int iLength);   // A-Z and 0-9
+    static std::string GetRandomString2(int iLength);  // digits
+    // 0 to _maxLvl - 1 from four cryptographic random bytes; _maxLvl must be at least 1.
+    static int RandomNum(int _maxLvl);
+
+    // ---- other
+    // The pieces between vertical bars, empty pieces kept.
+    static std::vector<std::string> ParseString(std::string_view param);
+    // True only when the A/B configuration holds the member with the integer value 1.
+    static bool GetABTestValue(std::string_view _paramName);
+    // The A/B configuration text (the platform bridge's; empty unless it supplies one).
+    static void SetABTestConfigSource(std::function<std::string()> source) { abTestConfig = std::move(source); }
+    // The member "Level" of the profile's level record.
+    static int GetCurrPlayerLvl();
+    // The report of an event with a JSON payload: goes nowhere.
+    static void SendUserJsonToServer(std::string_view eventName, const JsonValue& json);
+    // Red, green, blue, alpha from eight hexadecimal digits RRGGBBAA, each byte / 255.
+    static engine::Vec4 HexToColor(std::string_view hex);
+
+private:
+    static inline std::function<std::string()> abTestConfig;
+};
+
+}  // namespace core
