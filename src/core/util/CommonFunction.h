@@ -18,7 +18,12 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/Resources.h"
 #include "engine/Transform.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace core {
 
@@ -91,6 +96,25 @@ public:
     static void SendUserJsonToServer(std::string_view eventName, const JsonValue& json);
     // Red, green, blue, alpha from eight hexadecimal digits RRGGBBAA, each byte / 255.
     static engine::Vec4 HexToColor(std::string_view hex);
+
+    // ---- objects and interface (a missing object or control makes each call do nothing)
+    using ObjectHandler = std::function<void(engine::GameObject*)>;
+    static void SetObjActive(engine::GameObject* _obj, bool _active);
+    // Hides and at once shows the object again, so its enable handlers run anew.
+    static void SetObjRe_Active(engine::GameObject* _obj);
+    // The click (or press-down) handler of the object's pointer listener, added when missing.
+    static void SetButtonClick(engine::GameObject* _obj, ObjectHandler _callback);
+    static void SetButtonOnTouch(engine::GameObject* _obj, ObjectHandler _callback);
+    // A copy of the template under the parent (world position kept), local scale 1, local z 0.
+    static engine::GameObject* GetItemWnd(engine::GameObject* _parents, const engine::GameObject* _itemPrefabs);
+    // The same for the object itself, moved rather than copied.
+    static engine::GameObject* ResetItemWnd(engine::GameObject* _parents, engine::GameObject* _itemPrefabs);
+    // The object and every active object below it (hidden subtrees keep their layers).
+    static void SetObjLayer(engine::GameObject* go, int tarLayer);
+    // Sets and applies the drawing order of the object's sorting-order component.
+    static void SetObjCustomDepth(engine::GameObject* go, int sort);
+    // The sprite of that name from the sprite cache; none for an empty name.
+    static std::shared_ptr<const engine::Sprite> loadSprite(std::string_view spriteName);
 
 private:
     static inline std::function<std::string()> abTestConfig;
