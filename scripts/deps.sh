@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libcli11-dev
   libcpp-httplib-dev libssl-dev
+  librecast-dev
 )
 
 missing=()

@@ -1,0 +1,372 @@
+#include "engine/nav/NavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/Recast.h>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxQueryNodes = 4096;
+constexpr unsigned short kWalkFlag = 1;
+constexpr int kRegionAreas = 62;  // area codes 1..62 tell regions apart; 63 is plain floor
+
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
+};
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+
+// Recast's build objects, freed however the build ends.
+struct BuildScratch {
+    rcHeightfield* solid = nullptr;
+    rcCompactHeightfield* chf = nullptr;
+    rcContourSet* cset = nullptr;
+    rcPolyMesh* pmesh = nullptr;
+    rcPolyMeshDetail* dmesh = nullptr;
+    ~BuildScratch() {
+        rcFreeHeightField(solid);
+        rcFreeCompactHeightfield(chf);
+        rcFreeContourSet(cset);
+        rcFreePolyMesh(pmesh);
+        rcFreePolyMeshDetail(dmesh);
+    }
+};
+
+// Adds a box as twelve outward-facing triangles.
+void AddBox(const geom::DVec3& c, const geom::DMat3& axes, const geom::DVec3& h, std::vector<float>& verts,
+            std::vector<int>& tris) {
+    int base = static_cast<int>(verts.size() / 3);
+    for (int i = 0; i < 8; ++i) {
+        geom::DVec3 local((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+        geom::DVec3 p = c + axes * local;
+        verts.push_back(float(p.x));
+        verts.push_back(float(p.y));
+        verts.push_back(float(p.z));
+    }
+    // Faces as corner indices (quads); the winding is fixed below against the face normal.
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    for (const auto& f : faces) {
+        geom::DVec3 v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = geom::DVec3(verts[(base + f[k]) * 3], verts[(base + f[k]) * 3 + 1], verts[(base + f[k]) * 3 + 2]);
+        geom::DVec3 faceCenter = (v[0] + v[1] + v[2] + v[3]) * 0.25;
+        geom::DVec3 outward = faceCenter - c;
+        auto emit = [&](int a, int b, int d) {
+            geom::DVec3 n = glm::cross(v[b] - v[a], v[d] - v[a]);
+            if (glm::dot(n, outward) < 0.0) std::swap(b, d);
+            tris.push_back(base + f[a]);
+            tris.push_back(base + f[b]);
+            tris.push_back(base + f[d]);
+        };
+        emit(0, 1, 2);
+        emit(0, 2, 3);
+    }
+}
+}  // namespace
+
+struct NavMeshWorld::Impl {
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    dtQueryFilter filter;
+    std::map<int, std::vector<dtPolyRef>> regionPolys;  // region id -> its polygons
+    std::map<int, bool> regionWalkable;
+    std::vector<int> polyRegion;                        // by polygon index
+    dtPolyRef polyBase = 0;
+    int polyCount = 0;
+    dtPolyRef pathPolys[kMaxPathPolys];
+    float straight[kMaxPathPolys * 3];
+    unsigned char straightFlags[kMaxPathPolys];
+    dtPolyRef straightRefs[kMaxPathPolys];
+
+    Impl() {
+        filter.setIncludeFlags(kWalkFlag);
+        filter.setExcludeFlags(0);
+    }
+};
+
+NavMeshWorld::NavMeshWorld() : impl(std::make_unique<Impl>()) {}
+NavMeshWorld::~NavMeshWorld() = default;
+
+NavMeshWorld& NavMeshWorld::Get() { return Engine::Get().Service<NavMeshWorld>(); }
+
+void NavMeshWorld::Clear() {
+    impl->query.reset();
+    impl->mesh.reset();
+    impl->regionPolys.clear();
+    impl->regionWalkable.clear();
+    impl->polyRegion.clear();
+    impl->polyCount = 0;
+}
+
+bool NavMeshWorld::HasMesh() const { return impl->mesh != nullptr; }
+int NavMeshWorld::PolygonCount() const { return impl->polyCount; }
+
+bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const NavMeshBuildSettings& s,
+                         std::string* error) {
+    Clear();
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        Debug::LogError("Navigation mesh build failed: " + why);
+        Clear();
+        return false;
+    };
+    if (sources.empty()) return fail("no walkable geometry");
+    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f) || !(s.agentHeight > 0.0f) || !(s.agentRadius >= 0.0f))
+        return fail("cell sizes and agent height must be positive");
+
+    // Geometry: every source as a box (spheres and capsules as the box around them).
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<int> triSource;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const geom::Shape& sh = sources[i].shape;
+        size_t before = tris.size();
+        if (sh.kind == geom::ShapeKind::Box) {
+            AddBox(sh.center, sh.axes, sh.half, verts, tris);
+        } else {
+            geom::DVec3 lo = sh.AabbMin(), hi = sh.AabbMax();
+            AddBox((lo + hi) * 0.5, geom::DMat3(1.0), (hi - lo) * 0.5, verts, tris);
+        }
+        for (size_t k = before; k < tris.size(); k += 3) triSource.push_back(static_cast<int>(i));
+    }
+    const int nverts = static_cast<int>(verts.size() / 3);
+    const int ntris = static_cast<int>(tris.size() / 3);
+    for (float v : verts)
+        if (!std::isfinite(v)) return fail("geometry that is not a number");
+
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.maxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0 || int64_t(cfg.width) * cfg.height > 16'000'000)
+        return fail("the walkable area is empty or too large for the cell size");
+
+    rcContext ctx(false);
+    BuildScratch b;
+    b.solid = rcAllocHeightfield();
+    if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        return fail("out of memory for the height field");
+
+    std::vector<unsigned char> areas(ntris, RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
+    // Region tops carry their own area code so that polygons never straddle two regions.
+    std::vector<int> regionIds;
+    for (const NavMeshBuildSource& src : sources)
+        if (src.region >= 0 && std::find(regionIds.begin(), regionIds.end(), src.region) == regionIds.end())
+            regionIds.push_back(src.region);
+    std::sort(regionIds.begin(), regionIds.end());
+    if (regionIds.size() > size_t(kRegionAreas))
+        Debug::LogWarning("Navigation mesh: more than 62 regions; regions that touch may share polygons");
+    auto areaOf = [&](int region) {
+        auto it = std::lower_bound(regionIds.begin(), regionIds.end(), region);
+        return static_cast<unsigned char>(1 + (it - regionIds.begin()) % kRegionAreas);
+    };
+    for (int t = 0; t < ntris; ++t) {
+        int region = sources[triSource[t]].region;
+        if (areas[t] == RC_WALKABLE_AREA && region >= 0) areas[t] = areaOf(region);
+    }
+    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *b.solid, cfg.walkableClimb))
+        return fail("could not rasterise the geometry");
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *b.solid);
+
+    b.chf = rcAllocCompactHeightfield();
+    if (!b.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf))
+        return fail("could not compact the height field");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf)) return fail("could not erode the walkable area");
+    if (!rcBuildDistanceField(&ctx, *b.chf)) return fail("could not build the distance field");
+    if (!rcBuildRegions(&ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("could not build regions");
+    b.cset = rcAllocContourSet();
+    if (!b.cset || !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset))
+        return fail("could not trace contours");
+    b.pmesh = rcAllocPolyMesh();
+    if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh))
+        return fail("could not build polygons");
+    b.dmesh = rcAllocPolyMeshDetail();
+    if (!b.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
+        return fail("could not build the detail mesh");
+    if (b.pmesh->npolys == 0) return fail("no walkable polygon");
+    if (b.pmesh->nverts >= 0xffff) return fail("too many vertices for one mesh");
+
+    for (int i = 0; i < b.pmesh->npolys; ++i) b.pmesh->flags[i] = kWalkFlag;
+
+    dtNavMeshCreateParams params{};
+    params.verts = b.pmesh->verts;
+    params.vertCount = b.pmesh->nverts;
+    params.polys = b.pmesh->polys;
+    params.polyAreas = b.pmesh->areas;
+    params.polyFlags = b.pmesh->flags;
+    params.polyCount = b.pmesh->npolys;
+    params.nvp = b.pmesh->nvp;
+    params.detailMeshes = b.dmesh->meshes;
+    params.detailVerts = b.dmesh->verts;
+    params.detailVertsCount = b.dmesh->nverts;
+    params.detailTris = b.dmesh->tris;
+    params.detailTriCount = b.dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentClimb;
+    rcVcopy(params.bmin, b.pmesh->bmin);
+    rcVcopy(params.bmax, b.pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("could not create the mesh data");
+    impl->mesh.reset(dtAllocNavMesh());
+    if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("could not initialise the mesh");
+    }
+    impl->query.reset(dtAllocNavMeshQuery());
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh.get(), kMaxQueryNodes)))
+        return fail("could not initialise the mesh query");
+
+    // Which region each polygon belongs to, by its area code (and, when codes repeat, by
+    // which region's source lies under the polygon's centre).
+    const dtNavMesh& nav = *impl->mesh;
+    const dtMeshTile* tile = nav.getTile(0);
+    impl->polyBase = nav.getPolyRefBase(tile);
+    impl->polyCount = tile->header->polyCount;
+    impl->polyRegion.assign(impl->polyCount, -1);
+    for (int i = 0; i < impl->polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        int area = poly.getArea();
+        if (area < 1 || area > kRegionAreas) continue;
+        geom::DVec3 centre(0.0);
+        for (int k = 0; k < poly.vertCount; ++k) {
+            const float* v = &tile->verts[poly.verts[k] * 3];
+            centre += geom::DVec3(v[0], v[1], v[2]);
+        }
+        centre /= double(std::max<int>(1, poly.vertCount));
+        int chosen = -1;
+        for (size_t r = 0; r < regionIds.size(); ++r) {
+            if (areaOf(regionIds[r]) != area) continue;
+            if (chosen < 0) chosen = regionIds[r];
+            bool under = false;
+            for (const NavMeshBuildSource& src : sources) {
+                if (src.region != regionIds[r]) continue;
+                geom::DVec3 lo = src.shape.AabbMin(), hi = src.shape.AabbMax();
+                if (centre.x >= lo.x && centre.x <= hi.x && centre.z >= lo.z && centre.z <= hi.z) under = true;
+            }
+            if (under) {
+                chosen = regionIds[r];
+                break;
+            }
+        }
+        impl->polyRegion[i] = chosen;
+        if (chosen >= 0) impl->regionPolys[chosen].push_back(impl->polyBase | dtPolyRef(i));
+    }
+    for (int region : regionIds) impl->regionWalkable[region] = true;
+    return true;
+}
+
+bool NavMeshWorld::HasRegion(int region) const { return impl->regionWalkable.count(region) != 0; }
+
+bool NavMeshWorld::IsRegionWalkable(int region) const {
+    auto it = impl->regionWalkable.find(region);
+    return it != impl->regionWalkable.end() && it->second;
+}
+
+void NavMeshWorld::SetRegionWalkable(int region, bool walkable) {
+    auto it = impl->regionWalkable.find(region);
+    if (it == impl->regionWalkable.end() || it->second == walkable || !impl->mesh) return;
+    it->second = walkable;
+    auto polys = impl->regionPolys.find(region);
+    if (polys == impl->regionPolys.end()) return;
+    for (dtPolyRef ref : polys->second) impl->mesh->setPolyFlags(ref, walkable ? kWalkFlag : 0);
+}
+
+bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMeshPath& path) {
+    path.ClearCorners();
+    if (!impl->query) return false;
+    const float ext[3] = {kEndPointReach, kEndPointReach, kEndPointReach};
+    const float src[3] = {source.x, source.y, source.z};
+    const float dst[3] = {target.x, target.y, target.z};
+    dtPolyRef startRef = 0, endRef = 0;
+    float startPt[3], endPt[3];
+    dtNavMeshQuery& q = *impl->query;
+    if (dtStatusFailed(q.findNearestPoly(src, ext, &impl->filter, &startRef, startPt)) || !startRef) return false;
+    if (dtStatusFailed(q.findNearestPoly(dst, ext, &impl->filter, &endRef, endPt)) || !endRef) return false;
+    int npolys = 0;
+    dtStatus st = q.findPath(startRef, endRef, startPt, endPt, &impl->filter, impl->pathPolys, &npolys, kMaxPathPolys);
+    if (dtStatusFailed(st) || npolys == 0 || impl->pathPolys[npolys - 1] != endRef) {
+        path.status = NavMeshPathStatus::PathPartial;
+        return false;
+    }
+    int nstraight = 0;
+    st = q.findStraightPath(startPt, endPt, impl->pathPolys, npolys, impl->straight, impl->straightFlags,
+                            impl->straightRefs, &nstraight, kMaxPathPolys);
+    if (dtStatusFailed(st) || nstraight == 0) return false;
+    for (int i = 0; i < nstraight; ++i)
+        path.corners.emplace_back(impl->straight[i * 3], impl->straight[i * 3 + 1], impl->straight[i * 3 + 2]);
+    path.status = NavMeshPathStatus::PathComplete;
+    return true;
+}
+
+bool NavMeshWorld::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance) {
+    hit = NavMeshHit{};
+    if (!impl->query || !(maxDistance >= 0.0f) || !std::isfinite(maxDistance)) return false;
+    const float ext[3] = {maxDistance, maxDistance, maxDistance};
+    const float p[3] = {point.x, point.y, point.z};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(impl->query->findNearestPoly(p, ext, &impl->filter, &ref, nearest)) || !ref) return false;
+    Vec3 found(nearest[0], nearest[1], nearest[2]);
+    float d = glm::length(found - point);
+    if (d > maxDistance) return false;
+    hit.position = found;
+    hit.distance = d;
+    hit.hit = true;
+    int index = static_cast<int>(ref - impl->polyBase);
+    if (index >= 0 && index < impl->polyCount) hit.region = impl->polyRegion[index];
+    return true;
+}
+
+bool NavMesh::CalculatePath(const Vec3& source, const Vec3& target, int areaMask, NavMeshPath& path) {
+    if (areaMask == 0) {
+        path.ClearCorners();
+        return false;
+    }
+    return NavMeshWorld::Get().CalculatePath(source, target, path);
+}
+
+bool NavMesh::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance, int areaMask) {
+    if (areaMask == 0) {
+        hit = NavMeshHit{};
+        return false;
+    }
+    return NavMeshWorld::Get().SamplePosition(point, hit, maxDistance);
+}
+
+void NavMesh::SetRegionWalkable(int region, bool walkable) { NavMeshWorld::Get().SetRegionWalkable(region, walkable); }
+bool NavMesh::IsRegionWalkable(int region) { return NavMeshWorld::Get().IsRegionWalkable(region); }
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// Navigation over walkable surfaces: a path between two points as a list of corners, and
+// the nearest walkable point within a distance. The mesh is built from solid colliders
+// (NavMeshSurface does that for a scene) with an agent's radius, height and climb; the
+// walkable tops of colliders that belong to a region (a NavRegion, such as one arena tile)
+// can be switched off and on without a rebuild, which is how sinking tiles leave the
+// walkable set.
+//
+// CalculatePath finds a path only when the target can be reached: across a gap or to an
+// unreachable island it leaves the corner list empty and returns false. Both end points
+// snap to the mesh within kEndPointReach units.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Transform.h"
+#include "engine/physics/Geometry.h"
+
+namespace engine {
+
+enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
+
+// A path's corners from the start to the end, both included. Reuse one across queries and
+// its storage is reused too.
+class NavMeshPath {
+public:
+    std::vector<Vec3> corners;
+    NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
+
+    void ClearCorners() {
+        corners.clear();
+        status = NavMeshPathStatus::PathInvalid;
+    }
+};
+
+struct NavMeshHit {
+    Vec3 position{0.0f};
+    float distance = 0.0f;  // from the sampled point, units
+    bool hit = false;
+    int region = -1;        // region of the polygon found, -1 for none
+};
+
+struct NavMeshBuildSettings {
+    float agentRadius = 0.5f;   // units; walkable area keeps this far from walls and edges
+    float agentHeight = 2.0f;   // units of free space needed above the floor
+    float agentClimb = 0.4f;    // tallest step walked up, units
+    float maxSlope = 45.0f;     // degrees
+    float cellSize = 0.2f;      // voxel size across, units
+    float cellHeight = 0.1f;    // voxel size up, units
+};
+
+// One piece of geometry for a build: its top is walkable where flat enough, its sides
+// block. `region` >= 0 marks the walkable polygons on it as that region's.
+struct NavMeshBuildSource {
+    geom::Shape shape;
+    int region = -1;
+};
+
+// The engine's navigation service: holds the built mesh and answers the queries.
+class NavMeshWorld : public EngineSystem {
+public:
+    static constexpr int kPriority = -90;
+    static constexpr float kEndPointReach = 2.0f;  // units a path's end may lie off the mesh
+
+    NavMeshWorld();
+    ~NavMeshWorld() override;
+    static NavMeshWorld& Get();
+
+    // Replaces the mesh; on failure the old one is dropped, `error` says why and false returns.
+    bool Build(const std::vector<NavMeshBuildSource>& sources, const NavMeshBuildSettings& settings,
+               std::string* error = nullptr);
+    void Clear();
+    bool HasMesh() const;
+    int PolygonCount() const;
+
+    bool CalculatePath(const Vec3& source, const Vec3& target, NavMeshPath& path);
+    bool SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance);
+
+    // Regions present in the mesh can be taken out of and put back into the walkable set.
+    void SetRegionWalkable(int region, bool walkable);
+    bool IsRegionWalkable(int region) const;
+    bool HasRegion(int region) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// The queries in the phone engine's shape, against the live engine's mesh. Area masks are
+// accepted for compatibility: AllAreas (or any non-zero mask) searches everything, 0 nothing.
+class NavMesh {
+public:
+    static constexpr int AllAreas = -1;
+
+    static bool CalculatePath(const Vec3& source, const Vec3& target, int areaMask, NavMeshPath& path);
+    static bool SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance, int areaMask);
+    static void SetRegionWalkable(int region, bool walkable);
+    static bool IsRegionWalkable(int region);
+};
+
+}  // namespace engine

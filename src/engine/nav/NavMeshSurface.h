@@ -1,0 +1,63 @@
+#pragma once
+// Scene components that build the navigation mesh and keep its walkable set current.
+//
+// NavMeshSurface builds the mesh from solid colliders, by default those of its own object
+// and its children (collectChildren false takes every collider in the scene). Characters,
+// triggers and colliders that move with a dynamic body are left out, and so are layers
+// outside `layerMask`. It builds when it starts, or when BuildNavMesh is called.
+//
+// NavRegion marks an object's colliders as one region of the mesh (an arena tile). With
+// followHeight set, the region is walkable while its object is active and stands within
+// heightTolerance of the height it had when the mesh was built: a tile that sinks leaves
+// the walkable set, and rejoins it when it rises again.
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Layers.h"
+#include "engine/nav/NavMesh.h"
+
+namespace engine {
+
+class NavMeshSurface : public Component {
+public:
+    bool BuildNavMesh();  // false (logged) when nothing walkable was found
+
+    NavMeshBuildSettings settings;
+    int layerMask = AllLayers;
+    bool collectChildren = true;
+    bool buildOnStart = true;
+
+    void ApplyFields(const FieldReader& fields) override;
+    std::string_view TypeName() const override { return "NavMeshSurface"; }
+
+protected:
+    void Start() override;
+};
+
+class NavRegion : public Component {
+public:
+    int regionId = -1;           // -1: the object's instance id is used
+    bool followHeight = true;
+    float heightTolerance = 0.5f;  // units
+
+    int Id() const { return regionId >= 0 ? regionId : GetInstanceID(); }
+    // Called by the surface when a mesh has been built with this region standing as it is.
+    void MarkBuilt();
+    // Re-evaluates walkability now (the per-frame update does the same).
+    void Refresh();
+
+    void ApplyFields(const FieldReader& fields) override;
+    std::string_view TypeName() const override { return "NavRegion"; }
+
+protected:
+    void Update() override { Refresh(); }
+    void OnEnable() override { Refresh(); }
+    void OnDisable() override;
+
+private:
+    float builtHeight = 0.0f;  // world y when the mesh was built
+    bool built = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,190 @@
+#include "engine/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Guard.h"
+#include "engine/Log.h"
+#include "engine/Serialization.h"
+#include "engine/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+constexpr int kSlideIterations = 4;
+constexpr size_t kMaxHitsDelivered = 256;  // bounds a handler that keeps moving the mover
+
+geom::DVec3 D(const Vec3& v) { return geom::DVec3(v); }
+Vec3 F(const geom::DVec3& v) { return Vec3(v); }
+}  // namespace
+
+void CharacterController::SetCenter(const Vec3& value) {
+    localCenter = value;
+    ShapeChanged();
+}
+
+void CharacterController::SetRadius(float value) {
+    capsuleRadius = std::isfinite(value) && value > 0.001f ? value : 0.001f;
+    ShapeChanged();
+}
+
+void CharacterController::SetHeight(float value) {
+    capsuleHeight = std::isfinite(value) && value > 0.0f ? value : 0.0f;
+    ShapeChanged();
+}
+
+geom::Probe CharacterController::ProbeAt(const geom::DVec3& position) const {
+    geom::DVec3 c = position + D(localCenter);
+    double r = capsuleRadius;
+    double half = std::max(0.0, double(capsuleHeight) * 0.5 - r);
+    return geom::Probe{c - geom::DVec3(0, half, 0), c + geom::DVec3(0, half, 0), r};
+}
+
+geom::Shape CharacterController::WorldShape() const {
+    geom::Probe p = ProbeAt(D(transform().position()));
+    return geom::Shape::Capsule(p.p0, p.p1, p.radius);
+}
+
+geom::DVec3 CharacterController::Depenetrate(geom::DVec3 position) {
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    for (int round = 0; round < 4; ++round) {
+        const auto& overlaps = physics.OverlapSolids(*this, ProbeAt(position));
+        if (overlaps.empty()) break;
+        const auto& o = overlaps.front();
+        position += o.separation.normal * (-o.separation.gap + double(skin));
+    }
+    return position;
+}
+
+geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass) {
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    const double floorY = std::cos(glm::radians(double(slopeDegrees)));
+    const geom::DVec3 original = motion;
+    geom::DVec3 previousNormal(0.0);
+    bool hadPrevious = false;
+    for (int iter = 0; iter < kSlideIterations; ++iter) {
+        double dist = glm::length(motion);
+        if (dist < 1e-9) break;
+        geom::DVec3 dir = motion / dist;
+        geom::SweepResult r;
+        Collider* hit = nullptr;
+        if (!physics.SweepAgainstSolids(*this, ProbeAt(position), dir, dist + skin, r, hit)) {
+            position += motion;
+            break;
+        }
+        double advance = std::clamp(r.distance - double(skin), 0.0, dist);
+        position += dir * advance;
+        geom::DVec3 n = r.normal;
+        if (n.y > floorY)
+            lastFlags = CollisionFlags(lastFlags | CollisionBelow);
+        else if (n.y < -floorY)
+            lastFlags = CollisionFlags(lastFlags | CollisionAbove);
+        else if (!verticalPass || std::abs(n.y) < floorY)
+            lastFlags = CollisionFlags(lastFlags | CollisionSides);
+        bool known = false;
+        for (const Ref<Collider>& c : hitColliders)
+            if (c.Get() == hit) known = true;
+        if (!known && hits.size() < kMaxHitsDelivered) {
+            ControllerColliderHit h;
+            h.controller = this;
+            h.collider = hit;
+            h.point = F(r.point);
+            h.normal = F(n);
+            h.moveDirection = F(dir);
+            h.moveLength = static_cast<float>(advance);
+            hits.push_back(h);
+            hitColliders.push_back(Ref<Collider>(hit));
+        }
+        geom::DVec3 rest = dir * (dist - advance);
+        rest -= n * glm::dot(rest, n);
+        if (hadPrevious && glm::dot(rest, previousNormal) < 0.0) {
+            // In a crease between two surfaces only the line along both is free.
+            geom::DVec3 crease = glm::cross(previousNormal, n);
+            double len = glm::length(crease);
+            rest = len > 1e-9 ? crease / len * glm::dot(rest, crease / len) : geom::DVec3(0.0);
+        }
+        if (glm::dot(rest, original) <= 1e-12) break;
+        previousNormal = n;
+        hadPrevious = true;
+        motion = rest;
+    }
+    return position;
+}
+
+CollisionFlags CharacterController::Move(const Vec3& motion) {
+    if (!IsInWorld() || !isActiveAndEnabled()) return CollisionNone;
+    if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
+        Debug::LogError("CharacterController.Move of '" + gameObject().name() + "' was given a motion that is not a number");
+        return CollisionNone;
+    }
+    PhysicsWorld& physics = PhysicsWorld::Get();
+    physics.SyncIfStale();
+    if (!delivering) {
+        hits.clear();
+        hitColliders.clear();
+    }
+    lastFlags = CollisionNone;
+
+    const geom::DVec3 start = D(transform().position());
+    geom::DVec3 pos = Depenetrate(start);
+    const geom::DVec3 m = D(motion);
+    const geom::DVec3 horizontal(m.x, 0.0, m.z);
+    const double up = std::max(m.y, 0.0);
+    const double down = std::max(-m.y, 0.0);
+
+    // Up by the step height (and any upward motion), across, then back down: a ledge lower
+    // than the step is climbed, and the mover comes back to the floor it walked on.
+    double raised = 0.0;
+    const bool stepping = step > 0.0f && glm::length(horizontal) > 1e-9;
+    if (stepping || up > 0.0) {
+        double lift = up + (stepping ? double(step) : 0.0);
+        geom::DVec3 before = pos;
+        pos = Slide(pos, geom::DVec3(0.0, lift, 0.0), true);
+        raised = std::max(0.0, (pos.y - before.y) - up);
+    }
+    if (glm::length(horizontal) > 1e-9) pos = Slide(pos, horizontal, false);
+    if (raised + down > 1e-9) pos = Slide(pos, geom::DVec3(0.0, -(raised + down), 0.0), true);
+
+    float dt = Time::deltaTime();
+    lastVelocity = dt > 0.0f ? F((pos - start) / double(dt)) : Vec3(0.0f);
+    transform().SetPosition(F(pos));
+    physics.Refresh(*this);
+    DeliverHits();
+    return lastFlags;
+}
+
+void CharacterController::DeliverHits() {
+    if (delivering) return;  // a Move from inside a hit handler: the outer loop delivers
+    delivering = true;
+    Ref<CharacterController> self(this);
+    for (size_t i = 0; i < hits.size() && i < kMaxHitsDelivered; ++i) {
+        ControllerColliderHit h = hits[i];
+        h.collider = hitColliders[i].Get();
+        if (!h.collider) continue;
+        GameObject& go = gameObject();
+        auto& list = go.components();
+        for (size_t k = 0; k < list.size(); ++k) {
+            Component* c = list[k].get();
+            if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
+            CallGuarded(go.name(), "OnControllerColliderHit", [&] { c->OnControllerColliderHit(h); });
+            if (!self.Get()) return;  // destroyed by the handler: touch nothing of it
+        }
+    }
+    hits.clear();
+    hitColliders.clear();
+    delivering = false;
+}
+
+void CharacterController::ApplyFields(const FieldReader& f) {
+    Collider::ApplyFields(f);
+    localCenter = f.Vector3("center", localCenter);
+    SetRadius(f.Float("radius", capsuleRadius));
+    SetHeight(f.Float("height", capsuleHeight));
+    SetStepOffset(f.Float("stepOffset", step));
+    SetSkinWidth(f.Float("skinWidth", skin));
+    SetSlopeLimit(f.Float("slopeLimit", slopeDegrees));
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// The capsule character mover. Move(delta) sweeps the capsule through the solid colliders
+// whose layers collide with the mover's layer and slides along what it hits; it climbs
+// steps up to `stepOffset` and keeps `skinWidth` between itself and the surfaces it rests
+// on. Gravity is the caller's: Move goes exactly where it is told unless something is in
+// the way. The mover keeps no position of its own: setting the transform's position is a
+// teleport, and the next Move starts from there.
+//
+// The capsule stands upright along world y, centred at position + center, and ignores the
+// object's rotation and scale (a character's body may be scaled to zero when it dies).
+// It is a solid collider itself: other movers and bodies are blocked by it, and it counts
+// as a body for trigger contacts. Hits of a Move are reported through
+// OnControllerColliderHit to the mover's object once the Move has finished.
+
+#include <vector>
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class CharacterController : public Collider {
+public:
+    // Moves by `motion` (world units) and returns what the capsule touched on the way.
+    // A mover that is switched off does not move.
+    CollisionFlags Move(const Vec3& motion);
+
+    bool isGrounded() const { return (lastFlags & CollisionBelow) != 0; }
+    CollisionFlags collisionFlags() const { return lastFlags; }
+    Vec3 velocity() const { return lastVelocity; }  // of the last Move, units/s
+
+    const Vec3& center() const { return localCenter; }
+    void SetCenter(const Vec3& value);
+    float radius() const { return capsuleRadius; }
+    void SetRadius(float value);
+    float height() const { return capsuleHeight; }
+    void SetHeight(float value);
+    float stepOffset() const { return step; }
+    void SetStepOffset(float value) { step = value < 0.0f ? 0.0f : value; }
+    float skinWidth() const { return skin; }
+    void SetSkinWidth(float value) { skin = value < 0.0001f ? 0.0001f : value; }
+    float slopeLimit() const { return slopeDegrees; }
+    void SetSlopeLimit(float degrees) { slopeDegrees = degrees; }
+
+    geom::Shape WorldShape() const override;
+    void ApplyFields(const FieldReader& fields) override;
+    std::string_view TypeName() const override { return "CharacterController"; }
+
+private:
+    geom::Probe ProbeAt(const geom::DVec3& position) const;
+    geom::DVec3 Depenetrate(geom::DVec3 position);
+    geom::DVec3 Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass);
+    void DeliverHits();
+
+    Vec3 localCenter{0.0f};     // capsule centre relative to the object's position
+    float capsuleRadius = 0.5f; // units, > 0
+    float capsuleHeight = 2.0f; // end to end, >= 2 x radius
+    float step = 0.3f;          // tallest ledge climbed without jumping, units
+    float skin = 0.02f;         // gap kept to surfaces, units
+    float slopeDegrees = 45.0f; // surfaces flatter than this count as ground
+
+    CollisionFlags lastFlags = CollisionNone;
+    Vec3 lastVelocity{0.0f};
+    std::vector<ControllerColliderHit> hits;     // of the Move in progress, reused
+    std::vector<Ref<Collider>> hitColliders;     // the same hits' colliders, checked before delivery
+    bool delivering = false;
+};
+
+}  // namespace engine

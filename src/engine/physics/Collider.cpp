@@ -1,0 +1,202 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/Serialization.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+uint64_t nextColliderSerial = 0;
+
+geom::DVec3 D(const Vec3& v) { return geom::DVec3(v); }
+Vec3 F(const geom::DVec3& v) { return Vec3(v); }
+
+float Largest(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+}  // namespace
+
+// ---- value types
+
+bool Bounds::Contains(const Vec3& p) const {
+    Vec3 lo = min(), hi = max();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+}
+
+bool Bounds::Intersects(const Bounds& o) const {
+    Vec3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
+    return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
+}
+
+Vec3 Bounds::ClosestPoint(const Vec3& p) const { return glm::clamp(p, min(), max()); }
+
+GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+GameObject* ControllerColliderHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+Transform* ControllerColliderHit::transform() const { return collider ? &collider->transform() : nullptr; }
+Rigidbody* ControllerColliderHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+GameObject* Collision::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+Transform* Collision::transform() const { return collider ? &collider->transform() : nullptr; }
+Rigidbody* Collision::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+// ---- collider
+
+Collider::Collider() : serial(++nextColliderSerial) {}
+
+Collider::~Collider() {
+    if (world) world->Remove(*this);
+}
+
+void Collider::SetIsTrigger(bool value) {
+    if (trigger == value) return;
+    trigger = value;
+    ShapeChanged();
+}
+
+void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
+
+void Collider::OnDisable() {
+    if (world) world->Remove(*this);
+}
+
+void Collider::ShapeChanged() {
+    if (world) world->Refresh(*this);
+}
+
+Bounds Collider::bounds() const {
+    geom::Shape s = WorldShape();
+    Vec3 lo = F(s.AabbMin()), hi = F(s.AabbMax());
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+Vec3 Collider::ClosestPoint(const Vec3& position) const { return F(WorldShape().ClosestPoint(D(position))); }
+
+Vec3 Collider::ClosestPointOnBounds(const Vec3& position) const { return bounds().ClosestPoint(position); }
+
+bool Collider::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance) const {
+    double len = glm::length(D(direction));
+    if (!(len > 1e-12) || !(maxDistance >= 0.0f)) return false;
+    geom::DVec3 dir = D(direction) / len;
+    geom::Probe probe{D(origin), D(origin), 0.0};
+    geom::SweepResult r = geom::Sweep(probe, dir, maxDistance, WorldShape());
+    if (!r.hit || r.startsInside) return false;
+    hit.collider = const_cast<Collider*>(this);
+    hit.point = F(r.point);
+    hit.normal = F(r.normal);
+    hit.distance = static_cast<float>(r.distance);
+    return true;
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const GameObject* go = &gameObject(); go; go = go->ParentObject())
+        for (const auto& c : go->components())
+            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && !body->IsDestroyRequested()) return body;
+    return nullptr;
+}
+
+GameObject& Collider::rootObject() const { return transform().root().gameObject(); }
+
+void Collider::ApplyFields(const FieldReader& f) {
+    if (f.Has("isTrigger")) SetIsTrigger(f.Bool("isTrigger"));
+    if (f.Has("enabled")) SetEnabled(f.Bool("enabled", true));
+}
+
+// ---- sphere
+
+void SphereCollider::SetCenter(const Vec3& value) {
+    localCenter = value;
+    ShapeChanged();
+}
+
+void SphereCollider::SetRadius(float value) {
+    localRadius = std::isfinite(value) && value > 0.0f ? value : 0.0f;
+    ShapeChanged();
+}
+
+geom::Shape SphereCollider::WorldShape() const {
+    const Transform& t = transform();
+    return geom::Shape::Sphere(D(t.TransformPoint(localCenter)), double(localRadius) * Largest(t.lossyScale()));
+}
+
+void SphereCollider::ApplyFields(const FieldReader& f) {
+    Collider::ApplyFields(f);
+    localCenter = f.Vector3("center", localCenter);
+    SetRadius(f.Float("radius", localRadius));
+}
+
+// ---- box
+
+void BoxCollider::SetCenter(const Vec3& value) {
+    localCenter = value;
+    ShapeChanged();
+}
+
+void BoxCollider::SetSize(const Vec3& value) {
+    localSize = glm::max(value, Vec3(0.0f));
+    ShapeChanged();
+}
+
+geom::Shape BoxCollider::WorldShape() const {
+    const Transform& t = transform();
+    geom::DMat3 axes = glm::mat3_cast(glm::dquat(t.rotation()));
+    geom::DVec3 half = D(glm::abs(localSize * t.lossyScale()) * 0.5f);
+    return geom::Shape::Box(D(t.TransformPoint(localCenter)), axes, half);
+}
+
+void BoxCollider::ApplyFields(const FieldReader& f) {
+    Collider::ApplyFields(f);
+    localCenter = f.Vector3("center", localCenter);
+    SetSize(f.Vector3("size", localSize));
+}
+
+// ---- capsule
+
+void CapsuleCollider::SetCenter(const Vec3& value) {
+    localCenter = value;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetRadius(float value) {
+    localRadius = std::isfinite(value) && value > 0.0f ? value : 0.0f;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float value) {
+    localHeight = std::isfinite(value) && value > 0.0f ? value : 0.0f;
+    ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(int value) {
+    axis = std::clamp(value, 0, 2);
+    ShapeChanged();
+}
+
+geom::Shape CapsuleCollider::WorldShape() const {
+    const Transform& t = transform();
+    Vec3 scale = glm::abs(t.lossyScale());
+    float along = scale[axis];
+    float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    double r = double(localRadius) * across;
+    double half = std::max(0.0, double(localHeight) * along * 0.5 - r);
+    Vec3 unit(0.0f);
+    unit[axis] = 1.0f;
+    geom::DVec3 dir = glm::normalize(D(t.rotation() * unit));
+    geom::DVec3 c = D(t.TransformPoint(localCenter));
+    return geom::Shape::Capsule(c - dir * half, c + dir * half, r);
+}
+
+void CapsuleCollider::ApplyFields(const FieldReader& f) {
+    Collider::ApplyFields(f);
+    localCenter = f.Vector3("center", localCenter);
+    localRadius = f.Float("radius", localRadius);
+    localHeight = f.Float("height", localHeight);
+    SetDirection(f.Int("direction", axis));
+}
+
+}  // namespace engine

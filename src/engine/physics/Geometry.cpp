@@ -1,0 +1,332 @@
+#include "engine/physics/Geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::geom {
+
+namespace {
+constexpr double kTouch = 1e-6;      // a gap this small counts as touching, world units
+constexpr int kMaxSweepSteps = 64;
+
+double Length(const DVec3& v) { return std::sqrt(glm::dot(v, v)); }
+}  // namespace
+
+// ---- shapes
+
+Shape Shape::Sphere(const DVec3& c, double r) {
+    Shape s;
+    s.kind = ShapeKind::Sphere;
+    s.center = s.a = s.b = c;
+    s.radius = std::max(0.0, r);
+    return s;
+}
+
+Shape Shape::Box(const DVec3& c, const DMat3& axes, const DVec3& half) {
+    Shape s;
+    s.kind = ShapeKind::Box;
+    s.center = s.a = s.b = c;
+    s.axes = axes;
+    s.half = glm::max(half, DVec3(0.0));
+    return s;
+}
+
+Shape Shape::Capsule(const DVec3& a, const DVec3& b, double r) {
+    Shape s;
+    s.kind = ShapeKind::Capsule;
+    s.a = a;
+    s.b = b;
+    s.center = (a + b) * 0.5;
+    s.radius = std::max(0.0, r);
+    return s;
+}
+
+DVec3 Shape::AabbMin() const {
+    if (kind == ShapeKind::Box) {
+        DVec3 e(0.0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) e[i] += std::abs(axes[j][i]) * half[j];
+        return center - e;
+    }
+    return glm::min(a, b) - DVec3(radius);
+}
+
+DVec3 Shape::AabbMax() const {
+    if (kind == ShapeKind::Box) {
+        DVec3 e(0.0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) e[i] += std::abs(axes[j][i]) * half[j];
+        return center + e;
+    }
+    return glm::max(a, b) + DVec3(radius);
+}
+
+DVec3 Shape::ClosestPoint(const DVec3& p) const {
+    if (kind == ShapeKind::Box) {
+        DVec3 local = glm::transpose(axes) * (p - center);
+        return center + axes * glm::clamp(local, -half, half);
+    }
+    DVec3 core = kind == ShapeKind::Sphere ? center : ClosestOnSegment(p, a, b);
+    DVec3 d = p - core;
+    double len = Length(d);
+    if (len <= radius) return p;
+    return core + d * (radius / len);
+}
+
+bool Shape::ContainsPoint(const DVec3& p) const {
+    if (kind == ShapeKind::Box) {
+        DVec3 local = glm::transpose(axes) * (p - center);
+        return std::abs(local.x) <= half.x && std::abs(local.y) <= half.y && std::abs(local.z) <= half.z;
+    }
+    DVec3 core = kind == ShapeKind::Sphere ? center : ClosestOnSegment(p, a, b);
+    DVec3 d = p - core;
+    return glm::dot(d, d) <= radius * radius;
+}
+
+// ---- closest points
+
+DVec3 ClosestOnSegment(const DVec3& p, const DVec3& a, const DVec3& b) {
+    DVec3 ab = b - a;
+    double len2 = glm::dot(ab, ab);
+    if (len2 <= 1e-24) return a;
+    double t = std::clamp(glm::dot(p - a, ab) / len2, 0.0, 1.0);
+    return a + ab * t;
+}
+
+void ClosestSegmentSegment(const DVec3& p1, const DVec3& q1, const DVec3& p2, const DVec3& q2, DVec3& c1, DVec3& c2) {
+    const double eps = 1e-24;
+    DVec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    double a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    double s = 0.0, t = 0.0;
+    if (a <= eps && e <= eps) {
+        c1 = p1;
+        c2 = p2;
+        return;
+    }
+    if (a <= eps) {
+        t = std::clamp(f / e, 0.0, 1.0);
+    } else {
+        double c = glm::dot(d1, r);
+        if (e <= eps) {
+            s = std::clamp(-c / a, 0.0, 1.0);
+        } else {
+            double b = glm::dot(d1, d2);
+            double denom = a * e - b * b;
+            s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
+            t = (b * s + f) / e;
+            if (t < 0.0) {
+                t = 0.0;
+                s = std::clamp(-c / a, 0.0, 1.0);
+            } else if (t > 1.0) {
+                t = 1.0;
+                s = std::clamp((b - c) / a, 0.0, 1.0);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& onSegment, DVec3& onBox) {
+    const DMat3 toLocal = glm::transpose(box.axes);
+    const DVec3 P = toLocal * (p - box.center);
+    const DVec3 D = toLocal * (q - p);
+    const DVec3& h = box.half;
+
+    auto dist2At = [&](double s) {
+        DVec3 x = P + D * s;
+        DVec3 e = x - glm::clamp(x, -h, h);
+        return glm::dot(e, e);
+    };
+
+    double breaks[8];
+    int n = 0;
+    breaks[n++] = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(D[i]) < 1e-15) continue;
+        for (double bound : {h[i], -h[i]}) {
+            double s = (bound - P[i]) / D[i];
+            if (s > 0.0 && s < 1.0) breaks[n++] = s;
+        }
+    }
+    breaks[n++] = 1.0;
+    std::sort(breaks, breaks + n);
+
+    double bestS = 0.0, best = dist2At(0.0);
+    for (int k = 0; k + 1 < n; ++k) {
+        double s0 = breaks[k], s1 = breaks[k + 1];
+        if (s1 - s0 <= 0.0) continue;
+        double m = 0.5 * (s0 + s1);
+        double num = 0.0, den = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            double x = P[i] + D[i] * m;
+            double c;
+            if (x > h[i])
+                c = P[i] - h[i];
+            else if (x < -h[i])
+                c = P[i] + h[i];
+            else
+                continue;
+            num += c * D[i];
+            den += D[i] * D[i];
+        }
+        double s = den > 0.0 ? std::clamp(-num / den, s0, s1) : s0;
+        double d2 = dist2At(s);
+        if (d2 < best) {
+            best = d2;
+            bestS = s;
+        }
+    }
+    DVec3 x = P + D * bestS;
+    onSegment = p + (q - p) * bestS;
+    onBox = box.center + box.axes * glm::clamp(x, -h, h);
+}
+
+Closest CoreClosest(const Probe& probe, const Shape& shape) {
+    Closest c;
+    switch (shape.kind) {
+    case ShapeKind::Sphere:
+        c.onShape = shape.center;
+        c.onProbe = ClosestOnSegment(shape.center, probe.p0, probe.p1);
+        break;
+    case ShapeKind::Capsule:
+        ClosestSegmentSegment(probe.p0, probe.p1, shape.a, shape.b, c.onProbe, c.onShape);
+        break;
+    case ShapeKind::Box:
+        ClosestSegmentBox(probe.p0, probe.p1, shape, c.onProbe, c.onShape);
+        break;
+    }
+    c.coreDistance = Length(c.onProbe - c.onShape);
+    return c;
+}
+
+// ---- distance and penetration
+
+Separation Separate(const Probe& probe, const Shape& shape) {
+    Separation s;
+    Closest c = CoreClosest(probe, shape);
+    s.gap = c.coreDistance - probe.radius - shape.radius;
+    if (c.coreDistance > 1e-12) {
+        s.normal = (c.onProbe - c.onShape) / c.coreDistance;
+        s.point = c.onShape + s.normal * shape.radius;
+        return s;
+    }
+    if (shape.kind == ShapeKind::Box) {
+        // The probe's core reaches inside the box: push out through the nearest face from the
+        // probe point nearest the box centre.
+        DVec3 p = ClosestOnSegment(shape.center, probe.p0, probe.p1);
+        DVec3 local = glm::transpose(shape.axes) * (p - shape.center);
+        int axis = 0;
+        double depth = shape.half[0] - std::abs(local[0]);
+        for (int i = 1; i < 3; ++i) {
+            double d = shape.half[i] - std::abs(local[i]);
+            if (d < depth) {
+                depth = d;
+                axis = i;
+            }
+        }
+        double sign = local[axis] < 0.0 ? -1.0 : 1.0;
+        s.normal = shape.axes[axis] * sign;
+        s.gap = -(depth + probe.radius);
+        s.point = p + s.normal * depth;
+        return s;
+    }
+    s.normal = DVec3(0.0, 1.0, 0.0);
+    s.point = c.onShape + s.normal * shape.radius;
+    return s;
+}
+
+// ---- sweeps
+
+SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape) {
+    SweepResult r;
+    double t = 0.0;
+    for (int step = 0; step < kMaxSweepSteps; ++step) {
+        Probe moved = probe.Moved(dir * t);
+        Closest c = CoreClosest(moved, shape);
+        double gap = c.coreDistance - probe.radius - shape.radius;
+        if (step == 0 && (gap < -kTouch || c.coreDistance <= 1e-12)) {
+            Separation s = Separate(probe, shape);
+            r.hit = true;
+            r.startsInside = true;
+            r.distance = 0.0;
+            r.normal = s.normal;
+            r.point = s.point;
+            return r;
+        }
+        double closing = 0.0;
+        if (c.coreDistance > 1e-12) closing = glm::dot(dir, (c.onShape - c.onProbe) / c.coreDistance);
+        if (gap <= kTouch) {
+            if (step == 0 && closing <= 0.0 && c.coreDistance > 1e-12) return r;  // touching, moving away
+            Separation s = Separate(moved, shape);
+            r.hit = true;
+            r.distance = t;
+            r.normal = s.normal;
+            r.point = s.point;
+            return r;
+        }
+        if (closing <= 1e-12) return r;
+        t += gap / closing;
+        if (t > maxDistance) return r;
+    }
+    return r;
+}
+
+Probe AsProbe(const Shape& s) { return Probe{s.a, s.b, s.radius}; }
+
+namespace {
+// Separating-axis test of two oriented boxes; returns the smallest overlap (negative when a
+// separating axis exists) and the axis it was found on, pointing from b towards a.
+double BoxOverlap(const Shape& a, const Shape& b, DVec3& axisOut) {
+    DVec3 axes[15];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) axes[n++] = a.axes[i];
+    for (int i = 0; i < 3; ++i) axes[n++] = b.axes[i];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            DVec3 c = glm::cross(a.axes[i], b.axes[j]);
+            double len = Length(c);
+            if (len > 1e-9) axes[n++] = c / len;
+        }
+    DVec3 d = a.center - b.center;
+    double best = 1e300;
+    axisOut = DVec3(0.0, 1.0, 0.0);
+    for (int k = 0; k < n; ++k) {
+        const DVec3& ax = axes[k];
+        double ra = 0.0, rb = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            ra += a.half[i] * std::abs(glm::dot(a.axes[i], ax));
+            rb += b.half[i] * std::abs(glm::dot(b.axes[i], ax));
+        }
+        double dist = glm::dot(d, ax);
+        double overlap = ra + rb - std::abs(dist);
+        if (overlap < best) {
+            best = overlap;
+            axisOut = dist < 0.0 ? -ax : ax;
+        }
+    }
+    return best;
+}
+}  // namespace
+
+bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep) {
+    if (a.kind != ShapeKind::Box) {
+        sep = Separate(AsProbe(a), b);
+        return sep.gap <= margin;
+    }
+    if (b.kind != ShapeKind::Box) {
+        Separation s = Separate(AsProbe(b), a);
+        sep.gap = s.gap;
+        sep.normal = -s.normal;
+        sep.point = s.point + s.normal * s.gap;  // on b's surface, across the gap
+        return sep.gap <= margin;
+    }
+    DVec3 axis;
+    double overlap = BoxOverlap(a, b, axis);
+    sep.gap = -overlap;
+    sep.normal = axis;
+    sep.point = b.ClosestPoint(a.center);
+    return sep.gap <= margin;
+}
+
+}  // namespace engine::geom

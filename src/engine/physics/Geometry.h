@@ -1,0 +1,93 @@
+#pragma once
+// The narrow phase: world-space shapes and the exact tests between them, in double precision
+// so that sweeps converge and normals stay sharp far from the origin. Every moving probe is
+// a segment with a radius: a ray is a point of radius 0, a sphere cast a point with a
+// radius, a capsule a segment with a radius.
+//
+// Sections: shapes, closest points, distance and penetration, sweeps.
+
+#include <glm/glm.hpp>
+
+namespace engine::geom {
+
+using DVec3 = glm::dvec3;
+using DMat3 = glm::dmat3;
+
+enum class ShapeKind { Sphere, Box, Capsule };
+
+// A collider's shape placed in the world.
+struct Shape {
+    ShapeKind kind = ShapeKind::Sphere;
+    DVec3 center{0.0};  // sphere and box centre; capsule mid point
+    DMat3 axes{1.0};    // box orientation (columns are its local x, y, z in world space)
+    DVec3 half{0.0};    // box half extents, world units
+    DVec3 a{0.0};       // capsule segment ends (equal to the centre for a sphere)
+    DVec3 b{0.0};
+    double radius = 0.0;  // sphere and capsule radius; 0 for a box
+
+    static Shape Sphere(const DVec3& c, double r);
+    static Shape Box(const DVec3& c, const DMat3& axes, const DVec3& half);
+    static Shape Capsule(const DVec3& a, const DVec3& b, double r);
+
+    DVec3 AabbMin() const;
+    DVec3 AabbMax() const;
+    // The point of the solid closest to p (p itself when inside).
+    DVec3 ClosestPoint(const DVec3& p) const;
+    bool ContainsPoint(const DVec3& p) const;
+};
+
+// A moving query shape: the segment p0-p1 swollen by `radius`.
+struct Probe {
+    DVec3 p0{0.0};
+    DVec3 p1{0.0};
+    double radius = 0.0;
+
+    Probe Moved(const DVec3& d) const { return {p0 + d, p1 + d, radius}; }
+};
+
+// Closest points between the probe's core segment and the shape's core (a point, segment or box).
+struct Closest {
+    DVec3 onProbe{0.0};  // on the probe's core segment
+    DVec3 onShape{0.0};  // on the shape's core
+    double coreDistance = 0.0;
+};
+
+DVec3 ClosestOnSegment(const DVec3& p, const DVec3& a, const DVec3& b);
+// Closest points of two segments (p1-q1 and p2-q2).
+void ClosestSegmentSegment(const DVec3& p1, const DVec3& q1, const DVec3& p2, const DVec3& q2, DVec3& c1, DVec3& c2);
+// Closest points of a segment and an oriented box (exact: the squared distance is a convex
+// piecewise quadratic along the segment, minimised piece by piece).
+void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& onSegment, DVec3& onBox);
+
+Closest CoreClosest(const Probe& probe, const Shape& shape);
+
+// Gap between the surfaces (negative when they overlap) with the contact normal pointing
+// from the shape towards the probe and the contact point on the shape's surface.
+struct Separation {
+    double gap = 0.0;
+    DVec3 normal{0.0, 1.0, 0.0};
+    DVec3 point{0.0};
+};
+Separation Separate(const Probe& probe, const Shape& shape);
+
+struct SweepResult {
+    bool hit = false;
+    bool startsInside = false;  // overlapping before any motion
+    double distance = 0.0;
+    DVec3 point{0.0};
+    DVec3 normal{0.0};  // from the shape towards the probe
+};
+// Moves the probe along the unit direction `dir` up to `maxDistance` and reports the first
+// touch. Conservative advancement: the gap along a straight motion is a convex function, so
+// stepping by gap / closing speed never passes the first touch and stops when the probe
+// moves away.
+SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape);
+
+// A sphere or capsule as a probe (a box has none).
+Probe AsProbe(const Shape& s);
+// Whether two shapes come within `margin` of each other; `sep` gets the gap, the normal
+// from b towards a and a point on b. Box against box is a separating-axis test whose gap is
+// the smallest overlap along the tested axes.
+bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep);
+
+}  // namespace engine::geom

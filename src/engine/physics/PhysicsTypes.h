@@ -1,0 +1,77 @@
+#pragma once
+// Value types shared by the physics queries and callbacks: hits, bounds, contacts and the
+// flags a character mover reports. Raw pointers in these records are valid within the call
+// that produced them; keep a Ref<Collider> to hold on to a collider across frames.
+
+#include <cstdint>
+
+#include "engine/Transform.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+class CharacterController;
+class GameObject;
+
+// Whether a query reports trigger colliders. UseGlobal follows Physics::queriesHitTriggers
+// (true by default, as the phone engine does).
+enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+
+// Axis-aligned box in world space.
+struct Bounds {
+    Vec3 center{0.0f};
+    Vec3 extents{0.0f};  // half size, each >= 0
+
+    Vec3 min() const { return center - extents; }
+    Vec3 max() const { return center + extents; }
+    Vec3 size() const { return extents * 2.0f; }
+    bool Contains(const Vec3& p) const;
+    bool Intersects(const Bounds& other) const;
+    Vec3 ClosestPoint(const Vec3& p) const;
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point{0.0f};   // where the ray or swept shape first touches the collider
+    Vec3 normal{0.0f};  // surface normal there, pointing back towards the caster
+    float distance = 0.0f;  // along the cast direction; 0 for a sphere that starts overlapping
+
+    GameObject* gameObject() const;
+    Transform* transform() const;
+    Rigidbody* rigidbody() const;
+};
+
+// What a character mover touched during its last Move.
+enum CollisionFlags : uint8_t { CollisionNone = 0, CollisionSides = 1, CollisionAbove = 2, CollisionBelow = 4 };
+
+struct ControllerColliderHit {
+    CharacterController* controller = nullptr;
+    Collider* collider = nullptr;  // the solid collider that stopped the mover
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};            // surface normal, pointing towards the mover
+    Vec3 moveDirection{0.0f};     // unit direction of the sweep that hit
+    float moveLength = 0.0f;      // how far that sweep went before it hit
+
+    GameObject* gameObject() const;
+    Transform* transform() const;
+    Rigidbody* rigidbody() const;
+};
+
+// A touch between two solid colliders, seen from one side: `collider` is the other one.
+struct Collision {
+    Collider* collider = nullptr;      // the other collider
+    Collider* thisCollider = nullptr;  // the receiver's own collider
+    Vec3 point{0.0f};                  // a point of contact on the other collider
+    Vec3 normal{0.0f};                 // from the other collider towards the receiver
+    Vec3 relativeVelocity{0.0f};       // receiver's velocity minus the other's, units/s
+    float separation = 0.0f;           // gap between the surfaces (<= 0 when they overlap)
+
+    GameObject* gameObject() const;
+    Transform* transform() const;
+    Rigidbody* rigidbody() const;
+};
+
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+}  // namespace engine

@@ -1,0 +1,612 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Guard.h"
+#include "engine/Layers.h"
+#include "engine/Log.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+constexpr float kContactOffset = 0.01f;   // solid surfaces this close count as touching, units
+constexpr double kMaxCastDistance = 1.0e6;
+constexpr double kBodySkin = 0.005;       // gap a body keeps to what it rests on, units
+constexpr double kGroundFriction = 6.0;   // horizontal damping of a body on the floor, 1/s
+constexpr double kSleepSpeed = 0.05;      // a grounded body slower than this comes to rest, units/s
+constexpr double kFloorNormalY = 0.7;     // normals steeper than about 45 degrees are walls
+
+geom::DVec3 D(const Vec3& v) { return geom::DVec3(v); }
+Vec3 F(const geom::DVec3& v) { return Vec3(v); }
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Aabb BoxOf(const geom::Shape& s) { return Aabb{F(s.AabbMin()), F(s.AabbMax())}; }
+
+Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
+    geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
+    geom::DVec3 d = dir * dist;
+    geom::DVec3 lo2 = glm::min(lo, lo + d), hi2 = glm::max(hi, hi + d);
+    geom::DVec3 r(p.radius + 1e-3);
+    return Aabb{F(lo2 - r), F(hi2 + r)};
+}
+
+template <class Hook>
+void SendToComponents(GameObject& go, const char* name, Hook&& hook) {
+    auto& list = go.components();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].get();
+        if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
+        CallGuarded(go.name(), name, [&] { hook(*c); });
+    }
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() = default;
+
+PhysicsWorld::~PhysicsWorld() {
+    // The engine deletes objects first; anything left unregisters here so no collider
+    // points at a dead world.
+    for (int slot : active)
+        if (Collider* c = slots[slot].collider) {
+            c->world = nullptr;
+            c->proxy = -1;
+        }
+    for (Rigidbody* b : bodies) b->world = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().Service<PhysicsWorld>(); }
+
+// ---- registration
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.world) return;
+    int slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<int>(slots.size());
+        slots.emplace_back();
+    }
+    Proxy& p = slots[slot];
+    p = Proxy{};
+    p.collider = &c;
+    p.serial = c.serial;
+    p.activeIndex = static_cast<int>(active.size());
+    if (auto* mover = dynamic_cast<CharacterController*>(&c)) {
+        p.isMover = true;
+        movers.push_back(mover);
+        syncedFrame = -1;  // colliders below it now move with it
+    }
+    active.push_back(slot);
+    c.world = this;
+    c.proxy = slot;
+    UpdateProxy(slot);
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.world != this || c.proxy < 0) return;
+    int slot = c.proxy;
+    DropPairsOf(c.serial);
+    broad.Remove(slot);
+    Proxy& p = slots[slot];
+    int idx = p.activeIndex;
+    int last = active.back();
+    active[idx] = last;
+    slots[last].activeIndex = idx;
+    active.pop_back();
+    if (p.isMover) {
+        std::erase(movers, static_cast<CharacterController*>(&c));
+        syncedFrame = -1;
+    }
+    p = Proxy{};
+    freeSlots.push_back(slot);
+    c.world = nullptr;
+    c.proxy = -1;
+}
+
+void PhysicsWorld::Refresh(Collider& c) {
+    if (c.world == this && c.proxy >= 0) UpdateProxy(c.proxy);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    if (body.world) return;
+    body.world = this;
+    bodies.push_back(&body);
+    syncedFrame = -1;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    if (body.world != this) return;
+    body.world = nullptr;
+    std::erase(bodies, &body);
+    syncedFrame = -1;
+}
+
+const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dynamic) const {
+    dynamic = false;
+    for (const GameObject* go = &collider.gameObject(); go; go = go->ParentObject()) {
+        for (Rigidbody* b : bodies)
+            if (&b->gameObject() == go) {
+                dynamic = !b->isKinematic();
+                return b;
+            }
+        for (CharacterController* m : movers)
+            if (&m->gameObject() == go) {
+                dynamic = true;
+                return m;
+            }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::UpdateProxy(int slot) {
+    Proxy& p = slots[slot];
+    p.shape = p.collider->WorldShape();
+    p.box = BoxOf(p.shape);
+    p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
+    if (p.isMover) {
+        p.dynamicAttachment = true;
+        p.contactOffset = static_cast<const CharacterController*>(p.collider)->skinWidth() + kContactOffset;
+    } else {
+        p.contactOffset = kContactOffset;
+    }
+    broad.Set(slot, p.box);
+}
+
+void PhysicsWorld::SyncTransforms() {
+    for (int slot : active) UpdateProxy(slot);
+    Engine* e = Engine::Current();
+    syncedFrame = e ? e->time().frameCount : 0;
+    syncedStep = stepCount;
+}
+
+void PhysicsWorld::SyncIfStale() {
+    Engine* e = Engine::Current();
+    int64_t frame = e ? e->time().frameCount : 0;
+    if (frame != syncedFrame || stepCount != syncedStep) SyncTransforms();
+}
+
+// ---- queries
+
+bool PhysicsWorld::PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const {
+    int layer = p.collider->gameObject().layer();
+    if ((layerMask & LayerMask::Bit(layer)) == 0) return false;
+    if (p.collider->isTrigger()) {
+        bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                           (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+        if (!hitTriggers) return false;
+    }
+    return true;
+}
+
+int PhysicsWorld::Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
+                       QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
+                       RaycastHit* first) {
+    if (out) out->clear();
+    double len = glm::length(D(direction));
+    if (!(len > 1e-12) || !std::isfinite(len) || !(maxDistance >= 0.0f) || !std::isfinite(probe.p0.x) ||
+        !std::isfinite(probe.p0.y) || !std::isfinite(probe.p0.z))
+        return 0;
+    SyncIfStale();
+    geom::DVec3 dir = D(direction) / len;
+    double dist = std::min(double(maxDistance), kMaxCastDistance);
+    candidates.clear();
+    broad.Query(SweptBox(probe, dir, dist), candidates);
+    castHits.clear();
+    for (int slot : candidates) {
+        const Proxy& p = slots[slot];
+        if (!PassesFilter(p, layerMask, triggers)) continue;
+        geom::SweepResult r = geom::Sweep(probe, dir, dist, p.shape);
+        if (!r.hit || (r.startsInside && skipStartInside)) continue;
+        castHits.push_back({p.collider, p.serial, r});
+    }
+    if (castHits.empty()) return 0;
+    auto closer = [](const CastHit& a, const CastHit& b) {
+        if (a.sweep.distance != b.sweep.distance) return a.sweep.distance < b.sweep.distance;
+        return a.serial < b.serial;
+    };
+    auto toHit = [](const CastHit& h) {
+        RaycastHit r;
+        r.collider = h.collider;
+        r.point = F(h.sweep.point);
+        r.normal = F(h.sweep.normal);
+        r.distance = static_cast<float>(h.sweep.distance);
+        return r;
+    };
+    if (!all) {
+        auto best = std::min_element(castHits.begin(), castHits.end(), closer);
+        if (first) *first = toHit(*best);
+        return 1;
+    }
+    std::sort(castHits.begin(), castHits.end(), closer);
+    for (const CastHit& h : castHits) out->push_back(toHit(h));
+    return static_cast<int>(out->size());
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction triggers) {
+    geom::Probe probe{D(origin), D(origin), 0.0};
+    return Cast(probe, direction, maxDistance, layerMask, triggers, true, false, nullptr, hit) > 0;
+}
+
+int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
+                             float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    geom::Probe probe{D(origin), D(origin), 0.0};
+    return Cast(probe, direction, maxDistance, layerMask, triggers, true, true, &out, nullptr);
+}
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
+                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
+    return Cast(probe, direction, maxDistance, layerMask, triggers, false, false, nullptr, hit) > 0;
+}
+
+int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<RaycastHit>& out,
+                                float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+    geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
+    return Cast(probe, direction, maxDistance, layerMask, triggers, false, true, &out, nullptr);
+}
+
+int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
+                                QueryTriggerInteraction triggers) {
+    out.clear();
+    if (!Finite(center) || !std::isfinite(radius) || radius < 0.0f) return 0;
+    SyncIfStale();
+    geom::Probe probe{D(center), D(center), double(radius)};
+    candidates.clear();
+    broad.Query(Aabb{center - Vec3(radius), center + Vec3(radius)}, candidates);
+    for (int slot : candidates) {
+        const Proxy& p = slots[slot];
+        if (!PassesFilter(p, layerMask, triggers)) continue;
+        if (geom::Separate(probe, p.shape).gap <= 0.0) out.push_back(p.collider);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
+    return static_cast<int>(out.size());
+}
+
+bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+    if (!Finite(center) || !std::isfinite(radius) || radius < 0.0f) return false;
+    SyncIfStale();
+    geom::Probe probe{D(center), D(center), double(radius)};
+    candidates.clear();
+    broad.Query(Aabb{center - Vec3(radius), center + Vec3(radius)}, candidates);
+    for (int slot : candidates) {
+        const Proxy& p = slots[slot];
+        if (PassesFilter(p, layerMask, triggers) && geom::Separate(probe, p.shape).gap <= 0.0) return true;
+    }
+    return false;
+}
+
+// ---- layers
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= Layer::Count || b < 0 || b >= Layer::Count) {
+        Debug::LogError("IgnoreLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
+                        std::to_string(b));
+        return;
+    }
+    if (ignore) {
+        ++ignoreCounts[a][b];
+        if (a != b) ++ignoreCounts[b][a];
+        return;
+    }
+    if (ignoreCounts[a][b] == 0) {
+        Debug::LogWarning("IgnoreLayerCollision: layers " + std::to_string(a) + " and " + std::to_string(b) +
+                          " were released more often than they were held apart");
+        return;
+    }
+    --ignoreCounts[a][b];
+    if (a != b) --ignoreCounts[b][a];
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= Layer::Count || b < 0 || b >= Layer::Count) return false;
+    return ignoreCounts[a][b] > 0;
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= Layer::Count || b < 0 || b >= Layer::Count) return true;
+    return ignoreCounts[a][b] == 0;
+}
+
+// ---- movers and bodies
+
+bool PhysicsWorld::CollidesWith(const Proxy& self, const Proxy& other) const {
+    if (other.collider == self.collider || other.collider->isTrigger()) return false;
+    if (self.attachment && other.attachment == self.attachment) return false;
+    return LayersCollide(self.collider->gameObject().layer(), other.collider->gameObject().layer());
+}
+
+bool PhysicsWorld::SweepAgainstSolids(const Collider& self, const geom::Probe& probe, const geom::DVec3& dir,
+                                      double distance, geom::SweepResult& result, Collider*& hitCollider) {
+    hitCollider = nullptr;
+    if (self.world != this || self.proxy < 0) return false;
+    const Proxy& me = slots[self.proxy];
+    candidates.clear();
+    broad.Query(SweptBox(probe, dir, distance), candidates);
+    uint64_t bestSerial = 0;
+    for (int slot : candidates) {
+        const Proxy& p = slots[slot];
+        if (!CollidesWith(me, p)) continue;
+        geom::SweepResult r = geom::Sweep(probe, dir, distance, p.shape);
+        if (!r.hit) continue;
+        if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
+        if (!hitCollider || r.distance < result.distance || (r.distance == result.distance && p.serial < bestSerial)) {
+            result = r;
+            hitCollider = p.collider;
+            bestSerial = p.serial;
+        }
+    }
+    return hitCollider != nullptr;
+}
+
+const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Collider& self, const geom::Probe& probe) {
+    overlapScratch.clear();
+    if (self.world != this || self.proxy < 0) return overlapScratch;
+    const Proxy& me = slots[self.proxy];
+    candidates.clear();
+    geom::DVec3 lo = glm::min(probe.p0, probe.p1) - geom::DVec3(probe.radius);
+    geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
+    broad.Query(Aabb{F(lo), F(hi)}, candidates);
+    for (int slot : candidates) {
+        const Proxy& p = slots[slot];
+        if (!CollidesWith(me, p)) continue;
+        geom::Separation s = geom::Separate(probe, p.shape);
+        if (s.gap < -1e-6) overlapScratch.push_back({p.collider, s});
+    }
+    std::sort(overlapScratch.begin(), overlapScratch.end(), [](const Overlap& a, const Overlap& b) {
+        return a.collider->creationOrder() < b.collider->creationOrder();
+    });
+    return overlapScratch;
+}
+
+void PhysicsWorld::StepBodies(double dt) {
+    bodyOrder.assign(bodies.begin(), bodies.end());
+    std::sort(bodyOrder.begin(), bodyOrder.end(),
+              [](const Rigidbody* a, const Rigidbody* b) { return a->creationOrder() < b->creationOrder(); });
+    for (Rigidbody* b : bodyOrder)
+        if (b->world == this && !b->isKinematic()) StepBody(*b, dt);
+}
+
+void PhysicsWorld::StepBody(Rigidbody& body, double dt) {
+    // The body collides as its first solid collider, or its first trigger when it has no solid one.
+    Collider* shapeCollider = nullptr;
+    for (const auto& c : body.gameObject().components()) {
+        auto* col = dynamic_cast<Collider*>(c.get());
+        if (!col || !col->IsInWorld() || col->world != this) continue;
+        if (!shapeCollider || (shapeCollider->isTrigger() && !col->isTrigger())) shapeCollider = col;
+        if (!shapeCollider->isTrigger()) break;
+    }
+    Transform& t = body.transform();
+    geom::DVec3 v = D(body.linearVelocity);
+
+    if (!shapeCollider) {
+        if (body.gravity) v += D(gravity) * dt;
+        v += D(body.pendingForce) * dt;
+        body.pendingForce = Vec3(0.0f);
+        v *= 1.0 / (1.0 + body.linearDrag * dt);
+        body.linearVelocity = F(v);
+        t.SetPosition(F(D(t.position()) + v * dt));
+        return;
+    }
+
+    geom::Shape shape = shapeCollider->WorldShape();
+    geom::Probe probe = shape.kind == geom::ShapeKind::Box
+                            ? geom::Probe{shape.center, shape.center, std::min({shape.half.x, shape.half.y, shape.half.z})}
+                            : geom::AsProbe(shape);
+    geom::SweepResult r;
+    Collider* hit = nullptr;
+
+    if (body.sleeping) {
+        // Stay asleep while something still holds it up.
+        if (SweepAgainstSolids(*shapeCollider, probe, geom::DVec3(0, -1, 0), kBodySkin * 4, r, hit)) return;
+        body.sleeping = false;
+    }
+
+    if (body.gravity) v += D(gravity) * dt;
+    v += D(body.pendingForce) * dt;
+    body.pendingForce = Vec3(0.0f);
+    v *= 1.0 / (1.0 + body.linearDrag * dt);
+
+    geom::DVec3 motion = v * dt;
+    geom::DVec3 moved(0.0);
+    body.grounded = false;
+    for (int iter = 0; iter < 4; ++iter) {
+        double dist = glm::length(motion);
+        if (dist < 1e-9) break;
+        geom::DVec3 dir = motion / dist;
+        if (!SweepAgainstSolids(*shapeCollider, probe.Moved(moved), dir, dist + kBodySkin, r, hit)) {
+            moved += motion;
+            break;
+        }
+        double step = std::clamp(r.distance - kBodySkin, 0.0, dist);
+        moved += dir * step;
+        const geom::DVec3 n = r.normal;
+        double into = glm::dot(v, n);
+        if (into < 0.0) v -= n * into;
+        if (n.y > kFloorNormalY) body.grounded = true;
+        geom::DVec3 rest = dir * (dist - step);
+        motion = rest - n * glm::dot(rest, n);
+    }
+    if (body.grounded) {
+        double damp = 1.0 / (1.0 + kGroundFriction * dt);
+        v.x *= damp;
+        v.z *= damp;
+        if (glm::length(v) < kSleepSpeed) {
+            v = geom::DVec3(0.0);
+            body.sleeping = true;
+        }
+    }
+    body.linearVelocity = F(v);
+    t.SetPosition(F(D(t.position()) + moved));
+    for (int slot : active)
+        if (slots[slot].attachment == &body) UpdateProxy(slot);
+}
+
+// ---- stepping and contacts
+
+void PhysicsWorld::FixedStep(double fixedDt) {
+    ++stepCount;
+    SyncTransforms();
+    StepBodies(fixedDt);
+    FindPairs();
+    BuildEvents();
+    DeliverEvents();
+    // Handlers may have moved things; the next query looks again.
+    syncedFrame = -1;
+}
+
+void PhysicsWorld::FindPairs() {
+    currentPairs.clear();
+    for (int slot : active) {
+        const Proxy& p = slots[slot];
+        if (!p.attachment) continue;  // only what moves as a body looks for partners
+        candidates.clear();
+        broad.Query(p.box.Inflated(p.contactOffset + kContactOffset), candidates);
+        for (int other : candidates) {
+            if (other == slot) continue;
+            const Proxy& o = slots[other];
+            if (o.attachment == p.attachment) continue;
+            bool trig = p.collider->isTrigger() || o.collider->isTrigger();
+            if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) continue;
+            if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer())) continue;
+            const Proxy& older = p.serial < o.serial ? p : o;
+            const Proxy& newer = p.serial < o.serial ? o : p;
+            geom::Separation sep;
+            double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
+            if (!geom::Touching(older.shape, newer.shape, margin, sep)) continue;
+            Pair pair;
+            pair.first = older.serial;
+            pair.second = newer.serial;
+            pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
+            pair.a = Ref<Collider>(older.collider);
+            pair.b = Ref<Collider>(newer.collider);
+            pair.point = F(sep.point);
+            pair.normal = F(sep.normal);
+            pair.separation = static_cast<float>(sep.gap);
+            currentPairs.push_back(pair);
+        }
+    }
+    std::sort(currentPairs.begin(), currentPairs.end());
+    currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
+                                   [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                       currentPairs.end());
+}
+
+void PhysicsWorld::BuildEvents() {
+    events.clear();
+    stats = StepStats{};
+    size_t i = 0, j = 0;
+    while (i < previousPairs.size() || j < currentPairs.size()) {
+        if (j >= currentPairs.size() || (i < previousPairs.size() && previousPairs[i] < currentPairs[j])) {
+            events.push_back({Phase::Exit, previousPairs[i++]});
+        } else if (i >= previousPairs.size() || currentPairs[j] < previousPairs[i]) {
+            events.push_back({Phase::Enter, currentPairs[j++]});
+        } else {
+            events.push_back({Phase::Stay, currentPairs[j++]});
+            ++i;
+        }
+    }
+    for (const Pair& p : currentPairs) (p.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
+    stats.events = static_cast<int>(events.size());
+    previousPairs.swap(currentPairs);
+}
+
+bool PhysicsWorld::Registered(const Ref<Collider>& ref) const {
+    Collider* c = ref.Get();
+    return c && c->world == this && c->proxy >= 0;
+}
+
+void PhysicsWorld::DropPairsOf(uint64_t serial) {
+    std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
+}
+
+namespace {
+Vec3 VelocityOf(const Collider& c) {
+    if (auto* m = dynamic_cast<const CharacterController*>(&c)) return m->velocity();
+    if (Rigidbody* b = c.attachedRigidbody()) return b->velocity();
+    return Vec3(0.0f);
+}
+}  // namespace
+
+void PhysicsWorld::DeliverEvents() {
+    if (deliveringEvents) return;
+    deliveringEvents = true;
+    for (size_t k = 0; k < events.size(); ++k) {
+        const Event ev = events[k];
+        for (int side = 0; side < 2; ++side) {
+            // A handler may have switched either collider off: then it reports nothing more.
+            if (!Registered(ev.pair.a) || !Registered(ev.pair.b)) break;
+            Collider& self = side == 0 ? *ev.pair.a.Get() : *ev.pair.b.Get();
+            Collider& other = side == 0 ? *ev.pair.b.Get() : *ev.pair.a.Get();
+            GameObject& go = self.gameObject();
+            if (ev.pair.kind == PairKind::Trigger) {
+                switch (ev.phase) {
+                case Phase::Enter:
+                    SendToComponents(go, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
+                    break;
+                case Phase::Stay:
+                    SendToComponents(go, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(other); });
+                    break;
+                case Phase::Exit:
+                    SendToComponents(go, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(other); });
+                    break;
+                }
+                continue;
+            }
+            Collision col;
+            col.collider = &other;
+            col.thisCollider = &self;
+            col.separation = ev.pair.separation;
+            if (side == 0) {
+                col.point = ev.pair.point;
+                col.normal = ev.pair.normal;
+            } else {
+                col.point = ev.pair.point + ev.pair.normal * ev.pair.separation;
+                col.normal = -ev.pair.normal;
+            }
+            col.relativeVelocity = VelocityOf(self) - VelocityOf(other);
+            switch (ev.phase) {
+            case Phase::Enter:
+                SendToComponents(go, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
+                break;
+            case Phase::Stay:
+                SendToComponents(go, "OnCollisionStay", [&](Component& c) { c.OnCollisionStay(col); });
+                break;
+            case Phase::Exit:
+                SendToComponents(go, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(col); });
+                break;
+            }
+        }
+    }
+    events.clear();
+    deliveringEvents = false;
+}
+
+void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
+    // Its colliders normally left when they were disabled; catch any that did not.
+    for (size_t i = 0; i < active.size();) {
+        Collider* c = slots[active[i]].collider;
+        if (c && &c->gameObject() == &object)
+            Remove(*c);
+        else
+            ++i;
+    }
+    for (size_t i = 0; i < bodies.size();) {
+        if (&bodies[i]->gameObject() == &object)
+            RemoveBody(*bodies[i]);
+        else
+            ++i;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#pragma once
+// The engine's physics service: every registered collider, a broad phase, the queries, the
+// layer collision switches, the bodies' motion and the contacts.
+//
+// Contacts. After each physics step the world finds the touching pairs and reports them
+// once the step is done, never from inside it, to the components of both objects:
+//   - trigger contacts (enter, stay every step, exit) for a pair where at least one side
+//     is a trigger and at least one side moves as a body: a Rigidbody on its object or a
+//     parent, or a CharacterController there (a mover counts as a body);
+//   - collision contacts (enter, stay, exit) for two solid colliders that touch, when one
+//     side is a character mover or a dynamic Rigidbody.
+// Colliders of one body never touch each other, and the layer collision switches apply.
+// Switching a collider off, deactivating or destroying its object drops its contacts
+// without an exit; the other side is not told. A handler that switches a collider off
+// stops the rest of the step's reports for it.
+//
+// Queries see the colliders as they stood at the first query of the frame or physics step,
+// plus whatever moved through the physics (movers, bodies, shape changes); call
+// SyncTransforms after moving objects by hand when the same frame's queries must see it.
+// Queries allocate nothing once their output buffers have grown.
+//
+// Sections: registration, queries, layers, stepping, contacts.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Handle.h"
+#include "engine/physics/BroadPhase.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+
+class Collider;
+class CharacterController;
+class Rigidbody;
+
+class PhysicsWorld : public EngineSystem {
+public:
+    static constexpr int kPriority = -100;  // steps before other fixed-step systems
+
+    PhysicsWorld();
+    ~PhysicsWorld() override;
+
+    // The live engine's world, created on first use.
+    static PhysicsWorld& Get();
+
+    // ---- registration (called by the components)
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Refresh(Collider& collider);  // shape or transform changed through the physics
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void SyncTransforms();
+    size_t ColliderCount() const { return active.size(); }
+
+    // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
+                 QueryTriggerInteraction triggers);
+    // Every hit along the ray, sorted by distance then creation order; returns the count.
+    int RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out, float maxDistance,
+                   int layerMask, QueryTriggerInteraction triggers);
+    // A sphere of `radius` swept from `origin`; colliders it overlaps at the start are hit at
+    // distance 0.
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                    int layerMask, QueryTriggerInteraction triggers);
+    int SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<RaycastHit>& out,
+                      float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+    // Colliders touching the sphere, in creation order.
+    int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
+                      QueryTriggerInteraction triggers);
+    bool CheckSphere(const Vec3& center, float radius, int layerMask, QueryTriggerInteraction triggers);
+
+    bool queriesHitTriggers = true;   // what UseGlobal means
+    Vec3 gravity{0.0f, -9.81f, 0.0f}; // for dynamic bodies, units/s^2
+
+    // ---- layers. Each ignore request is counted: collisions between the two layers stay
+    // off until as many releases have come.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    bool LayersCollide(int layerA, int layerB) const;
+
+    // ---- movers and bodies: the first solid collider that `probe` meets moving along the
+    // unit direction `dir` within `distance`, among those `self` collides with (other
+    // bodies' colliders, layers that collide, not triggers). Overlaps that the motion
+    // leaves are skipped.
+    bool SweepAgainstSolids(const Collider& self, const geom::Probe& probe, const geom::DVec3& dir, double distance,
+                            geom::SweepResult& result, Collider*& hitCollider);
+    struct Overlap {
+        Collider* collider;
+        geom::Separation separation;
+    };
+    // Solid colliders `probe` overlaps, among those `self` collides with (a reused buffer,
+    // valid until the next call).
+    const std::vector<Overlap>& OverlapSolids(const Collider& self, const geom::Probe& probe);
+    // Brings the broad phase up to date when the frame or step moved on since the last sync.
+    void SyncIfStale();
+
+    // ---- stepping
+    void FixedStep(double fixedDt) override;
+    void OnObjectDestroyed(GameObject& object) override;
+
+    // Counts of the last step, for tests and benchmarks.
+    struct StepStats {
+        int triggerPairs = 0;
+        int collisionPairs = 0;
+        int events = 0;
+    };
+    const StepStats& LastStepStats() const { return stats; }
+
+private:
+    struct Proxy {
+        Collider* collider = nullptr;
+        uint64_t serial = 0;
+        geom::Shape shape;
+        Aabb box;
+        const Component* attachment = nullptr;  // body or mover this collider moves with
+        bool dynamicAttachment = false;          // a mover or a non-kinematic body
+        bool isMover = false;
+        float contactOffset = 0.0f;              // collision contacts reach this far, units
+        int activeIndex = -1;
+    };
+    enum class PairKind : uint8_t { Trigger, Collision };
+    struct Pair {
+        uint64_t first = 0;   // the older collider's creation order
+        uint64_t second = 0;
+        PairKind kind = PairKind::Trigger;
+        Ref<Collider> a;      // the older collider
+        Ref<Collider> b;
+        Vec3 point{0.0f};     // collision pairs: a contact point on b
+        Vec3 normal{0.0f};    // from b towards a
+        float separation = 0.0f;
+
+        bool operator<(const Pair& o) const {
+            if (first != o.first) return first < o.first;
+            if (second != o.second) return second < o.second;
+            return kind < o.kind;
+        }
+        bool SameAs(const Pair& o) const { return first == o.first && second == o.second && kind == o.kind; }
+    };
+    enum class Phase : uint8_t { Enter, Stay, Exit };
+    struct Event {
+        Phase phase;
+        Pair pair;
+    };
+    struct CastHit {
+        Collider* collider;
+        uint64_t serial;
+        geom::SweepResult sweep;
+    };
+
+    void UpdateProxy(int slot);
+    bool CollidesWith(const Proxy& self, const Proxy& other) const;
+    const Component* FindAttachment(const Collider& collider, bool& dynamic) const;
+    bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
+    // Sweeps a probe through the candidates; `all` keeps every hit, otherwise the first.
+    int Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
+             QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
+             RaycastHit* first);
+    void StepBodies(double dt);
+    void StepBody(Rigidbody& body, double dt);
+    void FindPairs();
+    void BuildEvents();
+    void DeliverEvents();
+    void DropPairsOf(uint64_t serial);
+    bool Registered(const Ref<Collider>& ref) const;
+
+    std::vector<Proxy> slots;
+    std::vector<int> freeSlots;
+    std::vector<int> active;  // slots in use
+    BroadPhase broad;
+    std::vector<Rigidbody*> bodies;
+    std::vector<CharacterController*> movers;
+
+    int ignoreCounts[32][32] = {};
+
+    // Reused buffers of the per-frame path.
+    std::vector<int> candidates;
+    std::vector<CastHit> castHits;
+    std::vector<Overlap> overlapScratch;
+    std::vector<Pair> previousPairs;
+    std::vector<Pair> currentPairs;
+    std::vector<Event> events;
+    std::vector<Rigidbody*> bodyOrder;
+
+    int64_t syncedFrame = -1;
+    int64_t syncedStep = -1;
+    int64_t stepCount = 0;
+    bool deliveringEvents = false;
+    StepStats stats;
+};
+
+}  // namespace engine
