@@ -14,32 +14,76 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-JsonAny Convert(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null: return {};
-        case Json::value_t::boolean: return j.get<bool>();
-        case Json::value_t::number_integer: return j.get<int64_t>();
-        case Json::value_t::number_unsigned: {
-            const uint64_t u = j.get<uint64_t>();
-            if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return static_cast<int64_t>(u);
-            return u;
-        }
-        case Json::value_t::number_float: return j.get<double>();
-        case Json::value_t::string: return j.get<std::string>();
-        case Json::value_t::object: {
-            auto obj = std::make_shared<JsonObject>();
-            for (const auto& [key, member] : j.items()) obj->Set(key, Convert(member));
-            return obj;
-        }
-        case Json::value_t::array: {
-            auto arr = std::make_shared<JsonArray>();
-            arr->items.reserve(j.size());
-            for (const Json& item : j) arr->items.push_back(Convert(item));
-            return arr;
-        }
-        default: return {};
+// Builds the document straight from the reader's events, without an intermediate tree.
+class DocumentBuilder : public nlohmann::json_sax<Json> {
+public:
+    JsonAny result;
+
+    bool null() override { return Put(JsonAny{}); }
+    bool boolean(bool val) override { return Put(JsonAny{val}); }
+    bool number_integer(number_integer_t val) override { return Put(JsonAny{static_cast<int64_t>(val)}); }
+    bool number_unsigned(number_unsigned_t val) override {
+        if (val <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return Put(JsonAny{static_cast<int64_t>(val)});
+        return Put(JsonAny{static_cast<uint64_t>(val)});
     }
-}
+    bool number_float(number_float_t val, const string_t&) override { return Put(JsonAny{static_cast<double>(val)}); }
+    bool string(string_t& val) override { return Put(JsonAny{std::move(val)}); }
+    bool binary(binary_t&) override { return Put(JsonAny{}); }
+    bool start_object(std::size_t) override {
+        auto obj = std::make_shared<JsonObject>();
+        JsonObject* raw = obj.get();
+        if (!Put(JsonAny{std::move(obj)})) return false;
+        stack.push_back({raw, nullptr, {}});
+        return true;
+    }
+    bool key(string_t& val) override {
+        stack.back().pendingKey = std::move(val);
+        return true;
+    }
+    bool end_object() override {
+        stack.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        auto arr = std::make_shared<JsonArray>();
+        JsonArray* raw = arr.get();
+        if (!Put(JsonAny{std::move(arr)})) return false;
+        stack.push_back({nullptr, raw, {}});
+        return true;
+    }
+    bool end_array() override {
+        stack.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+        error = ex.what();
+        return false;
+    }
+
+    std::string error;
+
+private:
+    struct Open {
+        JsonObject* object;
+        JsonArray* array;
+        std::string pendingKey;
+    };
+
+    bool Put(JsonAny value) {
+        if (stack.empty()) {
+            result = std::move(value);
+        } else if (Open& top = stack.back(); top.object) {
+            top.object->Set(std::move(top.pendingKey), std::move(value));
+            top.pendingKey.clear();
+        } else {
+            top.array->items.push_back(std::move(value));
+        }
+        return true;
+    }
+
+    std::vector<Open> stack;
+};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -83,13 +127,15 @@ uint32_t ReadHex4(std::string_view text, size_t at) {
 
 JsonValue JsonUtilityPlus::ToObject(std::string_view val) {
     if (val.empty()) return JsonValue(JsonAny{});
-    Json parsed;
+    DocumentBuilder builder;
+    bool ok = false;
     try {
-        parsed = Json::parse(val.begin(), val.end());
+        ok = Json::sax_parse(val.begin(), val.end(), &builder);
     } catch (const Json::exception& e) {
         throw FormatError(std::string("malformed JSON: ") + e.what());
     }
-    return JsonValue(Convert(parsed));
+    if (!ok) throw FormatError("malformed JSON: " + builder.error);
+    return JsonValue(std::move(builder.result));
 }
 
 std::string JsonUtilityPlus::ToString(const JsonValue& json) { return JsonWriter::Write(json); }

@@ -2,6 +2,8 @@
 // The scene layer numbers the game uses (masks are sums of 1 << layer: 1024 is the walls
 // alone, 66560 walls and air walls, 70656 walls, players and air walls).
 
+#include "engine/Layers.h"
+
 namespace core {
 
 struct LayerManager {
@@ -19,5 +21,11 @@ struct LayerManager {
     static constexpr int LAYER_AIRWALL = 16;
     static constexpr int LAYER_ACTIVESKIN = 17;
 };
+
+static_assert(LayerManager::LAYER_WATER == engine::Layer::Water && LayerManager::LAYER_UI == engine::Layer::UI &&
+              LayerManager::LAYER_WALL == engine::Layer::Wall && LayerManager::LAYER_PLAYER == engine::Layer::Player &&
+              LayerManager::LAYER_AIRWALL == engine::Layer::AirWall &&
+              LayerManager::LAYER_ACTIVESKIN == engine::Layer::ActiveSkin,
+              "the game's layer numbers are the engine's named layers");
 
 }  // namespace core
