@@ -4,7 +4,7 @@
 
 #include "core/json/JsonUtilityPlus.h"
 #include "core/json/JsonValue.h"
-#include "core/util/DebugGame.h"
+#include "core/util/Check.h"
 #include "core/util/Errors.h"
 #include "core/util/ProfileValues.h"
 #include "core/util/ValueParseTool.h"
@@ -53,10 +53,7 @@ std::string CommonFunction::GetRandomString2(int iLength) {
 }
 
 int CommonFunction::RandomNum(int _maxLvl) {
-    if (_maxLvl < 1) {
-        DebugGame::LogError("RandomNum: bound " + std::to_string(_maxLvl) + " is not positive");
-        return 0;
-    }
+    if (_maxLvl < 1) return FailWith("CommonFunction.RandomNum", "bound " + std::to_string(_maxLvl) + " is not positive", 0);
     uint8_t bytes[4];
     engine::CryptoRandom::GetBytes(bytes, sizeof bytes);
     const uint32_t u = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
@@ -74,8 +71,7 @@ bool CommonFunction::GetABTestValue(std::string_view _paramName) {
     try {
         return JsonUtilityPlus::ToObject(config).Get(_paramName).GetInt() == 1;
     } catch (const std::exception& e) {
-        DebugGame::LogError(std::string("GetABTestValue: ") + e.what());
-        return false;
+        return FailWith("CommonFunction.GetABTestValue", e.what(), false);
     }
 }
 
