@@ -58,7 +58,9 @@ geom::DVec3 CharacterController::Depenetrate(geom::DVec3 position) {
     return position;
 }
 
-geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass) {
+geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass,
+                                       geom::DVec3* lastNormal) {
+    if (lastNormal) *lastNormal = geom::DVec3(0.0);
     PhysicsWorld& physics = PhysicsWorld::Get();
     const double floorY = std::cos(glm::radians(double(slopeDegrees)));
     const geom::DVec3 original = motion;
@@ -77,6 +79,7 @@ geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion,
         double advance = std::clamp(r.distance - double(skin), 0.0, dist);
         position += dir * advance;
         geom::DVec3 n = r.normal;
+        if (lastNormal) *lastNormal = n;
         if (n.y > floorY)
             lastFlags = CollisionFlags(lastFlags | CollisionBelow);
         else if (n.y < -floorY)
@@ -97,16 +100,26 @@ geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion,
             hits.push_back(h);
             hitColliders.push_back(Ref<Collider>(hit));
         }
+        // Up and down passes stop at what they meet: sliding them along a ledge's rounded
+        // contact would push the mover off the step it is climbing.
+        if (verticalPass) break;
         geom::DVec3 rest = dir * (dist - advance);
-        rest -= n * glm::dot(rest, n);
+        // Against a wall or an edge the slide stays level: climbing only happens by stepping.
+        geom::DVec3 slideNormal = n;
+        if (n.y <= floorY) {
+            geom::DVec3 flat(n.x, 0.0, n.z);
+            double len = glm::length(flat);
+            slideNormal = len > 1e-9 ? flat / len : n;
+        }
+        rest -= slideNormal * glm::dot(rest, slideNormal);
         if (hadPrevious && glm::dot(rest, previousNormal) < 0.0) {
             // In a crease between two surfaces only the line along both is free.
-            geom::DVec3 crease = glm::cross(previousNormal, n);
+            geom::DVec3 crease = glm::cross(previousNormal, slideNormal);
             double len = glm::length(crease);
             rest = len > 1e-9 ? crease / len * glm::dot(rest, crease / len) : geom::DVec3(0.0);
         }
         if (glm::dot(rest, original) <= 1e-12) break;
-        previousNormal = n;
+        previousNormal = slideNormal;
         hadPrevious = true;
         motion = rest;
     }
@@ -135,17 +148,37 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     const double down = std::max(-m.y, 0.0);
 
     // Up by the step height (and any upward motion), across, then back down: a ledge lower
-    // than the step is climbed, and the mover comes back to the floor it walked on.
-    double raised = 0.0;
+    // than the step is climbed, and the mover comes back to the floor it walked on. The step
+    // counts only when it lands on walkable ground; riding up a ledge's edge on the rounded
+    // end of the capsule is refused, and the move is redone without the lift.
+    const double floorY = std::cos(glm::radians(double(slopeDegrees)));
     const bool stepping = step > 0.0f && glm::length(horizontal) > 1e-9;
-    if (stepping || up > 0.0) {
-        double lift = up + (stepping ? double(step) : 0.0);
-        geom::DVec3 before = pos;
-        pos = Slide(pos, geom::DVec3(0.0, lift, 0.0), true);
-        raised = std::max(0.0, (pos.y - before.y) - up);
+    const CollisionFlags flagsBefore = lastFlags;
+    const size_t hitsBefore = hits.size();
+    bool done = false;
+    if (stepping) {
+        geom::DVec3 p = pos;
+        p = Slide(p, geom::DVec3(0.0, up + double(step), 0.0), true);
+        double raised = std::max(0.0, (p.y - pos.y) - up);
+        p = Slide(p, horizontal, false);
+        geom::DVec3 ground(0.0);
+        p = Slide(p, geom::DVec3(0.0, -(raised + down), 0.0), true, &ground);
+        bool landedOnFloor = ground.y > floorY;
+        bool landedNowhere = ground == geom::DVec3(0.0);
+        if ((landedOnFloor || landedNowhere) && p.y - pos.y <= up + double(step) + 1e-6) {
+            pos = p;
+            done = true;
+        } else {
+            lastFlags = flagsBefore;
+            hits.resize(hitsBefore);
+            hitColliders.resize(hitsBefore);
+        }
     }
-    if (glm::length(horizontal) > 1e-9) pos = Slide(pos, horizontal, false);
-    if (raised + down > 1e-9) pos = Slide(pos, geom::DVec3(0.0, -(raised + down), 0.0), true);
+    if (!done) {
+        if (up > 0.0) pos = Slide(pos, geom::DVec3(0.0, up, 0.0), true);
+        if (glm::length(horizontal) > 1e-9) pos = Slide(pos, horizontal, false);
+        if (down > 0.0) pos = Slide(pos, geom::DVec3(0.0, -down, 0.0), true);
+    }
 
     float dt = Time::deltaTime();
     lastVelocity = dt > 0.0f ? F((pos - start) / double(dt)) : Vec3(0.0f);

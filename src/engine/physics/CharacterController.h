@@ -48,7 +48,9 @@ public:
 private:
     geom::Probe ProbeAt(const geom::DVec3& position) const;
     geom::DVec3 Depenetrate(geom::DVec3 position);
-    geom::DVec3 Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass);
+    // Sweeps and slides; `lastNormal` (may be null) gets the normal of the last surface hit,
+    // zero when nothing was hit.
+    geom::DVec3 Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass, geom::DVec3* lastNormal = nullptr);
     void DeliverHits();
 
     Vec3 localCenter{0.0f};     // capsule centre relative to the object's position

@@ -1,0 +1,234 @@
+// Trigger and collision contacts: the enter/stay/exit sequence, what needs a body, what
+// switching off, re-enabling and destroying report, the layer switch, and delivery after
+// the step to both sides.
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/Layers.h"
+#include "engine/Time.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using engine::Vec3;
+using testsupport::ContactLog;
+using Lines = std::vector<std::string>;
+
+class ContactTest : public testsupport::PhysicsTest {
+protected:
+    // A trigger zone and a body that walks through it by hand.
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        zone = Box("Zone", Vec3(0, 0, 0), Vec3(2, 2, 2), 0, /*trigger=*/true);
+        zoneLog = zone->gameObject().AddComponent<ContactLog>();
+        ball = Sphere("Ball", Vec3(10, 0, 0), 0.5f);
+        ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        ballLog = ball->gameObject().AddComponent<ContactLog>();
+    }
+    void Place(const Vec3& p) { ball->transform().SetPosition(p); }
+
+    engine::BoxCollider* zone = nullptr;
+    engine::SphereCollider* ball = nullptr;
+    ContactLog* zoneLog = nullptr;
+    ContactLog* ballLog = nullptr;
+};
+
+TEST_F(ContactTest, EnterStayExitReachBothSidesOncePerStep) {
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{});
+    Place(Vec3(1.4f, 0, 0));  // touching the face (1 + 0.5 > 1.4)
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"});
+    EXPECT_EQ(ballLog->Take(), Lines{"enter:Zone"});
+    Step();
+    Step();
+    EXPECT_EQ(zoneLog->Take(), (Lines{"stay:Ball", "stay:Ball"}));
+    EXPECT_EQ(ballLog->Take(), (Lines{"stay:Zone", "stay:Zone"}));
+    ASSERT_FALSE(zoneLog->stayStepTimes.empty());
+    EXPECT_FLOAT_EQ(zoneLog->stayStepTimes.back(), engine::Time::fixedDeltaTime());
+    Place(Vec3(1.6f, 0, 0));
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"exit:Ball"});
+    EXPECT_EQ(ballLog->Take(), Lines{"exit:Zone"});
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{});
+}
+
+TEST_F(ContactTest, StaysFollowPhysicsStepsNotFrames) {
+    Place(Vec3(0, 0, 0));
+    engine->Tick(1.0 / 30.0);  // two steps in one frame
+    EXPECT_EQ(zoneLog->Take(), (Lines{"enter:Ball", "stay:Ball"}));
+    engine->Tick(1.0 / 120.0);  // half a step: none
+    EXPECT_EQ(zoneLog->Take(), Lines{});
+    engine->Tick(1.0 / 120.0);
+    EXPECT_EQ(zoneLog->Take(), Lines{"stay:Ball"});
+}
+
+TEST_F(ContactTest, ContactsArriveAfterTheStepNotInsideIt) {
+    struct Spy : engine::Component {
+        std::vector<bool> sawStepDone;
+        bool* flag = nullptr;
+        void OnTriggerEnter(engine::Collider&) override {
+            // The world has finished its step: the pair counts are already final.
+            sawStepDone.push_back(engine::PhysicsWorld::Get().LastStepStats().triggerPairs == 1);
+        }
+    };
+    auto* spy = zone->gameObject().AddComponent<Spy>();
+    Place(Vec3(0, 0, 0));
+    Step();
+    EXPECT_EQ(spy->sawStepDone, std::vector<bool>{true});
+}
+
+TEST_F(ContactTest, TriggersNeedABodyOrAMoverOnOneSide) {
+    // Two body-less colliders never report, whatever they overlap.
+    auto* still = Sphere("Still", Vec3(0, 0, 0), 0.5f);
+    auto* stillLog = still->gameObject().AddComponent<ContactLog>();
+    Step();
+    EXPECT_EQ(stillLog->Take(), Lines{});
+    EXPECT_EQ(zoneLog->Take(), Lines{});
+    // A mover counts as a body.
+    auto* hero = Mover("Hero", Vec3(0, -0.5f, 0));
+    auto* heroLog = hero->gameObject().AddComponent<ContactLog>();
+    Step();
+    // (It also stands inside the solid sphere: a mover reports that as a collision.)
+    EXPECT_EQ(heroLog->Take(), (Lines{"enter:Zone", "center:Still"}));
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Hero"});
+    // So does a body on a parent: a child trigger moves with it.
+    auto* collector = Sphere("Collector", Vec3(0, 0, 0), 1.0f, 0, true);
+    collector->transform().SetParent(&ball->transform(), true);
+    auto* collectorLog = collector->gameObject().AddComponent<ContactLog>();
+    Step();
+    auto lines = collectorLog->Take();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "enter:Zone"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "enter:Still"), lines.end());
+    // Colliders of one body never touch each other: no Collector-Ball report anywhere.
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "enter:Ball"), lines.end());
+}
+
+TEST_F(ContactTest, SwitchingOffForgetsSilentlyAndSwitchingOnEntersAgain) {
+    Place(Vec3(0, 0, 0));
+    Step();
+    zoneLog->Take();
+    ballLog->Take();
+    zone->SetEnabled(false);
+    Step();
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{});  // no exit, no stay
+    EXPECT_EQ(ballLog->Take(), Lines{});
+    zone->SetEnabled(true);
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"});
+    EXPECT_EQ(ballLog->Take(), Lines{"enter:Zone"});
+    // Off and on within one frame still counts as a new contact.
+    zone->SetEnabled(false);
+    zone->SetEnabled(true);
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"});
+    // Deactivating the object behaves like switching the collider off.
+    ball->gameObject().SetActive(false);
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{});
+    ball->gameObject().SetActive(true);
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"});
+}
+
+TEST_F(ContactTest, DestroyedObjectsLeaveWithoutAnExit) {
+    Place(Vec3(0, 0, 0));
+    Step();
+    zoneLog->Take();
+    engine::Destroy(&ball->gameObject());
+    // Until the frame's destruction point it still answers; the step before it still stays.
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"stay:Ball"});
+    Step();
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{});
+    EXPECT_EQ(World().ColliderCount(), 1u);
+}
+
+TEST_F(ContactTest, AHandlerThatDestroysTheOtherSideStopsItsReports) {
+    struct Killer : engine::Component {
+        void OnTriggerEnter(engine::Collider& other) override { engine::DestroyImmediate(&other.gameObject()); }
+    };
+    zone->gameObject().AddComponent<Killer>();
+    Place(Vec3(0, 0, 0));
+    Step();  // the zone's side runs first (older collider) and removes the ball
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"});
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{});
+}
+
+TEST_F(ContactTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
+    zoneLog->throwOnEnter = true;
+    Place(Vec3(0, 0, 0));
+    Step();
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Exception, "handler failed"));
+    EXPECT_EQ(ballLog->Take(), Lines{"enter:Zone"});
+    Step();
+    EXPECT_EQ(zoneLog->Take(), (Lines{"enter:Ball", "stay:Ball"}));
+}
+
+TEST_F(ContactTest, LayerSwitchIsCountedAndAppliesToContacts) {
+    ball->gameObject().SetLayer(engine::Layer::Player);
+    zone->gameObject().SetLayer(engine::Layer::Player);
+    Place(Vec3(0, 0, 0));
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"});
+    engine::Physics::IgnoreLayerCollision(12, 12, true);
+    engine::Physics::IgnoreLayerCollision(12, 12, true);  // a second holder
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"exit:Ball"});
+    engine::Physics::IgnoreLayerCollision(12, 12, false);
+    EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(12, 12));  // the other still holds it
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{});
+    engine::Physics::IgnoreLayerCollision(12, 12, false);
+    EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(12, 12));
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"});
+    // A release nobody held is reported and changes nothing.
+    engine::Physics::IgnoreLayerCollision(12, 12, false);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "released more often"));
+    EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(12, 12));
+    engine::Physics::IgnoreLayerCollision(40, 12, true);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "layers must be 0 to 31"));
+}
+
+TEST_F(ContactTest, MoverTouchingATaggedWallGetsCollisionContacts) {
+    auto* wall = Box("Wall", Vec3(0, 1, 5), Vec3(10, 2, 1), engine::Layer::Wall);
+    wall->gameObject().SetTag("BoundWall");
+    auto* wallLog = wall->gameObject().AddComponent<ContactLog>();
+    auto* hero = Mover("Hero", Vec3(0, 0, 0));
+    auto* heroLog = hero->gameObject().AddComponent<ContactLog>();
+    struct TagReader : engine::Component {
+        std::vector<std::string> tags;
+        void OnCollisionEnter(const engine::Collision& c) override {
+            tags.push_back(c.collider->tag());
+            normalZ = c.normal.z;
+        }
+        float normalZ = 0;
+    };
+    auto* reader = hero->gameObject().AddComponent<TagReader>();
+    hero->Move(Vec3(0, 0, 10));  // walks into the wall and stops at its face
+    heroLog->Take();             // the controller hit
+    Step();
+    EXPECT_EQ(heroLog->Take(), Lines{"center:Wall"});
+    EXPECT_EQ(wallLog->Take(), Lines{"center:Hero"});
+    EXPECT_EQ(reader->tags, std::vector<std::string>{"BoundWall"});
+    EXPECT_NEAR(reader->normalZ, -1.0f, 1e-3f);  // from the wall towards the hero
+    Step();
+    EXPECT_EQ(heroLog->Take(), Lines{"cstay:Wall"});
+    hero->Move(Vec3(0, 0, -2));
+    heroLog->Take();
+    Step();
+    EXPECT_EQ(heroLog->Take(), Lines{"cexit:Wall"});
+    wallLog->Take();
+    // Static against static never reports.
+    Box("Block", Vec3(0, 1, 5.5f), Vec3(1, 1, 1));
+    Step();
+    EXPECT_EQ(wallLog->Take(), Lines{});
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The character mover: sliding along walls, stopping in corners, standing on the floor,
+// steps, teleports, other characters and the layer switch, and its hit reports. Also the
+// minimal body that thrown pickups use.
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/Layers.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using engine::CollisionFlags;
+using engine::Vec3;
+using testsupport::ContactLog;
+
+class MoverTest : public testsupport::PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Box("Floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40));  // top at y 0
+        hero = Mover("Hero", Vec3(0, 0.02f, 0));
+    }
+    // Moves in `n` equal steps, as frames would.
+    CollisionFlags Walk(const Vec3& total, int n = 20) {
+        int flags = 0;
+        for (int i = 0; i < n; ++i) flags |= hero->Move(total / float(n));
+        return CollisionFlags(flags);
+    }
+    Vec3 At() const { return hero->transform().position(); }
+
+    engine::CharacterController* hero = nullptr;
+};
+
+TEST_F(MoverTest, SlidesAlongAWallAndKeepsItsSkinAway) {
+    Box("Wall", Vec3(0, 1, 5), Vec3(20, 2, 1), engine::Layer::Wall);  // face at z 4.5
+    CollisionFlags flags = Walk(Vec3(3, 0, 10));
+    EXPECT_TRUE(flags & engine::CollisionSides);
+    EXPECT_NEAR(At().z, 4.5f - 0.5f - hero->skinWidth(), 0.01f);
+    EXPECT_NEAR(At().x, 3.0f, 0.05f);  // the motion along the wall is kept
+    EXPECT_NEAR(At().y, 0.02f, 0.01f);
+    // Straight into it: no progress, still reported.
+    Vec3 before = At();
+    EXPECT_TRUE(hero->Move(Vec3(0, 0, 1)) & engine::CollisionSides);
+    EXPECT_NEAR(glm::length(At() - before), 0.0f, 1e-3f);
+}
+
+TEST_F(MoverTest, StopsInACorner) {
+    Box("North", Vec3(0, 1, 5), Vec3(20, 2, 1), engine::Layer::Wall);
+    Box("East", Vec3(5, 1, 0), Vec3(1, 2, 20), engine::Layer::Wall);
+    Walk(Vec3(10, 0, 10));
+    const float stop = 4.5f - 0.5f - hero->skinWidth();
+    EXPECT_NEAR(At().x, stop, 0.01f);
+    EXPECT_NEAR(At().z, stop, 0.01f);
+    Vec3 corner = At();
+    Walk(Vec3(5, 0, 5));
+    Walk(Vec3(5, 0, 1));
+    EXPECT_NEAR(glm::length(At() - corner), 0.0f, 1e-3f);
+    // Out of the corner it moves freely again.
+    Walk(Vec3(-2, 0, -2), 4);
+    EXPECT_NEAR(At().x, stop - 2.0f, 0.01f);
+}
+
+TEST_F(MoverTest, FallsOnlyWhenToldAndStandsOnTheFloor) {
+    hero->transform().SetPosition(Vec3(0, 3, 0));
+    EXPECT_EQ(hero->Move(Vec3(0, 0, 1)), engine::CollisionNone);  // no gravity of its own
+    EXPECT_NEAR(At().y, 3.0f, 1e-4f);
+    EXPECT_FALSE(hero->isGrounded());
+    CollisionFlags f = hero->Move(Vec3(0, -5, 0));
+    EXPECT_TRUE(f & engine::CollisionBelow);
+    EXPECT_TRUE(hero->isGrounded());
+    EXPECT_NEAR(At().y, hero->skinWidth(), 1e-3f);
+    // Walking on the floor keeps it grounded and at the same height.
+    EXPECT_TRUE(Walk(Vec3(4, 0, 0)) & engine::CollisionBelow);
+    EXPECT_NEAR(At().y, hero->skinWidth(), 1e-3f);
+    EXPECT_NEAR(At().x, 4.0f, 1e-3f);
+    // Off the edge of the floor nothing holds it.
+    hero->transform().SetPosition(Vec3(25, 0.02f, 0));
+    EXPECT_FALSE(hero->Move(Vec3(0, -1, 0)) & engine::CollisionBelow);
+    EXPECT_NEAR(At().y, -0.98f, 1e-3f);
+}
+
+TEST_F(MoverTest, ClimbsStepsUpToItsStepOffset) {
+    Box("Low", Vec3(0, 0.1f, 3), Vec3(4, 0.2f, 2));   // 0.2 high
+    Box("High", Vec3(6, 0.25f, 3), Vec3(4, 0.5f, 2)); // 0.5 high
+    Walk(Vec3(0, 0, 3));
+    EXPECT_NEAR(At().z, 3.0f, 0.01f);
+    EXPECT_NEAR(At().y, 0.2f + hero->skinWidth(), 0.01f);
+    hero->transform().SetPosition(Vec3(6, 0.02f, 0));
+    Walk(Vec3(0, 0, 3));
+    EXPECT_LT(At().z, 2.0f - 0.5f);
+}
+
+TEST_F(MoverTest, SettingThePositionTeleportsWithoutSnappingBack) {
+    Walk(Vec3(2, 0, 0));
+    hero->transform().SetPosition(Vec3(-10, 0.02f, 7));
+    hero->Move(Vec3(0.1f, 0, 0));
+    EXPECT_NEAR(At().x, -9.9f, 1e-3f);
+    EXPECT_NEAR(At().z, 7.0f, 1e-3f);
+    // Put inside a wall, the next move pushes it out rather than leaving it stuck.
+    Box("Wall", Vec3(-5, 1, 7), Vec3(1, 2, 4), engine::Layer::Wall);
+    hero->transform().SetPosition(Vec3(-5.2f, 0.02f, 7));
+    hero->Move(Vec3(0, 0, 0.01f));
+    EXPECT_LE(At().x, -5.5f - 0.5f + 1e-3f);
+}
+
+TEST_F(MoverTest, CharactersBlockEachOtherUnlessTheirLayersAreSwitchedOff) {
+    auto* other = Mover("Other", Vec3(0, 0.02f, 3));
+    Walk(Vec3(0, 0, 5));
+    EXPECT_NEAR(At().z, 3.0f - 1.0f - hero->skinWidth(), 0.02f);
+    engine::Physics::IgnoreLayerCollision(engine::Layer::Player, engine::Layer::Player, true);
+    engine::Physics::IgnoreLayerCollision(engine::Layer::Player, engine::Layer::Player, true);
+    engine::Physics::IgnoreLayerCollision(engine::Layer::Player, engine::Layer::Player, false);
+    Walk(Vec3(0, 0, 4));
+    EXPECT_NEAR(At().z, 6.0f - hero->skinWidth(), 0.05f);  // straight through the other one
+    engine::Physics::IgnoreLayerCollision(engine::Layer::Player, engine::Layer::Player, false);
+    Walk(Vec3(0, 0, -5));
+    EXPECT_NEAR(At().z, 3.0f + 1.0f + hero->skinWidth(), 0.02f);
+    // A character on another layer (hidden while jumping) is not blocked by layer 12.
+    hero->gameObject().SetLayer(engine::Layer::ActiveSkin);
+    engine::Physics::IgnoreLayerCollision(engine::Layer::ActiveSkin, engine::Layer::Player, true);
+    Walk(Vec3(0, 0, -4));
+    EXPECT_LT(At().z, 1.0f);
+    (void)other;
+}
+
+TEST_F(MoverTest, ReportsHitsAfterTheMoveAndSurvivesHandlersThatMoveIt) {
+    auto* wall = Box("Wall", Vec3(0, 1, 2), Vec3(20, 2, 1), engine::Layer::Wall);
+    auto* heroLog = hero->gameObject().AddComponent<ContactLog>();
+    struct Pusher : engine::Component {
+        engine::CharacterController* mover = nullptr;
+        engine::Vec3 positionSeen{0.0f};
+        int calls = 0;
+        void OnControllerColliderHit(const engine::ControllerColliderHit& h) override {
+            if (++calls > 1) return;
+            positionSeen = mover->transform().position();
+            normalZ = h.normal.z;
+            mover->Move(engine::Vec3(0, 0, -0.5f));  // a handler that moves again
+        }
+        float normalZ = 0;
+    };
+    auto* pusher = hero->gameObject().AddComponent<Pusher>();
+    pusher->mover = hero;
+    hero->Move(Vec3(0, 0, 5));
+    auto lines = heroLog->Take();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "hit:Wall"), lines.end());
+    EXPECT_NEAR(pusher->positionSeen.z, 1.5f - 0.5f - hero->skinWidth(), 0.01f);  // the move had finished
+    EXPECT_NEAR(pusher->normalZ, -1.0f, 1e-3f);
+    EXPECT_NEAR(At().z, 0.48f, 0.02f);
+    // A switched-off mover does not move at all.
+    hero->SetEnabled(false);
+    Vec3 before = At();
+    EXPECT_EQ(hero->Move(Vec3(3, 0, 0)), engine::CollisionNone);
+    EXPECT_EQ(At(), before);
+    hero->SetEnabled(true);
+    EXPECT_EQ(hero->Move(Vec3(std::nanf(""), 0, 0)), engine::CollisionNone);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "not a number"));
+    (void)wall;
+}
+
+TEST_F(MoverTest, AThrownBodyLandsAndRestsOnTheFloor) {
+    auto* pickup = Sphere("Pickup", Vec3(0, 3, 10), 0.3f);
+    auto* body = pickup->gameObject().AddComponent<engine::Rigidbody>();
+    body->AddForce(Vec3(2, 3, 0), engine::ForceMode::VelocityChange);
+    Seconds(3.0);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_NEAR(pickup->transform().position().y, 0.3f, 0.02f);
+    EXPECT_GT(pickup->transform().position().x, 0.5f);
+    EXPECT_EQ(body->velocity(), Vec3(0.0f));
+    // Take the floor away and it falls again.
+    float x = pickup->transform().position().x;
+    engine::Destroy(&engine::Engine::Get().FindByName("Floor")->transform().gameObject());
+    Seconds(0.5);
+    EXPECT_LT(pickup->transform().position().y, -0.5f);
+    EXPECT_NEAR(pickup->transform().position().x, x, 1e-3f);
+    // Without gravity it keeps its speed.
+    body->SetUseGravity(false);
+    body->SetVelocity(Vec3(1, 0, 0));
+    Seconds(1.0);
+    EXPECT_NEAR(pickup->transform().position().x, x + 1.0f, 0.05f);
+}
+
+TEST_F(MoverTest, ABodyLandingOnTheFloorTellsBothSides) {
+    auto* floorLog = engine::Engine::Get().FindByName("Floor")->AddComponent<ContactLog>();
+    auto* pickup = Sphere("Pickup", Vec3(0, 1, -10), 0.3f);
+    pickup->gameObject().AddComponent<engine::Rigidbody>();
+    Seconds(1.0);
+    std::vector<std::string> lines;
+    for (const std::string& l : floorLog->Take())
+        if (l.find("Pickup") != std::string::npos) lines.push_back(l);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "center:Pickup");
+    EXPECT_EQ(lines.back(), "cstay:Pickup");
+}
+
+}  // namespace
