@@ -75,7 +75,9 @@ void NavMeshSurface::ApplyFields(const FieldReader& f) {
 }
 
 void NavRegion::MarkBuilt() {
-    builtHeight = transform().position().y;
+    // The first build fixes the standing height: a later rebuild while the tile is down must
+    // not make its sunk top count as floor.
+    if (!built) builtHeight = transform().position().y;
     built = true;
     Refresh();
 }

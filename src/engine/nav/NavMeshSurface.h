@@ -8,7 +8,7 @@
 //
 // NavRegion marks an object's colliders as one region of the mesh (an arena tile). With
 // followHeight set, the region is walkable while its object is active and stands within
-// heightTolerance of the height it had when the mesh was built: a tile that sinks leaves
+// heightTolerance of the height it had when the mesh was first built: a tile that sinks leaves
 // the walkable set, and rejoins it when it rises again.
 
 #include <string>
@@ -42,7 +42,7 @@ public:
     float heightTolerance = 0.5f;  // units
 
     int Id() const { return regionId >= 0 ? regionId : GetInstanceID(); }
-    // Called by the surface when a mesh has been built with this region standing as it is.
+    // Called by the surface when a mesh has been built with this region in it.
     void MarkBuilt();
     // Re-evaluates walkability now (the per-frame update does the same).
     void Refresh();
@@ -56,7 +56,7 @@ protected:
     void OnDisable() override;
 
 private:
-    float builtHeight = 0.0f;  // world y when the mesh was built
+    float builtHeight = 0.0f;  // world y at the first build
     bool built = false;
 };
 
