@@ -11,6 +11,8 @@
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
+#include "engine/physics/PhysicsRegistry.h"
+#include "net/NetComponents.h"
 
 #include <ctime>
 
@@ -56,7 +58,10 @@ std::optional<int64_t> ParseUtcDate(std::string_view text) {
     return ms;
 }
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+    engine::RegisterPhysicsComponents();
+    net::RegisterNetComponents();
+}
 
 int Run(const RunOptions& options) {
     engine::Debug::SetDefaultSinkLevel(options.verbose ? engine::LogLevel::Log : engine::LogLevel::Warning);
