@@ -19,6 +19,9 @@ geom::DVec3 D(const Vec3& v) { return geom::DVec3(v); }
 Vec3 F(const geom::DVec3& v) { return Vec3(v); }
 
 float Largest(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+// The world length of each local axis: the object's scale as seen from the world.
+Vec3 AxisLengths(const Mat4& m) { return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))); }
 }  // namespace
 
 // ---- value types
@@ -120,8 +123,8 @@ void SphereCollider::SetRadius(float value) {
 }
 
 geom::Shape SphereCollider::WorldShape() const {
-    const Transform& t = transform();
-    return geom::Shape::Sphere(D(t.TransformPoint(localCenter)), double(localRadius) * Largest(t.lossyScale()));
+    const Mat4 m = transform().localToWorldMatrix();
+    return geom::Shape::Sphere(D(Vec3(m * Vec4(localCenter, 1.0f))), double(localRadius) * Largest(AxisLengths(m)));
 }
 
 void SphereCollider::ApplyFields(const FieldReader& f) {
@@ -143,10 +146,14 @@ void BoxCollider::SetSize(const Vec3& value) {
 }
 
 geom::Shape BoxCollider::WorldShape() const {
-    const Transform& t = transform();
-    geom::DMat3 axes = glm::mat3_cast(glm::dquat(t.rotation()));
-    geom::DVec3 half = D(glm::abs(localSize * t.lossyScale()) * 0.5f);
-    return geom::Shape::Box(D(t.TransformPoint(localCenter)), axes, half);
+    // One matrix walk gives the centre, the orientation and the scale together.
+    const Mat4 m = transform().localToWorldMatrix();
+    const Vec3 scale = AxisLengths(m);
+    geom::DMat3 axes(1.0);
+    for (int i = 0; i < 3; ++i)
+        if (scale[i] > 1e-12f) axes[i] = glm::normalize(D(Vec3(m[i])));
+    geom::DVec3 half = D(glm::abs(localSize * scale) * 0.5f);
+    return geom::Shape::Box(D(Vec3(m * Vec4(localCenter, 1.0f))), axes, half);
 }
 
 void BoxCollider::ApplyFields(const FieldReader& f) {
@@ -178,16 +185,16 @@ void CapsuleCollider::SetDirection(int value) {
 }
 
 geom::Shape CapsuleCollider::WorldShape() const {
-    const Transform& t = transform();
-    Vec3 scale = glm::abs(t.lossyScale());
+    const Mat4 m = transform().localToWorldMatrix();
+    Vec3 scale = AxisLengths(m);
     float along = scale[axis];
     float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
     double r = double(localRadius) * across;
     double half = std::max(0.0, double(localHeight) * along * 0.5 - r);
-    Vec3 unit(0.0f);
-    unit[axis] = 1.0f;
-    geom::DVec3 dir = glm::normalize(D(t.rotation() * unit));
-    geom::DVec3 c = D(t.TransformPoint(localCenter));
+    geom::DVec3 column = D(Vec3(m[axis]));
+    double len = glm::length(column);
+    geom::DVec3 dir = len > 1e-12 ? column / len : geom::DVec3(0, 1, 0);
+    geom::DVec3 c = D(Vec3(m * Vec4(localCenter, 1.0f)));
     return geom::Shape::Capsule(c - dir * half, c + dir * half, r);
 }
 

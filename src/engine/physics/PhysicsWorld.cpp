@@ -83,6 +83,7 @@ void PhysicsWorld::Add(Collider& c) {
     if (auto* mover = dynamic_cast<CharacterController*>(&c)) {
         p.isMover = true;
         movers.push_back(mover);
+        carriersDirty = true;
         syncedFrame = -1;  // colliders below it now move with it
     }
     active.push_back(slot);
@@ -104,6 +105,7 @@ void PhysicsWorld::Remove(Collider& c) {
     active.pop_back();
     if (p.isMover) {
         std::erase(movers, static_cast<CharacterController*>(&c));
+        carriersDirty = true;
         syncedFrame = -1;
     }
     p = Proxy{};
@@ -120,6 +122,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.world) return;
     body.world = this;
     bodies.push_back(&body);
+    carriersDirty = true;
     syncedFrame = -1;
 }
 
@@ -127,22 +130,29 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body.world != this) return;
     body.world = nullptr;
     std::erase(bodies, &body);
+    carriersDirty = true;
     syncedFrame = -1;
 }
 
-const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dynamic) const {
+const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dynamic) {
     dynamic = false;
+    if (carriersDirty) {
+        carriers.clear();
+        // A body wins over a mover on the same object: it is listed first and kept by the
+        // stable sort.
+        for (Rigidbody* b : bodies) carriers.push_back({&b->gameObject(), b, b});
+        for (CharacterController* m : movers) carriers.push_back({&m->gameObject(), m, nullptr});
+        std::stable_sort(carriers.begin(), carriers.end(),
+                         [](const Carrier& a, const Carrier& b) { return a.object < b.object; });
+        carriersDirty = false;
+    }
+    if (carriers.empty()) return nullptr;
     for (const GameObject* go = &collider.gameObject(); go; go = go->ParentObject()) {
-        for (Rigidbody* b : bodies)
-            if (&b->gameObject() == go) {
-                dynamic = !b->isKinematic();
-                return b;
-            }
-        for (CharacterController* m : movers)
-            if (&m->gameObject() == go) {
-                dynamic = true;
-                return m;
-            }
+        auto it = std::lower_bound(carriers.begin(), carriers.end(), go,
+                                   [](const Carrier& c, const GameObject* o) { return c.object < o; });
+        if (it == carriers.end() || it->object != go) continue;
+        dynamic = it->body ? !it->body->isKinematic() : true;
+        return it->attachment;
     }
     return nullptr;
 }

@@ -152,7 +152,7 @@ private:
 
     void UpdateProxy(int slot);
     bool CollidesWith(const Proxy& self, const Proxy& other) const;
-    const Component* FindAttachment(const Collider& collider, bool& dynamic) const;
+    const Component* FindAttachment(const Collider& collider, bool& dynamic);
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
     // Sweeps a probe through the candidates; `all` keeps every hit, otherwise the first.
     int Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
@@ -172,6 +172,15 @@ private:
     BroadPhase broad;
     std::vector<Rigidbody*> bodies;
     std::vector<CharacterController*> movers;
+    // Objects carrying a body or a mover, sorted by address, for the attachment walk;
+    // rebuilt when bodies or movers come or go.
+    struct Carrier {
+        const GameObject* object;
+        const Component* attachment;
+        const Rigidbody* body;  // null for a mover
+    };
+    std::vector<Carrier> carriers;
+    bool carriersDirty = true;
 
     int ignoreCounts[32][32] = {};
 
