@@ -1,0 +1,131 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Serialization.h"
+#include "engine/render/RenderState.h"
+
+namespace engine {
+
+Camera::Camera() = default;
+
+Camera::~Camera() {
+    if (registeredWith) std::erase(registeredWith->cameras, this);
+}
+
+Camera* Camera::main() {
+    RenderState* s = RenderState::Current();
+    if (!s) return nullptr;
+    for (Camera* c : s->cameras)
+        if (c->gameObject().CompareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+const std::vector<Camera*>& Camera::allCameras() {
+    static const std::vector<Camera*> none;
+    RenderState* s = RenderState::Current();
+    return s ? s->cameras : none;
+}
+
+void Camera::OnEnable() {
+    registeredWith = RenderState::Current();
+    if (registeredWith && std::find(registeredWith->cameras.begin(), registeredWith->cameras.end(), this) ==
+                              registeredWith->cameras.end())
+        registeredWith->cameras.push_back(this);
+}
+
+void Camera::OnDisable() {
+    if (registeredWith) std::erase(registeredWith->cameras, this);
+    registeredWith = nullptr;
+}
+
+Rect Camera::pixelRect() const {
+    float w = static_cast<float>(Screen::width());
+    float h = static_cast<float>(Screen::height());
+    float x0 = std::clamp(rect.xMin(), 0.0f, 1.0f) * w;
+    float y0 = std::clamp(rect.yMin(), 0.0f, 1.0f) * h;
+    float x1 = std::clamp(rect.xMax(), 0.0f, 1.0f) * w;
+    float y1 = std::clamp(rect.yMax(), 0.0f, 1.0f) * h;
+    return Rect::MinMax(x0, y0, x1, y1);
+}
+
+int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
+int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
+
+float Camera::aspect() const {
+    Rect p = pixelRect();
+    return p.height > 0 ? p.width / p.height : 1.0f;
+}
+
+Vec3 Camera::ToCameraSpace(const Vec3& world) const {
+    const Transform& t = transform();
+    return glm::inverse(t.rotation()) * (world - t.position());
+}
+
+Vec3 Camera::FromCameraSpace(const Vec3& local) const {
+    const Transform& t = transform();
+    return t.position() + t.rotation() * local;
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+    Vec3 c = ToCameraSpace(world);
+    float halfH = orthographic ? orthographicSize : std::tan(glm::radians(fieldOfView) * 0.5f);
+    float halfW = halfH * aspect();
+    if (!orthographic) {
+        // Points on the camera plane have no projection; keep them finite.
+        float z = std::abs(c.z) < 1e-6f ? (c.z < 0 ? -1e-6f : 1e-6f) : c.z;
+        halfH *= z;
+        halfW *= z;
+    }
+    float nx = halfW != 0 ? c.x / halfW : 0.0f;
+    float ny = halfH != 0 ? c.y / halfH : 0.0f;
+    return Vec3(nx * 0.5f + 0.5f, ny * 0.5f + 0.5f, c.z);
+}
+
+Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
+    float nx = v.x * 2.0f - 1.0f;
+    float ny = v.y * 2.0f - 1.0f;
+    float halfH = orthographic ? orthographicSize : std::tan(glm::radians(fieldOfView) * 0.5f) * v.z;
+    float halfW = halfH * aspect();
+    return FromCameraSpace(Vec3(nx * halfW, ny * halfH, v.z));
+}
+
+Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
+    Rect p = pixelRect();
+    return Vec3(p.x + v.x * p.width, p.y + v.y * p.height, v.z);
+}
+
+Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
+    Rect p = pixelRect();
+    return Vec3(p.width != 0 ? (s.x - p.x) / p.width : 0.0f, p.height != 0 ? (s.y - p.y) / p.height : 0.0f, s.z);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+Ray Camera::ViewportPointToRay(const Vec3& v) const {
+    Vec3 nearPoint = ViewportToWorldPoint(Vec3(v.x, v.y, nearClipPlane));
+    if (orthographic) return Ray(nearPoint, transform().forward());
+    return Ray(nearPoint, nearPoint - transform().position());
+}
+
+Ray Camera::ScreenPointToRay(const Vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+
+void Camera::ApplyFields(const FieldReader& f) {
+    orthographic = f.Bool("orthographic", orthographic);
+    orthographicSize = f.Float("orthographicSize", orthographicSize);
+    fieldOfView = f.Float("fieldOfView", fieldOfView);
+    nearClipPlane = f.Float("nearClipPlane", nearClipPlane);
+    farClipPlane = f.Float("farClipPlane", farClipPlane);
+    if (f.Has("rect")) {
+        Vec4 r = f.Vector4("rect", Vec4(0, 0, 1, 1));
+        rect = Rect(r.x, r.y, r.z, r.w);
+    }
+    cullingMask = f.Int("cullingMask", cullingMask);
+    depth = f.Float("depth", depth);
+}
+
+}  // namespace engine

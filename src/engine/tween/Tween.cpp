@@ -1,0 +1,501 @@
+#include "engine/tween/TweenSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Guard.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+namespace {
+uint64_t NextSerial() {
+    static uint64_t serial = 0;
+    return ++serial;
+}
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+}  // namespace
+
+float TweenCore::Span() const {
+    if (loops < 0) return kInfinity;
+    return delay + duration * static_cast<float>(loops);
+}
+
+TweenSystem* TweenSystem::Current() {
+    Engine* e = Engine::Current();
+    return e ? &e->Service<TweenSystem>() : nullptr;
+}
+
+Tween TweenSystem::Create(std::unique_ptr<TweenDriver> driver, float duration, const Object* target) {
+    auto core = std::make_unique<TweenCore>();
+    core->serial = NextSerial();
+    core->driver = std::move(driver);
+    core->duration = std::max(0.0f, duration);
+    if (target) {
+        core->target = Ref<Object>(const_cast<Object*>(target));
+        core->hasTarget = true;
+    }
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+        slots[slot] = std::move(core);
+    } else {
+        slot = static_cast<uint32_t>(slots.size());
+        slots.push_back(std::move(core));
+    }
+    order.push_back(slot);
+    Tween t;
+    t.slot = slot;
+    t.serial = slots[slot]->serial;
+    return t;
+}
+
+Sequence TweenSystem::CreateSequence() {
+    Tween t = Create(nullptr, 0.0f, nullptr);
+    TweenCore* core = Resolve(t.slot, t.serial);
+    core->isSequence = true;
+    core->ease = Ease::Linear;
+    Sequence s;
+    s.slot = t.slot;
+    s.serial = t.serial;
+    return s;
+}
+
+TweenCore* TweenSystem::Resolve(uint32_t slot, uint64_t serial) const {
+    if (slot == 0 || slot >= slots.size() || serial == 0) return nullptr;
+    TweenCore* c = slots[slot].get();
+    return c && c->serial == serial ? c : nullptr;
+}
+
+bool TweenSystem::Fire(TweenCore& core, const std::function<void()>& callback) {
+    if (callback) CallGuarded("tween", "callback", [&] { callback(); });
+    return !core.killed;
+}
+
+void TweenSystem::Rewind(TweenCore& seq) {
+    // Latest first, so that where tweens share a value the earliest one's start wins.
+    for (auto it = seq.items.rbegin(); it != seq.items.rend(); ++it) {
+        it->fired = false;
+        TweenCore* child = it->slot ? Resolve(it->slot, it->serial) : nullptr;
+        if (!child || child->killed) continue;
+        if (child->isSequence) Rewind(*child);
+        if (child->started && child->driver) child->driver->Apply(EvaluateEase(child->ease, 0.0f), 0);
+        child->position = 0.0f;
+        child->completedLoops = 0;
+        child->complete = false;
+    }
+}
+
+void TweenSystem::SeekChildren(TweenCore& seq, float at, bool backward) {
+    for (size_t i = 0; i < seq.items.size(); ++i) {
+        TweenCore::Item& item = seq.items[i];
+        if (item.slot == 0) {
+            if (!backward && !item.fired && at >= item.at) {
+                item.fired = true;
+                if (!Fire(seq, item.callback)) return;
+            }
+            continue;
+        }
+        TweenCore* child = Resolve(item.slot, item.serial);
+        if (!child || child->killed) continue;
+        if (child->TargetGone()) {
+            // A sequence dies with the target of any of its tweens, without callbacks.
+            seq.killed = true;
+            return;
+        }
+        float local = at - item.at;
+        if (local < 0.0f && !child->started) continue;
+        Seek(*child, std::min(local, child->Span()), backward);
+        if (seq.killed) return;
+    }
+}
+
+void TweenSystem::Seek(TweenCore& c, float pos, bool /*parentBackward*/) {
+    c.position = pos;
+    float t = pos - c.delay;
+    if (t < 0.0f) {
+        if (c.started) {  // a sequence went back before this tween's start
+            if (c.isSequence)
+                SeekChildren(c, 0.0f, true);
+            else if (c.driver)
+                c.driver->Apply(EvaluateEase(c.ease, 0.0f), 0);
+        }
+        return;
+    }
+    if (!c.started) {
+        c.started = true;
+        if (c.driver) c.driver->Start(c.relative);
+        if (!Fire(c, c.onStart)) return;
+    }
+    const int loops = c.loops;
+    const float d = c.duration;
+    bool finished = loops >= 0 && (d <= 0.0f || t >= d * static_cast<float>(loops));
+    int cycle = 0;
+    float local = d;
+    if (finished) {
+        cycle = std::max(loops - 1, 0);
+    } else if (d > 0.0f) {
+        cycle = static_cast<int>(std::floor(t / d));
+        local = t - static_cast<float>(cycle) * d;
+    }
+    while (c.completedLoops < cycle) {
+        ++c.completedLoops;
+        if (!Fire(c, c.onStepComplete)) return;
+        if (c.isSequence) {
+            if (c.loopType == LoopType::Yoyo) {
+                for (auto& item : c.items) item.fired = false;
+            } else {
+                Rewind(c);
+            }
+        }
+    }
+    bool backward = c.loopType == LoopType::Yoyo && cycle % 2 == 1;
+    float p = d > 0.0f ? local / d : 1.0f;
+    if (backward) p = 1.0f - p;
+    if (c.isSequence) {
+        SeekChildren(c, p * d, backward);
+        if (c.killed) return;
+    } else if (c.driver) {
+        c.driver->Apply(EvaluateEase(c.ease, p), c.loopType == LoopType::Incremental ? cycle : 0);
+    }
+    if (!Fire(c, c.onUpdate)) return;
+    if (finished && !c.complete) {
+        c.completedLoops = std::max(loops, 0);
+        if (!Fire(c, c.onStepComplete)) return;
+        c.complete = true;
+        Fire(c, c.onComplete);
+        if (!c.nested && !c.killed) {
+            c.killed = true;
+            Fire(c, c.onKill);
+        }
+    }
+}
+
+void TweenSystem::Kill(TweenCore& core, bool complete) {
+    if (core.killed) return;
+    ++advancing;  // no slot is freed while callbacks run
+    if (complete && !core.complete && !core.TargetGone()) {
+        if (core.loops < 0) core.loops = core.completedLoops + 1;  // ends after this loop
+        Seek(core, core.Span(), false);
+    }
+    if (!core.killed) {
+        core.killed = true;
+        Fire(core, core.onKill);
+    }
+    for (auto& item : core.items)
+        if (TweenCore* child = item.slot ? Resolve(item.slot, item.serial) : nullptr) child->killed = true;
+    --advancing;
+    if (advancing == 0) FreeKilled();
+}
+
+void TweenSystem::Restart(TweenCore& core) {
+    if (core.killed) return;
+    if (core.isSequence) Rewind(core);
+    if (core.started && core.driver) core.driver->Apply(EvaluateEase(core.ease, 0.0f), 0);
+    core.position = 0.0f;
+    core.completedLoops = 0;
+    core.complete = false;
+    core.paused = false;
+}
+
+bool TweenSystem::Nest(TweenCore& seq, uint32_t childSlot, uint64_t childSerial, float at) {
+    TweenCore* child = Resolve(childSlot, childSerial);
+    if (seq.started) {
+        Debug::LogError("A sequence cannot take tweens once it has started");
+        return false;
+    }
+    if (!child || child->killed || child->nested || child->started || child == &seq) {
+        Debug::LogError("A sequence can only take a new tween that is in no other sequence");
+        return false;
+    }
+    child->nested = true;
+    std::erase(order, childSlot);
+    if (child->loops < 0) {
+        Debug::LogWarning("A tween with endless loops was put in a sequence; it loops once");
+        child->loops = 1;
+    }
+    TweenCore::Item item;
+    item.at = std::max(0.0f, at);
+    item.slot = childSlot;
+    item.serial = childSerial;
+    auto pos = std::upper_bound(seq.items.begin(), seq.items.end(), item.at,
+                                [](float a, const TweenCore::Item& i) { return a < i.at; });
+    seq.items.insert(pos, std::move(item));
+    seq.duration = std::max(seq.duration, std::max(0.0f, at) + child->Span());
+    return true;
+}
+
+int TweenSystem::KillTarget(const Object* target, bool complete) {
+    if (!target) return 0;
+    ObjectId id = target->Id();
+    int killed = 0;
+    std::vector<uint32_t> list = order;
+    for (uint32_t s : list) {
+        TweenCore* c = slots[s].get();
+        if (!c || c->killed || !c->hasTarget || c->target.Id() != id) continue;
+        Kill(*c, complete);
+        ++killed;
+    }
+    return killed;
+}
+
+bool TweenSystem::IsTweening(const Object* target) const {
+    if (!target) return false;
+    ObjectId id = target->Id();
+    for (uint32_t s : order) {
+        const TweenCore* c = slots[s].get();
+        if (c && c->Alive() && c->hasTarget && c->target.Id() == id && !c->paused) return true;
+    }
+    return false;
+}
+
+int TweenSystem::KillAll(bool complete) {
+    int killed = 0;
+    std::vector<uint32_t> list = order;
+    for (uint32_t s : list)
+        if (TweenCore* c = slots[s].get(); c && !c->killed) {
+            Kill(*c, complete);
+            ++killed;
+        }
+    return killed;
+}
+
+int TweenSystem::ActiveCount() const {
+    int n = 0;
+    for (uint32_t s : order)
+        if (const TweenCore* c = slots[s].get(); c && c->Alive()) ++n;
+    return n;
+}
+
+void TweenSystem::FreeSlot(uint32_t s) {
+    TweenCore* c = slots[s].get();
+    if (!c) return;
+    for (auto& item : c->items)
+        if (item.slot && Resolve(item.slot, item.serial)) FreeSlot(item.slot);
+    slots[s].reset();
+    freeSlots.push_back(s);
+}
+
+void TweenSystem::FreeKilled() {
+    std::vector<uint32_t> dead;
+    std::erase_if(order, [&](uint32_t s) {
+        const TweenCore* c = slots[s].get();
+        if (c && !c->killed && !c->TargetGone()) return false;
+        dead.push_back(s);
+        return true;
+    });
+    for (uint32_t s : dead) FreeSlot(s);
+}
+
+void TweenSystem::Advance(TweenUpdate update, float scaledDt, float realDt) {
+    ++advancing;
+    size_t count = order.size();  // tweens made during the pass start on the next one
+    for (size_t i = 0; i < count && i < order.size(); ++i) {
+        TweenCore* c = slots[order[i]].get();
+        if (!c || c->killed || c->update != update || c->paused) continue;
+        if (c->TargetGone()) {
+            c->killed = true;  // died with its target: no callbacks
+            continue;
+        }
+        float dt = c->ignoreTimeScale ? realDt : scaledDt;
+        if (dt <= 0.0f && c->started) continue;
+        Seek(*c, c->position + std::max(0.0f, dt), false);
+    }
+    --advancing;
+    if (advancing == 0) FreeKilled();
+}
+
+void TweenSystem::Update() { Advance(TweenUpdate::Normal, Time::deltaTime(), Time::unscaledDeltaTime()); }
+
+void TweenSystem::FixedStep(double fixedDt) {
+    auto dt = static_cast<float>(fixedDt);
+    Advance(TweenUpdate::Fixed, dt, dt);
+}
+
+TweenCore* Tween::Core() const {
+    TweenSystem* sys = TweenSystem::Current();
+    return sys ? sys->Resolve(slot, serial) : nullptr;
+}
+
+bool Tween::IsActive() const {
+    TweenCore* c = Core();
+    return c && c->Alive();
+}
+
+bool Tween::IsPlaying() const {
+    TweenCore* c = Core();
+    return c && c->Alive() && !c->paused;
+}
+
+bool Tween::IsComplete() const {
+    TweenCore* c = Core();
+    return c && c->complete;
+}
+
+float Tween::Duration(bool includeLoops) const {
+    TweenCore* c = Core();
+    if (!c) return 0.0f;
+    if (!includeLoops) return c->duration;
+    return c->loops < 0 ? -1.0f : c->duration * static_cast<float>(c->loops);
+}
+
+float Tween::Elapsed(bool includeLoops) const {
+    TweenCore* c = Core();
+    if (!c) return 0.0f;
+    float t = std::max(0.0f, c->position - c->delay);
+    if (!includeLoops && c->duration > 0) t = std::fmod(t, c->duration);
+    return t;
+}
+
+int Tween::CompletedLoops() const {
+    TweenCore* c = Core();
+    return c ? c->completedLoops : 0;
+}
+
+void Tween::Kill(bool complete) {
+    TweenSystem* sys = TweenSystem::Current();
+    if (TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr) sys->Kill(*c, complete);
+}
+
+void Tween::Pause() {
+    if (TweenCore* c = Core()) c->paused = true;
+}
+
+void Tween::Play() {
+    if (TweenCore* c = Core()) c->paused = false;
+}
+
+void Tween::Restart() {
+    TweenSystem* sys = TweenSystem::Current();
+    if (TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr) sys->Restart(*c);
+}
+
+Tween& Tween::SetEase(Ease e) {
+    if (TweenCore* c = Core()) c->ease = e;
+    return *this;
+}
+
+Tween& Tween::SetDelay(float seconds) {
+    if (TweenCore* c = Core(); c && !c->started) c->delay = std::max(0.0f, seconds);
+    return *this;
+}
+
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    if (TweenCore* c = Core(); c && !c->started) {
+        c->loops = loops < 0 ? -1 : std::max(1, loops);
+        c->loopType = type;
+    }
+    return *this;
+}
+
+Tween& Tween::SetUpdate(bool ignoreTimeScale) {
+    if (TweenCore* c = Core()) c->ignoreTimeScale = ignoreTimeScale;
+    return *this;
+}
+
+Tween& Tween::SetUpdate(TweenUpdate update, bool ignoreTimeScale) {
+    if (TweenCore* c = Core()) {
+        c->update = update;
+        c->ignoreTimeScale = ignoreTimeScale;
+    }
+    return *this;
+}
+
+Tween& Tween::SetRelative(bool relative) {
+    if (TweenCore* c = Core(); c && !c->started) c->relative = relative;
+    return *this;
+}
+
+Tween& Tween::SetLink(const Object* target) {
+    if (TweenCore* c = Core()) {
+        c->target = Ref<Object>(const_cast<Object*>(target));
+        c->hasTarget = target != nullptr;
+    }
+    return *this;
+}
+
+Tween& Tween::OnStart(std::function<void()> cb) {
+    if (TweenCore* c = Core()) c->onStart = std::move(cb);
+    return *this;
+}
+
+Tween& Tween::OnUpdate(std::function<void()> cb) {
+    if (TweenCore* c = Core()) c->onUpdate = std::move(cb);
+    return *this;
+}
+
+Tween& Tween::OnStepComplete(std::function<void()> cb) {
+    if (TweenCore* c = Core()) c->onStepComplete = std::move(cb);
+    return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> cb) {
+    if (TweenCore* c = Core()) c->onComplete = std::move(cb);
+    return *this;
+}
+
+Tween& Tween::OnKill(std::function<void()> cb) {
+    if (TweenCore* c = Core()) c->onKill = std::move(cb);
+    return *this;
+}
+
+Sequence& Sequence::Append(Tween tween) {
+    TweenSystem* sys = TweenSystem::Current();
+    TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr;
+    if (!c) return *this;
+    float at = c->duration;
+    if (sys->Nest(*c, tween.slot, tween.serial, at)) c->lastAppendAt = at;
+    return *this;
+}
+
+Sequence& Sequence::Join(Tween tween) {
+    TweenSystem* sys = TweenSystem::Current();
+    if (TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr) sys->Nest(*c, tween.slot, tween.serial, c->lastAppendAt);
+    return *this;
+}
+
+Sequence& Sequence::Insert(float atSeconds, Tween tween) {
+    TweenSystem* sys = TweenSystem::Current();
+    if (TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr) sys->Nest(*c, tween.slot, tween.serial, atSeconds);
+    return *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+    if (TweenCore* c = Core(); c && !c->started) c->duration += std::max(0.0f, seconds);
+    return *this;
+}
+
+Sequence& Sequence::PrependInterval(float seconds) {
+    TweenCore* c = Core();
+    if (!c || c->started) return *this;
+    float s = std::max(0.0f, seconds);
+    for (auto& item : c->items) item.at += s;
+    c->duration += s;
+    c->lastAppendAt += s;
+    return *this;
+}
+
+Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+    if (TweenCore* c = Core()) return InsertCallback(c->duration, std::move(callback));
+    return *this;
+}
+
+Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callback) {
+    TweenCore* c = Core();
+    if (!c || c->started) return *this;
+    float at = std::max(0.0f, atSeconds);
+    TweenCore::Item item;
+    item.at = at;
+    item.callback = std::move(callback);
+    auto pos = std::upper_bound(c->items.begin(), c->items.end(), at,
+                                [](float a, const TweenCore::Item& i) { return a < i.at; });
+    c->items.insert(pos, std::move(item));
+    c->duration = std::max(c->duration, at);
+    return *this;
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// The engine system that owns and advances every tween (see Tween.h for the behaviour).
+// Tweens live in slots; a killed tween's slot is freed at the end of the next advance,
+// never inside a callback, so a callback may kill or create tweens freely.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Handle.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+// Moves one value; made by the tween factories.
+struct TweenDriver {
+    virtual ~TweenDriver() = default;
+    // Captures the start value (and turns a relative goal into an absolute one).
+    virtual void Start(bool relative) = 0;
+    // Writes the value at eased progress `eased`; `cycle` counts loops for incremental loops.
+    virtual void Apply(float eased, int cycle) = 0;
+};
+
+struct TweenCore {
+    struct Item {
+        float at = 0.0f;
+        uint32_t slot = 0;  // a nested tween, or 0 for a callback
+        uint64_t serial = 0;
+        std::function<void()> callback;
+        bool fired = false;
+    };
+
+    uint64_t serial = 0;
+    bool isSequence = false;
+    bool nested = false;  // owned by a sequence, advanced by it
+    std::unique_ptr<TweenDriver> driver;
+    std::vector<Item> items;  // sequences
+
+    float duration = 0.0f;  // one loop (sequences: their items' span)
+    float delay = 0.0f;
+    int loops = 1;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = kDefaultEase;
+    bool ignoreTimeScale = false;
+    TweenUpdate update = TweenUpdate::Normal;
+    bool relative = false;
+
+    Ref<Object> target;
+    bool hasTarget = false;
+
+    float position = 0.0f;  // seconds since it began, delay included
+    int completedLoops = 0;
+    bool started = false;
+    bool paused = false;
+    bool complete = false;
+    bool killed = false;
+    float lastAppendAt = 0.0f;  // sequences: where Join places a tween
+
+    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+
+    bool TargetGone() const { return hasTarget && !target.Get(); }
+    bool Alive() const { return !killed && !complete && !TargetGone(); }
+    float Span() const;  // delay plus all loops; infinite for endless loops
+};
+
+class TweenSystem : public EngineSystem {
+public:
+    static constexpr int kPriority = 100;
+
+    // The live engine's tween system; null when no engine exists.
+    static TweenSystem* Current();
+
+    // A new tween with this driver and duration, started on the next advance.
+    Tween Create(std::unique_ptr<TweenDriver> driver, float duration, const Object* target);
+    Sequence CreateSequence();
+    TweenCore* Resolve(uint32_t slot, uint64_t serial) const;
+
+    void Kill(TweenCore& core, bool complete);
+    void Restart(TweenCore& core);
+    // Nests `child` in `sequence` at `at` seconds; false (logged) when it cannot be nested.
+    bool Nest(TweenCore& sequence, uint32_t childSlot, uint64_t childSerial, float at);
+    // Kills the top-level tweens linked to `target`; returns how many.
+    int KillTarget(const Object* target, bool complete);
+    bool IsTweening(const Object* target) const;
+    int KillAll(bool complete);
+    int ActiveCount() const;  // live top-level tweens
+
+    // Per-shake random stream, so shakes do not draw from the game's shared generator.
+    uint32_t NextShakeSeed() { return ++shakeSeed; }
+
+    void Update() override;
+    void FixedStep(double fixedDt) override;
+
+private:
+    void Advance(TweenUpdate update, float scaledDt, float realDt);
+    void Seek(TweenCore& core, float position, bool backward);
+    void SeekChildren(TweenCore& sequence, float at, bool backward);
+    void Rewind(TweenCore& sequence);
+    bool Fire(TweenCore& core, const std::function<void()>& callback);
+    void FreeKilled();
+    void FreeSlot(uint32_t slot);
+
+    std::vector<std::unique_ptr<TweenCore>> slots{1};  // slot 0 is never used
+    std::vector<uint32_t> freeSlots;
+    std::vector<uint32_t> order;  // live top-level tweens, in creation order
+    int advancing = 0;
+    uint32_t shakeSeed = 0;
+};
+
+}  // namespace engine
