@@ -1,11 +1,11 @@
 #include "net/NetworkState.h"
 
-#include <algorithm>
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
+
+#include <algorithm>
 
 namespace net {
 

@@ -1,8 +1,8 @@
 #include "net/Room.h"
 
-#include <algorithm>
-
 #include "net/Player.h"
+
+#include <algorithm>
 
 namespace net {
 

@@ -1,15 +1,15 @@
 // Offline rooms: callback order inside create and leave, failures, room state, and custom
 // properties (types kept as given, merged key by key).
 
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
+#include "NetFixture.h"
 #include "engine/GameObject.h"
 #include "net/NetworkBehaviour.h"
 #include "net/PropertyTable.h"
-#include "NetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 

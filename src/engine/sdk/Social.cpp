@@ -20,7 +20,7 @@ void Social::ActivateApp() { recorder.Record(kSdk, "activateApp"); }
 
 void Social::LogAppEvent(std::string_view name) {
     recorder.Record(kSdk, "logAppEvent", name);
-    appEvents.emplace_back(name);
+    (initialized ? appEvents : waiting).emplace_back(name);
 }
 
 void Social::ShowOverlay(bool covering) {
@@ -31,6 +31,10 @@ void Social::Update() {
     if (!initPending) return;
     initPending = false;
     initialized = willInitialise;
+    if (initialized) {
+        appEvents.insert(appEvents.end(), waiting.begin(), waiting.end());
+        waiting.clear();
+    }
     if (initComplete) CallGuarded("social SDK", "init callback", [&] { initComplete(); });
 }
 

@@ -196,10 +196,16 @@ TEST_F(SdkTest, SocialInitCompletesOnTheNextFrameAndReportsItsOutcome) {
         engine = std::make_unique<engine::Engine>();
         engine::Social& social = PlatformSdk::Get().social();
         std::vector<std::string> seen;
+        social.LogAppEvent("fb_r2");  // before the SDK is ready: it waits
         social.Init([&] { seen.push_back(social.IsInitialized() ? "ready" : "failed"); },
                     [&](bool shown) { seen.push_back(shown ? "shown" : "hidden"); });
+        social.LogAppEvent("fb_adsclick");
         EXPECT_TRUE(seen.empty());
+        EXPECT_TRUE(social.AppEvents().empty());
         Frames(1);
+        const std::vector<std::string> both{"fb_r2", "fb_adsclick"};
+        EXPECT_EQ(social.AppEvents(), available ? both : std::vector<std::string>{});
+        EXPECT_EQ(social.WaitingAppEvents(), available ? std::vector<std::string>{} : both);
         social.ShowOverlay(true);
         social.ShowOverlay(false);
         EXPECT_EQ(seen, (std::vector<std::string>{available ? "ready" : "failed", "hidden", "shown"}));
