@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -32,7 +33,10 @@ public:
     PropertyValue(bool v) : storage(v) {}
     PropertyValue(int32_t v) : storage(v) {}
     PropertyValue(int64_t v) : storage(v) {}
-    PropertyValue(long long v) : storage(static_cast<int64_t>(v)) {}
+    // `long long` where it is not int64_t's own type (1LL literals).
+    template <class T>
+        requires(std::is_same_v<T, long long> && !std::is_same_v<long long, int64_t>)
+    PropertyValue(T v) : storage(static_cast<int64_t>(v)) {}
     PropertyValue(std::string v) : storage(std::move(v)) {}
     PropertyValue(std::string_view v) : storage(std::string(v)) {}
     PropertyValue(const char* v) : storage(std::string(v ? v : "")) {}

@@ -35,7 +35,10 @@ public:
     RpcValue(Byte v) : storage(v) {}
     RpcValue(int32_t v) : storage(v) {}
     RpcValue(int64_t v) : storage(v) {}
-    RpcValue(long long v) : storage(static_cast<int64_t>(v)) {}
+    // `long long` where it is not int64_t's own type (1LL literals).
+    template <class T>
+        requires(std::is_same_v<T, long long> && !std::is_same_v<long long, int64_t>)
+    RpcValue(T v) : storage(static_cast<int64_t>(v)) {}
     RpcValue(float v) : storage(v) {}
     RpcValue(std::string v) : storage(std::move(v)) {}
     RpcValue(std::string_view v) : storage(std::string(v)) {}
