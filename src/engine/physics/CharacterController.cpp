@@ -203,6 +203,7 @@ void CharacterController::DeliverHits() {
             if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
             CallGuarded(go.name(), "OnControllerColliderHit", [&] { c->OnControllerColliderHit(h); });
             if (!self.Get()) return;  // destroyed by the handler: touch nothing of it
+            if (!hitColliders[i].Get()) break;  // the collider hit is gone: no more reports of it
         }
     }
     hits.clear();

@@ -37,13 +37,19 @@ Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
     return Aabb{F(lo2 - r), F(hi2 + r)};
 }
 
+// Calls `hook` on every enabled component of `self`'s object. A handler may destroy
+// either side on the spot: then the remaining components are not called.
 template <class Hook>
-void SendToComponents(GameObject& go, const char* name, Hook&& hook) {
-    auto& list = go.components();
-    for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i].get();
+void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, const char* name,
+                      Hook&& hook) {
+    GameObject& go = self.gameObject();
+    Ref<GameObject> alive(&go);
+    const std::string where = go.name();
+    for (size_t i = 0; i < go.components().size(); ++i) {
+        Component* c = go.components()[i].get();
         if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
-        CallGuarded(go.name(), name, [&] { hook(*c); });
+        CallGuarded(where, name, [&] { hook(*c); });
+        if (!alive.Get() || !selfRef.Get() || !otherRef.Get()) return;
     }
 }
 }  // namespace
@@ -556,19 +562,20 @@ void PhysicsWorld::DeliverEvents() {
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
             if (!Registered(ev.pair.a) || !Registered(ev.pair.b)) break;
-            Collider& self = side == 0 ? *ev.pair.a.Get() : *ev.pair.b.Get();
-            Collider& other = side == 0 ? *ev.pair.b.Get() : *ev.pair.a.Get();
-            GameObject& go = self.gameObject();
+            const Ref<Collider>& selfRef = side == 0 ? ev.pair.a : ev.pair.b;
+            const Ref<Collider>& otherRef = side == 0 ? ev.pair.b : ev.pair.a;
+            Collider& self = *selfRef.Get();
+            Collider& other = *otherRef.Get();
             if (ev.pair.kind == PairKind::Trigger) {
                 switch (ev.phase) {
                 case Phase::Enter:
-                    SendToComponents(go, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
+                    SendToComponents(self, selfRef, otherRef, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
                     break;
                 case Phase::Stay:
-                    SendToComponents(go, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(other); });
+                    SendToComponents(self, selfRef, otherRef, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(other); });
                     break;
                 case Phase::Exit:
-                    SendToComponents(go, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(other); });
+                    SendToComponents(self, selfRef, otherRef, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(other); });
                     break;
                 }
                 continue;
@@ -587,13 +594,13 @@ void PhysicsWorld::DeliverEvents() {
             col.relativeVelocity = VelocityOf(self) - VelocityOf(other);
             switch (ev.phase) {
             case Phase::Enter:
-                SendToComponents(go, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
+                SendToComponents(self, selfRef, otherRef, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
                 break;
             case Phase::Stay:
-                SendToComponents(go, "OnCollisionStay", [&](Component& c) { c.OnCollisionStay(col); });
+                SendToComponents(self, selfRef, otherRef, "OnCollisionStay", [&](Component& c) { c.OnCollisionStay(col); });
                 break;
             case Phase::Exit:
-                SendToComponents(go, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(col); });
+                SendToComponents(self, selfRef, otherRef, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(col); });
                 break;
             }
         }

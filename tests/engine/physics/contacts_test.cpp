@@ -160,6 +160,33 @@ TEST_F(ContactTest, AHandlerThatDestroysTheOtherSideStopsItsReports) {
     EXPECT_EQ(zoneLog->Take(), Lines{});
 }
 
+TEST_F(ContactTest, HandlersMayDestroyEitherSideOnTheSpot) {
+    struct Killer : engine::Component {
+        bool self = false;
+        void OnTriggerEnter(engine::Collider& other) override {
+            engine::DestroyImmediate(self ? &gameObject() : &other.gameObject());
+        }
+    };
+    // A second zone whose first handler destroys the ball before its log would see it.
+    auto* zone2 = Box("Zone2", Vec3(20, 0, 0), Vec3(2, 2, 2), 0, true);
+    zone2->gameObject().AddComponent<Killer>();
+    auto* log2 = zone2->gameObject().AddComponent<ContactLog>();
+    Place(Vec3(20, 0, 0));
+    Step();
+    EXPECT_EQ(log2->Take(), Lines{});
+    // And one that destroys itself (the older side, the ball, has heard of it first).
+    auto* ball2 = Sphere("Ball2", Vec3(40, 0, 0), 0.5f);
+    ball2->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* ball2Log = ball2->gameObject().AddComponent<ContactLog>();
+    auto* zone3 = Box("Zone3", Vec3(40, 0, 0), Vec3(2, 2, 2), 0, true);
+    zone3->gameObject().AddComponent<Killer>()->self = true;
+    Step();
+    EXPECT_EQ(ball2Log->Take(), Lines{"enter:Zone3"});
+    Step();
+    EXPECT_EQ(ball2Log->Take(), Lines{});  // its partner is gone: no stay, no exit
+    EXPECT_EQ(World().ColliderCount(), 3u);  // Zone, Zone2, Ball2
+}
+
 TEST_F(ContactTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
     zoneLog->throwOnEnter = true;
     Place(Vec3(0, 0, 0));
