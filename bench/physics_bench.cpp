@@ -90,8 +90,8 @@ void BM_Raycast(benchmark::State& state) {
     const int mask = engine::LayerMask::Bit(10) | engine::LayerMask::Bit(12) | engine::LayerMask::Bit(13);
     for (auto _ : state) {
         float a = ang(rng);
-        bool found = engine::Physics::Raycast(Vec3(pos(rng), 0.6f, pos(rng)), Vec3(std::cos(a), 0, std::sin(a)), hit,
-                                              10.0f, mask);
+        bool found = engine::Physics::Raycast(Vec3(pos(rng), 0.6f, pos(rng)),
+                                              Vec3(std::cos(a), 0, std::sin(a)), hit, 10.0f, mask);
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations());
@@ -104,8 +104,8 @@ void BM_SphereCastDown(benchmark::State& state) {
     std::uniform_real_distribution<float> pos(-30.0f, 30.0f);
     engine::RaycastHit hit;
     for (auto _ : state) {
-        bool found =
-            engine::Physics::SphereCast(Vec3(pos(rng), 30.6f, pos(rng)), 0.4f, Vec3(0, -1, 0), hit, 30.0f, 66560);
+        bool found = engine::Physics::SphereCast(Vec3(pos(rng), 30.6f, pos(rng)), 0.4f, Vec3(0, -1, 0), hit,
+                                                 30.0f, 66560);
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations());
@@ -134,12 +134,14 @@ void StepLoop(benchmark::State& state, Match& m) {
         phase += 0.05f;
         for (size_t i = 0; i < m.projectiles.size(); ++i) {
             Vec3 p = m.projectiles[i]->position();
-            m.projectiles[i]->SetPosition(p + Vec3(std::sin(phase + float(i)) * 0.2f, 0, std::cos(phase + float(i)) * 0.2f));
+            m.projectiles[i]->SetPosition(
+                p + Vec3(std::sin(phase + float(i)) * 0.2f, 0, std::cos(phase + float(i)) * 0.2f));
         }
         world.FixedStep(engine::Time::kFixedStep);
     }
     state.counters["colliders"] = double(world.ColliderCount());
-    state.counters["pairs"] = double(world.LastStepStats().triggerPairs + world.LastStepStats().collisionPairs);
+    state.counters["pairs"] =
+        double(world.LastStepStats().triggerPairs + world.LastStepStats().collisionPairs);
 }
 
 void BM_FixedStep200Colliders(benchmark::State& state) {
@@ -191,7 +193,8 @@ void BM_SamplePosition(benchmark::State& state) {
     std::uniform_real_distribution<float> pos(-20.0f, 20.0f);
     engine::NavMeshHit hit;
     for (auto _ : state) {
-        bool ok = engine::NavMesh::SamplePosition(Vec3(pos(rng), 1.4f, pos(rng)), hit, 4.0f, engine::NavMesh::AllAreas);
+        bool ok = engine::NavMesh::SamplePosition(Vec3(pos(rng), 1.4f, pos(rng)), hit, 4.0f,
+                                                  engine::NavMesh::AllAreas);
         benchmark::DoNotOptimize(ok);
     }
     state.SetItemsProcessed(state.iterations());

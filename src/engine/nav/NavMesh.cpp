@@ -54,11 +54,13 @@ void AddBox(const geom::DVec3& c, const geom::DMat3& axes, const geom::DVec3& h,
         verts.push_back(float(p.z));
     }
     // Faces as corner indices (quads); the winding is fixed below against the face normal.
-    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                    {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     for (const auto& f : faces) {
         geom::DVec3 v[4];
         for (int k = 0; k < 4; ++k)
-            v[k] = geom::DVec3(verts[(base + f[k]) * 3], verts[(base + f[k]) * 3 + 1], verts[(base + f[k]) * 3 + 2]);
+            v[k] = geom::DVec3(verts[(base + f[k]) * 3], verts[(base + f[k]) * 3 + 1],
+                               verts[(base + f[k]) * 3 + 2]);
         geom::DVec3 faceCenter = (v[0] + v[1] + v[2] + v[3]) * 0.25;
         geom::DVec3 outward = faceCenter - c;
         auto emit = [&](int a, int b, int d) {
@@ -80,7 +82,7 @@ struct NavMeshWorld::Impl {
     dtQueryFilter filter;
     std::map<int, std::vector<dtPolyRef>> regionPolys;  // region id -> its polygons
     std::map<int, bool> regionWalkable;
-    std::vector<int> polyRegion;                        // by polygon index
+    std::vector<int> polyRegion;  // by polygon index
     dtPolyRef polyBase = 0;
     int polyCount = 0;
     dtPolyRef pathPolys[kMaxPathPolys];
@@ -97,7 +99,9 @@ struct NavMeshWorld::Impl {
 NavMeshWorld::NavMeshWorld() : impl(std::make_unique<Impl>()) {}
 NavMeshWorld::~NavMeshWorld() = default;
 
-NavMeshWorld& NavMeshWorld::Get() { return Engine::Get().Service<NavMeshWorld>(); }
+NavMeshWorld& NavMeshWorld::Get() {
+    return Engine::Get().Service<NavMeshWorld>();
+}
 
 void NavMeshWorld::Clear() {
     impl->query.reset();
@@ -108,8 +112,12 @@ void NavMeshWorld::Clear() {
     impl->polyCount = 0;
 }
 
-bool NavMeshWorld::HasMesh() const { return impl->mesh != nullptr; }
-int NavMeshWorld::PolygonCount() const { return impl->polyCount; }
+bool NavMeshWorld::HasMesh() const {
+    return impl->mesh != nullptr;
+}
+int NavMeshWorld::PolygonCount() const {
+    return impl->polyCount;
+}
 
 bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const NavMeshBuildSettings& s,
                          std::string* error) {
@@ -121,7 +129,8 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
         return false;
     };
     if (sources.empty()) return fail("no walkable geometry");
-    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f) || !(s.agentHeight > 0.0f) || !(s.agentRadius >= 0.0f))
+    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f) || !(s.agentHeight > 0.0f) ||
+        !(s.agentRadius >= 0.0f))
         return fail("cell sizes and agent height must be positive");
 
     // Geometry: every source as a box (spheres and capsules as the box around them).
@@ -166,11 +175,13 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
     rcContext ctx(false);
     BuildScratch b;
     b.solid = rcAllocHeightfield();
-    if (!b.solid || !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!b.solid ||
+        !rcCreateHeightfield(&ctx, *b.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("out of memory for the height field");
 
     std::vector<unsigned char> areas(ntris, RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris, areas.data());
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nverts, tris.data(), ntris,
+                            areas.data());
     // Region tops carry their own area code so that polygons never straddle two regions.
     std::vector<int> regionIds;
     for (const NavMeshBuildSource& src : sources)
@@ -187,7 +198,8 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
         int region = sources[triSource[t]].region;
         if (areas[t] == RC_WALKABLE_AREA && region >= 0) areas[t] = areaOf(region);
     }
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *b.solid, cfg.walkableClimb))
+    if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), ntris, *b.solid,
+                              cfg.walkableClimb))
         return fail("could not rasterise the geometry");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *b.solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid);
@@ -196,7 +208,8 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
     b.chf = rcAllocCompactHeightfield();
     if (!b.chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf))
         return fail("could not compact the height field");
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf)) return fail("could not erode the walkable area");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf))
+        return fail("could not erode the walkable area");
     if (!rcBuildDistanceField(&ctx, *b.chf)) return fail("could not build the distance field");
     if (!rcBuildRegions(&ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return fail("could not build regions");
@@ -207,8 +220,8 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
     if (!b.pmesh || !rcBuildPolyMesh(&ctx, *b.cset, cfg.maxVertsPerPoly, *b.pmesh))
         return fail("could not build polygons");
     b.dmesh = rcAllocPolyMeshDetail();
-    if (!b.dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *b.dmesh))
+    if (!b.dmesh || !rcBuildPolyMeshDetail(&ctx, *b.pmesh, *b.chf, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *b.dmesh))
         return fail("could not build the detail mesh");
     if (b.pmesh->npolys == 0) return fail("no walkable polygon");
     if (b.pmesh->nverts >= 0xffff) return fail("too many vertices for one mesh");
@@ -274,7 +287,8 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
             for (const NavMeshBuildSource& src : sources) {
                 if (src.region != regionIds[r]) continue;
                 geom::DVec3 lo = src.shape.AabbMin(), hi = src.shape.AabbMax();
-                if (centre.x >= lo.x && centre.x <= hi.x && centre.z >= lo.z && centre.z <= hi.z) under = true;
+                if (centre.x >= lo.x && centre.x <= hi.x && centre.z >= lo.z && centre.z <= hi.z)
+                    under = true;
             }
             if (under) {
                 chosen = regionIds[r];
@@ -288,7 +302,9 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
     return true;
 }
 
-bool NavMeshWorld::HasRegion(int region) const { return impl->regionWalkable.count(region) != 0; }
+bool NavMeshWorld::HasRegion(int region) const {
+    return impl->regionWalkable.count(region) != 0;
+}
 
 bool NavMeshWorld::IsRegionWalkable(int region) const {
     auto it = impl->regionWalkable.find(region);
@@ -313,10 +329,12 @@ bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMesh
     dtPolyRef startRef = 0, endRef = 0;
     float startPt[3], endPt[3];
     dtNavMeshQuery& q = *impl->query;
-    if (dtStatusFailed(q.findNearestPoly(src, ext, &impl->filter, &startRef, startPt)) || !startRef) return false;
+    if (dtStatusFailed(q.findNearestPoly(src, ext, &impl->filter, &startRef, startPt)) || !startRef)
+        return false;
     if (dtStatusFailed(q.findNearestPoly(dst, ext, &impl->filter, &endRef, endPt)) || !endRef) return false;
     int npolys = 0;
-    dtStatus st = q.findPath(startRef, endRef, startPt, endPt, &impl->filter, impl->pathPolys, &npolys, kMaxPathPolys);
+    dtStatus st =
+        q.findPath(startRef, endRef, startPt, endPt, &impl->filter, impl->pathPolys, &npolys, kMaxPathPolys);
     if (dtStatusFailed(st) || npolys == 0 || impl->pathPolys[npolys - 1] != endRef) {
         path.status = NavMeshPathStatus::PathPartial;
         return false;
@@ -326,7 +344,8 @@ bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMesh
                             impl->straightRefs, &nstraight, kMaxPathPolys);
     if (dtStatusFailed(st) || nstraight == 0) return false;
     for (int i = 0; i < nstraight; ++i)
-        path.corners.emplace_back(impl->straight[i * 3], impl->straight[i * 3 + 1], impl->straight[i * 3 + 2]);
+        path.corners.emplace_back(impl->straight[i * 3], impl->straight[i * 3 + 1],
+                                  impl->straight[i * 3 + 2]);
     path.status = NavMeshPathStatus::PathComplete;
     return true;
 }
@@ -338,7 +357,8 @@ bool NavMeshWorld::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxD
     const float p[3] = {point.x, point.y, point.z};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(impl->query->findNearestPoly(p, ext, &impl->filter, &ref, nearest)) || !ref) return false;
+    if (dtStatusFailed(impl->query->findNearestPoly(p, ext, &impl->filter, &ref, nearest)) || !ref)
+        return false;
     Vec3 found(nearest[0], nearest[1], nearest[2]);
     float d = glm::length(found - point);
     if (d > maxDistance) return false;
@@ -366,7 +386,11 @@ bool NavMesh::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistan
     return NavMeshWorld::Get().SamplePosition(point, hit, maxDistance);
 }
 
-void NavMesh::SetRegionWalkable(int region, bool walkable) { NavMeshWorld::Get().SetRegionWalkable(region, walkable); }
-bool NavMesh::IsRegionWalkable(int region) { return NavMeshWorld::Get().IsRegionWalkable(region); }
+void NavMesh::SetRegionWalkable(int region, bool walkable) {
+    NavMeshWorld::Get().SetRegionWalkable(region, walkable);
+}
+bool NavMesh::IsRegionWalkable(int region) {
+    return NavMeshWorld::Get().IsRegionWalkable(region);
+}
 
 }  // namespace engine

@@ -39,16 +39,16 @@ struct NavMeshHit {
     Vec3 position{0.0f};
     float distance = 0.0f;  // from the sampled point, units
     bool hit = false;
-    int region = -1;        // region of the polygon found, -1 for none
+    int region = -1;  // region of the polygon found, -1 for none
 };
 
 struct NavMeshBuildSettings {
-    float agentRadius = 0.5f;   // units; walkable area keeps this far from walls and edges
-    float agentHeight = 2.0f;   // units of free space needed above the floor
-    float agentClimb = 0.4f;    // tallest step walked up, units
-    float maxSlope = 45.0f;     // degrees
-    float cellSize = 0.2f;      // voxel size across, units
-    float cellHeight = 0.1f;    // voxel size up, units
+    float agentRadius = 0.5f;  // units; walkable area keeps this far from walls and edges
+    float agentHeight = 2.0f;  // units of free space needed above the floor
+    float agentClimb = 0.4f;   // tallest step walked up, units
+    float maxSlope = 45.0f;    // degrees
+    float cellSize = 0.2f;     // voxel size across, units
+    float cellHeight = 0.1f;   // voxel size up, units
 };
 
 // One piece of geometry for a build: its top is walkable where flat enough, its sides

@@ -23,7 +23,8 @@ int ReadMask(const FieldReader& f, std::string_view key, int def) {
             if (item.is_number_integer()) layer = item.get<int>();
             if (item.is_string()) layer = LayerMask::NameToLayer(item.get<std::string>());
             if (layer < 0 || layer >= Layer::Count) {
-                Debug::LogError(f.Context() + ": field '" + std::string(key) + "' names a layer that does not exist");
+                Debug::LogError(f.Context() + ": field '" + std::string(key) +
+                                "' names a layer that does not exist");
                 continue;
             }
             mask |= LayerMask::Bit(layer);
@@ -87,7 +88,8 @@ void NavRegion::Refresh() {
     NavMeshWorld& nav = NavMeshWorld::Get();
     if (!nav.HasRegion(Id())) return;
     bool walkable = isActiveAndEnabled();
-    if (walkable && followHeight) walkable = std::abs(transform().position().y - builtHeight) <= heightTolerance;
+    if (walkable && followHeight)
+        walkable = std::abs(transform().position().y - builtHeight) <= heightTolerance;
     nav.SetRegionWalkable(Id(), walkable);
 }
 

@@ -37,7 +37,7 @@ protected:
 
 class NavRegion : public Component {
 public:
-    int regionId = -1;           // -1: the object's instance id is used
+    int regionId = -1;  // -1: the object's instance id is used
     bool followHeight = true;
     float heightTolerance = 0.5f;  // units
 

@@ -16,8 +16,8 @@ struct Aabb {
     glm::vec3 max{0.0f};
 
     bool Overlaps(const Aabb& o) const {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-               max.z >= o.min.z;
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
     }
     bool IsFinite() const;
     Aabb Inflated(float by) const { return {min - glm::vec3(by), max + glm::vec3(by)}; }
@@ -35,8 +35,8 @@ public:
     float cellSize() const { return cell; }
 
 private:
-    static constexpr int kBuckets = 1024;      // power of two
-    static constexpr int kLargeCells = 64;     // boxes covering more cells go to the large list
+    static constexpr int kBuckets = 1024;   // power of two
+    static constexpr int kLargeCells = 64;  // boxes covering more cells go to the large list
 
     struct Entry {
         Aabb box;
@@ -52,10 +52,10 @@ private:
     void Link(int slot);
 
     float cell;
-    std::vector<Entry> entries;              // by slot
-    std::vector<std::vector<int>> buckets;   // slots per hashed cell
-    std::vector<int> large;                  // slots of large boxes
-    std::vector<int> everything;             // slots present, for queries wider than the grid
+    std::vector<Entry> entries;             // by slot
+    std::vector<std::vector<int>> buckets;  // slots per hashed cell
+    std::vector<int> large;                 // slots of large boxes
+    std::vector<int> everything;            // slots present, for queries wider than the grid
     uint32_t stamp = 0;
 };
 

@@ -16,8 +16,12 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr size_t kMaxHitsDelivered = 256;  // bounds a handler that keeps moving the mover
 
-geom::DVec3 D(const Vec3& v) { return geom::DVec3(v); }
-Vec3 F(const geom::DVec3& v) { return Vec3(v); }
+geom::DVec3 D(const Vec3& v) {
+    return geom::DVec3(v);
+}
+Vec3 F(const geom::DVec3& v) {
+    return Vec3(v);
+}
 }  // namespace
 
 void CharacterController::SetCenter(const Vec3& value) {
@@ -129,7 +133,8 @@ geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion,
 CollisionFlags CharacterController::Move(const Vec3& motion) {
     if (!IsInWorld() || !isActiveAndEnabled()) return CollisionNone;
     if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
-        Debug::LogError("CharacterController.Move of '" + gameObject().name() + "' was given a motion that is not a number");
+        Debug::LogError("CharacterController.Move of '" + gameObject().name() +
+                        "' was given a motion that is not a number");
         return CollisionNone;
     }
     PhysicsWorld& physics = PhysicsWorld::Get();
@@ -202,7 +207,7 @@ void CharacterController::DeliverHits() {
             Component* c = list[k].get();
             if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
             CallGuarded(go.name(), "OnControllerColliderHit", [&] { c->OnControllerColliderHit(h); });
-            if (!self.Get()) return;  // destroyed by the handler: touch nothing of it
+            if (!self.Get()) return;            // destroyed by the handler: touch nothing of it
             if (!hitColliders[i].Get()) break;  // the collider hit is gone: no more reports of it
         }
     }

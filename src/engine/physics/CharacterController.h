@@ -50,20 +50,21 @@ private:
     geom::DVec3 Depenetrate(geom::DVec3 position);
     // Sweeps and slides; `lastNormal` (may be null) gets the normal of the last surface hit,
     // zero when nothing was hit.
-    geom::DVec3 Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass, geom::DVec3* lastNormal = nullptr);
+    geom::DVec3 Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass,
+                      geom::DVec3* lastNormal = nullptr);
     void DeliverHits();
 
-    Vec3 localCenter{0.0f};     // capsule centre relative to the object's position
-    float capsuleRadius = 0.5f; // units, > 0
-    float capsuleHeight = 2.0f; // end to end, >= 2 x radius
-    float step = 0.3f;          // tallest ledge climbed without jumping, units
-    float skin = 0.02f;         // gap kept to surfaces, units
-    float slopeDegrees = 45.0f; // surfaces flatter than this count as ground
+    Vec3 localCenter{0.0f};      // capsule centre relative to the object's position
+    float capsuleRadius = 0.5f;  // units, > 0
+    float capsuleHeight = 2.0f;  // end to end, >= 2 x radius
+    float step = 0.3f;           // tallest ledge climbed without jumping, units
+    float skin = 0.02f;          // gap kept to surfaces, units
+    float slopeDegrees = 45.0f;  // surfaces flatter than this count as ground
 
     CollisionFlags lastFlags = CollisionNone;
     Vec3 lastVelocity{0.0f};
-    std::vector<ControllerColliderHit> hits;     // of the Move in progress, reused
-    std::vector<Ref<Collider>> hitColliders;     // the same hits' colliders, checked before delivery
+    std::vector<ControllerColliderHit> hits;  // of the Move in progress, reused
+    std::vector<Ref<Collider>> hitColliders;  // the same hits' colliders, checked before delivery
     bool delivering = false;
 };
 

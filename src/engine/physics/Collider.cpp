@@ -15,13 +15,21 @@ namespace engine {
 namespace {
 uint64_t nextColliderSerial = 0;
 
-geom::DVec3 D(const Vec3& v) { return geom::DVec3(v); }
-Vec3 F(const geom::DVec3& v) { return Vec3(v); }
+geom::DVec3 D(const Vec3& v) {
+    return geom::DVec3(v);
+}
+Vec3 F(const geom::DVec3& v) {
+    return Vec3(v);
+}
 
-float Largest(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float Largest(const Vec3& v) {
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
 
 // The world length of each local axis: the object's scale as seen from the world.
-Vec3 AxisLengths(const Mat4& m) { return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))); }
+Vec3 AxisLengths(const Mat4& m) {
+    return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+}
 }  // namespace
 
 // ---- value types
@@ -36,17 +44,37 @@ bool Bounds::Intersects(const Bounds& o) const {
     return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
 }
 
-Vec3 Bounds::ClosestPoint(const Vec3& p) const { return glm::clamp(p, min(), max()); }
+Vec3 Bounds::ClosestPoint(const Vec3& p) const {
+    return glm::clamp(p, min(), max());
+}
 
-GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-GameObject* ControllerColliderHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Transform* ControllerColliderHit::transform() const { return collider ? &collider->transform() : nullptr; }
-Rigidbody* ControllerColliderHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-GameObject* Collision::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Transform* Collision::transform() const { return collider ? &collider->transform() : nullptr; }
-Rigidbody* Collision::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+GameObject* RaycastHit::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+GameObject* ControllerColliderHit::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+Transform* ControllerColliderHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+Rigidbody* ControllerColliderHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+GameObject* Collision::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+Transform* Collision::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+Rigidbody* Collision::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 // ---- collider
 
@@ -62,7 +90,9 @@ void Collider::SetIsTrigger(bool value) {
     ShapeChanged();
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Get().Add(*this);
+}
 
 void Collider::OnDisable() {
     if (world) world->Remove(*this);
@@ -78,9 +108,13 @@ Bounds Collider::bounds() const {
     return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-Vec3 Collider::ClosestPoint(const Vec3& position) const { return F(WorldShape().ClosestPoint(D(position))); }
+Vec3 Collider::ClosestPoint(const Vec3& position) const {
+    return F(WorldShape().ClosestPoint(D(position)));
+}
 
-Vec3 Collider::ClosestPointOnBounds(const Vec3& position) const { return bounds().ClosestPoint(position); }
+Vec3 Collider::ClosestPointOnBounds(const Vec3& position) const {
+    return bounds().ClosestPoint(position);
+}
 
 bool Collider::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance) const {
     double len = glm::length(D(direction));
@@ -99,11 +133,14 @@ bool Collider::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hi
 Rigidbody* Collider::attachedRigidbody() const {
     for (const GameObject* go = &gameObject(); go; go = go->ParentObject())
         for (const auto& c : go->components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && !body->IsDestroyRequested()) return body;
+            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && !body->IsDestroyRequested())
+                return body;
     return nullptr;
 }
 
-GameObject& Collider::rootObject() const { return transform().root().gameObject(); }
+GameObject& Collider::rootObject() const {
+    return transform().root().gameObject();
+}
 
 void Collider::ApplyFields(const FieldReader& f) {
     if (f.Has("isTrigger")) SetIsTrigger(f.Bool("isTrigger"));
@@ -124,7 +161,8 @@ void SphereCollider::SetRadius(float value) {
 
 geom::Shape SphereCollider::WorldShape() const {
     const Mat4 m = transform().localToWorldMatrix();
-    return geom::Shape::Sphere(D(Vec3(m * Vec4(localCenter, 1.0f))), double(localRadius) * Largest(AxisLengths(m)));
+    return geom::Shape::Sphere(D(Vec3(m * Vec4(localCenter, 1.0f))),
+                               double(localRadius) * Largest(AxisLengths(m)));
 }
 
 void SphereCollider::ApplyFields(const FieldReader& f) {

@@ -6,10 +6,12 @@
 namespace engine::geom {
 
 namespace {
-constexpr double kTouch = 1e-6;      // a gap this small counts as touching, world units
+constexpr double kTouch = 1e-6;  // a gap this small counts as touching, world units
 constexpr int kMaxSweepSteps = 64;
 
-double Length(const DVec3& v) { return std::sqrt(glm::dot(v, v)); }
+double Length(const DVec3& v) {
+    return std::sqrt(glm::dot(v, v));
+}
 }  // namespace
 
 // ---- shapes
@@ -93,7 +95,8 @@ DVec3 ClosestOnSegment(const DVec3& p, const DVec3& a, const DVec3& b) {
     return a + ab * t;
 }
 
-void ClosestSegmentSegment(const DVec3& p1, const DVec3& q1, const DVec3& p2, const DVec3& q2, DVec3& c1, DVec3& c2) {
+void ClosestSegmentSegment(const DVec3& p1, const DVec3& q1, const DVec3& p2, const DVec3& q2, DVec3& c1,
+                           DVec3& c2) {
     const double eps = 1e-24;
     DVec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     double a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
@@ -185,16 +188,16 @@ void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& 
 Closest CoreClosest(const Probe& probe, const Shape& shape) {
     Closest c;
     switch (shape.kind) {
-    case ShapeKind::Sphere:
-        c.onShape = shape.center;
-        c.onProbe = ClosestOnSegment(shape.center, probe.p0, probe.p1);
-        break;
-    case ShapeKind::Capsule:
-        ClosestSegmentSegment(probe.p0, probe.p1, shape.a, shape.b, c.onProbe, c.onShape);
-        break;
-    case ShapeKind::Box:
-        ClosestSegmentBox(probe.p0, probe.p1, shape, c.onProbe, c.onShape);
-        break;
+        case ShapeKind::Sphere:
+            c.onShape = shape.center;
+            c.onProbe = ClosestOnSegment(shape.center, probe.p0, probe.p1);
+            break;
+        case ShapeKind::Capsule:
+            ClosestSegmentSegment(probe.p0, probe.p1, shape.a, shape.b, c.onProbe, c.onShape);
+            break;
+        case ShapeKind::Box:
+            ClosestSegmentBox(probe.p0, probe.p1, shape, c.onProbe, c.onShape);
+            break;
     }
     c.coreDistance = Length(c.onProbe - c.onShape);
     return c;
@@ -272,7 +275,9 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
     return r;
 }
 
-Probe AsProbe(const Shape& s) { return Probe{s.a, s.b, s.radius}; }
+Probe AsProbe(const Shape& s) {
+    return Probe{s.a, s.b, s.radius};
+}
 
 namespace {
 // Separating-axis test of two oriented boxes; returns the smallest overlap (negative when a

@@ -54,7 +54,8 @@ struct Closest {
 
 DVec3 ClosestOnSegment(const DVec3& p, const DVec3& a, const DVec3& b);
 // Closest points of two segments (p1-q1 and p2-q2).
-void ClosestSegmentSegment(const DVec3& p1, const DVec3& q1, const DVec3& p2, const DVec3& q2, DVec3& c1, DVec3& c2);
+void ClosestSegmentSegment(const DVec3& p1, const DVec3& q1, const DVec3& p2, const DVec3& q2, DVec3& c1,
+                           DVec3& c2);
 // Closest points of a segment and an oriented box (exact: the squared distance is a convex
 // piecewise quadratic along the segment, minimised piece by piece).
 void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& onSegment, DVec3& onBox);

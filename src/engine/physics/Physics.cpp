@@ -6,17 +6,18 @@
 
 namespace engine {
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask, QTI triggers) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
+                      QTI triggers) {
     return PhysicsWorld::Get().Raycast(origin, direction, nullptr, maxDistance, layerMask, triggers);
 }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask,
-                      QTI triggers) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QTI triggers) {
     return PhysicsWorld::Get().Raycast(origin, direction, &hit, maxDistance, layerMask, triggers);
 }
 
-int Physics::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out, float maxDistance,
-                        int layerMask, QTI triggers) {
+int Physics::RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
+                        float maxDistance, int layerMask, QTI triggers) {
     return PhysicsWorld::Get().RaycastAll(origin, direction, out, maxDistance, layerMask, triggers);
 }
 
@@ -34,14 +35,15 @@ bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int 
     return PhysicsWorld::Get().Raycast(start, d, &hit, len, layerMask, triggers);
 }
 
-bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                         int layerMask, QTI triggers) {
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                         float maxDistance, int layerMask, QTI triggers) {
     return PhysicsWorld::Get().SphereCast(origin, radius, direction, &hit, maxDistance, layerMask, triggers);
 }
 
-int Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<RaycastHit>& out,
-                           float maxDistance, int layerMask, QTI triggers) {
-    return PhysicsWorld::Get().SphereCastAll(origin, radius, direction, out, maxDistance, layerMask, triggers);
+int Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                           std::vector<RaycastHit>& out, float maxDistance, int layerMask, QTI triggers) {
+    return PhysicsWorld::Get().SphereCastAll(origin, radius, direction, out, maxDistance, layerMask,
+                                             triggers);
 }
 
 int Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
@@ -61,10 +63,20 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
     return PhysicsWorld::Get().GetIgnoreLayerCollision(layerA, layerB);
 }
 
-Vec3 Physics::gravity() { return PhysicsWorld::Get().gravity; }
-void Physics::SetGravity(const Vec3& value) { PhysicsWorld::Get().gravity = value; }
-bool Physics::queriesHitTriggers() { return PhysicsWorld::Get().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool value) { PhysicsWorld::Get().queriesHitTriggers = value; }
-void Physics::SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
+Vec3 Physics::gravity() {
+    return PhysicsWorld::Get().gravity;
+}
+void Physics::SetGravity(const Vec3& value) {
+    PhysicsWorld::Get().gravity = value;
+}
+bool Physics::queriesHitTriggers() {
+    return PhysicsWorld::Get().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool value) {
+    PhysicsWorld::Get().queriesHitTriggers = value;
+}
+void Physics::SyncTransforms() {
+    PhysicsWorld::Get().SyncTransforms();
+}
 
 }  // namespace engine

@@ -19,10 +19,12 @@ public:
 
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                         int layerMask = AllLayers, QTI triggers = QTI::UseGlobal);
-    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
-                        int layerMask = AllLayers, QTI triggers = QTI::UseGlobal);
+    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                        float maxDistance = kInfinity, int layerMask = AllLayers,
+                        QTI triggers = QTI::UseGlobal);
     static int RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out,
-                          float maxDistance = kInfinity, int layerMask = AllLayers, QTI triggers = QTI::UseGlobal);
+                          float maxDistance = kInfinity, int layerMask = AllLayers,
+                          QTI triggers = QTI::UseGlobal);
     // A segment test: true when anything lies between the two points.
     static bool Linecast(const Vec3& start, const Vec3& end, int layerMask = AllLayers,
                          QTI triggers = QTI::UseGlobal);
@@ -30,10 +32,11 @@ public:
                          QTI triggers = QTI::UseGlobal);
 
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
-                           float maxDistance = kInfinity, int layerMask = AllLayers, QTI triggers = QTI::UseGlobal);
-    static int SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<RaycastHit>& out,
-                             float maxDistance = kInfinity, int layerMask = AllLayers,
-                             QTI triggers = QTI::UseGlobal);
+                           float maxDistance = kInfinity, int layerMask = AllLayers,
+                           QTI triggers = QTI::UseGlobal);
+    static int SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                             std::vector<RaycastHit>& out, float maxDistance = kInfinity,
+                             int layerMask = AllLayers, QTI triggers = QTI::UseGlobal);
     static int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                              int layerMask = AllLayers, QTI triggers = QTI::UseGlobal);
     static bool CheckSphere(const Vec3& center, float radius, int layerMask = AllLayers,

@@ -33,8 +33,8 @@ struct Bounds {
 
 struct RaycastHit {
     Collider* collider = nullptr;
-    Vec3 point{0.0f};   // where the ray or swept shape first touches the collider
-    Vec3 normal{0.0f};  // surface normal there, pointing back towards the caster
+    Vec3 point{0.0f};       // where the ray or swept shape first touches the collider
+    Vec3 normal{0.0f};      // surface normal there, pointing back towards the caster
     float distance = 0.0f;  // along the cast direction; 0 for a sphere that starts overlapping
 
     GameObject* gameObject() const;
@@ -43,15 +43,20 @@ struct RaycastHit {
 };
 
 // What a character mover touched during its last Move.
-enum CollisionFlags : uint8_t { CollisionNone = 0, CollisionSides = 1, CollisionAbove = 2, CollisionBelow = 4 };
+enum CollisionFlags : uint8_t {
+    CollisionNone = 0,
+    CollisionSides = 1,
+    CollisionAbove = 2,
+    CollisionBelow = 4
+};
 
 struct ControllerColliderHit {
     CharacterController* controller = nullptr;
     Collider* collider = nullptr;  // the solid collider that stopped the mover
     Vec3 point{0.0f};
-    Vec3 normal{0.0f};            // surface normal, pointing towards the mover
-    Vec3 moveDirection{0.0f};     // unit direction of the sweep that hit
-    float moveLength = 0.0f;      // how far that sweep went before it hit
+    Vec3 normal{0.0f};         // surface normal, pointing towards the mover
+    Vec3 moveDirection{0.0f};  // unit direction of the sweep that hit
+    float moveLength = 0.0f;   // how far that sweep went before it hit
 
     GameObject* gameObject() const;
     Transform* transform() const;

@@ -15,19 +15,27 @@
 namespace engine {
 
 namespace {
-constexpr float kContactOffset = 0.01f;   // solid surfaces this close count as touching, units
+constexpr float kContactOffset = 0.01f;  // solid surfaces this close count as touching, units
 constexpr double kMaxCastDistance = 1.0e6;
-constexpr double kBodySkin = 0.005;       // gap a body keeps to what it rests on, units
-constexpr double kGroundFriction = 6.0;   // horizontal damping of a body on the floor, 1/s
-constexpr double kSleepSpeed = 0.05;      // a grounded body slower than this comes to rest, units/s
-constexpr double kFloorNormalY = 0.7;     // normals steeper than about 45 degrees are walls
+constexpr double kBodySkin = 0.005;      // gap a body keeps to what it rests on, units
+constexpr double kGroundFriction = 6.0;  // horizontal damping of a body on the floor, 1/s
+constexpr double kSleepSpeed = 0.05;     // a grounded body slower than this comes to rest, units/s
+constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degrees are walls
 
-geom::DVec3 D(const Vec3& v) { return geom::DVec3(v); }
-Vec3 F(const geom::DVec3& v) { return Vec3(v); }
+geom::DVec3 D(const Vec3& v) {
+    return geom::DVec3(v);
+}
+Vec3 F(const geom::DVec3& v) {
+    return Vec3(v);
+}
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-Aabb BoxOf(const geom::Shape& s) { return Aabb{F(s.AabbMin()), F(s.AabbMax())}; }
+Aabb BoxOf(const geom::Shape& s) {
+    return Aabb{F(s.AabbMin()), F(s.AabbMax())};
+}
 
 Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
     geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
@@ -40,8 +48,8 @@ Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
 // Calls `hook` on every enabled component of `self`'s object. A handler may destroy
 // either side on the spot: then the remaining components are not called.
 template <class Hook>
-void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, const char* name,
-                      Hook&& hook) {
+void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
+                      const char* name, Hook&& hook) {
     GameObject& go = self.gameObject();
     Ref<GameObject> alive(&go);
     const std::string where = go.name();
@@ -67,7 +75,9 @@ PhysicsWorld::~PhysicsWorld() {
     for (Rigidbody* b : bodies) b->world = nullptr;
 }
 
-PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().Service<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Get() {
+    return Engine::Get().Service<PhysicsWorld>();
+}
 
 // ---- registration
 
@@ -204,8 +214,8 @@ bool PhysicsWorld::PassesFilter(const Proxy& p, int layerMask, QueryTriggerInter
 }
 
 int PhysicsWorld::Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
-                       QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
-                       RaycastHit* first) {
+                       QueryTriggerInteraction triggers, bool skipStartInside, bool all,
+                       std::vector<RaycastHit>* out, RaycastHit* first) {
     if (out) out->clear();
     double len = glm::length(D(direction));
     if (!(len > 1e-12) || !std::isfinite(len) || !(maxDistance >= 0.0f) || !std::isfinite(probe.p0.x) ||
@@ -265,8 +275,9 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     return Cast(probe, direction, maxDistance, layerMask, triggers, false, false, nullptr, hit) > 0;
 }
 
-int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<RaycastHit>& out,
-                                float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
+                                std::vector<RaycastHit>& out, float maxDistance, int layerMask,
+                                QueryTriggerInteraction triggers) {
     geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
     return Cast(probe, direction, maxDistance, layerMask, triggers, false, true, &out, nullptr);
 }
@@ -289,7 +300,8 @@ int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Co
     return static_cast<int>(out.size());
 }
 
-bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask, QueryTriggerInteraction triggers) {
+bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask,
+                               QueryTriggerInteraction triggers) {
     if (!Finite(center) || !std::isfinite(radius) || radius < 0.0f) return false;
     SyncIfStale();
     geom::Probe probe{D(center), D(center), double(radius)};
@@ -356,7 +368,8 @@ bool PhysicsWorld::SweepAgainstSolids(const Collider& self, const geom::Probe& p
         geom::SweepResult r = geom::Sweep(probe, dir, distance, p.shape);
         if (!r.hit) continue;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
-        if (!hitCollider || r.distance < result.distance || (r.distance == result.distance && p.serial < bestSerial)) {
+        if (!hitCollider || r.distance < result.distance ||
+            (r.distance == result.distance && p.serial < bestSerial)) {
             result = r;
             hitCollider = p.collider;
             bestSerial = p.serial;
@@ -365,7 +378,8 @@ bool PhysicsWorld::SweepAgainstSolids(const Collider& self, const geom::Probe& p
     return hitCollider != nullptr;
 }
 
-const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Collider& self, const geom::Probe& probe) {
+const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Collider& self,
+                                                                      const geom::Probe& probe) {
     overlapScratch.clear();
     if (self.world != this || self.proxy < 0) return overlapScratch;
     const Proxy& me = slots[self.proxy];
@@ -416,9 +430,10 @@ void PhysicsWorld::StepBody(Rigidbody& body, double dt) {
     }
 
     geom::Shape shape = shapeCollider->WorldShape();
-    geom::Probe probe = shape.kind == geom::ShapeKind::Box
-                            ? geom::Probe{shape.center, shape.center, std::min({shape.half.x, shape.half.y, shape.half.z})}
-                            : geom::AsProbe(shape);
+    geom::Probe probe =
+        shape.kind == geom::ShapeKind::Box
+            ? geom::Probe{shape.center, shape.center, std::min({shape.half.x, shape.half.y, shape.half.z})}
+            : geom::AsProbe(shape);
     geom::SweepResult r;
     Collider* hit = nullptr;
 
@@ -532,7 +547,8 @@ void PhysicsWorld::BuildEvents() {
             ++i;
         }
     }
-    for (const Pair& p : currentPairs) (p.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
+    for (const Pair& p : currentPairs)
+        (p.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
     stats.events = static_cast<int>(events.size());
     previousPairs.swap(currentPairs);
 }
@@ -568,15 +584,18 @@ void PhysicsWorld::DeliverEvents() {
             Collider& other = *otherRef.Get();
             if (ev.pair.kind == PairKind::Trigger) {
                 switch (ev.phase) {
-                case Phase::Enter:
-                    SendToComponents(self, selfRef, otherRef, "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
-                    break;
-                case Phase::Stay:
-                    SendToComponents(self, selfRef, otherRef, "OnTriggerStay", [&](Component& c) { c.OnTriggerStay(other); });
-                    break;
-                case Phase::Exit:
-                    SendToComponents(self, selfRef, otherRef, "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(other); });
-                    break;
+                    case Phase::Enter:
+                        SendToComponents(self, selfRef, otherRef, "OnTriggerEnter",
+                                         [&](Component& c) { c.OnTriggerEnter(other); });
+                        break;
+                    case Phase::Stay:
+                        SendToComponents(self, selfRef, otherRef, "OnTriggerStay",
+                                         [&](Component& c) { c.OnTriggerStay(other); });
+                        break;
+                    case Phase::Exit:
+                        SendToComponents(self, selfRef, otherRef, "OnTriggerExit",
+                                         [&](Component& c) { c.OnTriggerExit(other); });
+                        break;
                 }
                 continue;
             }
@@ -593,15 +612,18 @@ void PhysicsWorld::DeliverEvents() {
             }
             col.relativeVelocity = VelocityOf(self) - VelocityOf(other);
             switch (ev.phase) {
-            case Phase::Enter:
-                SendToComponents(self, selfRef, otherRef, "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
-                break;
-            case Phase::Stay:
-                SendToComponents(self, selfRef, otherRef, "OnCollisionStay", [&](Component& c) { c.OnCollisionStay(col); });
-                break;
-            case Phase::Exit:
-                SendToComponents(self, selfRef, otherRef, "OnCollisionExit", [&](Component& c) { c.OnCollisionExit(col); });
-                break;
+                case Phase::Enter:
+                    SendToComponents(self, selfRef, otherRef, "OnCollisionEnter",
+                                     [&](Component& c) { c.OnCollisionEnter(col); });
+                    break;
+                case Phase::Stay:
+                    SendToComponents(self, selfRef, otherRef, "OnCollisionStay",
+                                     [&](Component& c) { c.OnCollisionStay(col); });
+                    break;
+                case Phase::Exit:
+                    SendToComponents(self, selfRef, otherRef, "OnCollisionExit",
+                                     [&](Component& c) { c.OnCollisionExit(col); });
+                    break;
             }
         }
     }

@@ -63,8 +63,8 @@ public:
                    int layerMask, QueryTriggerInteraction triggers);
     // A sphere of `radius` swept from `origin`; colliders it overlaps at the start are hit at
     // distance 0.
-    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                    int layerMask, QueryTriggerInteraction triggers);
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
+                    float maxDistance, int layerMask, QueryTriggerInteraction triggers);
     int SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<RaycastHit>& out,
                       float maxDistance, int layerMask, QueryTriggerInteraction triggers);
     // Colliders touching the sphere, in creation order.
@@ -72,8 +72,8 @@ public:
                       QueryTriggerInteraction triggers);
     bool CheckSphere(const Vec3& center, float radius, int layerMask, QueryTriggerInteraction triggers);
 
-    bool queriesHitTriggers = true;   // what UseGlobal means
-    Vec3 gravity{0.0f, -9.81f, 0.0f}; // for dynamic bodies, units/s^2
+    bool queriesHitTriggers = true;    // what UseGlobal means
+    Vec3 gravity{0.0f, -9.81f, 0.0f};  // for dynamic bodies, units/s^2
 
     // ---- layers. Each ignore request is counted: collisions between the two layers stay
     // off until as many releases have come.
@@ -85,8 +85,8 @@ public:
     // unit direction `dir` within `distance`, among those `self` collides with (other
     // bodies' colliders, layers that collide, not triggers). Overlaps that the motion
     // leaves are skipped.
-    bool SweepAgainstSolids(const Collider& self, const geom::Probe& probe, const geom::DVec3& dir, double distance,
-                            geom::SweepResult& result, Collider*& hitCollider);
+    bool SweepAgainstSolids(const Collider& self, const geom::Probe& probe, const geom::DVec3& dir,
+                            double distance, geom::SweepResult& result, Collider*& hitCollider);
     struct Overlap {
         Collider* collider;
         geom::Separation separation;
@@ -116,20 +116,20 @@ private:
         geom::Shape shape;
         Aabb box;
         const Component* attachment = nullptr;  // body or mover this collider moves with
-        bool dynamicAttachment = false;          // a mover or a non-kinematic body
+        bool dynamicAttachment = false;         // a mover or a non-kinematic body
         bool isMover = false;
-        float contactOffset = 0.0f;              // collision contacts reach this far, units
+        float contactOffset = 0.0f;  // collision contacts reach this far, units
         int activeIndex = -1;
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
-        uint64_t first = 0;   // the older collider's creation order
+        uint64_t first = 0;  // the older collider's creation order
         uint64_t second = 0;
         PairKind kind = PairKind::Trigger;
-        Ref<Collider> a;      // the older collider
+        Ref<Collider> a;  // the older collider
         Ref<Collider> b;
-        Vec3 point{0.0f};     // collision pairs: a contact point on b
-        Vec3 normal{0.0f};    // from b towards a
+        Vec3 point{0.0f};   // collision pairs: a contact point on b
+        Vec3 normal{0.0f};  // from b towards a
         float separation = 0.0f;
 
         bool operator<(const Pair& o) const {

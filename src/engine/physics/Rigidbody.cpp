@@ -10,7 +10,9 @@ namespace engine {
 namespace {
 uint64_t nextBodySerial = 0;
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 }  // namespace
 
 Rigidbody::Rigidbody() : serial(++nextBodySerial) {}
@@ -19,7 +21,9 @@ Rigidbody::~Rigidbody() {
     if (world) world->RemoveBody(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().AddBody(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get().AddBody(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (world) world->RemoveBody(*this);
@@ -34,10 +38,18 @@ void Rigidbody::SetVelocity(const Vec3& value) {
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (!Finite(force)) return;
     switch (mode) {
-    case ForceMode::Force: pendingForce += force / bodyMass; break;
-    case ForceMode::Acceleration: pendingForce += force; break;
-    case ForceMode::Impulse: linearVelocity += force / bodyMass; break;
-    case ForceMode::VelocityChange: linearVelocity += force; break;
+        case ForceMode::Force:
+            pendingForce += force / bodyMass;
+            break;
+        case ForceMode::Acceleration:
+            pendingForce += force;
+            break;
+        case ForceMode::Impulse:
+            linearVelocity += force / bodyMass;
+            break;
+        case ForceMode::VelocityChange:
+            linearVelocity += force;
+            break;
     }
     sleeping = false;
 }

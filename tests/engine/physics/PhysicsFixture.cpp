@@ -34,16 +34,16 @@ engine::BoxCollider* PhysicsTest::Box(const std::string& name, const engine::Vec
     return box;
 }
 
-engine::SphereCollider* PhysicsTest::Sphere(const std::string& name, const engine::Vec3& position, float radius,
-                                            int layer, bool trigger) {
+engine::SphereCollider* PhysicsTest::Sphere(const std::string& name, const engine::Vec3& position,
+                                            float radius, int layer, bool trigger) {
     auto* s = Object(name, position, layer)->AddComponent<engine::SphereCollider>();
     s->SetRadius(radius);
     s->SetIsTrigger(trigger);
     return s;
 }
 
-engine::CapsuleCollider* PhysicsTest::Capsule(const std::string& name, const engine::Vec3& position, float radius,
-                                              float height, int layer, bool trigger) {
+engine::CapsuleCollider* PhysicsTest::Capsule(const std::string& name, const engine::Vec3& position,
+                                              float radius, float height, int layer, bool trigger) {
     auto* c = Object(name, position, layer)->AddComponent<engine::CapsuleCollider>();
     c->SetRadius(radius);
     c->SetHeight(height);
@@ -51,7 +51,8 @@ engine::CapsuleCollider* PhysicsTest::Capsule(const std::string& name, const eng
     return c;
 }
 
-engine::CharacterController* PhysicsTest::Mover(const std::string& name, const engine::Vec3& feet, int layer) {
+engine::CharacterController* PhysicsTest::Mover(const std::string& name, const engine::Vec3& feet,
+                                                int layer) {
     auto* m = Object(name, feet, layer)->AddComponent<engine::CharacterController>();
     m->SetCenter(engine::Vec3(0.0f, 1.0f, 0.0f));
     return m;

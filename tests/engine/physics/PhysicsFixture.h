@@ -24,10 +24,18 @@ public:
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
-    void OnTriggerExit(engine::Collider& other) override { lines.push_back("exit:" + other.gameObject().name()); }
-    void OnCollisionEnter(const engine::Collision& c) override { lines.push_back("center:" + c.gameObject()->name()); }
-    void OnCollisionStay(const engine::Collision& c) override { lines.push_back("cstay:" + c.gameObject()->name()); }
-    void OnCollisionExit(const engine::Collision& c) override { lines.push_back("cexit:" + c.gameObject()->name()); }
+    void OnTriggerExit(engine::Collider& other) override {
+        lines.push_back("exit:" + other.gameObject().name());
+    }
+    void OnCollisionEnter(const engine::Collision& c) override {
+        lines.push_back("center:" + c.gameObject()->name());
+    }
+    void OnCollisionStay(const engine::Collision& c) override {
+        lines.push_back("cstay:" + c.gameObject()->name());
+    }
+    void OnCollisionExit(const engine::Collision& c) override {
+        lines.push_back("cexit:" + c.gameObject()->name());
+    }
     void OnControllerColliderHit(const engine::ControllerColliderHit& h) override {
         lines.push_back("hit:" + h.gameObject()->name());
     }

@@ -81,7 +81,8 @@ TEST_F(ArenaTest, SixtyOneTilesNumberedRowByRowAroundTile30) {
     const float across = std::sqrt(3.0f) * 2.5f;
     std::vector<int> neighbours;
     for (int i = 0; i < 61; ++i)
-        if (i != 30 && Ground(tile[i]->position(), tile[30]->position()) < across + 0.01f) neighbours.push_back(i);
+        if (i != 30 && Ground(tile[i]->position(), tile[30]->position()) < across + 0.01f)
+            neighbours.push_back(i);
     EXPECT_EQ(neighbours, (std::vector<int>{21, 22, 29, 31, 38, 39}));
     for (const char* region : {"Walls", "Lava", "LavaDeadLine"})
         EXPECT_NE(arena->transform().Find(region), nullptr) << region;
@@ -92,12 +93,14 @@ TEST_F(ArenaTest, TheFloorIsSolidEverywhereAndFreeOfWalls) {
         SCOPED_TRACE(i);
         engine::RaycastHit hit;
         // Every tile's top is floor on the default layer, at the same height, near its rim too.
-        ASSERT_TRUE(Physics::Raycast(Top(i) + Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10, engine::LayerMask::Bit(0),
-                                     engine::QueryTriggerInteraction::Ignore));
+        ASSERT_TRUE(Physics::Raycast(Top(i) + Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 10,
+                                     engine::LayerMask::Bit(0), engine::QueryTriggerInteraction::Ignore));
         EXPECT_NEAR(hit.point.y, kFloorTop, 1e-3f);
-        EXPECT_TRUE(Physics::Raycast(Top(i) + Vec3(2.1f, 5, 0), Vec3(0, -1, 0), 10, 1, engine::QueryTriggerInteraction::Ignore));
+        EXPECT_TRUE(Physics::Raycast(Top(i) + Vec3(2.1f, 5, 0), Vec3(0, -1, 0), 10, 1,
+                                     engine::QueryTriggerInteraction::Ignore));
         // The safe-spot probe finds no wall over a tile.
-        EXPECT_FALSE(Physics::SphereCast(Vec3(Top(i).x, 30.6f, Top(i).z), 0.4f, Vec3(0, -1, 0), hit, 30, kWalls));
+        EXPECT_FALSE(
+            Physics::SphereCast(Vec3(Top(i).x, 30.6f, Top(i).z), 0.4f, Vec3(0, -1, 0), hit, 30, kWalls));
     }
     // ... but does over the ring of walls.
     engine::RaycastHit hit;
@@ -124,7 +127,8 @@ TEST_F(ArenaTest, WallsKeepCharactersInAndASunkTileDropsThemIntoTheLava) {
     auto triggers = [&] {
         std::vector<std::string> out;
         for (auto& l : heroLog->Take())
-            if (l.rfind("enter:", 0) == 0 || l.rfind("stay:", 0) == 0 || l.rfind("exit:", 0) == 0) out.push_back(l);
+            if (l.rfind("enter:", 0) == 0 || l.rfind("stay:", 0) == 0 || l.rfind("exit:", 0) == 0)
+                out.push_back(l);
         return out;
     };
     for (int i = 0; i < 10; ++i) {
@@ -251,8 +255,9 @@ TEST(NavMeshWithoutArena, AnsweresNothingAndReportsBadBuilds) {
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Navigation mesh build failed"));
     // A box too steep to stand on gives no polygon, and the failure says so.
     engine::NavMeshBuildSource slope;
-    slope.shape = engine::geom::Shape::Box(engine::geom::DVec3(0), engine::geom::DMat3(glm::rotate(glm::dmat4(1.0), 1.2, glm::dvec3(1, 0, 0))),
-                                           engine::geom::DVec3(0.1, 3, 0.1));
+    slope.shape = engine::geom::Shape::Box(
+        engine::geom::DVec3(0), engine::geom::DMat3(glm::rotate(glm::dmat4(1.0), 1.2, glm::dvec3(1, 0, 0))),
+        engine::geom::DVec3(0.1, 3, 0.1));
     EXPECT_FALSE(engine::NavMeshWorld::Get().Build({slope}, engine::NavMeshBuildSettings{}, &error));
     EXPECT_FALSE(engine::NavMeshWorld::Get().HasMesh());
 }

@@ -150,7 +150,9 @@ TEST_F(ContactTest, DestroyedObjectsLeaveWithoutAnExit) {
 
 TEST_F(ContactTest, AHandlerThatDestroysTheOtherSideStopsItsReports) {
     struct Killer : engine::Component {
-        void OnTriggerEnter(engine::Collider& other) override { engine::DestroyImmediate(&other.gameObject()); }
+        void OnTriggerEnter(engine::Collider& other) override {
+            engine::DestroyImmediate(&other.gameObject());
+        }
     };
     zone->gameObject().AddComponent<Killer>();
     Place(Vec3(0, 0, 0));
@@ -183,7 +185,7 @@ TEST_F(ContactTest, HandlersMayDestroyEitherSideOnTheSpot) {
     Step();
     EXPECT_EQ(ball2Log->Take(), Lines{"enter:Zone3"});
     Step();
-    EXPECT_EQ(ball2Log->Take(), Lines{});  // its partner is gone: no stay, no exit
+    EXPECT_EQ(ball2Log->Take(), Lines{});    // its partner is gone: no stay, no exit
     EXPECT_EQ(World().ColliderCount(), 3u);  // Zone, Zone2, Ball2
 }
 

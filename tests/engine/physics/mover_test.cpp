@@ -81,8 +81,8 @@ TEST_F(MoverTest, FallsOnlyWhenToldAndStandsOnTheFloor) {
 }
 
 TEST_F(MoverTest, ClimbsStepsUpToItsStepOffset) {
-    Box("Low", Vec3(0, 0.1f, 3), Vec3(4, 0.2f, 2));   // 0.2 high
-    Box("High", Vec3(6, 0.25f, 3), Vec3(4, 0.5f, 2)); // 0.5 high
+    Box("Low", Vec3(0, 0.1f, 3), Vec3(4, 0.2f, 2));    // 0.2 high
+    Box("High", Vec3(6, 0.25f, 3), Vec3(4, 0.5f, 2));  // 0.5 high
     Walk(Vec3(0, 0, 3));
     EXPECT_NEAR(At().z, 3.0f, 0.01f);
     EXPECT_NEAR(At().y, 0.2f + hero->skinWidth(), 0.01f);

@@ -20,10 +20,10 @@ class QueryTest : public testsupport::PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        Box("Box", Vec3(0, 0, 5), Vec3(2, 2, 2));                    // faces at z 4 and 6, x and y +-1
-        Sphere("Ball", Vec3(5, 0, 5), 1.0f, engine::Layer::Wall);    // front at z 4
+        Box("Box", Vec3(0, 0, 5), Vec3(2, 2, 2));                         // faces at z 4 and 6, x and y +-1
+        Sphere("Ball", Vec3(5, 0, 5), 1.0f, engine::Layer::Wall);         // front at z 4
         Box("Zone", Vec3(0, 0, 10), Vec3(2, 2, 2), 0, /*trigger=*/true);  // faces at z 9 and 11
-        Capsule("Pillar", Vec3(-5, 0, 5), 0.5f, 3.0f);               // front at z 4.5
+        Capsule("Pillar", Vec3(-5, 0, 5), 0.5f, 3.0f);                    // front at z 4.5
     }
 };
 
@@ -44,23 +44,26 @@ TEST_F(QueryTest, RaycastTable) {
     const auto global = QueryTriggerInteraction::UseGlobal;
     const RayCase cases[] = {
         {"front face", Vec3(0, 0, 0), Vec3(0, 0, 1), 100, all, global, "Box", 4.0f, Vec3(0, 0, -1)},
-        {"length not normalised", Vec3(0, 0, 0), Vec3(0, 0, 7), 100, all, global, "Box", 4.0f, Vec3(0, 0, -1)},
+        {"length not normalised", Vec3(0, 0, 0), Vec3(0, 0, 7), 100, all, global, "Box", 4.0f,
+         Vec3(0, 0, -1)},
         {"just short", Vec3(0, 0, 0), Vec3(0, 0, 1), 3.99f, all, global, "", 0, Vec3(0)},
         {"exactly at reach", Vec3(0, 0, 0), Vec3(0, 0, 1), 4.0f, all, global, "Box", 4.0f, Vec3(0, 0, -1)},
         {"along the box edge", Vec3(1, 0, 0), Vec3(0, 0, 1), 100, all, global, "Box", 4.0f, Vec3(0)},
         {"just past the edge", Vec3(1.01f, 0, 0), Vec3(0, 0, 1), 100, all, global, "", 0, Vec3(0)},
-        {"layer masked out", Vec3(0, 0, 0), Vec3(0, 0, 1), 100, engine::LayerMask::Bit(engine::Layer::Wall), global,
-         "", 0, Vec3(0)},
-        {"sphere on its layer", Vec3(5, 0, 0), Vec3(0, 0, 1), 100, engine::LayerMask::Bit(engine::Layer::Wall),
-         global, "Ball", 4.0f, Vec3(0, 0, -1)},
+        {"layer masked out", Vec3(0, 0, 0), Vec3(0, 0, 1), 100, engine::LayerMask::Bit(engine::Layer::Wall),
+         global, "", 0, Vec3(0)},
+        {"sphere on its layer", Vec3(5, 0, 0), Vec3(0, 0, 1), 100,
+         engine::LayerMask::Bit(engine::Layer::Wall), global, "Ball", 4.0f, Vec3(0, 0, -1)},
         {"capsule side", Vec3(-5, 0, 0), Vec3(0, 0, 1), 100, all, global, "Pillar", 4.5f, Vec3(0, 0, -1)},
         {"capsule cap from above", Vec3(-5, 10, 5), Vec3(0, -1, 0), 100, all, global, "Pillar", 8.5f,
          Vec3(0, 1, 0)},
         {"trigger by default", Vec3(0, 0, 8), Vec3(0, 0, 1), 100, all, global, "Zone", 1.0f, Vec3(0, 0, -1)},
-        {"trigger ignored", Vec3(0, 0, 8), Vec3(0, 0, 1), 100, all, QueryTriggerInteraction::Ignore, "", 0, Vec3(0)},
-        {"trigger asked for", Vec3(0, 0, 8), Vec3(0, 0, 1), 100, all, QueryTriggerInteraction::Collide, "Zone", 1.0f,
+        {"trigger ignored", Vec3(0, 0, 8), Vec3(0, 0, 1), 100, all, QueryTriggerInteraction::Ignore, "", 0,
+         Vec3(0)},
+        {"trigger asked for", Vec3(0, 0, 8), Vec3(0, 0, 1), 100, all, QueryTriggerInteraction::Collide,
+         "Zone", 1.0f, Vec3(0, 0, -1)},
+        {"starting inside skips it", Vec3(0, 0, 5), Vec3(0, 0, 1), 100, all, global, "Zone", 4.0f,
          Vec3(0, 0, -1)},
-        {"starting inside skips it", Vec3(0, 0, 5), Vec3(0, 0, 1), 100, all, global, "Zone", 4.0f, Vec3(0, 0, -1)},
         {"zero direction", Vec3(0, 0, 0), Vec3(0, 0, 0), 100, all, global, "", 0, Vec3(0)},
         {"negative reach", Vec3(0, 0, 0), Vec3(0, 0, 1), -1, all, global, "", 0, Vec3(0)},
         {"oblique onto the top", Vec3(0, 5, 1), Vec3(0, -1, 1), 100, all, global, "Box", std::sqrt(32.0f),
@@ -105,10 +108,11 @@ TEST_F(QueryTest, RaycastAllSortsByDistanceThenCreation) {
 }
 
 TEST_F(QueryTest, SphereCastStraightDownFindsWallsButNotTheFloor) {
-    const int walls = engine::LayerMask::Bit(engine::Layer::Wall) | engine::LayerMask::Bit(engine::Layer::AirWall);
+    const int walls =
+        engine::LayerMask::Bit(engine::Layer::Wall) | engine::LayerMask::Bit(engine::Layer::AirWall);
     EXPECT_EQ(walls, 66560);
-    Box("Floor", Vec3(20, -1, 0), Vec3(10, 2, 10));                          // layer 0, top at 0
-    Box("Wall", Vec3(22, 1, 0), Vec3(1, 2, 10), engine::Layer::Wall);       // top at 2, x 21.5..22.5
+    Box("Floor", Vec3(20, -1, 0), Vec3(10, 2, 10));                    // layer 0, top at 0
+    Box("Wall", Vec3(22, 1, 0), Vec3(1, 2, 10), engine::Layer::Wall);  // top at 2, x 21.5..22.5
     RaycastHit hit;
     EXPECT_FALSE(Physics::SphereCast(Vec3(18, 30.6f, 0), 0.4f, Vec3(0, -1, 0), hit, 30, walls));
     ASSERT_TRUE(Physics::SphereCast(Vec3(22, 30.6f, 0), 0.4f, Vec3(0, -1, 0), hit, 30, walls));
@@ -151,12 +155,15 @@ TEST_F(QueryTest, OverlapAndCheckSphereAtTheEdge) {
     EXPECT_EQ(found[1]->gameObject().name(), "Ball");
     EXPECT_EQ(found[2]->gameObject().name(), "Zone");
     EXPECT_EQ(found[3]->gameObject().name(), "Pillar");
-    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 5), 20.0f, found, engine::LayerMask::Bit(engine::Layer::Wall)), 1);
-    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 5), 20.0f, found, engine::AllLayers, QueryTriggerInteraction::Ignore),
+    EXPECT_EQ(
+        Physics::OverlapSphere(Vec3(0, 0, 5), 20.0f, found, engine::LayerMask::Bit(engine::Layer::Wall)), 1);
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 5), 20.0f, found, engine::AllLayers,
+                                     QueryTriggerInteraction::Ignore),
               3);
     Physics::SetQueriesHitTriggers(false);
     EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 5), 20.0f, found), 3);
-    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 5), 20.0f, found, engine::AllLayers, QueryTriggerInteraction::Collide),
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0, 5), 20.0f, found, engine::AllLayers,
+                                     QueryTriggerInteraction::Collide),
               4);
 }
 
