@@ -1,10 +1,23 @@
 #include "hud/CustomDepth.h"
 
+#include "engine/GameObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+
 namespace hud {
 
 void CustomDepth::OnRefresh() {
-    applied = order;
     ++refreshes;
+    engine::GameObject& go = gameObject();
+    if (isUIPanel) {
+        engine::Canvas* canvas = go.GetComponent<engine::Canvas>();
+        if (!canvas) canvas = go.AddComponent<engine::Canvas>();
+        canvas->overrideSorting = true;
+        canvas->sortingOrder = order;
+        if (!go.GetComponent<engine::GraphicRaycaster>()) go.AddComponent<engine::GraphicRaycaster>();
+        return;
+    }
+    for (engine::Renderer* renderer : go.GetComponentsInChildren<engine::Renderer>(true)) renderer->sortingOrder = order;
 }
 
 void CustomDepth::ApplyFields(const engine::FieldReader& fields) {

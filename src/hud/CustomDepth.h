@@ -1,7 +1,9 @@
 #pragma once
-// The drawing order of an interface panel or a scene object. This is the part of the HUD
-// built so far: the order and panel flag and their application on request and at start;
-// what applying does to canvases and renderers comes with the HUD's rendering.
+// The drawing order of an interface panel or a scene object: a panel gets a canvas of its
+// own that sorts by `order` (with a pointer ray-caster beside it, so its controls still
+// take touches); a scene object gives `order` to every renderer below it. The order is
+// applied once at start and again on each OnRefresh.
+// This is the part of the HUD built so far.
 
 #include "core/util/ObjectSeams.h"
 #include "engine/Component.h"
@@ -18,8 +20,7 @@ public:
 
     // Applies `order`: for a panel to its own canvas, otherwise to every renderer below.
     void OnRefresh();
-    // The order last applied, and how many times it was applied.
-    int appliedOrder() const { return applied; }
+    // How many times the order was applied.
     int refreshCount() const { return refreshes; }
 
     void SetSortingOrderAndApply(int sort) override {
@@ -35,7 +36,6 @@ protected:
     void Start() override { OnRefresh(); }
 
 private:
-    int applied = 0;
     int refreshes = 0;
 };
 

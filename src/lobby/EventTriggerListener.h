@@ -1,18 +1,26 @@
 #pragma once
 // The pointer-event listener of an interface object: one replaceable handler per event,
-// each given the object. This is the part of the lobby's window framework built so far:
-// the handlers, Get, and the calls that run them; the pointer events reach them once the
-// lobby's windows are wired to the interface's event system.
+// each given the object, run by the interface's event system (click, down, enter, exit,
+// up, select, update-selected). This is the part of the lobby's window framework built so far.
 
 #include <functional>
 #include <string_view>
 
 #include "core/util/ObjectSeams.h"
 #include "engine/Component.h"
+#include "engine/ui/EventHandlers.h"
 
 namespace lobby {
 
-class EventTriggerListener : public engine::Component, public core::PointerHandlerTarget {
+class EventTriggerListener : public engine::Component,
+                             public core::PointerHandlerTarget,
+                             public engine::PointerClickHandler,
+                             public engine::PointerDownHandler,
+                             public engine::PointerEnterHandler,
+                             public engine::PointerExitHandler,
+                             public engine::PointerUpHandler,
+                             public engine::SelectHandler,
+                             public engine::UpdateSelectedHandler {
 public:
     using VoidDelegate = std::function<void(engine::GameObject*)>;
     static constexpr const char* kTypeName = core::PointerHandlerTarget::kComponentType;
@@ -37,6 +45,14 @@ public:
     void Up() { Run(onUp); }
     void Select() { Run(onSelect); }
     void UpdateSelect() { Run(onUpdateSelect); }
+
+    void OnPointerClick(engine::PointerEventData&) override { Click(); }
+    void OnPointerDown(engine::PointerEventData&) override { Down(); }
+    void OnPointerEnter(engine::PointerEventData&) override { Enter(); }
+    void OnPointerExit(engine::PointerEventData&) override { Exit(); }
+    void OnPointerUp(engine::PointerEventData&) override { Up(); }
+    void OnSelect(engine::BaseEventData&) override { Select(); }
+    void OnUpdateSelected(engine::BaseEventData&) override { UpdateSelect(); }
 
     void SetClickHandler(Handler handler) override { onClick = std::move(handler); }
     void SetDownHandler(Handler handler) override { onDown = std::move(handler); }

@@ -81,7 +81,7 @@ int CommonFunction::GetCurrPlayerLvl() {
 
 void CommonFunction::SendUserJsonToServer(std::string_view, const JsonValue&) {}
 
-engine::Vec4 CommonFunction::HexToColor(std::string_view hex) {
+engine::Color CommonFunction::HexToColor(std::string_view hex) {
     if (hex.size() != 8) throw FormatError("colour \"" + std::string(hex) + "\" is not eight hexadecimal digits");
     float channel[4];
     for (int i = 0; i < 4; ++i) {

@@ -20,9 +20,13 @@
 #include "engine/Clock.h"
 #include "engine/Resources.h"
 #include "engine/Transform.h"
+#include "engine/render/Color.h"
 
 namespace engine {
 class GameObject;
+class Image;
+class SpriteRenderer;
+class Text;
 }
 
 namespace core {
@@ -95,7 +99,7 @@ public:
     // The report of an event with a JSON payload: goes nowhere.
     static void SendUserJsonToServer(std::string_view eventName, const JsonValue& json);
     // Red, green, blue, alpha from eight hexadecimal digits RRGGBBAA, each byte / 255.
-    static engine::Vec4 HexToColor(std::string_view hex);
+    static engine::Color HexToColor(std::string_view hex);
 
     // ---- objects and interface (a missing object or control makes each call do nothing)
     using ObjectHandler = std::function<void(engine::GameObject*)>;
@@ -115,6 +119,22 @@ public:
     static void SetObjCustomDepth(engine::GameObject* go, int sort);
     // The sprite of that name from the sprite cache; none for an empty name.
     static std::shared_ptr<const engine::Sprite> loadSprite(std::string_view spriteName);
+    static void SetText(engine::Text* _taget, std::string_view _content);
+    // The image's (or sprite renderer's) sprite by name; an empty name clears it.
+    static void SetIcon(engine::Image* _image, std::string_view _imageName);
+    static void SetIcon(engine::SpriteRenderer* _image, std::string_view _imageName);
+    static void SetGray(engine::Image* image);
+    // Fades an interface object in: invisible and passing pointers for 1 s, then blocking
+    // pointers again and fading to opaque over 1 s (it stays not interactable).
+    static void SetFadeObj(engine::GameObject* go);
+    // Whether a pointer ray at the current pointer position hits an interface element.
+    static bool IsPointerOverUIObject();
+    // Projects through the main camera into `targetPos` (pixels, origin bottom left); true
+    // when within the screen widened by `adjust` pixels on each side, edges included.
+    static bool IsWorldPointInScreen(const engine::Vec3& worldPos, engine::Vec2& targetPos, float adjust);
+    // Hides ShowObj for an empty time text or one without "%" that reads as a number at most
+    // 0; otherwise shows it with the text.
+    static void SetBuffTimeTxt(engine::GameObject* ShowObj, engine::Text* buffTxt, std::string_view remainTime);
 
 private:
     static inline std::function<std::string()> abTestConfig;

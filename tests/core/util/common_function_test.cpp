@@ -148,7 +148,7 @@ TEST_F(CommonFunctionTest, GeometryAndColours) {
     EXPECT_EQ(p.y, 2.0f);
     EXPECT_LE(std::hypot(p.x - 1, p.z - 3), 2.0f + 1e-5f);
 
-    const engine::Vec4 c = CommonFunction::HexToColor("FF8400FF");
+    const engine::Color c = CommonFunction::HexToColor("FF8400FF");
     EXPECT_FLOAT_EQ(c.r, 1.0f);
     EXPECT_FLOAT_EQ(c.g, 132.0f / 255.0f);
     EXPECT_FLOAT_EQ(c.b, 0.0f);
