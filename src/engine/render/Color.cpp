@@ -23,7 +23,7 @@ struct NamedColor {
 };
 
 // The colour names rich text understands.
-const std::array<NamedColor, 22> kNamed = {{
+const std::array<NamedColor, 23> kNamed = {{
     {"aqua", {0, 1, 1, 1}},
     {"black", {0, 0, 0, 1}},
     {"blue", {0, 0, 1, 1}},
@@ -46,6 +46,7 @@ const std::array<NamedColor, 22> kNamed = {{
     {"silver", Color::FromBytes(192, 192, 192)},
     {"teal", Color::FromBytes(0, 128, 128)},
     {"white", {1, 1, 1, 1}},
+    {"yellow", {1, 1, 0, 1}},
 }};
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

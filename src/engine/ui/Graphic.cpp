@@ -96,7 +96,8 @@ void Image::ApplyFields(const FieldReader& f) {
                                                                       {"Radial90", FillMethod::Radial90},
                                                                       {"Radial180", FillMethod::Radial180},
                                                                       {"Radial360", FillMethod::Radial360}};
-    fields::ReadEnum(f, "type", types, type);
+    // "type" names the component itself in descriptions.
+    fields::ReadEnum(f, "imageType", types, type);
     fields::ReadEnum(f, "fillMethod", methods, fillMethod);
     fillOrigin = f.Int("fillOrigin", fillOrigin);
     fillClockwise = f.Bool("fillClockwise", fillClockwise);

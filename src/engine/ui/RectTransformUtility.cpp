@@ -28,7 +28,7 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     Vec3 normal = rect.rotation() * Vec3(0, 0, -1);
     Vec3 origin = rect.position();
     float denom = glm::dot(normal, ray.direction);
-    if (std::abs(denom) < 1e-8f) return false;
+    if (std::abs(denom) < 1e-6f) return false;  // edge-on: no single point
     float distance = glm::dot(origin - ray.origin, normal) / denom;
     if (distance < 0.0f) return false;
     worldPoint = ray.GetPoint(distance);
