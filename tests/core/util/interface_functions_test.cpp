@@ -59,7 +59,9 @@ TEST_F(InterfaceFunctionsTest, BuffTimeTextShowsOnlyTimeLeft) {
         holder->SetActive(!c.shown);
         CommonFunction::SetBuffTimeTxt(holder, label, c.remain);
         EXPECT_EQ(holder->activeSelf(), c.shown) << '"' << c.remain << '"';
-        if (c.shown) EXPECT_EQ(label->text(), c.remain);
+        if (c.shown) {
+            EXPECT_EQ(label->text(), c.remain);
+        }
     }
 }
 
