@@ -234,7 +234,18 @@ Separation Separate(const Probe& probe, const Shape& shape) {
         s.point = p + s.normal * depth;
         return s;
     }
-    s.normal = DVec3(0.0, 1.0, 0.0);
+    // Cores that meet: push across a segment probe (two characters on one spot part
+    // sideways instead of one climbing onto the other), upwards for a point.
+    DVec3 axis = probe.p1 - probe.p0;
+    double len = Length(axis);
+    if (len > 1e-9) {
+        axis /= len;
+        DVec3 side = glm::cross(axis, DVec3(0.0, 0.0, 1.0));
+        if (Length(side) < 1e-6) side = glm::cross(axis, DVec3(1.0, 0.0, 0.0));
+        s.normal = glm::normalize(side);
+    } else {
+        s.normal = DVec3(0.0, 1.0, 0.0);
+    }
     s.point = c.onShape + s.normal * shape.radius;
     return s;
 }

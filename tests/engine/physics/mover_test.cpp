@@ -6,7 +6,10 @@
 
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
+#include "engine/SceneBuilder.h"
 #include "engine/physics/Physics.h"
+
+#include <random>
 
 namespace {
 
@@ -194,3 +197,73 @@ TEST_F(MoverTest, ABodyLandingOnTheFloorTellsBothSides) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ten characters roaming the arena under their own gravity for ten seconds: nobody sinks
+// into a standing tile, characters never overlap, and two runs with the
+// same seed end in exactly the same places.
+std::vector<engine::Vec3> Roam(testsupport::PhysicsTest& t, uint32_t seed) {
+    (void)t;
+    engine::SceneBuilder::Instantiate("scenes/LavaArena");
+    std::vector<engine::CharacterController*> heroes;
+    for (int i = 0; i < 10; ++i) {
+        auto* go = engine::GameObject::Create("Hero" + std::to_string(i));
+        go->SetLayer(engine::Layer::Player);
+        float a = float(i) * 0.628f;
+        go->transform().SetPosition(engine::Vec3(std::cos(a) * 8.0f, -0.98f, std::sin(a) * 8.0f));
+        auto* m = go->AddComponent<engine::CharacterController>();
+        m->SetCenter(engine::Vec3(0, 1, 0));
+        heroes.push_back(m);
+    }
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
+    std::vector<engine::Vec3> dirs(10, engine::Vec3(1, 0, 0));
+    for (int frame = 0; frame < 600; ++frame) {
+        for (size_t i = 0; i < heroes.size(); ++i) {
+            if (frame % 30 == 0) {
+                float a = turn(rng);
+                dirs[i] = engine::Vec3(std::cos(a), 0, std::sin(a));
+            }
+            // Off the rim is the lava; keep to the inner tiles.
+            engine::Vec3 p = heroes[i]->transform().position();
+            if (glm::length(engine::Vec3(p.x, 0, p.z)) > 12.0f)
+                dirs[i] = glm::normalize(engine::Vec3(-p.x, 0, -p.z));
+            heroes[i]->Move(dirs[i] * (3.9f / 60.0f) + engine::Vec3(0, -10.0f / 60.0f, 0));
+        }
+        engine::Engine::Get().RunFrames(1);
+        for (size_t i = 0; i < heroes.size(); ++i) {
+            engine::Vec3 p = heroes[i]->transform().position();
+            EXPECT_GT(p.y, -1.0f - 0.01f) << "frame " << frame;
+            for (size_t k = 0; k < i; ++k) {
+                engine::Vec3 q = heroes[k]->transform().position();
+                EXPECT_GT(glm::length(engine::Vec3(p.x - q.x, 0, p.z - q.z)), 1.0f - 0.01f);
+            }
+        }
+    }
+    std::vector<engine::Vec3> out;
+    for (auto* h : heroes) out.push_back(h->transform().position());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(MoverTest, TenCharactersRoamTheArenaDeterministically) {
+    engine::DestroyImmediate(&engine::Engine::Get().FindByName("Floor")->transform().gameObject());
+    engine::DestroyImmediate(&hero->gameObject());
+    std::vector<Vec3> first = Roam(*this, 11);
+    TearDown();
+    SetUp();
+    engine::DestroyImmediate(&engine::Engine::Get().FindByName("Floor")->transform().gameObject());
+    engine::DestroyImmediate(&hero->gameObject());
+    std::vector<Vec3> second = Roam(*this, 11);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
+TEST_F(MoverTest, TwoCharactersOnOneSpotPartSideways) {
+    auto* other = Mover("Other", Vec3(0, 0.02f, 0));
+    other->Move(Vec3(0, -0.1f, 0));
+    EXPECT_NEAR(other->transform().position().y, 0.02f, 0.01f);  // not lifted onto the first
+    EXPECT_GT(glm::length(other->transform().position() - At()), 1.0f - 0.01f);
+}
