@@ -17,7 +17,8 @@ void CustomDepth::OnRefresh() {
         if (!go.GetComponent<engine::GraphicRaycaster>()) go.AddComponent<engine::GraphicRaycaster>();
         return;
     }
-    for (engine::Renderer* renderer : go.GetComponentsInChildren<engine::Renderer>(true)) renderer->sortingOrder = order;
+    for (engine::Renderer* renderer : go.GetComponentsInChildren<engine::Renderer>(true))
+        renderer->sortingOrder = order;
 }
 
 void CustomDepth::ApplyFields(const engine::FieldReader& fields) {
@@ -25,6 +26,8 @@ void CustomDepth::ApplyFields(const engine::FieldReader& fields) {
     isUIPanel = fields.Bool("isUIPanel", isUIPanel);
 }
 
-void CustomDepth::Register() { engine::ComponentRegistry::Register<CustomDepth>(kTypeName); }
+void CustomDepth::Register() {
+    engine::ComponentRegistry::Register<CustomDepth>(kTypeName);
+}
 
 }  // namespace hud

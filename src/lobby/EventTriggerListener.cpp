@@ -11,6 +11,8 @@ EventTriggerListener* EventTriggerListener::Get(engine::GameObject* obj) {
     return obj->AddComponent<EventTriggerListener>();
 }
 
-void EventTriggerListener::Register() { engine::ComponentRegistry::Register<EventTriggerListener>(kTypeName); }
+void EventTriggerListener::Register() {
+    engine::ComponentRegistry::Register<EventTriggerListener>(kTypeName);
+}
 
 }  // namespace lobby

@@ -26,10 +26,12 @@ protected:
 
 TEST_F(EventTriggerListenerTest, SetButtonClickAddsTheListenerAndReplacesTheHandler) {
     auto* button = engine::GameObject::Create("Button");
-    core::CommonFunction::SetButtonClick(button, [&](engine::GameObject* go) { journal.push_back("first " + go->name()); });
+    core::CommonFunction::SetButtonClick(
+        button, [&](engine::GameObject* go) { journal.push_back("first " + go->name()); });
     auto* listener = button->GetComponent<lobby::EventTriggerListener>();
     ASSERT_NE(listener, nullptr);
-    core::CommonFunction::SetButtonClick(button, [&](engine::GameObject* go) { journal.push_back("second " + go->name()); });
+    core::CommonFunction::SetButtonClick(
+        button, [&](engine::GameObject* go) { journal.push_back("second " + go->name()); });
     core::CommonFunction::SetButtonOnTouch(button, [&](engine::GameObject*) { journal.push_back("down"); });
     EXPECT_EQ(button->GetComponents<lobby::EventTriggerListener>().size(), 1u);
     listener->Click();
@@ -46,7 +48,8 @@ TEST_F(EventTriggerListenerTest, ATapOnTheControlRunsDownUpAndClick) {
     auto* canvas = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "Canvas");
     canvas->AddComponent<engine::Canvas>();
     canvas->AddComponent<engine::GraphicRaycaster>();
-    auto* button = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "Battle", &canvas->transform());
+    auto* button = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "Battle",
+                                                  &canvas->transform());
     auto& rt = static_cast<engine::RectTransform&>(button->transform());
     rt.SetAnchorMin(engine::Vec2(0.0f));
     rt.SetAnchorMax(engine::Vec2(0.0f));
@@ -57,7 +60,8 @@ TEST_F(EventTriggerListenerTest, ATapOnTheControlRunsDownUpAndClick) {
     auto* listener = lobby::EventTriggerListener::Get(button);
     listener->onDown = [&](engine::GameObject*) { journal.push_back("down"); };
     listener->onUp = [&](engine::GameObject*) { journal.push_back("up"); };
-    core::CommonFunction::SetButtonClick(button, [&](engine::GameObject* go) { journal.push_back("click " + go->name()); });
+    core::CommonFunction::SetButtonClick(
+        button, [&](engine::GameObject* go) { journal.push_back("click " + go->name()); });
     Frames(1);
 
     engine::Input::System().BeginTouch(0, {40, 30});

@@ -25,8 +25,9 @@ namespace core {
 
 template <class R, class... A>
 class Delegate {
-    static_assert((std::is_same_v<A, std::decay_t<A>> && ...),
-                  "payload types are plain values: write Callback<std::string>, not Callback<const std::string&>");
+    static_assert(
+        (std::is_same_v<A, std::decay_t<A>> && ...),
+        "payload types are plain values: write Callback<std::string>, not Callback<const std::string&>");
 
 public:
     using Invoker = std::function<R(const A&...)>;
@@ -40,16 +41,16 @@ public:
 
     // Any other callable (lambda, functor): a new identity, shared by the copies.
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Delegate> && !std::is_pointer_v<std::decay_t<F>> &&
-                 std::is_invocable_v<F&, const A&...>)
-    Delegate(F&& f) : invoke(std::forward<F>(f)) {
+    requires(!std::is_same_v<std::decay_t<F>, Delegate> && !std::is_pointer_v<std::decay_t<F>> &&
+             std::is_invocable_v<F&, const A&...>) Delegate(F&& f)
+        : invoke(std::forward<F>(f)) {
         const uint64_t serial = NextSerial();
         SetOperation(typeid(std::decay_t<F>), &serial, sizeof(serial));
     }
 
     // A method of a receiver; equal to every callback of the same receiver and method.
     template <class C, class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static Delegate Of(C* receiver, M method) {
         Delegate d;
         if (!receiver || !method) return d;
@@ -84,8 +85,8 @@ private:
     }
 
     Invoker invoke;
-    const void* receiver = nullptr;                   // the bound object, or null
-    const std::type_info* operationType = nullptr;    // kind of operation (method type, lambda type)
+    const void* receiver = nullptr;                          // the bound object, or null
+    const std::type_info* operationType = nullptr;           // kind of operation (method type, lambda type)
     std::array<unsigned char, kOperationBytes> operation{};  // which one: method pointer, function, serial
 };
 
@@ -98,20 +99,19 @@ using Function = Delegate<T, A...>;
 // Bind(this, &Class::Method): a callback whose payload types are the method's parameter
 // types without references and const.
 template <class C, class R, class K, class... P>
-    requires std::is_base_of_v<K, C>
-Delegate<R, std::decay_t<P>...> Bind(C* receiver, R (K::*method)(P...)) {
+requires std::is_base_of_v<K, C> Delegate<R, std::decay_t<P>...> Bind(C* receiver, R (K::*method)(P...)) {
     return Delegate<R, std::decay_t<P>...>::Of(receiver, method);
 }
 
 template <class C, class R, class K, class... P>
-    requires std::is_base_of_v<K, C>
-Delegate<R, std::decay_t<P>...> Bind(const C* receiver, R (K::*method)(P...) const) {
+requires std::is_base_of_v<K, C> Delegate<R, std::decay_t<P>...> Bind(const C* receiver,
+                                                                      R (K::*method)(P...) const) {
     return Delegate<R, std::decay_t<P>...>::Of(receiver, method);
 }
 
 template <class C, class R, class K, class... P>
-    requires std::is_base_of_v<K, C>
-Delegate<R, std::decay_t<P>...> Bind(C* receiver, R (K::*method)(P...) const) {
+requires std::is_base_of_v<K, C> Delegate<R, std::decay_t<P>...> Bind(C* receiver,
+                                                                      R (K::*method)(P...) const) {
     return Delegate<R, std::decay_t<P>...>::Of(receiver, method);
 }
 

@@ -69,7 +69,7 @@ public:
         K value;
         constexpr Key(K v) : value(v) {}
         template <class E>
-            requires std::is_enum_v<E>
+        requires std::is_enum_v<E>
         constexpr Key(E e) : value(static_cast<K>(e)) {}
     };
 
@@ -90,8 +90,8 @@ public:
     }
     // add<bool>(key, lambda): the payload types named, the callable converted.
     template <class... A, class F>
-        requires(!std::is_same_v<std::decay_t<F>, Callback<A...>> && std::is_constructible_v<Callback<A...>, F>)
-    void add(Key key, F&& f) {
+    requires(!std::is_same_v<std::decay_t<F>, Callback<A...>> &&
+             std::is_constructible_v<Callback<A...>, F>) void add(Key key, F&& f) {
         Append(key, Callback<A...>(std::forward<F>(f)));
     }
 
@@ -120,8 +120,7 @@ public:
 
     // One to three arguments: errors are logged with the key and the broadcast returns.
     template <class... A>
-        requires(sizeof...(A) >= 1 && sizeof...(A) <= 3)
-    void broadcast(Key key, const A&... args) {
+    requires(sizeof...(A) >= 1 && sizeof...(A) <= 3) void broadcast(Key key, const A&... args) {
         try {
             using Target = Callback<detail::PayloadOf<A>...>;
             auto list = Lookup<Target>(key);
@@ -176,8 +175,8 @@ private:
     template <class D>
     static void CheckSignature(const Entry& entry, Key key) {
         if (entry.signature && *entry.signature != typeid(D))
-            throw InvalidCastError("key " + std::to_string(static_cast<unsigned long long>(key.value)) + " holds " +
-                                   detail::SignatureName(*entry.signature) + ", not " +
+            throw InvalidCastError("key " + std::to_string(static_cast<unsigned long long>(key.value)) +
+                                   " holds " + detail::SignatureName(*entry.signature) + ", not " +
                                    detail::SignatureName(typeid(D)));
     }
 

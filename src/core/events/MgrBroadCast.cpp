@@ -16,7 +16,9 @@ void MgrBroadCast::ReginBroadCast(BroadCastType _type, BroadCastItem::DelegateMe
     items.emplace(_type, std::move(item));
 }
 
-void MgrBroadCast::UnReginBroadCast(BroadCastType _type) { broadCastItemList().erase(_type); }
+void MgrBroadCast::UnReginBroadCast(BroadCastType _type) {
+    broadCastItemList().erase(_type);
+}
 
 void MgrBroadCast::SendBroadCast(BroadCastType _type, const BroadCastArgs& _obj) {
     auto& items = broadCastItemList();
@@ -26,6 +28,8 @@ void MgrBroadCast::SendBroadCast(BroadCastType _type, const BroadCastArgs& _obj)
     if (item->delegateMethod) item->delegateMethod(_obj);
 }
 
-bool MgrBroadCast::IsRegistered(BroadCastType _type) { return broadCastItemList().contains(_type); }
+bool MgrBroadCast::IsRegistered(BroadCastType _type) {
+    return broadCastItemList().contains(_type);
+}
 
 }  // namespace core

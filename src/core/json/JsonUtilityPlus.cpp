@@ -27,7 +27,9 @@ public:
             return Put(JsonAny{static_cast<int64_t>(val)});
         return Put(JsonAny{static_cast<uint64_t>(val)});
     }
-    bool number_float(number_float_t val, const string_t&) override { return Put(JsonAny{static_cast<double>(val)}); }
+    bool number_float(number_float_t val, const string_t&) override {
+        return Put(JsonAny{static_cast<double>(val)});
+    }
     bool string(string_t& val) override { return Put(JsonAny{std::move(val)}); }
     bool binary(binary_t&) override { return Put(JsonAny{}); }
     bool start_object(std::size_t) override {
@@ -112,8 +114,7 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 // The four hexadecimal digits after "\u" at `at` (the position of the 'u').
 uint32_t ReadHex4(std::string_view text, size_t at) {
-    if (at + 4 >= text.size())
-        throw FormatError("\\u escape with fewer than four hexadecimal digits");
+    if (at + 4 >= text.size()) throw FormatError("\\u escape with fewer than four hexadecimal digits");
     uint32_t v = 0;
     for (size_t k = 1; k <= 4; ++k) {
         const int d = HexDigit(text[at + k]);
@@ -138,27 +139,46 @@ JsonValue JsonUtilityPlus::ToObject(std::string_view val) {
     return JsonValue(std::move(builder.result));
 }
 
-std::string JsonUtilityPlus::ToString(const JsonValue& json) { return JsonWriter::Write(json); }
+std::string JsonUtilityPlus::ToString(const JsonValue& json) {
+    return JsonWriter::Write(json);
+}
 
 std::string JsonUtilityPlus::ToStringForJS(const JsonValue& json) {
     return EscapeJavascriptString(JsonWriter::Write(json));
 }
 
-JsonValue JsonUtilityPlus::ToObjectFromJS(std::string_view val) { return ToObject(UnEscapeJavascriptString(val)); }
+JsonValue JsonUtilityPlus::ToObjectFromJS(std::string_view val) {
+    return ToObject(UnEscapeJavascriptString(val));
+}
 
 std::string JsonUtilityPlus::EscapeJavascriptString(std::string_view jsonString) {
     std::string out;
     out.reserve(jsonString.size() + jsonString.size() / 4 + 8);
     for (char c : jsonString) {
         switch (c) {
-            case '\b': out.append("\\b"); break;
-            case '\t': out.append("\\t"); break;
-            case '\n': out.append("\\n"); break;
-            case '\f': out.append("\\f"); break;
-            case '\r': out.append("\\r"); break;
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            default: out.push_back(c);
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -178,18 +198,41 @@ std::string JsonUtilityPlus::UnEscapeJavascriptString(std::string_view text) {
         if (i + 1 >= text.size()) break;  // a trailing backslash is dropped
         const char next = text[i + 1];
         switch (next) {
-            case '"': out.push_back('"'); i += 2; continue;
-            case '\\': out.push_back('\\'); i += 2; continue;
-            case 'b': out.push_back('\b'); i += 2; continue;
-            case 'f': out.push_back('\f'); i += 2; continue;
-            case 'n': out.push_back('\n'); i += 2; continue;
-            case 'r': out.push_back('\r'); i += 2; continue;
-            case 't': out.push_back('\t'); i += 2; continue;
+            case '"':
+                out.push_back('"');
+                i += 2;
+                continue;
+            case '\\':
+                out.push_back('\\');
+                i += 2;
+                continue;
+            case 'b':
+                out.push_back('\b');
+                i += 2;
+                continue;
+            case 'f':
+                out.push_back('\f');
+                i += 2;
+                continue;
+            case 'n':
+                out.push_back('\n');
+                i += 2;
+                continue;
+            case 'r':
+                out.push_back('\r');
+                i += 2;
+                continue;
+            case 't':
+                out.push_back('\t');
+                i += 2;
+                continue;
             case 'u': {
-                if (i + 6 > text.size()) throw FormatError("\\u escape with fewer than four hexadecimal digits");
+                if (i + 6 > text.size())
+                    throw FormatError("\\u escape with fewer than four hexadecimal digits");
                 uint32_t cp = ReadHex4(text, i + 1);
                 i += 6;
-                if (cp >= 0xD800 && cp <= 0xDBFF && i + 6 <= text.size() && text[i] == '\\' && text[i + 1] == 'u') {
+                if (cp >= 0xD800 && cp <= 0xDBFF && i + 6 <= text.size() && text[i] == '\\' &&
+                    text[i + 1] == 'u') {
                     const int lowFirst = HexDigit(text[i + 2]);
                     if (lowFirst >= 0) {
                         const uint32_t low = ReadHex4(text, i + 1);
@@ -233,7 +276,8 @@ double JsonUtilityPlus::GetDouble(const JsonValue& jsonData, std::string_view ke
     return v.IsNull() ? defaultVal : v.GetDouble();
 }
 
-std::string JsonUtilityPlus::GetString(const JsonValue& jsonData, std::string_view key, std::string_view defaultVal) {
+std::string JsonUtilityPlus::GetString(const JsonValue& jsonData, std::string_view key,
+                                       std::string_view defaultVal) {
     JsonValue v = jsonData.Get(key);
     return v.IsNull() ? std::string(defaultVal) : v.GetString();
 }

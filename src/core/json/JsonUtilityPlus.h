@@ -43,7 +43,8 @@ public:
     static float GetFloat(const JsonValue& jsonData, std::string_view key, float defaultVal);
     static int64_t GetLong(const JsonValue& jsonData, std::string_view key, int64_t defaultVal);
     static double GetDouble(const JsonValue& jsonData, std::string_view key, double defaultVal);
-    static std::string GetString(const JsonValue& jsonData, std::string_view key, std::string_view defaultVal);
+    static std::string GetString(const JsonValue& jsonData, std::string_view key,
+                                 std::string_view defaultVal);
     static bool GetBoolean(const JsonValue& jsonData, std::string_view key, bool defaultVal);
     // GetInt of member key1, or of member key2 when key1 is null.
     static int GetIntOr(const JsonValue& jsonData, std::string_view key1, std::string_view key2);

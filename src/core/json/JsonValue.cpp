@@ -62,13 +62,22 @@ namespace {
 
 const char* KindName(const JsonAny& v) {
     switch (v.index()) {
-        case 0: return "nothing";
-        case 1: return "a boolean";
-        case 2: case 3: return "an integer";
-        case 4: case 5: return "a floating-point number";
-        case 6: return "a string";
-        case 7: return "an object";
-        default: return "an array";
+        case 0:
+            return "nothing";
+        case 1:
+            return "a boolean";
+        case 2:
+        case 3:
+            return "an integer";
+        case 4:
+        case 5:
+            return "a floating-point number";
+        case 6:
+            return "a string";
+        case 7:
+            return "an object";
+        default:
+            return "an array";
     }
 }
 
@@ -108,12 +117,18 @@ I FromUnsigned(uint64_t v, const char* to) {
 template <class I>
 I ToIntegerOf(const JsonAny& v, const char* to) {
     switch (v.index()) {
-        case 0: return 0;
-        case 1: return std::get<bool>(v) ? 1 : 0;
-        case 2: return FromInteger<I>(std::get<int64_t>(v), to);
-        case 3: return FromUnsigned<I>(std::get<uint64_t>(v), to);
-        case 4: return RoundChecked<I>(std::get<float>(v), to);
-        case 5: return RoundChecked<I>(std::get<double>(v), to);
+        case 0:
+            return 0;
+        case 1:
+            return std::get<bool>(v) ? 1 : 0;
+        case 2:
+            return FromInteger<I>(std::get<int64_t>(v), to);
+        case 3:
+            return FromUnsigned<I>(std::get<uint64_t>(v), to);
+        case 4:
+            return RoundChecked<I>(std::get<float>(v), to);
+        case 5:
+            return RoundChecked<I>(std::get<double>(v), to);
         case 6: {
             const std::string& s = std::get<std::string>(v);
             if constexpr (std::is_unsigned_v<I>)
@@ -123,20 +138,29 @@ I ToIntegerOf(const JsonAny& v, const char* to) {
             else
                 return numtext::ParseInt32(s);
         }
-        default: CannotConvert(v, to);
+        default:
+            CannotConvert(v, to);
     }
 }
 
 double ToDoubleOf(const JsonAny& v, const char* to) {
     switch (v.index()) {
-        case 0: return 0.0;
-        case 1: return std::get<bool>(v) ? 1.0 : 0.0;
-        case 2: return static_cast<double>(std::get<int64_t>(v));
-        case 3: return static_cast<double>(std::get<uint64_t>(v));
-        case 4: return std::get<float>(v);
-        case 5: return std::get<double>(v);
-        case 6: return numtext::ParseDouble(std::get<std::string>(v));
-        default: CannotConvert(v, to);
+        case 0:
+            return 0.0;
+        case 1:
+            return std::get<bool>(v) ? 1.0 : 0.0;
+        case 2:
+            return static_cast<double>(std::get<int64_t>(v));
+        case 3:
+            return static_cast<double>(std::get<uint64_t>(v));
+        case 4:
+            return std::get<float>(v);
+        case 5:
+            return std::get<double>(v);
+        case 6:
+            return numtext::ParseDouble(std::get<std::string>(v));
+        default:
+            CannotConvert(v, to);
     }
 }
 
@@ -144,14 +168,22 @@ double ToDoubleOf(const JsonAny& v, const char* to) {
 
 std::string JsonTextForm(const JsonAny& value) {
     switch (value.index()) {
-        case 0: return {};
-        case 1: return std::get<bool>(value) ? "True" : "False";
-        case 2: return std::to_string(std::get<int64_t>(value));
-        case 3: return std::to_string(std::get<uint64_t>(value));
-        case 4: return numtext::FormatFloat(std::get<float>(value));
-        case 5: return numtext::FormatDouble(std::get<double>(value));
-        case 6: return std::get<std::string>(value);
-        default: return JsonWriter::Write(JsonValue(value));
+        case 0:
+            return {};
+        case 1:
+            return std::get<bool>(value) ? "True" : "False";
+        case 2:
+            return std::to_string(std::get<int64_t>(value));
+        case 3:
+            return std::to_string(std::get<uint64_t>(value));
+        case 4:
+            return numtext::FormatFloat(std::get<float>(value));
+        case 5:
+            return numtext::FormatDouble(std::get<double>(value));
+        case 6:
+            return std::get<std::string>(value);
+        default:
+            return JsonWriter::Write(JsonValue(value));
     }
 }
 
@@ -161,7 +193,9 @@ JsonValue::JsonValue() : value_(std::make_shared<JsonObject>()) {}
 
 JsonValue::JsonValue(JsonAny value) : value_(std::move(value)) {}
 
-JsonValue JsonValue::Array() { return JsonValue(JsonAny{std::make_shared<JsonArray>()}); }
+JsonValue JsonValue::Array() {
+    return JsonValue(JsonAny{std::make_shared<JsonArray>()});
+}
 
 JsonValue JsonValue::Missing() {
     JsonValue v(JsonAny{});
@@ -169,19 +203,30 @@ JsonValue JsonValue::Missing() {
     return v;
 }
 
-std::string JsonValue::ToString() const { return role == Role::Plain ? JsonTextForm(value_) : std::string(); }
+std::string JsonValue::ToString() const {
+    return role == Role::Plain ? JsonTextForm(value_) : std::string();
+}
 
 JsonValueType JsonValue::GetValueType() const {
     if (role != Role::Plain) return JsonValueType::None;
     switch (value_.index()) {
-        case 0: return JsonValueType::None;
-        case 1: return JsonValueType::Boolean;
-        case 2: case 3: return JsonValueType::Integer;
-        case 4: return JsonValueType::Float;
-        case 5: return JsonValueType::Double;
-        case 6: return JsonValueType::String;
-        case 7: return JsonValueType::Object;
-        default: return JsonValueType::Array;
+        case 0:
+            return JsonValueType::None;
+        case 1:
+            return JsonValueType::Boolean;
+        case 2:
+        case 3:
+            return JsonValueType::Integer;
+        case 4:
+            return JsonValueType::Float;
+        case 5:
+            return JsonValueType::Double;
+        case 6:
+            return JsonValueType::String;
+        case 7:
+            return JsonValueType::Object;
+        default:
+            return JsonValueType::Array;
     }
 }
 
@@ -223,9 +268,15 @@ int JsonValue::GetLength() const {
     return INVOID_LENGTH;
 }
 
-uint64_t JsonValue::GetULong() const { return role == Role::Plain ? ToIntegerOf<uint64_t>(value_, "an unsigned 64-bit integer") : 0; }
-int64_t JsonValue::GetLong() const { return role == Role::Plain ? ToIntegerOf<int64_t>(value_, "a 64-bit integer") : 0; }
-int32_t JsonValue::GetInt() const { return role == Role::Plain ? ToIntegerOf<int32_t>(value_, "a 32-bit integer") : 0; }
+uint64_t JsonValue::GetULong() const {
+    return role == Role::Plain ? ToIntegerOf<uint64_t>(value_, "an unsigned 64-bit integer") : 0;
+}
+int64_t JsonValue::GetLong() const {
+    return role == Role::Plain ? ToIntegerOf<int64_t>(value_, "a 64-bit integer") : 0;
+}
+int32_t JsonValue::GetInt() const {
+    return role == Role::Plain ? ToIntegerOf<int32_t>(value_, "a 32-bit integer") : 0;
+}
 
 float JsonValue::GetFloat() const {
     if (role != Role::Plain) return 0.0f;
@@ -233,7 +284,9 @@ float JsonValue::GetFloat() const {
     return static_cast<float>(ToDoubleOf(value_, "a float"));
 }
 
-double JsonValue::GetDouble() const { return role == Role::Plain ? ToDoubleOf(value_, "a double") : 0.0; }
+double JsonValue::GetDouble() const {
+    return role == Role::Plain ? ToDoubleOf(value_, "a double") : 0.0;
+}
 
 bool JsonValue::GetBoolean() const {
     if (role != Role::Plain || value_.index() == 0) return false;
@@ -241,7 +294,9 @@ bool JsonValue::GetBoolean() const {
     CannotConvert(value_, "a boolean");
 }
 
-std::string JsonValue::GetString() const { return IsNull() ? std::string() : JsonTextForm(value_); }
+std::string JsonValue::GetString() const {
+    return IsNull() ? std::string() : JsonTextForm(value_);
+}
 
 bool JsonValue::IsNull() const {
     if (role != Role::Plain) return true;
@@ -250,10 +305,16 @@ bool JsonValue::IsNull() const {
     return false;
 }
 
-bool JsonValue::IsObject() const { return role == Role::Plain && value_.index() == 7; }
-bool JsonValue::IsArray() const { return role == Role::Plain && value_.index() == 8; }
+bool JsonValue::IsObject() const {
+    return role == Role::Plain && value_.index() == 7;
+}
+bool JsonValue::IsArray() const {
+    return role == Role::Plain && value_.index() == 8;
+}
 
-JsonAny JsonValue::Unwrap(const JsonValue& value) { return value.role == Role::Plain ? value.value_ : JsonAny{}; }
+JsonAny JsonValue::Unwrap(const JsonValue& value) {
+    return value.role == Role::Plain ? value.value_ : JsonAny{};
+}
 
 JsonValue& JsonValue::Add(const JsonValue& value) {
     if (role != Role::Plain) return *this;
@@ -269,7 +330,8 @@ JsonValue& JsonValue::Remove(std::string_view key) {
 
 JsonValue& JsonValue::Add(std::string key, const JsonValue& value) {
     if (role != Role::Plain) return *this;
-    if (auto* obj = std::get_if<std::shared_ptr<JsonObject>>(&value_)) (*obj)->Set(std::move(key), Unwrap(value));
+    if (auto* obj = std::get_if<std::shared_ptr<JsonObject>>(&value_))
+        (*obj)->Set(std::move(key), Unwrap(value));
     return *this;
 }
 

@@ -93,8 +93,8 @@ public:
     JsonValue(float v) : JsonValue(JsonAny{v}) {}
     JsonValue(double v) : JsonValue(JsonAny{v}) {}
     template <class I>
-        requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>)
-    JsonValue(I v) : JsonValue(Wrap(v)) {}
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool> && !std::is_same_v<I, char>) JsonValue(I v)
+        : JsonValue(Wrap(v)) {}
 
     static JsonValue Object() { return JsonValue(); }
     static JsonValue Array();

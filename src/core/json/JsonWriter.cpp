@@ -19,13 +19,27 @@ void AppendQuoted(std::string& out, std::string_view val) {
         out.append(val.data() + run, i - run);
         run = i + 1;
         switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
             default:
                 out.append("\\u00");
                 out.push_back(kHex[c >> 4]);
@@ -48,9 +62,15 @@ void WriteAny(std::string& out, const JsonAny& v) {
         return;
     }
     switch (v.index()) {
-        case 1: out.append(std::get<bool>(v) ? "true" : "false"); return;
-        case 2: out.append(std::to_string(std::get<int64_t>(v))); return;
-        case 3: out.append(std::to_string(std::get<uint64_t>(v))); return;
+        case 1:
+            out.append(std::get<bool>(v) ? "true" : "false");
+            return;
+        case 2:
+            out.append(std::to_string(std::get<int64_t>(v)));
+            return;
+        case 3:
+            out.append(std::to_string(std::get<uint64_t>(v)));
+            return;
         case 4: {
             const float f = std::get<float>(v);
             if (std::isfinite(f))
@@ -67,17 +87,20 @@ void WriteAny(std::string& out, const JsonAny& v) {
                 out.append("\"\"");
             return;
         }
-        case 6: AppendQuoted(out, std::get<std::string>(v)); return;
+        case 6:
+            AppendQuoted(out, std::get<std::string>(v));
+            return;
         case 7: {
             out.push_back('{');
             bool first = true;
-            std::get<std::shared_ptr<JsonObject>>(v)->ForEach([&](const std::string& key, const JsonAny& member) {
-                if (!first) out.push_back(',');
-                first = false;
-                AppendQuoted(out, key);
-                out.push_back(':');
-                WriteAny(out, member);
-            });
+            std::get<std::shared_ptr<JsonObject>>(v)->ForEach(
+                [&](const std::string& key, const JsonAny& member) {
+                    if (!first) out.push_back(',');
+                    first = false;
+                    AppendQuoted(out, key);
+                    out.push_back(':');
+                    WriteAny(out, member);
+                });
             out.push_back('}');
             return;
         }
@@ -92,7 +115,8 @@ void WriteAny(std::string& out, const JsonAny& v) {
             out.push_back(']');
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 

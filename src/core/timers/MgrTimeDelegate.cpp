@@ -2,8 +2,9 @@
 
 namespace core {
 
-void MgrTimeDelegate::OnReginTimeDelegate(TimeDelegateType _type, TimeDelegateItem::DelegateMethod _delegateMethod,
-                                          double _delayTime, bool _isRepeat) {
+void MgrTimeDelegate::OnReginTimeDelegate(TimeDelegateType _type,
+                                          TimeDelegateItem::DelegateMethod _delegateMethod, double _delayTime,
+                                          bool _isRepeat) {
     TimeDelegateItem item;
     item.delayTime = _delayTime;
     item.nextTime = curTime + _delayTime;
@@ -13,8 +14,8 @@ void MgrTimeDelegate::OnReginTimeDelegate(TimeDelegateType _type, TimeDelegateIt
     list.push_back(std::move(item));
 }
 
-int MgrTimeDelegate::OnReginCommonTimeDelegate(TimeDelegateItem::DelegateMethod _delegateMethod, double _delayTime,
-                                               bool _isRepeat, int _timeType) {
+int MgrTimeDelegate::OnReginCommonTimeDelegate(TimeDelegateItem::DelegateMethod _delegateMethod,
+                                               double _delayTime, bool _isRepeat, int _timeType) {
     const int tag = _timeType == 0 ? commonTimeType + 1 : _timeType;
     commonTimeType = tag;
     TimeDelegateItem item;

@@ -45,11 +45,11 @@ enum class TimeDelegateType {
 struct TimeDelegateItem {
     using DelegateMethod = std::function<void()>;
 
-    double delayTime = 0.0;   // seconds
-    double nextTime = 0.0;    // seconds on the manager's clock
+    double delayTime = 0.0;  // seconds
+    double nextTime = 0.0;   // seconds on the manager's clock
     bool isRepeat = false;
-    int CommonDelayIndex = 0; // read by nothing
-    int delegateType = 0;     // a TimeDelegateType value or a common tag
+    int CommonDelayIndex = 0;  // read by nothing
+    int delegateType = 0;      // a TimeDelegateType value or a common tag
     DelegateMethod delegateMethod;
 };
 
@@ -60,8 +60,8 @@ public:
     void OnReginTimeDelegate(TimeDelegateType _type, TimeDelegateItem::DelegateMethod _delegateMethod,
                              double _delayTime, bool _isRepeat);
     // Files a callback under `_timeType`, or under the next common tag when it is 0; returns the tag.
-    int OnReginCommonTimeDelegate(TimeDelegateItem::DelegateMethod _delegateMethod, double _delayTime, bool _isRepeat,
-                                  int _timeType);
+    int OnReginCommonTimeDelegate(TimeDelegateItem::DelegateMethod _delegateMethod, double _delayTime,
+                                  bool _isRepeat, int _timeType);
     void OnUnReginTimeDelegate(int _type);
     // One step of 0.1 s (single precision, widened); due items run from the last to the first.
     void OnInvokeRepeating();

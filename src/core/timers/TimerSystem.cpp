@@ -23,7 +23,8 @@ TimerSystem::Timer::Timer(engine::GameObject* boundObject) : Timer() {
 int TimerSystem::Timer::ElapsedMs() const {
     // Kept in range: a run longer than 24 days, or a clock set back, must not wrap around.
     const int64_t ms = DateHandle::GetTimeStampMs(uOffset);
-    return static_cast<int>(std::clamp<int64_t>(ms, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(ms, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void TimerSystem::Timer::OnUpdate() {
@@ -77,14 +78,19 @@ void TimerSystem::Timer::Clear() {
 std::string TimerSystem::Timer::ToString() const {
     const engine::GameObject* bound = go.Get();
     return "[Timer: offset=" + std::to_string(offset) + ", lifeTime=" + std::to_string(lifeTime) +
-           ", interval=" + std::to_string(interval) + ", go=" + (bound ? bound->name() : std::string("null")) + "]";
+           ", interval=" + std::to_string(interval) +
+           ", go=" + (bound ? bound->name() : std::string("null")) + "]";
 }
 
 // ---- TimerSystem
 
-void TimerSystem::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void TimerSystem::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+}
 
-void TimerSystem::OnEnable() { mInst = this; }
+void TimerSystem::OnEnable() {
+    mInst = this;
+}
 
 TimerSystem::TimerPtr TimerSystem::AddTimer(TimerPtr timer) {
     if (timer) timers.push_back(timer);
@@ -140,7 +146,9 @@ void TimerSystem::RemoveAllModeList() {
     modeTimers.clear();
 }
 
-void TimerSystem::RemoveAll() { timers.clear(); }
+void TimerSystem::RemoveAll() {
+    timers.clear();
+}
 
 void TimerSystem::UpdateTimer() {
     size_t i = 0;

@@ -31,14 +31,14 @@ public:
         // Bound to a scene object: ends silently once the object is gone.
         explicit Timer(engine::GameObject* boundObject);
 
-        int64_t uOffset = 0;        // start: UTC clock in 100 ns ticks
-        int preSec = 0;             // elapsed ms at the last interval call (0 at start)
-        int offset = 0;             // elapsed ms at start (0)
+        int64_t uOffset = 0;  // start: UTC clock in 100 ns ticks
+        int preSec = 0;       // elapsed ms at the last interval call (0 at start)
+        int offset = 0;       // elapsed ms at start (0)
         bool hasBoundObject = false;
-        int interval = 1000;        // minimum ms between interval calls (strictly more than this)
-        int lifeTime = 0;           // ms from start until the final callback
-        Callback<int> intervalCallback;  // ms since the last interval call; may be empty
-        Callback<> callback;             // the final callback; may be empty
+        int interval = 1000;                 // minimum ms between interval calls (strictly more than this)
+        int lifeTime = 0;                    // ms from start until the final callback
+        Callback<int> intervalCallback;      // ms since the last interval call; may be empty
+        Callback<> callback;                 // the final callback; may be empty
         engine::Ref<engine::GameObject> go;  // the bound object, when hasBoundObject
 
         bool isComplete() const { return complete; }
@@ -51,10 +51,10 @@ public:
         // One step: the interval call while the lifetime runs, else the final callback and end.
         void OnUpdate();
         void Interval(int data);
-        void Reset();                          // clears isComplete and restarts the clock
+        void Reset();                                 // clears isComplete and restarts the clock
         void Reset(engine::GameObject* boundObject);  // rebinds and restarts uOffset and preSec
-        void OnComplete();                     // empties the callbacks and the object, marks complete
-        void Clear();                          // empties the callbacks and the object only
+        void OnComplete();                            // empties the callbacks and the object, marks complete
+        void Clear();                                 // empties the callbacks and the object only
         std::string ToString() const;
 
     private:

@@ -6,8 +6,12 @@
 
 namespace core {
 
-int PlayerAbs::Id() const { throw std::logic_error("PlayerAbs::Id is not implemented"); }
+int PlayerAbs::Id() const {
+    throw std::logic_error("PlayerAbs::Id is not implemented");
+}
 
-engine::Transform& PlayerAbs::Placement() const { return transform(); }
+engine::Transform& PlayerAbs::Placement() const {
+    return transform();
+}
 
 }  // namespace core

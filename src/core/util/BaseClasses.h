@@ -39,7 +39,7 @@ public:
 
 class PlayerAbs : public engine::Component {
 public:
-    virtual int Id() const;                   // the base has none: raises a not-implemented error
+    virtual int Id() const;                        // the base has none: raises a not-implemented error
     virtual engine::Transform& Placement() const;  // the component's own placement in the scene
 };
 

@@ -53,7 +53,9 @@ std::string CommonFunction::GetRandomString2(int iLength) {
 }
 
 int CommonFunction::RandomNum(int _maxLvl) {
-    if (_maxLvl < 1) return FailWith("CommonFunction.RandomNum", "bound " + std::to_string(_maxLvl) + " is not positive", 0);
+    if (_maxLvl < 1)
+        return FailWith("CommonFunction.RandomNum", "bound " + std::to_string(_maxLvl) + " is not positive",
+                        0);
     uint8_t bytes[4];
     engine::CryptoRandom::GetBytes(bytes, sizeof bytes);
     const uint32_t u = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
@@ -63,7 +65,9 @@ int CommonFunction::RandomNum(int _maxLvl) {
     return std::abs(v % _maxLvl);
 }
 
-std::vector<std::string> CommonFunction::ParseString(std::string_view param) { return SplitKeepEmpty(param, '|'); }
+std::vector<std::string> CommonFunction::ParseString(std::string_view param) {
+    return SplitKeepEmpty(param, '|');
+}
 
 bool CommonFunction::GetABTestValue(std::string_view _paramName) {
     const std::string config = abTestConfig ? abTestConfig() : std::string();
@@ -82,14 +86,19 @@ int CommonFunction::GetCurrPlayerLvl() {
 void CommonFunction::SendUserJsonToServer(std::string_view, const JsonValue&) {}
 
 engine::Color CommonFunction::HexToColor(std::string_view hex) {
-    if (hex.size() != 8) throw FormatError("colour \"" + std::string(hex) + "\" is not eight hexadecimal digits");
+    if (hex.size() != 8)
+        throw FormatError("colour \"" + std::string(hex) + "\" is not eight hexadecimal digits");
     float channel[4];
     for (int i = 0; i < 4; ++i) {
         int value = 0;
         for (int k = 0; k < 2; ++k) {
             const char c = hex[static_cast<size_t>(i * 2 + k)];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (d < 0) throw FormatError("colour \"" + std::string(hex) + "\" is not eight hexadecimal digits");
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+            if (d < 0)
+                throw FormatError("colour \"" + std::string(hex) + "\" is not eight hexadecimal digits");
             value = value * 16 + d;
         }
         channel[i] = static_cast<float>(value) / 255.0f;

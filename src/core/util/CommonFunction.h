@@ -27,7 +27,7 @@ class GameObject;
 class Image;
 class SpriteRenderer;
 class Text;
-}
+}  // namespace engine
 
 namespace core {
 
@@ -93,7 +93,9 @@ public:
     // True only when the A/B configuration holds the member with the integer value 1.
     static bool GetABTestValue(std::string_view _paramName);
     // The A/B configuration text (the platform bridge's; empty unless it supplies one).
-    static void SetABTestConfigSource(std::function<std::string()> source) { abTestConfig = std::move(source); }
+    static void SetABTestConfigSource(std::function<std::string()> source) {
+        abTestConfig = std::move(source);
+    }
     // The member "Level" of the profile's level record.
     static int GetCurrPlayerLvl();
     // The report of an event with a JSON payload: goes nowhere.
@@ -110,7 +112,8 @@ public:
     static void SetButtonClick(engine::GameObject* _obj, ObjectHandler _callback);
     static void SetButtonOnTouch(engine::GameObject* _obj, ObjectHandler _callback);
     // A copy of the template under the parent (world position kept), local scale 1, local z 0.
-    static engine::GameObject* GetItemWnd(engine::GameObject* _parents, const engine::GameObject* _itemPrefabs);
+    static engine::GameObject* GetItemWnd(engine::GameObject* _parents,
+                                          const engine::GameObject* _itemPrefabs);
     // The same for the object itself, moved rather than copied.
     static engine::GameObject* ResetItemWnd(engine::GameObject* _parents, engine::GameObject* _itemPrefabs);
     // The object and every active object below it (hidden subtrees keep their layers).
@@ -134,7 +137,8 @@ public:
     static bool IsWorldPointInScreen(const engine::Vec3& worldPos, engine::Vec2& targetPos, float adjust);
     // Hides ShowObj for an empty time text or one without "%" that reads as a number at most
     // 0; otherwise shows it with the text.
-    static void SetBuffTimeTxt(engine::GameObject* ShowObj, engine::Text* buffTxt, std::string_view remainTime);
+    static void SetBuffTimeTxt(engine::GameObject* ShowObj, engine::Text* buffTxt,
+                               std::string_view remainTime);
 
 private:
     static inline std::function<std::string()> abTestConfig;

@@ -58,7 +58,8 @@ bool CommonFunction::IsPointerOverUIObject() {
     return !events->RaycastAll(engine::Vec2(pointer.x, pointer.y)).empty();
 }
 
-bool CommonFunction::IsWorldPointInScreen(const engine::Vec3& worldPos, engine::Vec2& targetPos, float adjust) {
+bool CommonFunction::IsWorldPointInScreen(const engine::Vec3& worldPos, engine::Vec2& targetPos,
+                                          float adjust) {
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) {
         // No camera to project through: nothing is on screen.
@@ -69,10 +70,12 @@ bool CommonFunction::IsWorldPointInScreen(const engine::Vec3& worldPos, engine::
     targetPos = engine::Vec2(screen.x, screen.y);
     const float width = static_cast<float>(engine::Screen::width());
     const float height = static_cast<float>(engine::Screen::height());
-    return screen.x >= -adjust && screen.x <= width + adjust && screen.y >= -adjust && screen.y <= height + adjust;
+    return screen.x >= -adjust && screen.x <= width + adjust && screen.y >= -adjust &&
+           screen.y <= height + adjust;
 }
 
-void CommonFunction::SetBuffTimeTxt(engine::GameObject* ShowObj, engine::Text* buffTxt, std::string_view remainTime) {
+void CommonFunction::SetBuffTimeTxt(engine::GameObject* ShowObj, engine::Text* buffTxt,
+                                    std::string_view remainTime) {
     bool hide = remainTime.empty();
     if (!hide && remainTime.find('%') == std::string_view::npos) {
         try {

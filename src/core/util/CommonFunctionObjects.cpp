@@ -47,15 +47,18 @@ void CommonFunction::SetObjRe_Active(engine::GameObject* _obj) {
 
 void CommonFunction::SetButtonClick(engine::GameObject* _obj, ObjectHandler _callback) {
     if (!_obj) return;
-    if (PointerHandlerTarget* listener = PointerListenerOf(*_obj)) listener->SetClickHandler(std::move(_callback));
+    if (PointerHandlerTarget* listener = PointerListenerOf(*_obj))
+        listener->SetClickHandler(std::move(_callback));
 }
 
 void CommonFunction::SetButtonOnTouch(engine::GameObject* _obj, ObjectHandler _callback) {
     if (!_obj) return;
-    if (PointerHandlerTarget* listener = PointerListenerOf(*_obj)) listener->SetDownHandler(std::move(_callback));
+    if (PointerHandlerTarget* listener = PointerListenerOf(*_obj))
+        listener->SetDownHandler(std::move(_callback));
 }
 
-engine::GameObject* CommonFunction::GetItemWnd(engine::GameObject* _parents, const engine::GameObject* _itemPrefabs) {
+engine::GameObject* CommonFunction::GetItemWnd(engine::GameObject* _parents,
+                                               const engine::GameObject* _itemPrefabs) {
     if (!_parents || !_itemPrefabs) return nullptr;
     engine::GameObject* item = engine::Instantiate(*_itemPrefabs);
     if (!item) return nullptr;
@@ -63,7 +66,8 @@ engine::GameObject* CommonFunction::GetItemWnd(engine::GameObject* _parents, con
     return item;
 }
 
-engine::GameObject* CommonFunction::ResetItemWnd(engine::GameObject* _parents, engine::GameObject* _itemPrefabs) {
+engine::GameObject* CommonFunction::ResetItemWnd(engine::GameObject* _parents,
+                                                 engine::GameObject* _itemPrefabs) {
     if (!_parents || !_itemPrefabs) return nullptr;
     _itemPrefabs->transform().SetParent(nullptr, true);
     PlaceUnder(*_itemPrefabs, *_parents);

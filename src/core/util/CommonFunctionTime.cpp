@@ -47,7 +47,8 @@ std::string DurationInChinese(int64_t r) {
     const int64_t days = r / 86400;
     std::string out;
     if (days >= 1) out += std::to_string(days) + "天";
-    out += TwoDigits(r % 86400 / 3600) + "小时" + TwoDigits(r % 3600 / 60) + "分钟" + TwoDigits(r % 60) + "秒";
+    out +=
+        TwoDigits(r % 86400 / 3600) + "小时" + TwoDigits(r % 3600 / 60) + "分钟" + TwoDigits(r % 60) + "秒";
     return out;
 }
 
@@ -89,7 +90,9 @@ int64_t CommonFunction::GetIntTime(const engine::LocalDateTime& localTime) {
     return FloorDiv(engine::Clock::ToUnixMs(localTime) - ZoneOffsetMs(), 1000);
 }
 
-int64_t CommonFunction::NowUnixSeconds() { return FloorDiv(UtcNowMs(), 1000); }
+int64_t CommonFunction::NowUnixSeconds() {
+    return FloorDiv(UtcNowMs(), 1000);
+}
 
 int CommonFunction::GetDateTime(int64_t _time) {
     const engine::LocalDateTime d = LocalOfUnixSeconds(_time);
@@ -135,7 +138,8 @@ std::string CommonFunction::GetShowStrBetweenTwoTime2(int64_t _LastTime) {
     if (r < 0) return {};
     const int64_t days = r / 86400;
     if (days < 1) return TwoDigits(r / 3600) + ":" + TwoDigits(r % 3600 / 60) + ":" + TwoDigits(r % 60);
-    return std::to_string(days) + "天" + TwoDigits(r % 86400 / 3600) + "小时" + TwoDigits(r % 3600 / 60) + "分钟";
+    return std::to_string(days) + "天" + TwoDigits(r % 86400 / 3600) + "小时" + TwoDigits(r % 3600 / 60) +
+           "分钟";
 }
 
 std::string CommonFunction::GetTimeEndTwoTime(int64_t _LastTime, int64_t& TimeSecond) {
@@ -171,7 +175,9 @@ std::string CommonFunction::GetNextDayCountTime(int TimeTyp) {
     return dateDiff;
 }
 
-int64_t CommonFunction::GetNextDayNewCoungTime2(int) { return NextDayBoundaryIntervalMs() / 1000; }
+int64_t CommonFunction::GetNextDayNewCoungTime2(int) {
+    return NextDayBoundaryIntervalMs() / 1000;
+}
 
 int CommonFunction::GetDayBetweenTwoTime(int64_t _nowTime, int64_t _LastTime) {
     const engine::LocalDateTime now = LocalOfUnixSeconds(_nowTime);
@@ -186,7 +192,9 @@ int CommonFunction::DateDiff(const engine::LocalDateTime& dateStart, const engin
     return static_cast<int>((engine::Clock::ToUnixMs(b) - engine::Clock::ToUnixMs(a)) / kMsPerDay);
 }
 
-engine::LocalDateTime CommonFunction::ConvertStringToDateTime(int64_t timeStamp) { return LocalOfUnixSeconds(timeStamp); }
+engine::LocalDateTime CommonFunction::ConvertStringToDateTime(int64_t timeStamp) {
+    return LocalOfUnixSeconds(timeStamp);
+}
 
 // ---- built-in texts
 
@@ -208,12 +216,14 @@ std::string CommonFunction::GetMovieGuideString(int _step) {
          "滑動荧幕即可<color=#45F7FF>移動蓄力</color>，鬆開釋放<color=#15FF4F>技能</color>"},
         {"击败敌人可<color=#15FF4F>提升等级</color>", "Defeat enemy to <color=#15FF4F>level up</color>",
          "擊敗敵人可<color=#15FF4F>提升等級</color>"},
-        {"地面过热，<color=#15FF4F>即将塌陷</color>", "The ground is about to <color=#15FF4F>collapse</color>",
+        {"地面过热，<color=#15FF4F>即将塌陷</color>",
+         "The ground is about to <color=#15FF4F>collapse</color>",
          "地面過熱，<color=#15FF4F>即將塌陷</color>"},
         {"<color=#45F7FF>坠入岩浆</color>会造成<color=#15FF4F>大量伤害</color>",
          "Staying in lava will cause <color=#15FF4F>damage over time</color>",
          "<color=#45F7FF>墜入岩浆</color>会造成<color=#15FF4F>大量伤害</color>"},
-        {"快速滑动屏幕进行<color=#15FF4F>闪躲位移</color>", "Slide to use <color=#15FF4F>movement ability</color>",
+        {"快速滑动屏幕进行<color=#15FF4F>闪躲位移</color>",
+         "Slide to use <color=#15FF4F>movement ability</color>",
          "快速滑動荧幕進行<color=#15FF4F>閃躲位移</color>"},
         {"<color=#45F7FF>闪避位移</color>需要消耗<color=#15FF4F>能量</color>才能使用",
          "<color=#45F7FF>Movement ability</color> requires <color=#15FF4F>energy</color> to activate",
@@ -224,15 +234,17 @@ std::string CommonFunction::GetMovieGuideString(int _step) {
 }
 
 std::string CommonFunction::GetBattleTips_1() {
-    return Pick({"<color=#FFFFFF>攻略：</color>努力存活到最后一个！", "<color=#FFFFFF>Tips: </color>Survive to the end!",
+    return Pick({"<color=#FFFFFF>攻略：</color>努力存活到最后一个！",
+                 "<color=#FFFFFF>Tips: </color>Survive to the end!",
                  "<color=#FFFFFF>攻略：</color>努力存活到最後一個！"});
 }
 
 std::string CommonFunction::GetBattleTips_2() {
-    return Pick({"<color=#FFFFFF>攻略：</color>击败敌人根据敌人星级获得积分，最多7分，对战结束时积分最高者获胜。",
-                 "<color=#FFFFFF>Tips: </color>Slay enemies to gain points according to enemies' stars, max 7 "
-                 "points. The player with most points when the clock runs out wins.",
-                 "<color=#FFFFFF>攻略：</color>擊敗敵人根據敵人星級獲得積分，最多7分，對戰結束時積分最高者獲勝。"});
+    return Pick(
+        {"<color=#FFFFFF>攻略：</color>击败敌人根据敌人星级获得积分，最多7分，对战结束时积分最高者获胜。",
+         "<color=#FFFFFF>Tips: </color>Slay enemies to gain points according to enemies' stars, max 7 "
+         "points. The player with most points when the clock runs out wins.",
+         "<color=#FFFFFF>攻略：</color>擊敗敵人根據敵人星級獲得積分，最多7分，對戰結束時積分最高者獲勝。"});
 }
 
 std::string CommonFunction::GetBattleTips_3() {
@@ -246,10 +258,13 @@ std::string CommonFunction::GetTipsConfirmation3(std::string_view playerName) {
     const std::string name(playerName);
     if (language == "English")
         return "Do you want to load <color=red>" + name +
-               "</color>'s progress? \n<color=yellow>Warning: progress in the current game will be lost.</color>";
+               "</color>'s progress? \n<color=yellow>Warning: progress in the current game will be "
+               "lost.</color>";
     if (language == "Chinese2")
-        return "檢測到<color=red>" + name + "</color>的雲端數據，是否進行覆蓋？\n<color=yellow>注意：當前記錄將會被覆蓋。</color>";
-    return "检测到<color=red>" + name + "</color>的云端数据，是否进行覆盖？\n<color=yellow>注意：当前记录将会被覆盖。</color>";
+        return "檢測到<color=red>" + name +
+               "</color>的雲端數據，是否進行覆蓋？\n<color=yellow>注意：當前記錄將會被覆蓋。</color>";
+    return "检测到<color=red>" + name +
+           "</color>的云端数据，是否进行覆盖？\n<color=yellow>注意：当前记录将会被覆盖。</color>";
 }
 
 }  // namespace core

@@ -16,9 +16,15 @@ public:
     static int64_t GetTimeStampMs(int64_t offsetTicks) { return (UtcNowTicks() - offsetTicks) / 10000; }
     static int64_t GetTimeStampSec(int64_t offsetTicks) { return (UtcNowTicks() - offsetTicks) / 10000000; }
     static int64_t GetTimeStampUsec(int64_t offsetTicks) { return (UtcNowTicks() - offsetTicks) / 10; }
-    static int64_t GetTimeStamp1970Sec(int64_t offsetTicks) { return (UtcNowTicks() - offsetTicks - TimeStamp1970) / 10000000; }
-    static int64_t GetTimeStamp1970Ms(int64_t offsetTicks) { return (UtcNowTicks() - offsetTicks - TimeStamp1970) / 10000; }
-    static int64_t GetTimeStamp1970Usec(int64_t offsetTicks) { return (UtcNowTicks() - offsetTicks - TimeStamp1970) / 10; }
+    static int64_t GetTimeStamp1970Sec(int64_t offsetTicks) {
+        return (UtcNowTicks() - offsetTicks - TimeStamp1970) / 10000000;
+    }
+    static int64_t GetTimeStamp1970Ms(int64_t offsetTicks) {
+        return (UtcNowTicks() - offsetTicks - TimeStamp1970) / 10000;
+    }
+    static int64_t GetTimeStamp1970Usec(int64_t offsetTicks) {
+        return (UtcNowTicks() - offsetTicks - TimeStamp1970) / 10;
+    }
     static int64_t GetLongTimeStamp1970() { return UtcNowTicks() - TimeStamp1970; }
     static int64_t Ticks2Second(int64_t ticks) { return ticks / 10000000; }
     static int64_t Ticks2Ms(int64_t ticks) { return ticks / 10000; }

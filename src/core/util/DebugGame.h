@@ -34,8 +34,8 @@ public:
     static void LogError(std::string_view message);
     static void ShowReceiveLog(std::string_view _action, std::string_view _subAction, std::string_view datas);
     static void ShowSendLog(std::string_view _action, std::string_view _subAction, std::string_view datas);
-    static void DrawLine(const engine::Vec3& startPoint, const engine::Vec3& endPoint, const engine::Vec4& color,
-                         float time);
+    static void DrawLine(const engine::Vec3& startPoint, const engine::Vec3& endPoint,
+                         const engine::Vec4& color, float time);
 
     // The rich-text colour code of a colour ("#7ABDFFFF" for Blue ...; the name itself
     // for the colours without a code).

@@ -22,10 +22,12 @@ struct LayerManager {
     static constexpr int LAYER_ACTIVESKIN = 17;
 };
 
-static_assert(LayerManager::LAYER_WATER == engine::Layer::Water && LayerManager::LAYER_UI == engine::Layer::UI &&
-              LayerManager::LAYER_WALL == engine::Layer::Wall && LayerManager::LAYER_PLAYER == engine::Layer::Player &&
-              LayerManager::LAYER_AIRWALL == engine::Layer::AirWall &&
-              LayerManager::LAYER_ACTIVESKIN == engine::Layer::ActiveSkin,
+static_assert(LayerManager::LAYER_WATER == engine::Layer::Water &&
+                  LayerManager::LAYER_UI == engine::Layer::UI &&
+                  LayerManager::LAYER_WALL == engine::Layer::Wall &&
+                  LayerManager::LAYER_PLAYER == engine::Layer::Player &&
+                  LayerManager::LAYER_AIRWALL == engine::Layer::AirWall &&
+                  LayerManager::LAYER_ACTIVESKIN == engine::Layer::ActiveSkin,
               "the game's layer numbers are the engine's named layers");
 
 }  // namespace core

@@ -10,7 +10,9 @@ namespace core::numtext {
 
 namespace {
 
-bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Length of a UTF-8 white-space character at the start of `s` (0 when there is none).
 size_t LeadingSpaceLength(std::string_view s) {
@@ -70,7 +72,8 @@ int64_t ParseInt64(std::string_view text) {
     if (end != t.data() + t.size()) NotANumber(text);
     if (ec == std::errc::result_out_of_range) TooLarge(text, "a 64-bit integer");
     if (ec != std::errc{}) NotANumber(text);
-    const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    const uint64_t limit =
+        negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (magnitude > limit) TooLarge(text, "a 64-bit integer");
     return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
@@ -106,8 +109,8 @@ double ParseDouble(std::string_view text) {
         t.remove_prefix(1);
     }
     if (t.empty()) NotANumber(text);
-    if (t == "Infinity" || t == "∞") return negative ? -std::numeric_limits<double>::infinity()
-                                                     : std::numeric_limits<double>::infinity();
+    if (t == "Infinity" || t == "∞")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     if (t == "NaN") return std::numeric_limits<double>::quiet_NaN();
     // from_chars would also take "inf" and "nan"; only digits, '.', and an exponent are numbers here.
     const char c0 = t.front();
@@ -124,13 +127,16 @@ double ParseDouble(std::string_view text) {
     return negative ? -v : v;
 }
 
-float ParseFloat(std::string_view text) { return static_cast<float>(ParseDouble(text)); }
+float ParseFloat(std::string_view text) {
+    return static_cast<float>(ParseDouble(text));
+}
 
 std::string FormatGeneral(double value, int digits) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
     char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, digits);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, digits);
     if (ec != std::errc{}) return "0";
     std::string out(buffer, end);
     for (char& c : out)
@@ -138,7 +144,9 @@ std::string FormatGeneral(double value, int digits) {
     return out;
 }
 
-std::string FormatDouble(double value) { return FormatGeneral(value, 15); }
+std::string FormatDouble(double value) {
+    return FormatGeneral(value, 15);
+}
 
 std::string FormatFloat(float value) {
     if (std::isnan(value)) return "NaN";

@@ -15,11 +15,17 @@ std::string ReadString(const char* key, const char* def) {
 
 }  // namespace
 
-std::string ProfileValues::SystemLanguage() { return ReadString(kSystemLanguageKey, kSystemLanguageDefault); }
+std::string ProfileValues::SystemLanguage() {
+    return ReadString(kSystemLanguageKey, kSystemLanguageDefault);
+}
 
-std::string ProfileValues::PlayerNickname() { return ReadString(kPlayerNameKey, kPlayerNameDefault); }
+std::string ProfileValues::PlayerNickname() {
+    return ReadString(kPlayerNameKey, kPlayerNameDefault);
+}
 
-std::string ProfileValues::PlayerLevelUpData() { return ReadString(kPlayerLevelUpDataKey, ""); }
+std::string ProfileValues::PlayerLevelUpData() {
+    return ReadString(kPlayerLevelUpDataKey, "");
+}
 
 long long ProfileValues::LocalServerTime() {
     if (!engine::Engine::Current()) return 0;

@@ -14,7 +14,7 @@ struct ProfileValues {
     static constexpr const char* kPlayerNameDefault = "未设置昵称";
     static constexpr const char* kPlayerLevelUpDataKey = "GameDataPlayerLevelUpData";
 
-    static std::string SystemLanguage();     // "Chinese", "Chinese2" or "English"
+    static std::string SystemLanguage();  // "Chinese", "Chinese2" or "English"
     static std::string PlayerNickname();
     static std::string PlayerLevelUpData();  // JSON {"Level":..,"Exp":..}, empty when never set
     // Whole seconds of real time since the application started.

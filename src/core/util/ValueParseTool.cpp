@@ -19,11 +19,17 @@ std::vector<std::string> SplitKeepEmpty(std::string_view text, char separator) {
     }
 }
 
-int ValueParseTool::ToInt(std::string_view str) { return numtext::ParseInt32(str); }
+int ValueParseTool::ToInt(std::string_view str) {
+    return numtext::ParseInt32(str);
+}
 
-float ValueParseTool::ToFloat(std::string_view str) { return numtext::ParseFloat(str); }
+float ValueParseTool::ToFloat(std::string_view str) {
+    return numtext::ParseFloat(str);
+}
 
-bool ValueParseTool::ToBool(std::string_view str) { return ToInt(str) == 1; }
+bool ValueParseTool::ToBool(std::string_view str) {
+    return ToInt(str) == 1;
+}
 
 engine::Vec3 ValueParseTool::ToVector(std::string_view str, char separator) {
     const std::vector<std::string> parts = SplitKeepEmpty(str, separator);

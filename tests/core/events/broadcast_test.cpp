@@ -15,7 +15,8 @@ namespace {
 class MgrBroadCastTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (int t = 0; t < core::kBroadCastTypeCount; ++t) MgrBroadCast::UnReginBroadCast(static_cast<BroadCastType>(t));
+        for (int t = 0; t < core::kBroadCastTypeCount; ++t)
+            MgrBroadCast::UnReginBroadCast(static_cast<BroadCastType>(t));
     }
     std::vector<std::string> calls;
 };
@@ -24,12 +25,14 @@ TEST_F(MgrBroadCastTest, FirstRegistrationWinsUntilUnregistered) {
     MgrBroadCast::ReginBroadCast(BroadCastType::UIRefreshEnergy, [&](const BroadCastArgs& args) {
         calls.push_back("A" + std::to_string(std::any_cast<int>(args.at(1))));
     });
-    MgrBroadCast::ReginBroadCast(BroadCastType::UIRefreshEnergy, [&](const BroadCastArgs&) { calls.push_back("B"); });
+    MgrBroadCast::ReginBroadCast(BroadCastType::UIRefreshEnergy,
+                                 [&](const BroadCastArgs&) { calls.push_back("B"); });
     MgrBroadCast::SendBroadCast(BroadCastType::UIRefreshEnergy, {120, 35, 40});
     EXPECT_EQ(calls, (std::vector<std::string>{"A35"}));
 
     MgrBroadCast::UnReginBroadCast(BroadCastType::UIRefreshEnergy);
-    MgrBroadCast::ReginBroadCast(BroadCastType::UIRefreshEnergy, [&](const BroadCastArgs&) { calls.push_back("B"); });
+    MgrBroadCast::ReginBroadCast(BroadCastType::UIRefreshEnergy,
+                                 [&](const BroadCastArgs&) { calls.push_back("B"); });
     MgrBroadCast::SendBroadCast(BroadCastType::UIRefreshEnergy, {});
     EXPECT_EQ(calls, (std::vector<std::string>{"A35", "B"}));
 }
@@ -49,7 +52,8 @@ TEST_F(MgrBroadCastTest, HandlerThatUnregistersItselfFinishesAndErrorsReachTheSe
     MgrBroadCast::SendBroadCast(BroadCastType::UIRefreshShopItems);
     EXPECT_EQ(calls, (std::vector<std::string>{"still running with 0"}));
 
-    MgrBroadCast::ReginBroadCast(BroadCastType::UIRefreshRedDot, [](const BroadCastArgs&) { throw std::runtime_error("x"); });
+    MgrBroadCast::ReginBroadCast(BroadCastType::UIRefreshRedDot,
+                                 [](const BroadCastArgs&) { throw std::runtime_error("x"); });
     EXPECT_THROW(MgrBroadCast::SendBroadCast(BroadCastType::UIRefreshRedDot), std::runtime_error);
     EXPECT_TRUE(MgrBroadCast::IsRegistered(BroadCastType::UIRefreshRedDot));
 }

@@ -27,7 +27,9 @@ struct Listener {
     std::string name;
     void OnFinish(bool ok) { journal->push_back(name + (ok ? ":true" : ":false")); }
     void OnPlain() { journal->push_back(name); }
-    void OnCd(const std::string& which, float seconds) { journal->push_back(name + ":" + which + ":" + std::to_string(static_cast<int>(seconds))); }
+    void OnCd(const std::string& which, float seconds) {
+        journal->push_back(name + ":" + which + ":" + std::to_string(static_cast<int>(seconds)));
+    }
 };
 
 class EventNotifyBaseTest : public ::testing::Test {

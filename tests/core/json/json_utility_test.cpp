@@ -15,8 +15,10 @@ using core::JsonWriter;
 namespace {
 
 TEST(JsonEscapeTest, RoundTripsEveryEscapedCharacterAtTheEnds) {
-    const std::string texts[] = {"ends in a line feed\n", "ends in a backslash\\", "ends in a quote\"",
-                                 "form\ffeed", "\b\t\n\f\r\"\\", "plain", "\x01 raw control", "名字 é"};
+    const std::string texts[] = {"ends in a line feed\n", "ends in a backslash\\",
+                                 "ends in a quote\"",     "form\ffeed",
+                                 "\b\t\n\f\r\"\\",        "plain",
+                                 "\x01 raw control",      "名字 é"};
     for (const std::string& t : texts) {
         const std::string escaped = JsonUtilityPlus::EscapeJavascriptString(t);
         EXPECT_EQ(JsonUtilityPlus::UnEscapeJavascriptString(escaped), t) << escaped;
@@ -31,12 +33,12 @@ TEST(JsonEscapeTest, UnEscapeRules) {
         std::string out;
     };
     const Case cases[] = {
-        {R"(a\/b)", "a/b"},           // an unknown escape drops the backslash
-        {R"(end\)", "end"},            // a trailing backslash is dropped
+        {R"(a\/b)", "a/b"},  // an unknown escape drops the backslash
+        {R"(end\)", "end"},  // a trailing backslash is dropped
         {R"(\u00e9)", "é"},
         {R"(\u4F60)", "你"},
         {R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},  // a surrogate pair is one character
-        {R"(\ud83d!)", "\xEF\xBF\xBD!"},           // a lone half becomes U+FFFD
+        {R"(\ud83d!)", "\xEF\xBF\xBD!"},          // a lone half becomes U+FFFD
         {R"(\\u0041)", "\\u0041"},
     };
     for (const Case& c : cases) EXPECT_EQ(JsonUtilityPlus::UnEscapeJavascriptString(c.in), c.out) << c.in;
@@ -45,7 +47,8 @@ TEST(JsonEscapeTest, UnEscapeRules) {
 }
 
 TEST(JsonReaderTest, NumbersKeysAndEmptyText) {
-    JsonValue doc = JsonUtilityPlus::ToObject(R"({"z":3,"a":3.0,"m":3e0,"big":-9223372036854775808,"b":true})");
+    JsonValue doc =
+        JsonUtilityPlus::ToObject(R"({"z":3,"a":3.0,"m":3e0,"big":-9223372036854775808,"b":true})");
     EXPECT_EQ(*doc.GetKeys(), (std::vector<std::string>{"z", "a", "m", "big", "b"}));
     EXPECT_EQ(doc.Get("z").GetValueType(), JsonValueType::Integer);
     EXPECT_TRUE(std::holds_alternative<int64_t>(doc.Get("z").Held()));
@@ -80,7 +83,8 @@ TEST(JsonReaderTest, NestedRecordSurvivesTheTripThroughAString) {
 }
 
 TEST(JsonHelpersTest, DefaultedGettersAndListCopies) {
-    JsonValue doc = JsonUtilityPlus::ToObject(R"({"i":"7","blank":"  ","f":[1,2.5,"3"],"s":["a",2,null],"n":null})");
+    JsonValue doc =
+        JsonUtilityPlus::ToObject(R"({"i":"7","blank":"  ","f":[1,2.5,"3"],"s":["a",2,null],"n":null})");
     EXPECT_EQ(JsonUtilityPlus::GetInt(doc, "i", -1), 7);
     EXPECT_EQ(JsonUtilityPlus::GetInt(doc, "blank", -1), -1);
     EXPECT_EQ(JsonUtilityPlus::GetString(doc, "missing", "def"), "def");

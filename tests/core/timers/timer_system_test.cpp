@@ -77,7 +77,8 @@ TEST_F(TimerSystemTest, IntervalCallsNeedStrictlyMoreThanTheIntervalAndDriftByAF
 TEST_F(TimerSystemTest, AfterAClockGapOneIntervalCallCarriesTheWholeGap) {
     std::vector<int> gaps;
     int finals = 0;
-    system->AddTimer(10000, [&] { ++finals; }, [&](int gap) { gaps.push_back(gap); });
+    system->AddTimer(
+        10000, [&] { ++finals; }, [&](int gap) { gaps.push_back(gap); });
     Frames(1);
     E().clock().Jump(5.0);  // the app was in the background
     Frames(1);
@@ -162,7 +163,8 @@ TEST_F(TimerSystemTest, BoundTimerEndsSilentlyWhenItsObjectIsGone) {
 }
 
 TEST_F(TimerSystemTest, SurplusTimeCountsFromTheLastIntervalCall) {
-    auto timer = system->AddTimer(5000, [] {}, [](int) {});
+    auto timer = system->AddTimer(
+        5000, [] {}, [](int) {});
     EXPECT_EQ(timer->surplusTime(), 5000);
     Seconds(1.1);
     EXPECT_LT(timer->surplusTime(), 4000);
@@ -184,8 +186,10 @@ TEST(MgrTimeDelegateTest, CommonTagsAndTheStepNobodyCalls) {
     // Driven by hand, a one-shot runs once and a repeating item again after its delay.
     mgr.InitLogout();
     int once = 0, repeat = 0;
-    mgr.OnReginTimeDelegate(core::TimeDelegateType::UIHintShow, [&] { ++once; }, 0.25, false);
-    mgr.OnReginTimeDelegate(core::TimeDelegateType::ChatRefresh, [&] { ++repeat; }, 0.2, true);
+    mgr.OnReginTimeDelegate(
+        core::TimeDelegateType::UIHintShow, [&] { ++once; }, 0.25, false);
+    mgr.OnReginTimeDelegate(
+        core::TimeDelegateType::ChatRefresh, [&] { ++repeat; }, 0.2, true);
     for (int i = 0; i < 6; ++i) mgr.OnInvokeRepeating();
     EXPECT_EQ(once, 1);
     EXPECT_EQ(repeat, 3);

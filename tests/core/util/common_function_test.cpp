@@ -21,7 +21,9 @@ protected:
         E().clock().SetSimulated(unixSeconds * 1000);
         E().clock().SetTimeZoneOffsetMinutes(offsetMinutes);
     }
-    void Language(const char* language) { engine::PlayerPrefs::SetString("GameData_SystemLanguage", language); }
+    void Language(const char* language) {
+        engine::PlayerPrefs::SetString("GameData_SystemLanguage", language);
+    }
 };
 
 // 2026-03-04 20:30:00 UTC.
@@ -70,7 +72,8 @@ TEST_F(CommonFunctionTest, TimeToZeroIsOneSecondShort) {
         const char* text;
     };
     const int64_t midnight = 1772582400;  // 2026-03-04 00:00:00 UTC
-    const Case cases[] = {{midnight + 86399, "00:00:00"}, {midnight, "23:59:59"}, {midnight + 3661, "22:58:58"}};
+    const Case cases[] = {
+        {midnight + 86399, "00:00:00"}, {midnight, "23:59:59"}, {midnight + 3661, "22:58:58"}};
     for (const Case& c : cases) {
         At(c.at, 0);
         EXPECT_EQ(CommonFunction::GetTimeToZero(), c.text);
@@ -99,7 +102,7 @@ TEST_F(CommonFunctionTest, DurationTexts) {
 }
 
 TEST_F(CommonFunctionTest, NextDayBoundaryIsMidnightOfUtcPlus8) {
-    const int64_t midnight = 1772582400;  // 2026-03-04 00:00:00 UTC
+    const int64_t midnight = 1772582400;     // 2026-03-04 00:00:00 UTC
     At(midnight - 8 * 3600 + 3600, 8 * 60);  // 01:00 local at UTC+8: 23 h to the next midnight
     EXPECT_EQ(CommonFunction::GetNextDayCountTime(1), "23:00:00");
     EXPECT_EQ(CommonFunction::GetNextDayCountTime(0), "23小时00分钟00秒");
@@ -125,14 +128,16 @@ TEST_F(CommonFunctionTest, BuiltInTextsByLanguage) {
     Language("English");
     EXPECT_EQ(CommonFunction::GetNewGuideString(1), "Press and release to attack");
     EXPECT_EQ(CommonFunction::GetBattleTips_1(), "<color=#FFFFFF>Tips: </color>Survive to the end!");
-    EXPECT_EQ(CommonFunction::GetTipsConfirmation3("Ann"),
-              "Do you want to load <color=red>Ann</color>'s progress? \n<color=yellow>Warning: progress in the "
-              "current game will be lost.</color>");
+    EXPECT_EQ(
+        CommonFunction::GetTipsConfirmation3("Ann"),
+        "Do you want to load <color=red>Ann</color>'s progress? \n<color=yellow>Warning: progress in the "
+        "current game will be lost.</color>");
     Language("Chinese2");
     EXPECT_EQ(CommonFunction::GetMovieGuideString(2), "擊敗敵人可<color=#15FF4F>提升等級</color>");
     Language("Klingon");
     EXPECT_EQ(CommonFunction::GetNewGuideString(3), "快速滑动屏幕进行闪躲位移");
-    EXPECT_EQ(CommonFunction::GetBattleTips_3(), "<color=#FFFFFF>攻略：</color>尽量活下去，击败敌人获得积分。");
+    EXPECT_EQ(CommonFunction::GetBattleTips_3(),
+              "<color=#FFFFFF>攻略：</color>尽量活下去，击败敌人获得积分。");
     EXPECT_EQ(CommonFunction::GetNewGuideString(4), "");
     EXPECT_EQ(CommonFunction::GetMovieGuideString(0), "");
     EXPECT_EQ(CommonFunction::GetMovieGuideString(7), "");

@@ -54,7 +54,8 @@ TEST_F(InterfaceFunctionsTest, BuffTimeTextShowsOnlyTimeLeft) {
         const char* remain;
         bool shown;
     };
-    const Case cases[] = {{"", false}, {"0", false}, {"-3", false}, {"12", true}, {"0%", true}, {"00:01:30", true}};
+    const Case cases[] = {{"", false},  {"0", false}, {"-3", false},
+                          {"12", true}, {"0%", true}, {"00:01:30", true}};
     for (const Case& c : cases) {
         holder->SetActive(!c.shown);
         CommonFunction::SetBuffTimeTxt(holder, label, c.remain);
