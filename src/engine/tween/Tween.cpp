@@ -16,12 +16,14 @@ uint64_t NextSerial() {
     static uint64_t serial = 0;
     return ++serial;
 }
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Frame times add up with rounding: a tween within this of its end has reached it.
+constexpr double kEndSlack = 1e-5;
 }  // namespace
 
-float TweenCore::Span() const {
+double TweenCore::Span() const {
     if (loops < 0) return kInfinity;
-    return delay + duration * static_cast<float>(loops);
+    return static_cast<double>(delay) + static_cast<double>(duration) * loops;
 }
 
 TweenSystem* TweenSystem::Current() {
@@ -84,13 +86,13 @@ void TweenSystem::Rewind(TweenCore& seq) {
         if (!child || child->killed) continue;
         if (child->isSequence) Rewind(*child);
         if (child->started && child->driver) child->driver->Apply(EvaluateEase(child->ease, 0.0f), 0);
-        child->position = 0.0f;
+        child->position = 0.0;
         child->completedLoops = 0;
         child->complete = false;
     }
 }
 
-void TweenSystem::SeekChildren(TweenCore& seq, float at, bool backward) {
+void TweenSystem::SeekChildren(TweenCore& seq, double at, bool backward) {
     for (size_t i = 0; i < seq.items.size(); ++i) {
         TweenCore::Item& item = seq.items[i];
         if (item.slot == 0) {
@@ -107,20 +109,25 @@ void TweenSystem::SeekChildren(TweenCore& seq, float at, bool backward) {
             seq.killed = true;
             return;
         }
-        float local = at - item.at;
-        if (local < 0.0f && !child->started) continue;
+        double local = at - item.at;
+        if (local < 0.0) {
+            // Not reached yet: untouched, except once when the play head goes back over its start.
+            if (child->started && child->position > 0.0) Seek(*child, 0.0, backward);
+            if (seq.killed) return;
+            continue;
+        }
         Seek(*child, std::min(local, child->Span()), backward);
         if (seq.killed) return;
     }
 }
 
-void TweenSystem::Seek(TweenCore& c, float pos, bool /*parentBackward*/) {
+void TweenSystem::Seek(TweenCore& c, double pos, bool /*parentBackward*/) {
     c.position = pos;
-    float t = pos - c.delay;
-    if (t < 0.0f) {
+    double t = pos - c.delay;
+    if (t < 0.0) {
         if (c.started) {  // a sequence went back before this tween's start
             if (c.isSequence)
-                SeekChildren(c, 0.0f, true);
+                SeekChildren(c, 0.0, true);
             else if (c.driver)
                 c.driver->Apply(EvaluateEase(c.ease, 0.0f), 0);
         }
@@ -132,15 +139,15 @@ void TweenSystem::Seek(TweenCore& c, float pos, bool /*parentBackward*/) {
         if (!Fire(c, c.onStart)) return;
     }
     const int loops = c.loops;
-    const float d = c.duration;
-    bool finished = loops >= 0 && (d <= 0.0f || t >= d * static_cast<float>(loops));
+    const double d = c.duration;
+    bool finished = loops >= 0 && (d <= 0.0 || t + kEndSlack >= d * loops);
     int cycle = 0;
-    float local = d;
+    double local = d;
     if (finished) {
         cycle = std::max(loops - 1, 0);
-    } else if (d > 0.0f) {
-        cycle = static_cast<int>(std::floor(t / d));
-        local = t - static_cast<float>(cycle) * d;
+    } else if (d > 0.0) {
+        cycle = static_cast<int>(std::floor((t + kEndSlack) / d));
+        local = std::max(0.0, t - cycle * d);
     }
     while (c.completedLoops < cycle) {
         ++c.completedLoops;
@@ -154,13 +161,13 @@ void TweenSystem::Seek(TweenCore& c, float pos, bool /*parentBackward*/) {
         }
     }
     bool backward = c.loopType == LoopType::Yoyo && cycle % 2 == 1;
-    float p = d > 0.0f ? local / d : 1.0f;
-    if (backward) p = 1.0f - p;
+    double p = d > 0.0 ? std::min(1.0, local / d) : 1.0;
+    if (backward) p = 1.0 - p;
     if (c.isSequence) {
         SeekChildren(c, p * d, backward);
         if (c.killed) return;
     } else if (c.driver) {
-        c.driver->Apply(EvaluateEase(c.ease, p), c.loopType == LoopType::Incremental ? cycle : 0);
+        c.driver->Apply(EvaluateEase(c.ease, static_cast<float>(p)), c.loopType == LoopType::Incremental ? cycle : 0);
     }
     if (!Fire(c, c.onUpdate)) return;
     if (finished && !c.complete) {
@@ -196,7 +203,7 @@ void TweenSystem::Restart(TweenCore& core) {
     if (core.killed) return;
     if (core.isSequence) Rewind(core);
     if (core.started && core.driver) core.driver->Apply(EvaluateEase(core.ease, 0.0f), 0);
-    core.position = 0.0f;
+    core.position = 0.0;
     core.completedLoops = 0;
     core.complete = false;
     core.paused = false;
@@ -225,7 +232,7 @@ bool TweenSystem::Nest(TweenCore& seq, uint32_t childSlot, uint64_t childSerial,
     auto pos = std::upper_bound(seq.items.begin(), seq.items.end(), item.at,
                                 [](float a, const TweenCore::Item& i) { return a < i.at; });
     seq.items.insert(pos, std::move(item));
-    seq.duration = std::max(seq.duration, std::max(0.0f, at) + child->Span());
+    seq.duration = std::max(seq.duration, std::max(0.0f, at) + static_cast<float>(child->Span()));
     return true;
 }
 
@@ -291,7 +298,7 @@ void TweenSystem::FreeKilled() {
     for (uint32_t s : dead) FreeSlot(s);
 }
 
-void TweenSystem::Advance(TweenUpdate update, float scaledDt, float realDt) {
+void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
     ++advancing;
     size_t count = order.size();  // tweens made during the pass start on the next one
     for (size_t i = 0; i < count && i < order.size(); ++i) {
@@ -301,20 +308,20 @@ void TweenSystem::Advance(TweenUpdate update, float scaledDt, float realDt) {
             c->killed = true;  // died with its target: no callbacks
             continue;
         }
-        float dt = c->ignoreTimeScale ? realDt : scaledDt;
-        if (dt <= 0.0f && c->started) continue;
-        Seek(*c, c->position + std::max(0.0f, dt), false);
+        double dt = c->ignoreTimeScale ? realDt : scaledDt;
+        if (dt <= 0.0 && c->started) continue;
+        Seek(*c, c->position + std::max(0.0, dt), false);
     }
     --advancing;
     if (advancing == 0) FreeKilled();
 }
 
-void TweenSystem::Update() { Advance(TweenUpdate::Normal, Time::deltaTime(), Time::unscaledDeltaTime()); }
-
-void TweenSystem::FixedStep(double fixedDt) {
-    auto dt = static_cast<float>(fixedDt);
-    Advance(TweenUpdate::Fixed, dt, dt);
+void TweenSystem::Update() {
+    const Engine::TimeState& t = Engine::Get().time();
+    Advance(TweenUpdate::Normal, t.deltaTime, t.unscaledDeltaTime);
 }
+
+void TweenSystem::FixedStep(double fixedDt) { Advance(TweenUpdate::Fixed, fixedDt, fixedDt); }
 
 TweenCore* Tween::Core() const {
     TweenSystem* sys = TweenSystem::Current();
@@ -346,9 +353,9 @@ float Tween::Duration(bool includeLoops) const {
 float Tween::Elapsed(bool includeLoops) const {
     TweenCore* c = Core();
     if (!c) return 0.0f;
-    float t = std::max(0.0f, c->position - c->delay);
-    if (!includeLoops && c->duration > 0) t = std::fmod(t, c->duration);
-    return t;
+    double t = std::max(0.0, c->position - c->delay);
+    if (!includeLoops && c->duration > 0) t = std::fmod(t, static_cast<double>(c->duration));
+    return static_cast<float>(t);
 }
 
 int Tween::CompletedLoops() const {

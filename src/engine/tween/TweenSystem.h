@@ -51,7 +51,7 @@ struct TweenCore {
     Ref<Object> target;
     bool hasTarget = false;
 
-    float position = 0.0f;  // seconds since it began, delay included
+    double position = 0.0;  // seconds since it began, delay included (double: long runs stay exact)
     int completedLoops = 0;
     bool started = false;
     bool paused = false;
@@ -63,7 +63,7 @@ struct TweenCore {
 
     bool TargetGone() const { return hasTarget && !target.Get(); }
     bool Alive() const { return !killed && !complete && !TargetGone(); }
-    float Span() const;  // delay plus all loops; infinite for endless loops
+    double Span() const;  // delay plus all loops; infinite for endless loops
 };
 
 class TweenSystem : public EngineSystem {
@@ -95,9 +95,9 @@ public:
     void FixedStep(double fixedDt) override;
 
 private:
-    void Advance(TweenUpdate update, float scaledDt, float realDt);
-    void Seek(TweenCore& core, float position, bool backward);
-    void SeekChildren(TweenCore& sequence, float at, bool backward);
+    void Advance(TweenUpdate update, double scaledDt, double realDt);
+    void Seek(TweenCore& core, double position, bool backward);
+    void SeekChildren(TweenCore& sequence, double at, bool backward);
     void Rewind(TweenCore& sequence);
     bool Fire(TweenCore& core, const std::function<void()>& callback);
     void FreeKilled();
