@@ -159,7 +159,7 @@ public:
     // Callbacks stored under the key (0 for a missing or empty entry).
     int CallbackCount(Key key) const {
         auto it = table.find(key.value);
-        return it == table.end() || !it->second.size ? 0 : it->second.size;
+        return it == table.end() ? 0 : it->second.size;
     }
 
 private:
