@@ -12,6 +12,8 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "engine/physics/PhysicsRegistry.h"
+#include "hud/CustomDepth.h"
+#include "lobby/EventTriggerListener.h"
 #include "net/NetComponents.h"
 
 #include <ctime>
@@ -61,6 +63,8 @@ std::optional<int64_t> ParseUtcDate(std::string_view text) {
 void RegisterAllComponents() {
     engine::RegisterPhysicsComponents();
     net::RegisterNetComponents();
+    hud::CustomDepth::Register();
+    lobby::EventTriggerListener::Register();
 }
 
 int Run(const RunOptions& options) {
