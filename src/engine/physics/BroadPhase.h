@@ -4,10 +4,10 @@
 // plane, a death plane) live in a short list that every query checks. Entries are keyed by
 // a caller-chosen slot number; no allocation happens once the buckets have grown.
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 

@@ -1,14 +1,14 @@
 #include "engine/physics/CharacterController.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/Serialization.h"
 #include "engine/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -46,8 +46,8 @@ geom::Probe CharacterController::ProbeAt(const geom::DVec3& position) const {
     return geom::Probe{c - geom::DVec3(0, half, 0), c + geom::DVec3(0, half, 0), r};
 }
 
-geom::Shape CharacterController::WorldShape() const {
-    geom::Probe p = ProbeAt(D(transform().position()));
+geom::Shape CharacterController::ShapeAt(const Mat4& localToWorld) const {
+    geom::Probe p = ProbeAt(D(Vec3(localToWorld[3])));
     return geom::Shape::Capsule(p.p0, p.p1, p.radius);
 }
 

@@ -12,9 +12,9 @@
 // as a body for trigger contacts. Hits of a Move are reported through
 // OnControllerColliderHit to the mover's object once the Move has finished.
 
-#include <vector>
-
 #include "engine/physics/Collider.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -41,7 +41,7 @@ public:
     float slopeLimit() const { return slopeDegrees; }
     void SetSlopeLimit(float degrees) { slopeDegrees = degrees; }
 
-    geom::Shape WorldShape() const override;
+    geom::Shape ShapeAt(const Mat4& localToWorld) const override;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "CharacterController"; }
 

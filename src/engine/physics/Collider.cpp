@@ -1,14 +1,14 @@
 #include "engine/physics/Collider.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -159,8 +159,7 @@ void SphereCollider::SetRadius(float value) {
     ShapeChanged();
 }
 
-geom::Shape SphereCollider::WorldShape() const {
-    const Mat4 m = transform().localToWorldMatrix();
+geom::Shape SphereCollider::ShapeAt(const Mat4& m) const {
     return geom::Shape::Sphere(D(Vec3(m * Vec4(localCenter, 1.0f))),
                                double(localRadius) * Largest(AxisLengths(m)));
 }
@@ -183,9 +182,8 @@ void BoxCollider::SetSize(const Vec3& value) {
     ShapeChanged();
 }
 
-geom::Shape BoxCollider::WorldShape() const {
+geom::Shape BoxCollider::ShapeAt(const Mat4& m) const {
     // One matrix walk gives the centre, the orientation and the scale together.
-    const Mat4 m = transform().localToWorldMatrix();
     const Vec3 scale = AxisLengths(m);
     geom::DMat3 axes(1.0);
     for (int i = 0; i < 3; ++i)
@@ -222,8 +220,7 @@ void CapsuleCollider::SetDirection(int value) {
     ShapeChanged();
 }
 
-geom::Shape CapsuleCollider::WorldShape() const {
-    const Mat4 m = transform().localToWorldMatrix();
+geom::Shape CapsuleCollider::ShapeAt(const Mat4& m) const {
     Vec3 scale = AxisLengths(m);
     float along = scale[axis];
     float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);

@@ -5,12 +5,12 @@
 // enter. The object's layer and tag are read live, so changing them takes effect at once.
 // Shapes follow the object's transform (position, rotation and scale).
 
-#include <cstdint>
-
 #include "engine/Component.h"
 #include "engine/Transform.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsTypes.h"
+
+#include <cstdint>
 
 namespace engine {
 
@@ -43,7 +43,9 @@ public:
     bool IsInWorld() const { return proxy >= 0; }
 
     // The shape placed in the world from the current transform.
-    virtual geom::Shape WorldShape() const = 0;
+    geom::Shape WorldShape() const { return ShapeAt(transform().localToWorldMatrix()); }
+    // The shape placed by a given local-to-world matrix of its object.
+    virtual geom::Shape ShapeAt(const Mat4& localToWorld) const = 0;
 
     void ApplyFields(const FieldReader& fields) override;
 
@@ -69,7 +71,7 @@ public:
     float radius() const { return localRadius; }
     void SetRadius(float value);
 
-    geom::Shape WorldShape() const override;
+    geom::Shape ShapeAt(const Mat4& localToWorld) const override;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "SphereCollider"; }
 
@@ -85,7 +87,7 @@ public:
     const Vec3& size() const { return localSize; }
     void SetSize(const Vec3& value);
 
-    geom::Shape WorldShape() const override;
+    geom::Shape ShapeAt(const Mat4& localToWorld) const override;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "BoxCollider"; }
 
@@ -105,7 +107,7 @@ public:
     int direction() const { return axis; }
     void SetDirection(int value);
 
-    geom::Shape WorldShape() const override;
+    geom::Shape ShapeAt(const Mat4& localToWorld) const override;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "CapsuleCollider"; }
 

@@ -1,8 +1,8 @@
 #include "engine/physics/Physics.h"
 
-#include <glm/glm.hpp>
-
 #include "engine/physics/PhysicsWorld.h"
+
+#include <glm/glm.hpp>
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 // same on every run. The *All and Overlap forms clear `out` and fill it; reuse the vector
 // across frames and no allocation happens.
 
-#include <vector>
-
 #include "engine/Layers.h"
 #include "engine/physics/PhysicsTypes.h"
+
+#include <vector>
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 // flags a character mover reports. Raw pointers in these records are valid within the call
 // that produced them; keep a Ref<Collider> to hold on to a collider across frames.
 
-#include <cstdint>
-
 #include "engine/Transform.h"
+
+#include <cstdint>
 
 namespace engine {
 

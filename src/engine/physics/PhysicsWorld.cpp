@@ -1,9 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
-
 #include "engine/GameObject.h"
 #include "engine/Guard.h"
 #include "engine/Layers.h"
@@ -11,6 +7,13 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -99,7 +102,7 @@ void PhysicsWorld::Add(Collider& c) {
     if (auto* mover = dynamic_cast<CharacterController*>(&c)) {
         p.isMover = true;
         movers.push_back(mover);
-        carriersDirty = true;
+        BodiesChanged();
         syncedFrame = -1;  // colliders below it now move with it
     }
     active.push_back(slot);
@@ -121,7 +124,7 @@ void PhysicsWorld::Remove(Collider& c) {
     active.pop_back();
     if (p.isMover) {
         std::erase(movers, static_cast<CharacterController*>(&c));
-        carriersDirty = true;
+        BodiesChanged();
         syncedFrame = -1;
     }
     p = Proxy{};
@@ -134,11 +137,16 @@ void PhysicsWorld::Refresh(Collider& c) {
     if (c.world == this && c.proxy >= 0) UpdateProxy(c.proxy);
 }
 
+void PhysicsWorld::BodiesChanged() {
+    carriersDirty = true;
+    ++carrierVersion;
+}
+
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.world) return;
     body.world = this;
     bodies.push_back(&body);
-    carriersDirty = true;
+    BodiesChanged();
     syncedFrame = -1;
 }
 
@@ -146,7 +154,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body.world != this) return;
     body.world = nullptr;
     std::erase(bodies, &body);
-    carriersDirty = true;
+    BodiesChanged();
     syncedFrame = -1;
 }
 
@@ -174,8 +182,32 @@ const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dy
 }
 
 void PhysicsWorld::UpdateProxy(int slot) {
+    UpdateProxy(slot, slots[slot].collider->transform().localToWorldMatrix());
+}
+
+bool PhysicsWorld::ChainUnchanged(const Proxy& p) {
+    size_t i = 0;
+    for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
+        if (i >= p.chain.size()) return false;
+        const Proxy::Link& l = p.chain[i];
+        if (l.t != t || l.position != t->localPosition() || l.rotation != t->localRotation() ||
+            l.scale != t->localScale())
+            return false;
+    }
+    return i == p.chain.size();
+}
+
+void PhysicsWorld::RecordChain(Proxy& p) {
+    p.chain.clear();
+    for (const Transform* t = &p.collider->transform(); t; t = t->parent())
+        p.chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+}
+
+void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     Proxy& p = slots[slot];
-    p.shape = p.collider->WorldShape();
+    RecordChain(p);
+    p.carrierVersion = carrierVersion;
+    p.shape = p.collider->ShapeAt(localToWorld);
     p.box = BoxOf(p.shape);
     p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
     if (p.isMover) {
@@ -187,8 +219,54 @@ void PhysicsWorld::UpdateProxy(int slot) {
     broad.Set(slot, p.box);
 }
 
+const Mat4& PhysicsWorld::WorldMatrix(const Transform& t) {
+    if (memoCount * 2 >= matrixMemo.size()) {
+        // Deeper hierarchies than the table was sized for: no sharing, same result.
+        memoOverflow = t.localToWorldMatrix();
+        return memoOverflow;
+    }
+    const size_t mask = matrixMemo.size() - 1;
+    size_t h = (reinterpret_cast<uintptr_t>(&t) >> 4) * 0x9E3779B97F4A7C15ull;
+    for (size_t i = (h >> 20) & mask;; i = (i + 1) & mask) {
+        MatrixMemo& e = matrixMemo[i];
+        if (e.stamp == memoStamp && e.key == &t) return e.m;
+        if (e.stamp != memoStamp) {
+            const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) *
+                               glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
+            Mat4 world = t.parent() ? WorldMatrix(*t.parent()) * local : local;
+            // The recursion may have filled this slot; probe again from here.
+            for (size_t j = i;; j = (j + 1) & mask) {
+                MatrixMemo& f = matrixMemo[j];
+                if (f.stamp != memoStamp) {
+                    ++memoCount;
+                    f.key = &t;
+                    f.stamp = memoStamp;
+                    f.m = world;
+                    return f.m;
+                }
+            }
+        }
+    }
+}
+
 void PhysicsWorld::SyncTransforms() {
-    for (int slot : active) UpdateProxy(slot);
+    // Room for every collider's object and its parents, kept at most half full.
+    size_t want = 64;
+    while (want < active.size() * 8) want *= 2;
+    if (matrixMemo.size() < want) {
+        matrixMemo.assign(want, MatrixMemo{});
+        memoStamp = 0;
+    }
+    if (++memoStamp == 0) {
+        for (MatrixMemo& e : matrixMemo) e.stamp = 0;
+        memoStamp = 1;
+    }
+    memoCount = 0;
+    for (int slot : active) {
+        const Proxy& p = slots[slot];
+        if (p.carrierVersion == carrierVersion && ChainUnchanged(p)) continue;
+        UpdateProxy(slot, WorldMatrix(p.collider->transform()));
+    }
     Engine* e = Engine::Current();
     syncedFrame = e ? e->time().frameCount : 0;
     syncedStep = stepCount;

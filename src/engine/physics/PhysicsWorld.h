@@ -21,14 +21,14 @@
 //
 // Sections: registration, queries, layers, stepping, contacts.
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/Engine.h"
 #include "engine/Handle.h"
 #include "engine/physics/BroadPhase.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/PhysicsTypes.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -52,6 +52,8 @@ public:
     void Refresh(Collider& collider);  // shape or transform changed through the physics
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
+    // A body changed kind (kinematic or not): attachments are looked up again.
+    void BodiesChanged();
     void SyncTransforms();
     size_t ColliderCount() const { return active.size(); }
 
@@ -118,7 +120,17 @@ private:
         const Component* attachment = nullptr;  // body or mover this collider moves with
         bool dynamicAttachment = false;         // a mover or a non-kinematic body
         bool isMover = false;
-        float contactOffset = 0.0f;  // collision contacts reach this far, units
+        float contactOffset = 0.0f;   // collision contacts reach this far, units
+        uint64_t carrierVersion = 0;  // of the body list the attachment was found in
+        // The object's transform chain (itself, then its parents) as last placed, so that an
+        // unchanged collider costs a comparison instead of a shape rebuild.
+        struct Link {
+            const Transform* t;
+            Vec3 position;
+            Quat rotation;
+            Vec3 scale;
+        };
+        std::vector<Link> chain;
         int activeIndex = -1;
     };
     enum class PairKind : uint8_t { Trigger, Collision };
@@ -151,6 +163,12 @@ private:
     };
 
     void UpdateProxy(int slot);
+    void UpdateProxy(int slot, const Mat4& localToWorld);
+    static bool ChainUnchanged(const Proxy& p);
+    static void RecordChain(Proxy& p);
+    // World matrices of the objects met in one SyncTransforms, so that siblings share the
+    // walk up their parents.
+    const Mat4& WorldMatrix(const Transform& t);
     bool CollidesWith(const Proxy& self, const Proxy& other) const;
     const Component* FindAttachment(const Collider& collider, bool& dynamic);
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
@@ -181,6 +199,16 @@ private:
     };
     std::vector<Carrier> carriers;
     bool carriersDirty = true;
+    uint64_t carrierVersion = 1;  // moves on whenever bodies or movers change
+    struct MatrixMemo {
+        const Transform* key = nullptr;
+        uint32_t stamp = 0;
+        Mat4 m{1.0f};
+    };
+    std::vector<MatrixMemo> matrixMemo;  // open addressing, size a power of two
+    uint32_t memoStamp = 0;
+    size_t memoCount = 0;  // entries filled in this sync
+    Mat4 memoOverflow{1.0f};
 
     int ignoreCounts[32][32] = {};
 

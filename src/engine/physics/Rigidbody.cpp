@@ -1,9 +1,9 @@
 #include "engine/physics/Rigidbody.h"
 
-#include <cmath>
-
 #include "engine/Serialization.h"
 #include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
 
 namespace engine {
 
@@ -59,7 +59,7 @@ void Rigidbody::SetIsKinematic(bool value) {
     kinematic = value;
     sleeping = false;
     // Whether the colliders below it count as dynamic changes.
-    if (world) world->SyncTransforms();
+    if (world) world->BodiesChanged();
 }
 
 void Rigidbody::ApplyFields(const FieldReader& f) {

@@ -2,9 +2,6 @@
 // A fresh engine with the physics components registered, and helpers that place simple
 // shapes, plus a component that records the contacts its object receives.
 
-#include <string>
-#include <vector>
-
 #include "engine/GameObject.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
@@ -12,6 +9,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
+
+#include <string>
+#include <vector>
 
 namespace testsupport {
 

@@ -2,17 +2,17 @@
 // queries see, the walls and the lava; then navigation over it: paths, obstacles, gaps of
 // sunk tiles and the nearest walkable point.
 
-#include <cmath>
-#include <map>
-
-#include <gtest/gtest.h>
-
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/SceneBuilder.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 namespace {
 

@@ -2,12 +2,12 @@
 // steps, teleports, other characters and the layer switch, and its hit reports. Also the
 // minimal body that thrown pickups use.
 
-#include <gtest/gtest.h>
-
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/SceneBuilder.h"
 #include "engine/physics/Physics.h"
+
+#include <gtest/gtest.h>
 
 #include <random>
 

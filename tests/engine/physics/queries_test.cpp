@@ -1,13 +1,13 @@
 // Ray, sphere, overlap and line queries: hits and misses at the edges, masks, triggers in
 // and out, and the order of several hits.
 
-#include <cmath>
-
-#include <gtest/gtest.h>
-
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/physics/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 

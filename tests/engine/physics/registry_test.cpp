@@ -1,11 +1,11 @@
 // The physics components as scenes and templates describe them: names, fields, defaults
 // and the errors a bad field gives.
 
-#include <gtest/gtest.h>
-
 #include "PhysicsFixture.h"
 #include "engine/SceneBuilder.h"
 #include "engine/nav/NavMeshSurface.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
