@@ -61,7 +61,7 @@ void InputSystem::RebuildTouchList() {
 }
 
 void InputSystem::BeginTouch(int fingerId, const Vec2& position) {
-    if (TouchState* existing = FindTouch(fingerId)) {
+    if (FindTouch(fingerId)) {
         Debug::LogWarning("Input: finger " + std::to_string(fingerId) + " is already down; the new touch moves it");
         MoveTouch(fingerId, position);
         return;

@@ -103,14 +103,28 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
     RefreshCanvases(false);
     std::vector<Candidate> found;
     const Vec2 point = data.position;
+    // What each enabled canvas contributes, worked out once for all its graphics.
+    canvasTable.clear();
+    for (Canvas* c : canvases) {
+        if (!c->isActiveAndEnabled() || c->IsDestroyRequested() || c->gameObject().IsDestroyRequested()) continue;
+        auto* rc = c->GetComponent<GraphicRaycaster>();
+        canvasTable.push_back({&c->gameObject(), c, rc && rc->isActiveAndEnabled() ? rc : nullptr, c->EventCamera(),
+                               c->EffectiveSortingOrder()});
+    }
     for (size_t i = 0; i < graphics.size(); ++i) {
         Graphic* g = graphics[i];
         if (!g->raycastTarget || !g->isActiveAndEnabled()) continue;
-        Canvas* canvas = g->canvas();
-        if (!canvas) continue;
-        auto* raycaster = canvas->GetComponent<GraphicRaycaster>();
-        if (!raycaster || !raycaster->isActiveAndEnabled()) continue;
-        Camera* cam = canvas->EventCamera();
+        const CanvasInfo* info = nullptr;
+        for (const Transform* t = &g->transform(); t && !info; t = t->parent()) {
+            const GameObject* owner = &t->gameObject();
+            for (const CanvasInfo& ci : canvasTable)
+                if (ci.owner == owner) {
+                    info = &ci;
+                    break;
+                }
+        }
+        if (!info || !info->raycaster) continue;
+        Camera* cam = info->camera;
         if (!g->Raycast(point, cam)) continue;
         const RectTransform* rt = g->rectTransform();
         Candidate c;
@@ -119,12 +133,12 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
         c.overlay = cam == nullptr;
         c.cameraDepth = cam ? cam->depth : 0.0f;
         c.result.gameObject = &g->gameObject();
-        c.result.module = raycaster;
+        c.result.module = info->raycaster;
         c.result.worldPosition = world;
         c.result.screenPosition = point;
         c.result.distance = cam ? glm::dot(world - cam->transform().position(), cam->transform().forward()) : 0.0f;
         if (cam && c.result.distance < 0.0f) continue;  // behind the camera
-        c.result.sortingOrder = canvas->EffectiveSortingOrder();
+        c.result.sortingOrder = info->sortingOrder;
         SiblingPath(g->transform(), c.path);
         found.push_back(std::move(c));
     }

@@ -19,8 +19,10 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 class Graphic;
+class GraphicRaycaster;
 
 class EventSystem : public EngineSystem {
 public:
@@ -75,6 +77,14 @@ private:
     std::vector<Graphic*> graphics;   // enabled graphics; each knows its slot
     std::vector<Canvas*> canvases;    // enabled canvases
     std::vector<RaycastResult> scratch;
+    struct CanvasInfo {
+        const GameObject* owner;
+        Canvas* canvas;
+        GraphicRaycaster* raycaster;  // null: its graphics take no hits
+        Camera* camera;
+        int sortingOrder;
+    };
+    std::vector<CanvasInfo> canvasTable;  // rebuilt per hit test, kept for its memory
     Ref<GameObject> selected;
     bool selecting = false;
     uint64_t seenScreenSerial = 0;

@@ -32,7 +32,13 @@ void Graphic::OnDisable() {
     registeredWith = nullptr;
 }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const {
+    if (!rectLooked) {
+        rectCache = dynamic_cast<RectTransform*>(&transform());
+        rectLooked = true;
+    }
+    return rectCache;
+}
 
 Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
 

@@ -45,6 +45,8 @@ private:
     Color colorValue = Color::White();
     EventSystem* registeredWith = nullptr;  // outlives every object of its engine
     int registryIndex = -1;                 // slot in the event system's graphic list
+    mutable RectTransform* rectCache = nullptr;  // an object keeps its transform for life
+    mutable bool rectLooked = false;
 };
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };

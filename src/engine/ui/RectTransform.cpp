@@ -13,7 +13,8 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    Vec2 parentSize = ParentRect().size();
+    // With both anchors in one point the size does not depend on the parent's.
+    Vec2 parentSize = anchorMinValue == anchorMaxValue ? Vec2(0.0f) : ParentRect().size();
     Vec2 s = parentSize * (anchorMaxValue - anchorMinValue) + sizeDeltaValue;
     return Rect(-pivotValue.x * s.x, -pivotValue.y * s.y, s.x, s.y);
 }

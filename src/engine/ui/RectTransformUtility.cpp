@@ -22,24 +22,71 @@ Vec2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vec3& 
     return Vec2(world);
 }
 
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+// The ray met with the rectangle's plane (local z = 0), in the rectangle's local space. The
+// ray is carried down the hierarchy level by level (translation, rotation, scale undone),
+// which is much cheaper than building and inverting the world matrix, since hit tests run
+// this for every graphic under a pointer.
+bool LocalHit(const RectTransform& rect, const Vec2& screenPoint, const Camera* camera, Vec3& local) {
+    Ray ray = RectTransformUtility::ScreenPointToRay(camera, screenPoint);
+    const Transform* chain[kMaxDepth];
+    int depth = 0;
+    for (const Transform* t = &rect; t; t = t->parent()) {
+        if (depth == kMaxDepth) {  // absurdly deep: take the general route
+            Mat4 toLocal = rect.worldToLocalMatrix();
+            ray.origin = Vec3(toLocal * Vec4(ray.origin, 1.0f));
+            ray.direction = Vec3(toLocal * Vec4(ray.direction, 0.0f));
+            depth = 0;
+            break;
+        }
+        chain[depth++] = t;
+    }
+    Vec3 o = ray.origin;
+    Vec3 d = ray.direction;
+    for (int i = depth - 1; i >= 0; --i) {
+        const Transform* t = chain[i];
+        o -= t->localPosition();
+        // Most UI levels are neither turned nor scaled: skip the work for those.
+        const Quat& r = t->localRotation();
+        if (r != kQuatIdentity) {
+            Quat inv = glm::conjugate(r);
+            o = inv * o;
+            d = inv * d;
+        }
+        const Vec3& s = t->localScale();
+        if (s != Vec3(1.0f)) {
+            if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f) return false;  // flattened: nothing to hit
+            o /= s;
+            d /= s;
+        }
+    }
+    float len = glm::length(d);
+    if (len < 1e-12f || std::abs(d.z) < 1e-6f * len) return false;  // edge-on: no single point
+    float along = -o.z / d.z;
+    if (along < 0.0f) return false;  // the plane lies behind the ray's start
+    local = o + d * along;
+    local.z = 0.0f;
+    return true;
+}
+
+}  // namespace
+
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vec2& screenPoint,
                                                               const Camera* camera, Vec3& worldPoint) {
-    Ray ray = ScreenPointToRay(camera, screenPoint);
-    Vec3 normal = rect.rotation() * Vec3(0, 0, -1);
-    Vec3 origin = rect.position();
-    float denom = glm::dot(normal, ray.direction);
-    if (std::abs(denom) < 1e-6f) return false;  // edge-on: no single point
-    float distance = glm::dot(origin - ray.origin, normal) / denom;
-    if (distance < 0.0f) return false;
-    worldPoint = ray.GetPoint(distance);
+    Vec3 local;
+    if (!LocalHit(rect, screenPoint, camera, local)) return false;
+    worldPoint = rect.TransformPoint(local);
     return true;
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vec2& screenPoint,
                                                               const Camera* camera, Vec2& localPoint) {
-    Vec3 world;
-    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
-    localPoint = Vec2(rect.InverseTransformPoint(world));
+    Vec3 local;
+    if (!LocalHit(rect, screenPoint, camera, local)) return false;
+    localPoint = Vec2(local);
     return true;
 }
 
