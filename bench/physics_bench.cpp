@@ -2,12 +2,6 @@
 // walls, ten heroes with capsule movers and collector triggers, a hundred projectiles as
 // kinematic trigger spheres, and a dozen zones.
 
-#include <memory>
-#include <random>
-#include <vector>
-
-#include <benchmark/benchmark.h>
-
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -22,6 +16,12 @@
 #include "engine/physics/PhysicsRegistry.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "engine/nav/NavMesh.h"
 
-#include <algorithm>
-#include <cmath>
-#include <map>
+#include "engine/Log.h"
 
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
-#include "engine/Log.h"
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace engine {
 

@@ -10,13 +10,13 @@
 // unreachable island it leaves the corner list empty and returns false. Both end points
 // snap to the mesh within kEndPointReach units.
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "engine/Engine.h"
 #include "engine/Transform.h"
 #include "engine/physics/Geometry.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #include "engine/nav/NavMeshSurface.h"
 
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Serialization.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+
+#include <cmath>
 
 namespace engine {
 

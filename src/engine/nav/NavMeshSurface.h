@@ -11,11 +11,11 @@
 // heightTolerance of the height it had when the mesh was first built: a tile that sinks leaves
 // the walkable set, and rejoins it when it rises again.
 
-#include <string>
-
 #include "engine/Component.h"
 #include "engine/Layers.h"
 #include "engine/nav/NavMesh.h"
+
+#include <string>
 
 namespace engine {
 
