@@ -197,29 +197,26 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::RunUpdates() {
-    Each(objects, [](GameObject& go) {
+namespace {
+
+// Calls one per-frame hook on every started, enabled component of the active objects.
+void RunHook(std::vector<GameObject*>& objects, void (Component::*hook)(), const char* hookName) {
+    Each(objects, [&](GameObject& go) {
         auto& list = go.components();
         size_t n = list.size();
         for (size_t i = 0; i < n && go.activeInHierarchy(); ++i) {
             Component* c = list[i].get();
-            if (c->started && c->isEnabled && !c->IsDestroyRequested())
-                CallGuarded(go.name(), "Update", [c] { c->Update(); });
+            if (c->HasStarted() && c->enabled() && !c->IsDestroyRequested())
+                CallGuarded(go.name(), hookName, [&] { (c->*hook)(); });
         }
     });
 }
 
-void Engine::RunLateUpdates() {
-    Each(objects, [](GameObject& go) {
-        auto& list = go.components();
-        size_t n = list.size();
-        for (size_t i = 0; i < n && go.activeInHierarchy(); ++i) {
-            Component* c = list[i].get();
-            if (c->started && c->isEnabled && !c->IsDestroyRequested())
-                CallGuarded(go.name(), "LateUpdate", [c] { c->LateUpdate(); });
-        }
-    });
-}
+}  // namespace
+
+void Engine::RunUpdates() { RunHook(objects, &Component::Update, "Update"); }
+
+void Engine::RunLateUpdates() { RunHook(objects, &Component::LateUpdate, "LateUpdate"); }
 
 void Engine::RequestDestroy(Object* object, float delay) {
     if (delay > 0) {

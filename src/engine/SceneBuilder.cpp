@@ -189,8 +189,11 @@ std::shared_ptr<const Json> SceneBuilder::LoadTemplate(std::string_view path) {
 
 bool SceneBuilder::TemplateExists(std::string_view path) { return LoadTemplate(path) != nullptr; }
 
-GameObject* SceneBuilder::Instantiate(std::string_view path, Transform* parent) {
-    auto tpl = LoadTemplate(path);
+namespace {
+
+GameObject* InstantiateTemplate(std::string_view path, Transform* parent, const Vec3* position,
+                                const Quat* rotation) {
+    auto tpl = SceneBuilder::LoadTemplate(path);
     if (!tpl) {
         Debug::LogWarning("No object template at \"" + std::string(path) + "\"");
         return nullptr;
@@ -200,28 +203,23 @@ GameObject* SceneBuilder::Instantiate(std::string_view path, Transform* parent) 
     GameObject* go = s.Create(*tpl, parent, "template '" + std::string(path) + "'", tpl);
     if (!go) return nullptr;
     go->SetName(go->name() + "(Clone)");
+    // Placed before Awake, so the object's first look at itself sees where it stands.
+    if (position) go->transform().SetPosition(*position);
+    if (rotation) go->transform().SetRotation(*rotation);
     s.roots.push_back(go);
     Finish(s);
     return go;
 }
 
+}  // namespace
+
+GameObject* SceneBuilder::Instantiate(std::string_view path, Transform* parent) {
+    return InstantiateTemplate(path, parent, nullptr, nullptr);
+}
+
 GameObject* SceneBuilder::Instantiate(std::string_view path, const Vec3& position, const Quat& rotation,
                                       Transform* parent) {
-    auto tpl = LoadTemplate(path);
-    if (!tpl) {
-        Debug::LogWarning("No object template at \"" + std::string(path) + "\"");
-        return nullptr;
-    }
-    BuildSession s;
-    s.keepAlive.push_back(tpl);
-    GameObject* go = s.Create(*tpl, parent, "template '" + std::string(path) + "'", tpl);
-    if (!go) return nullptr;
-    go->SetName(go->name() + "(Clone)");
-    go->transform().SetPosition(position);
-    go->transform().SetRotation(rotation);
-    s.roots.push_back(go);
-    Finish(s);
-    return go;
+    return InstantiateTemplate(path, parent, &position, &rotation);
 }
 
 void SceneBuilder::ClearCache() { TemplateCache().clear(); }

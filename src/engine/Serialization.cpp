@@ -103,43 +103,34 @@ Vec4 FieldReader::Vector4(std::string_view key, Vec4 def) const {
     return def;
 }
 
-std::vector<std::string> FieldReader::Strings(std::string_view key) const {
-    std::vector<std::string> out;
-    const Json* v = Raw(key);
+namespace {
+template <class T, class Accept>
+std::vector<T> ReadList(const Json* v, Accept accept, const std::function<void()>& badType) {
+    std::vector<T> out;
     if (!v) return out;
     if (!v->is_array()) {
-        ReportBadType(key, "a list of texts");
+        badType();
         return out;
     }
     for (const Json& e : *v)
-        if (e.is_string()) out.push_back(e.get<std::string>());
+        if (accept(e)) out.push_back(e.get<T>());
     return out;
+}
+}  // namespace
+
+std::vector<std::string> FieldReader::Strings(std::string_view key) const {
+    return ReadList<std::string>(Raw(key), [](const Json& e) { return e.is_string(); },
+                                 [&] { ReportBadType(key, "a list of texts"); });
 }
 
 std::vector<float> FieldReader::Floats(std::string_view key) const {
-    std::vector<float> out;
-    const Json* v = Raw(key);
-    if (!v) return out;
-    if (!v->is_array()) {
-        ReportBadType(key, "a list of numbers");
-        return out;
-    }
-    for (const Json& e : *v)
-        if (e.is_number()) out.push_back(e.get<float>());
-    return out;
+    return ReadList<float>(Raw(key), [](const Json& e) { return e.is_number(); },
+                           [&] { ReportBadType(key, "a list of numbers"); });
 }
 
 std::vector<int> FieldReader::Ints(std::string_view key) const {
-    std::vector<int> out;
-    const Json* v = Raw(key);
-    if (!v) return out;
-    if (!v->is_array()) {
-        ReportBadType(key, "a list of numbers");
-        return out;
-    }
-    for (const Json& e : *v)
-        if (e.is_number()) out.push_back(e.get<int>());
-    return out;
+    return ReadList<int>(Raw(key), [](const Json& e) { return e.is_number(); },
+                         [&] { ReportBadType(key, "a list of numbers"); });
 }
 
 GameObject* FieldReader::Object(std::string_view key) const {
