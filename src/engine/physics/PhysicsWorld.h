@@ -9,10 +9,13 @@
 //     parent, or a CharacterController there (a mover counts as a body);
 //   - collision contacts (enter, stay, exit) for two solid colliders that touch, when one
 //     side is a character mover or a dynamic Rigidbody.
+// Two colliders without a body (scenery, a zone and a wall) never report, so an effect
+// that is moved by hand and must meet walls or buildings carries a kinematic Rigidbody.
 // Colliders of one body never touch each other, and the layer collision switches apply.
+// Reports come in the order of the pairs' creation, the older collider's side first.
 // Switching a collider off, deactivating or destroying its object drops its contacts
-// without an exit; the other side is not told. A handler that switches a collider off
-// stops the rest of the step's reports for it.
+// without an exit; the other side is not told. A handler that switches off or destroys
+// either side stops the rest of that pair's reports.
 //
 // Queries see the colliders as they stood at the first query of the frame or physics step,
 // plus whatever moved through the physics (movers, bodies, shape changes); call
