@@ -1,8 +1,5 @@
 #include "engine/audio/AudioSource.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -10,6 +7,9 @@
 #include "engine/Serialization.h"
 #include "engine/Time.h"
 #include "engine/render/FieldHelpers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

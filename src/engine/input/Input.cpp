@@ -1,9 +1,9 @@
 #include "engine/input/Input.h"
 
+#include "engine/Log.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "engine/Log.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
 #include "engine/render/Animator.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/Serialization.h"
 #include "engine/Time.h"
 #include "engine/render/FieldHelpers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

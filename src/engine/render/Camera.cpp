@@ -1,11 +1,11 @@
 #include "engine/render/Camera.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 #include "engine/render/RenderState.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

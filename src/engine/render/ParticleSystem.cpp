@@ -1,12 +1,12 @@
 #include "engine/render/ParticleSystem.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 #include "engine/Time.h"
 #include "engine/render/FieldHelpers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

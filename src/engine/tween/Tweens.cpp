@@ -1,9 +1,5 @@
 #include "engine/tween/Tweens.h"
 
-#include <cmath>
-#include <numbers>
-#include <vector>
-
 #include "engine/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -11,6 +7,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace engine {
 

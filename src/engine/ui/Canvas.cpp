@@ -1,8 +1,5 @@
 #include "engine/ui/Canvas.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Serialization.h"
@@ -10,6 +7,9 @@
 #include "engine/render/RenderState.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

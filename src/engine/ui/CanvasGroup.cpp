@@ -1,9 +1,9 @@
 #include "engine/ui/CanvasGroup.h"
 
-#include <algorithm>
-
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
+
+#include <algorithm>
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #include "engine/ui/InputField.h"
 
-#include <cctype>
-
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 #include "engine/render/FieldHelpers.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Utf8.h"
+
+#include <cctype>
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #include "engine/ui/LoopGridView.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Serialization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 

@@ -1,7 +1,5 @@
 #include "engine/ui/ScrollRect.h"
 
-#include <cmath>
-
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 #include "engine/Time.h"
@@ -10,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Slider.h"
+
+#include <cmath>
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/ui/Text.h"
 
+#include "engine/Serialization.h"
+#include "engine/render/FieldHelpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-
-#include "engine/Serialization.h"
-#include "engine/render/FieldHelpers.h"
 
 namespace engine {
 

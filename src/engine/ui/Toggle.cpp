@@ -1,10 +1,10 @@
 #include "engine/ui/Toggle.h"
 
-#include <algorithm>
-
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 #include "engine/ui/Graphic.h"
+
+#include <algorithm>
 
 namespace engine {
 

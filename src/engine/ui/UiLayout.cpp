@@ -1,11 +1,11 @@
 #include "engine/ui/UiLayout.h"
 
+#include "engine/Assets.h"
+#include "engine/SceneBuilder.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
-
-#include "engine/Assets.h"
-#include "engine/SceneBuilder.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/ui/EventHandlers.h"
 
-#include <vector>
-
 #include "engine/GameObject.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
+
+#include <vector>
 
 namespace engine {
 

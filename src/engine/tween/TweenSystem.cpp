@@ -1,13 +1,13 @@
 #include "engine/tween/TweenSystem.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
