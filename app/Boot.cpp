@@ -1,9 +1,5 @@
 #include "Boot.h"
 
-#include <chrono>
-#include <cstdio>
-#include <thread>
-
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -16,7 +12,10 @@
 #include "lobby/EventTriggerListener.h"
 #include "net/NetComponents.h"
 
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <thread>
 
 namespace app {
 

@@ -1,18 +1,17 @@
 // lava-arena: the headless runner. It boots the engine on a simulated clock, loads the
 // lobby scene and runs frames; later the match road grows it into a whole played match.
 
+#include "Boot.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
-
-#include <chrono>
-
-#include <CLI/CLI.hpp>
-
-#include "Boot.h"
 
 namespace {
 

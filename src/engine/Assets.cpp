@@ -1,10 +1,10 @@
 #include "engine/Assets.h"
 
+#include "engine/Log.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "engine/Log.h"
 
 namespace engine {
 

@@ -5,12 +5,12 @@
 // when the component or its object stops being active, OnDestroy at the frame's
 // destruction point. Physics contacts and application events arrive through the On* hooks.
 
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "engine/Object.h"
-#include "engine/Routine.h"
 
 namespace engine {
 

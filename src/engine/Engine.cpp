@@ -1,14 +1,14 @@
 #include "engine/Engine.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 

@@ -14,16 +14,16 @@
 //      of the frame
 // Objects are updated in creation order, components in the order they were added.
 
+#include "engine/Clock.h"
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/Clock.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/GameObject.h"
 
-#include <algorithm>
-
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
+
+#include <algorithm>
 
 namespace engine {
 

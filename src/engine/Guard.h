@@ -2,10 +2,10 @@
 // Runs one game callback so that an exception it throws is logged with its object and
 // the frame goes on: a fault in one behaviour never takes the program down.
 
+#include "engine/Log.h"
+
 #include <exception>
 #include <string>
-
-#include "engine/Log.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Base of everything the engine can reference by handle: game objects and components.
 
-#include <string>
-
 #include "engine/Handle.h"
+
+#include <string>
 
 namespace engine {
 

@@ -1,11 +1,11 @@
 #include "engine/RoutineScheduler.h"
 
-#include <algorithm>
-#include <unordered_map>
-
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace engine {
 

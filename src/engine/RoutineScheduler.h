@@ -3,6 +3,9 @@
 // A routine belongs to its host component: deactivating or destroying the host's object
 // ends it (its frame is destroyed without resuming); disabling the component does not.
 
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,9 +13,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/Handle.h"
-#include "engine/Routine.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #include "engine/SceneBuilder.h"
 
-#include <map>
-#include <unordered_map>
-
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
 #include "engine/Log.h"
+
+#include <map>
+#include <unordered_map>
 
 namespace engine {
 

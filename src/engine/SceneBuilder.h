@@ -9,11 +9,11 @@
 // or a placed template: { "template": "Kq_Skill/NewEffect/4001", "name": ..., "position": ... }.
 // Awake and OnEnable run only once every object and field of the description stands.
 
+#include "engine/Serialization.h"
+
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "engine/Serialization.h"
 
 namespace engine {
 

@@ -5,14 +5,14 @@
 // (awake and enable), then the scene-loaded handlers run, then the objects start on the
 // first frame. A scene is a description in assets/scenes/<name>.json or a registered builder.
 
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/Handle.h"
-#include "engine/Routine.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/Serialization.h"
 
-#include <map>
-
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+
+#include <map>
 
 namespace engine {
 

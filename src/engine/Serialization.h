@@ -4,15 +4,15 @@
 // object and hands it a FieldReader over its JSON fields. References to other objects of
 // the same description are "/"-separated paths of names from the description's roots.
 
+#include "engine/Transform.h"
+
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/Transform.h"
 
 namespace engine {
 

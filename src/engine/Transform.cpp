@@ -1,11 +1,11 @@
 #include "engine/Transform.h"
 
-#include <algorithm>
-#include <cmath>
+#include "engine/GameObject.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/GameObject.h"
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -189,12 +189,18 @@ Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
 void Transform::SetForward(const Vec3& direction) { SetRotation(LookRotation(direction)); }
 
+// Points go up and down the hierarchy one level at a time with vector operations: cheaper
+// than building 4x4 matrices, and this is on every physics and movement path.
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+    Vec3 inParent = localPos + localRot * (localScl * local);
+    return parentTransform ? parentTransform->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-    return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
+    Vec3 inParent = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
+    Vec3 unrotated = glm::inverse(localRot) * (inParent - localPos);
+    return Vec3(localScl.x != 0 ? unrotated.x / localScl.x : 0.0f, localScl.y != 0 ? unrotated.y / localScl.y : 0.0f,
+                localScl.z != 0 ? unrotated.z / localScl.z : 0.0f);
 }
 
 Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
@@ -204,7 +210,8 @@ Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
 }
 
 Vec3 Transform::TransformVector(const Vec3& local) const {
-    return Vec3(localToWorldMatrix() * Vec4(local, 0.0f));
+    Vec3 inParent = localRot * (localScl * local);
+    return parentTransform ? parentTransform->TransformVector(inParent) : inParent;
 }
 
 void Transform::Translate(const Vec3& delta, Space relativeTo) {

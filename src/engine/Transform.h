@@ -3,13 +3,13 @@
 // z forward; a positive yaw turns forward towards right. Euler angles are in degrees and
 // applied z, then x, then y (the phone engine's order).
 
-#include <string_view>
-#include <vector>
+#include "engine/Component.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Component.h"
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
