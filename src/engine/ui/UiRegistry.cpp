@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/tween/UiTweenAnimation.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"
@@ -54,6 +55,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<TextMesh>("TextMesh");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<Animator>("Animator");
+    ComponentRegistry::Register<UiTweenAnimation>("UiTweenAnimation");
 
     ComponentRegistry::Register<AudioSource>("AudioSource");
     ComponentRegistry::Register<AudioListener>("AudioListener");

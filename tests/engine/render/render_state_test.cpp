@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneBuilder.h"
+#include "engine/render/AnimationCurve.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
@@ -125,6 +126,35 @@ TEST_F(RenderStateTest, ParticleSystemsPlayTheirChildren) {
     parent->Play();
     EXPECT_TRUE(child->isPlaying());
     EXPECT_EQ(child->playCount(), 2);  // on awake, then with its parent
+}
+
+TEST_F(RenderStateTest, CurvesWithSmoothKeysNeverOvershoot) {
+    // The heal orb's bounce: up to 1 at the middle, down to 0 at 0.8, and level after that.
+    AnimationCurve bounce;
+    for (auto [t, v] : {std::pair{0.0f, 0.0f}, {0.5f, 1.0f}, {0.8f, 0.0f}, {1.0f, 0.0f}}) bounce.AddKey(t, v);
+    EXPECT_FLOAT_EQ(bounce.Evaluate(0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(bounce.Evaluate(0.8f), 0.0f);
+    for (float t = 0.0f; t <= 1.0f; t += 0.01f) {
+        float v = bounce.Evaluate(t);
+        EXPECT_GE(v, -1e-5f) << t;
+        EXPECT_LE(v, 1.0f + 1e-5f) << t;
+        if (t > 0.8f) {
+            EXPECT_NEAR(v, 0.0f, 1e-5f) << t;
+        }
+    }
+    EXPECT_FLOAT_EQ(bounce.Evaluate(-1.0f), 0.0f);  // held before the first key
+    EXPECT_EQ(bounce.AddKey(0.5f, 3.0f), -1);        // one key per time
+
+    AnimationCurve line = AnimationCurve::Linear(0, 0, 1, 1);
+    EXPECT_FLOAT_EQ(line.Evaluate(0.25f), 0.25f);
+    EXPECT_FLOAT_EQ(line.Evaluate(2.0f), 1.0f);
+
+    Json d = Json::parse(R"({"curve": [[0, 0], [1, 2, 0, 0]], "bad": [[0]], "lin": {"linear": [0, 1, 2, 3]}})");
+    FieldReader f(d, nullptr, "test");
+    EXPECT_FLOAT_EQ(AnimationCurve::FromFields(f, "curve", {}).Evaluate(1.0f), 2.0f);
+    EXPECT_FLOAT_EQ(AnimationCurve::FromFields(f, "lin", {}).Evaluate(1.0f), 2.0f);
+    EXPECT_EQ(AnimationCurve::FromFields(f, "bad", line).length(), 2);
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "field 'bad' is no curve"));
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/render/Material.h"
+#include "engine/SceneBuilder.h"
 #include "engine/tween/Tweens.h"
+#include "engine/tween/UiTweenAnimation.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiRegistry.h"
@@ -427,6 +429,36 @@ TEST_F(Tweening, HandlesFromAnEarlierEngineAreInactive) {
     EXPECT_FALSE(t.IsActive());
     t.Kill();
     EXPECT_TRUE(other.IsActive());
+}
+
+TEST_F(Tweening, PanelAnimationsOpenCloseAndShareOneEndCallback) {
+    Json d = Json::parse(R"({"name": "Panel", "components": [{"type": "UiTweenAnimation",
+        "open": {"scale": {"from": [0.5, 0.5, 1], "to": [1, 1, 1]}, "fade": {"from": 0, "to": 1},
+                 "duration": 0.5, "ease": "Linear"},
+        "close": {"duration": 0.25, "ease": "Linear"}}]})");
+    GameObject* panel = SceneBuilder::BuildOne(d, nullptr, "test");
+    auto* anim = panel->GetComponent<UiTweenAnimation>();
+    ASSERT_NE(anim, nullptr);
+    int ends = 0;
+    anim->SetEndCallback([&] { ++ends; });
+    anim->PlayOpen();
+    EXPECT_EQ(panel->transform().localScale(), Vec3(0.5f, 0.5f, 1));
+    Seconds(0.25);
+    EXPECT_NEAR(panel->transform().localScale().x, 0.75f, kTol);
+    EXPECT_NEAR(panel->GetComponent<CanvasGroup>()->alpha(), 0.5f, kTol);
+    Seconds(0.25);
+    EXPECT_EQ(ends, 1);
+    // Closing runs the opening backwards by default, in its own time.
+    anim->PlayClose();
+    Seconds(0.25);
+    EXPECT_NEAR(panel->transform().localScale().x, 0.5f, kTol);
+    EXPECT_NEAR(panel->GetComponent<CanvasGroup>()->alpha(), 0.0f, kTol);
+    EXPECT_EQ(ends, 2);
+    // Paused games still animate their panels.
+    Time::SetTimeScale(0.0f);
+    anim->PlayOpen();
+    Seconds(0.5);
+    EXPECT_EQ(ends, 3);
 }
 
 }  // namespace
