@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Settings.h"
 #include "engine/physics/PhysicsRegistry.h"
+#include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
 #include "lobby/EventTriggerListener.h"
 #include "net/NetComponents.h"
@@ -61,6 +62,7 @@ std::optional<int64_t> ParseUtcDate(std::string_view text) {
 
 void RegisterAllComponents() {
     engine::RegisterPhysicsComponents();
+    engine::RegisterUiComponents();
     net::RegisterNetComponents();
     hud::CustomDepth::Register();
     lobby::EventTriggerListener::Register();

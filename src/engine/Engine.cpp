@@ -330,6 +330,7 @@ void Engine::DestroyAllObjects(bool keepSurvivors) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
+    ForEachSystem([paused](EngineSystem& s) { s.OnApplicationPause(paused); });
     Each(objects, [paused](GameObject& go) {
         for (size_t i = 0; i < go.components().size(); ++i) {
             Component* c = go.components()[i].get();
@@ -339,6 +340,7 @@ void Engine::SendApplicationPause(bool paused) {
 }
 
 void Engine::SendApplicationFocus(bool focused) {
+    ForEachSystem([focused](EngineSystem& s) { s.OnApplicationFocus(focused); });
     Each(objects, [focused](GameObject& go) {
         for (size_t i = 0; i < go.components().size(); ++i) {
             Component* c = go.components()[i].get();

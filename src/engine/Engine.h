@@ -42,6 +42,8 @@ public:
     virtual void LateUpdate() {}
     virtual void EndOfFrame() {}
     virtual void OnObjectDestroyed(GameObject& /*object*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnQuit() {}
 };
 

@@ -67,6 +67,7 @@ public:
     void ClearAxis(std::string_view name);
     // Losing focus releases every key, button and touch, as a device does.
     void SetFocused(bool focused);
+    void OnApplicationFocus(bool focused) override { SetFocused(focused); }
     bool simulateMouseWithTouches = true;
 
     // Reading.

@@ -129,6 +129,13 @@ TEST_F(InputTest, LosingFocusReleasesEverything) {
     EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
+TEST_F(InputTest, GoingToTheBackgroundReleasesHeldInput) {
+    In().PressKey(KeyCode::W);
+    Frames(1);
+    E().SimulateBackground(10.0);
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+}
+
 TEST_F(InputTest, EachEngineStartsWithNoInput) {
     In().PressKey(KeyCode::A);
     engine.reset();
