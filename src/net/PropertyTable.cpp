@@ -1,17 +1,10 @@
 #include "net/PropertyTable.h"
 
+#include "net/Overloaded.h"
+
 #include <algorithm>
 
 namespace net {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-
-}  // namespace
 
 const char* PropertyValue::TypeName() const {
     return std::visit(Overloaded{

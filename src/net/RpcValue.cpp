@@ -1,15 +1,8 @@
 #include "net/RpcValue.h"
 
+#include "net/Overloaded.h"
+
 namespace net {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-
-}  // namespace
 
 const char* RpcValue::TypeName() const {
     return std::visit(
