@@ -7,6 +7,8 @@
 //   built-in texts            guide prompts, battle tips, cloud-progress confirmation
 //   geometry, random, other   angles, distances, random strings, A/B switches
 //   objects and interface     null-tolerant helpers for objects, texts, buttons, icons
+//   web and signatures        HTTP POST and GET routines, MD5 signatures and the salt
+//   leaderboard flags         country codes remembered for other players
 //
 // Local dates use the device's time zone (the engine clock's offset). Times are whole Unix
 // seconds of the device clock in 64 bits; there is no server time.
@@ -19,8 +21,10 @@
 
 #include "engine/Clock.h"
 #include "engine/Resources.h"
+#include "engine/Routine.h"
 #include "engine/Transform.h"
 #include "engine/render/Color.h"
+#include "engine/web/WebRequest.h"
 
 namespace engine {
 class GameObject;
@@ -140,8 +144,52 @@ public:
     static void SetBuffTimeTxt(engine::GameObject* ShowObj, engine::Text* buffTxt,
                                std::string_view remainTime);
 
+    // ---- web and signatures
+    // Each request is a routine the caller starts on one of its own components; it dies with
+    // that component, and a request whose component died calls nothing back.
+    using WebHeaders = engine::WebRequest::Headers;  // sent in this order
+    using WebCallback = std::function<void(const std::string&)>;
+    // POST with a 5 s time-out. The callback runs once, with the answer, only for status 200
+    // and a non-empty answer; anything else (no answer, time-out, another status, an empty
+    // body) calls nothing back and is reported through DebugGame. An empty body sends none.
+    static engine::Routine Post(std::string url, std::vector<uint8_t> postData, WebHeaders headers,
+                                WebCallback _ac);
+    // GET with a 1 s time-out; the callback runs exactly once: with the answer for status 200
+    // and a non-empty answer, else with the empty text.
+    static engine::Routine Get(std::string url, std::vector<uint8_t> postData, WebHeaders headers,
+                               WebCallback _ac);
+    // MD5 of the text's UTF-8 bytes as 32 upper-case hexadecimal digits.
+    static std::string UserMd5(std::string_view str);
+    // The secret setting that holds the leaderboard signing salt (46 characters shared with the
+    // server; from the settings file or LAVA_ARENA_LEADERBOARD_SALT, never from the source).
+    static constexpr const char* kMd5SignSetting = "leaderboard_salt";
+    // The signing salt, appended last to every signature. Never send, show or log it. Empty
+    // when it is not configured: signatures are then made without it and the server refuses them.
+    static std::string md5Sign();
+    static int64_t getWebTime() { return 0; }  // there is no server time
+    // Today's local date as the number yyyyMMdd.
+    static int32_t getWebDate();
+    // The low 32 bits of `x` with their bytes reversed; the high 32 bits are dropped.
+    static constexpr uint32_t swapEndian(uint64_t x) {
+        const auto low = static_cast<uint32_t>(x);
+        return (low >> 24) | ((low >> 8) & 0x0000FF00u) | ((low << 8) & 0x00FF0000u) | (low << 24);
+    }
+
+    // ---- leaderboard flags
+    static constexpr const char* kRankFlagJsonKey = "RankFlagJson";
+    // The country code remembered for another player's id in the profile's "RankFlagJson"
+    // (a JSON object from id to code). An id without a code of at least two characters gets
+    // a random country, stored for it, so the player keeps one flag on this device.
+    static std::string GetOtherFlag(std::string_view Id);
+    // The random country draw of the country table; "US" until it supplies one (the draw of
+    // an empty table).
+    static void SetRandomCountrySource(std::function<std::string()> source) {
+        randomCountry = std::move(source);
+    }
+
 private:
     static inline std::function<std::string()> abTestConfig;
+    static inline std::function<std::string()> randomCountry;
 };
 
 }  // namespace core

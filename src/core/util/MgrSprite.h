@@ -1,8 +1,7 @@
 #pragma once
 // The sprite cache: sprites by name, loaded from "Sprite/" + name on first use and kept for
-// the run. A miss is not cached, so the next call tries again.
-// This is the part of the resource caches built so far: the sprite lookup the common
-// functions use; the model caches come with the lobby's windows.
+// the run. A miss is not cached, so the next call tries again. The object templates of the
+// preview models have their own cache (MgrModel).
 
 #include <map>
 #include <memory>
