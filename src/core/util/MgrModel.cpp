@@ -55,8 +55,8 @@ void MgrModel::Load(const Kind& kind, std::string_view name, const ItemCallback&
     auto made = std::make_shared<lobby::UiModelItem>();
     made->obj = std::move(tpl);
     made->path = std::move(path);
-    const Item item = made;
-    kind.map.insert_or_assign(std::string(name), item);
+    // An entry is never replaced: every caller of one name keeps sharing the first item.
+    const Item item = kind.map.try_emplace(std::string(name), std::move(made)).first->second;
     if (callback) callback(item);
 }
 

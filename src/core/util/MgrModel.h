@@ -27,7 +27,8 @@ public:
     void GetModelObj(std::string_view Name, const ItemCallback& callback);
     void GetExpressionModelObj(std::string_view Name, const ItemCallback& callback);
     void GetArmsModelObj(std::string_view name, const ItemCallback& callback);
-    // The loading steps alone, without looking at the cache first (a hit is replaced).
+    // The loading steps alone, without looking at the cache first; a name already cached
+    // keeps its item, which is what the callback gets once the template still loads.
     void StartLoadObj(std::string_view name, const ItemCallback& callback);
     void StartExpressionLoadObj(std::string_view name, const ItemCallback& callback);
     void StartArmsLoadObj(std::string_view name, const ItemCallback& callback);

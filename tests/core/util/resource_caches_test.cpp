@@ -145,14 +145,19 @@ TEST_F(ResourceCachesTest, LogoutEmptiesTheCachesButHeldItemsStayWhole) {
     EXPECT_NE(answers[2], answers[0]);
 }
 
-TEST_F(ResourceCachesTest, StartLoadSkipsTheCacheAndReplacesTheEntry) {
+TEST_F(ResourceCachesTest, StartLoadSkipsTheCacheButNeverReplacesTheSharedItem) {
     WriteTemplate("Hero_4", "first");
     MgrModel& models = MgrModel::Instance();
     models.GetModelObj("Hero_4", Collect());
     models.StartLoadObj("Hero_4", Collect());
     ASSERT_EQ(answers.size(), 2u);
-    EXPECT_NE(answers[0], answers[1]);
-    EXPECT_EQ(models.list.at("Hero_4"), answers[1]);
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(models.list.at("Hero_4"), answers[0]);
+
+    // It does load: without the template it calls nothing back, cache or not.
+    RemoveTemplate("Hero_4");
+    models.StartLoadObj("Hero_4", Collect());
+    EXPECT_EQ(answers.size(), 2u);
 }
 
 TEST_F(ResourceCachesTest, MissingSpriteIsNotCachedAndLogoutEmptiesTheSprites) {
