@@ -99,8 +99,10 @@ engine::Routine MgrMusic::IE_LoadSounds() {
     if (found == asset->end() || !found->is_array()) co_return;
     std::vector<std::string> paths;
     for (const engine::Json& entry : *found) {
-        if (entry.is_string()) paths.push_back(entry.get<std::string>());
-        else DebugGame::LogWarning(std::string(kFxPathAsset) + ": SoundPaths entry is not a path");
+        if (entry.is_string())
+            paths.push_back(entry.get<std::string>());
+        else
+            DebugGame::LogWarning(std::string(kFxPathAsset) + ": SoundPaths entry is not a path");
     }
     for (const std::string& path : paths) {
         std::shared_ptr<engine::ResourceRequest> request = engine::Resources::LoadClipAsync(path);
@@ -233,7 +235,8 @@ engine::Routine MgrMusic::IE_WaitSoundEnd(int64_t musicId, engine::Ref<engine::G
         co_return;
     }
     // Only the entry of this object: after a stop the id may already name a newer sound.
-    if (auto it = poolList.find(musicId); it != poolList.end() && it->second == soundObject) poolList.erase(it);
+    if (auto it = poolList.find(musicId); it != poolList.end() && it->second == soundObject)
+        poolList.erase(it);
     engine::Destroy(soundObject.Get());
 }
 
@@ -259,7 +262,8 @@ MgrMusic::ClipPtr MgrMusic::GetAudioClip(int64_t musicId, eResType type) const {
     return type == eResType::AB ? GetABaudioClip(musicId) : nullptr;
 }
 
-void MgrMusic::PlaySound(const engine::Vec3& position, std::string_view soundName, float volume, SoundType type) {
+void MgrMusic::PlaySound(const engine::Vec3& position, std::string_view soundName, float volume,
+                         SoundType type) {
     if (!playClip || teamTalk || soundName.empty()) return;
     if (ClipPtr clip = GetAudioClip(soundName)) PlaySound(position, std::move(clip), volume, type);
 }
@@ -306,12 +310,15 @@ MgrMusic::ClipPtr MgrMusic::GetAudioClip(std::string_view soundName) const {
     return nullptr;
 }
 
-void MgrMusic::SoundPlayShot(const engine::Vec3& position, std::string_view soundName, SoundType type, float volume) {
+void MgrMusic::SoundPlayShot(const engine::Vec3& position, std::string_view soundName, SoundType type,
+                             float volume) {
     if (!playClip) return;
     ClipPtr clip = GetAudioClip(soundName);
     if (!clip) return;
-    if (type == SoundType::Sound2D) PlayClipByShot(std::move(clip), volume);
-    else PlayAtPoint3d(position, std::move(clip), volume);
+    if (type == SoundType::Sound2D)
+        PlayClipByShot(std::move(clip), volume);
+    else
+        PlayAtPoint3d(position, std::move(clip), volume);
 }
 
 void MgrMusic::PlayClipByShot(ClipPtr clip, float volume, float /*delay*/) {
@@ -350,12 +357,14 @@ void MgrMusic::SoundStop(std::string_view objName) {
 }
 
 void MgrMusic::StopVoiceForADS() {
-    for (engine::AudioListener* listener : engine::Engine::Get().FindObjectsOfType<engine::AudioListener>(true))
+    for (engine::AudioListener* listener :
+         engine::Engine::Get().FindObjectsOfType<engine::AudioListener>(true))
         listener->SetEnabled(false);
 }
 
 void MgrMusic::ReplayForADS() {
-    for (engine::AudioListener* listener : engine::Engine::Get().FindObjectsOfType<engine::AudioListener>(true))
+    for (engine::AudioListener* listener :
+         engine::Engine::Get().FindObjectsOfType<engine::AudioListener>(true))
         listener->SetEnabled(true);
 }
 

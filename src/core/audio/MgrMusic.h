@@ -117,7 +117,8 @@ public:
     void PlaySound(const engine::Vec3& position, ClipPtr clip, float volume, SoundType type);
     void RecycleSound(engine::AudioSource* source);
     ClipPtr GetAudioClip(std::string_view soundName) const;
-    void SoundPlayShot(const engine::Vec3& position, std::string_view soundName, SoundType type, float volume);
+    void SoundPlayShot(const engine::Vec3& position, std::string_view soundName, SoundType type,
+                       float volume);
     void PlayClipByShot(ClipPtr clip, float volume, float delay = 0.0f);  // delay unused
     void PlayAtPoint3d(const engine::Vec3& position, ClipPtr clip, float volume);
     // Pauses every non-looping source in the loaded scenes; looping music goes on.
@@ -134,13 +135,13 @@ public:
     // Whether the loading has tried every table row and read the switches.
     bool musicLoaded() const { return musicDone; }
 
-    std::map<int64_t, ClipPtr> clipDic;                             // table clips by musicId
-    std::map<std::string, ClipPtr, std::less<>> _audioClipDic;      // effect clips by clip name
-    std::map<int64_t, engine::Ref<engine::GameObject>> poolList;    // per-id sound objects
-    std::deque<engine::Ref<engine::AudioSource>> _pools;            // finished effect sources, oldest first
-    bool playBGM = true;       // background music may start
-    bool playClip = true;      // sound effects may start
-    bool BattleOpType = false; // the battle control mode; the battle settings own its meaning
+    std::map<int64_t, ClipPtr> clipDic;                           // table clips by musicId
+    std::map<std::string, ClipPtr, std::less<>> _audioClipDic;    // effect clips by clip name
+    std::map<int64_t, engine::Ref<engine::GameObject>> poolList;  // per-id sound objects
+    std::deque<engine::Ref<engine::AudioSource>> _pools;          // finished effect sources, oldest first
+    bool playBGM = true;                                          // background music may start
+    bool playClip = true;                                         // sound effects may start
+    bool BattleOpType = false;            // the battle control mode; the battle settings own its meaning
     engine::Ref<engine::GameObject> obj;  // the object of the current background-music source
 
     void ApplyFields(const engine::FieldReader& fields) override;
@@ -168,9 +169,9 @@ private:
     engine::Ref<engine::AudioSource> lastSource;
     engine::Ref<engine::AudioSource> shot;
     engine::Ref<engine::GameObject> shotObject;
-    int loadGeneration = 0;  // which InitMusic the arriving clips belong to
-    size_t rowsExpected = 0; // rows of the current load
-    size_t rowsTried = 0;    // rows of the current load whose clip has arrived or failed
+    int loadGeneration = 0;   // which InitMusic the arriving clips belong to
+    size_t rowsExpected = 0;  // rows of the current load
+    size_t rowsTried = 0;     // rows of the current load whose clip has arrived or failed
     bool musicDone = false;
 };
 

@@ -10,7 +10,7 @@
 namespace core {
 
 struct MusicItem {
-    int64_t id = 0;                                    // the music table's musicId
+    int64_t id = 0;                                      // the music table's musicId
     std::shared_ptr<const engine::AudioClip> auidoClip;  // never null once handed over
 };
 

@@ -27,9 +27,13 @@ void PlaySound::Play(const std::shared_ptr<const engine::AudioClip>& clip) {
         manager->PlaySound(engine::Vec3(0.0f), clip, 1.0f, MgrMusic::SoundType::Sound2D);
 }
 
-void PlaySound::OnPointerClick(engine::PointerEventData& /*eventData*/) { Play(ClickClip); }
+void PlaySound::OnPointerClick(engine::PointerEventData& /*eventData*/) {
+    Play(ClickClip);
+}
 
-void PlaySound::OnEnable() { Play(EnableClip); }
+void PlaySound::OnEnable() {
+    Play(EnableClip);
+}
 
 void PlaySound::ApplyFields(const engine::FieldReader& fields) {
     EnableClip = ClipField(fields, "EnableClip", EnableClip);

@@ -12,8 +12,7 @@ void SoundDuration::DestroyDelay(float delay) {
 
 engine::Routine SoundDuration::IE_DestroyDelay() {
     co_await engine::WaitForSeconds(_destroyTime);
-    if (MgrMusic* manager = MgrMusic::Instance())
-        manager->RecycleSound(GetComponent<engine::AudioSource>());
+    if (MgrMusic* manager = MgrMusic::Instance()) manager->RecycleSound(GetComponent<engine::AudioSource>());
 }
 
 }  // namespace core

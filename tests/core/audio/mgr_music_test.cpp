@@ -11,6 +11,7 @@
 #include "engine/Assets.h"
 #include "engine/GameObject.h"
 #include "engine/Preferences.h"
+#include "engine/Serialization.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/ui/EventHandlers.h"
@@ -119,11 +120,8 @@ TEST_F(MgrMusicTest, CompletedLoadReadsBothProfileSwitches) {
         bool playClip;
     };
     const Case cases[] = {
-        {nullptr, nullptr, true, true},
-        {"1", "1", true, true},
-        {"0", "1", false, true},
-        {"1", "0", true, false},
-        {"0", "0", false, false},
+        {nullptr, nullptr, true, true}, {"1", "1", true, true},   {"0", "1", false, true},
+        {"1", "0", true, false},        {"0", "0", false, false},
     };
     // One manager, loaded again for each case: every completed load reads the switches anew.
     MgrMusic* music = MakeManager();
@@ -131,8 +129,10 @@ TEST_F(MgrMusicTest, CompletedLoadReadsBothProfileSwitches) {
         SCOPED_TRACE(std::string(c.systemMusic ? c.systemMusic : "unset") + "/" +
                      (c.systemMusicBg ? c.systemMusicBg : "unset"));
         auto write = [](const char* key, const char* value) {
-            if (value) engine::PlayerPrefs::SetString(key, value);
-            else engine::PlayerPrefs::Store().DeleteKey(key);
+            if (value)
+                engine::PlayerPrefs::SetString(key, value);
+            else
+                engine::PlayerPrefs::Store().DeleteKey(key);
         };
         write(MgrMusic::kSystemMusicKey, c.systemMusic);
         write(MgrMusic::kSystemMusicBgKey, c.systemMusicBg);
@@ -387,7 +387,8 @@ TEST_F(MgrMusicTest, HandedBackSourcesAreReusedOldestFirst) {
     for (const char* name : names) {
         music->PlaySound(Vec3(0.0f), name, 1.0f, SoundType::Sound2D);
         for (AudioSource* s : Playing())
-            if (!s->loop && std::find(started.begin(), started.end(), s) == started.end()) started.push_back(s);
+            if (!s->loop && std::find(started.begin(), started.end(), s) == started.end())
+                started.push_back(s);
     }
     ASSERT_EQ(started.size(), 4u);
     Seconds(1.2);
@@ -558,6 +559,23 @@ TEST_F(MgrMusicTest, PlaySoundComponentPlaysItsClipsFlatThroughTheManager) {
     const size_t objects = engine::Engine::Get().ObjectCount();
     engine::ExecuteEvents::Execute(button, click, engine::EventTriggerType::PointerClick);
     EXPECT_EQ(engine::Engine::Get().ObjectCount(), objects);
+}
+
+TEST_F(MgrMusicTest, ShippedEffectPathsLoadAndTheComponentsAreKnownByName) {
+    engine::Assets::SetRoot(testsupport::SourceDir() / "assets");
+    SetTable({});
+    MgrMusic::Register();
+    for (const char* type : {MgrMusic::kTypeName, core::SoundDuration::kTypeName, core::PlaySound::kTypeName})
+        EXPECT_TRUE(engine::ComponentRegistry::Has(type)) << type;
+
+    auto* music =
+        static_cast<MgrMusic*>(engine::ComponentRegistry::Add(*GameObject::Create("Audio"), "MgrMusic"));
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(MgrMusic::Instance(), music);
+    music->InitMusic();
+    Frames(6);
+    EXPECT_NE(music->GetAudioClip("Combine"), nullptr);
+    EXPECT_NE(music->GetAudioClip("BuyHero"), nullptr);
 }
 
 }  // namespace
