@@ -1,5 +1,6 @@
 #include "Boot.h"
 
+#include "core/audio/MgrMusic.h"
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -66,6 +67,7 @@ void RegisterAllComponents() {
     net::RegisterNetComponents();
     hud::CustomDepth::Register();
     lobby::EventTriggerListener::Register();
+    core::MgrMusic::Register();
 }
 
 int Run(const RunOptions& options) {

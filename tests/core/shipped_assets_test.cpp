@@ -1,7 +1,9 @@
-// The data set the program ships with loads without a single error line.
+// The data set the program ships with loads without a single error line, with the
+// component types registered that its scenes use so far.
 
 #include "support/EngineFixture.h"
 
+#include "core/audio/MgrMusic.h"
 #include "engine/Assets.h"
 #include "engine/SceneBuilder.h"
 #include "engine/SceneManager.h"
@@ -16,6 +18,7 @@ protected:
         EngineTest::SetUp();
         RegisterPhysicsComponents();
         RegisterUiComponents();
+        core::MgrMusic::Register();
     }
 };
 
