@@ -33,7 +33,7 @@ public:
         "reachability";                                 // "reachable" (local network) | "carrier" | "none"
     static constexpr const char* kCountry = "country";  // "US": the native plug-in's country code
     static constexpr const char* kPackageId = "package_id";  // "com.lava.arena"
-    static constexpr const char* kAds = "ads";             // "grant" | "never" | "scripted": the fake ad SDK
+    static constexpr const char* kAds = "ads";  // "grant" | "never" | "abandon" | "scripted": the fake ad SDK
     static constexpr const char* kAdsDelay = "ads_delay";  // "0": seconds before a rewarded video completes
     static constexpr const char* kAttributionDevKey =
         "attribution_dev_key";                                // secret, "" (the 22-char dev key)
