@@ -23,6 +23,15 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return owner->transform(); }
 
+const std::string& Component::name() const { return owner ? owner->name() : objectName; }
+
+void Component::SetName(std::string value) {
+    if (owner)
+        owner->SetName(std::move(value));
+    else
+        objectName = std::move(value);
+}
+
 const std::string& Component::tag() const { return owner->tag(); }
 
 bool Component::CompareTag(std::string_view value) const { return owner->CompareTag(value); }

@@ -27,6 +27,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner; }
+    const std::string& name() const override;
+    void SetName(std::string value) override;
     Transform& transform() const;
 
     // Behaviours can be switched off on their own; a disabled component gets no updates

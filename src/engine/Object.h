@@ -18,8 +18,9 @@ public:
     // A small number unique among live objects, for log lines and pool keys.
     int GetInstanceID() const { return static_cast<int>(id.index); }
 
-    const std::string& name() const { return objectName; }
-    void SetName(std::string value) { objectName = std::move(value); }
+    // A component answers with its object's name, as the phone engine does.
+    virtual const std::string& name() const { return objectName; }
+    virtual void SetName(std::string value) { objectName = std::move(value); }
 
     // True from Destroy() until the deletion at the end of the frame.
     bool IsDestroyRequested() const { return destroyRequested; }

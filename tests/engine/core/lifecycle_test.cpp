@@ -183,6 +183,9 @@ TEST_F(LifecycleTest, ComponentLookupsAcrossHierarchy) {
     EXPECT_EQ(E().FindObjectOfType<Probe>(), atRoot);
     EXPECT_EQ(root->transform().Find("Mid/Leaf"), &leaf->transform());
     EXPECT_EQ(root->GetComponent<Transform>(), &root->transform());
+    atLeaf->SetName("Renamed");
+    EXPECT_EQ(leaf->name(), "Renamed");
+    EXPECT_EQ(atLeaf->name(), "Renamed");
     mid->SetTag("Player");
     EXPECT_EQ(GameObject::FindWithTag("Player"), mid);
     EXPECT_EQ(GameObject::Find("Root/Mid"), mid);
