@@ -74,25 +74,31 @@ void Engine::AddSystem(EngineSystem* system, int priority) {
     for (auto& s : systems)
         if (s.system == system) return;
     systems.push_back({system, priority, systemOrder++});
+    if (systemPassDepth == 0) TidySystems();  // during a pass the new one waits at the end
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    for (auto& s : systems)
+        if (s.system == system) s.system = nullptr;  // the slot goes when no pass is running
+    if (systemPassDepth == 0) TidySystems();
+}
+
+void Engine::TidySystems() {
+    std::erase_if(systems, [](const SystemEntry& s) { return s.system == nullptr; });
     std::stable_sort(systems.begin(), systems.end(), [](const SystemEntry& a, const SystemEntry& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
     });
 }
 
-void Engine::RemoveSystem(EngineSystem* system) {
-    std::erase_if(systems, [system](const SystemEntry& s) { return s.system == system; });
-}
-
 template <class F>
 void Engine::ForEachSystem(F&& f) {
-    // A system may add or remove systems while it runs.
-    std::vector<EngineSystem*> snapshot;
-    snapshot.reserve(systems.size());
-    for (auto& s : systems) snapshot.push_back(s.system);
-    for (EngineSystem* s : snapshot) {
-        bool live = std::any_of(systems.begin(), systems.end(), [s](const SystemEntry& e) { return e.system == s; });
-        if (live) f(*s);
-    }
+    // A system may add or remove systems while it runs: removed ones are skipped at once,
+    // added ones join from the next pass, and the list is put in order after the pass.
+    ++systemPassDepth;
+    const size_t count = systems.size();
+    for (size_t i = 0; i < count; ++i)
+        if (EngineSystem* s = systems[i].system) f(*s);
+    if (--systemPassDepth == 0) TidySystems();
 }
 
 std::vector<GameObject*> Engine::AllObjects() const {

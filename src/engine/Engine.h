@@ -138,6 +138,7 @@ private:
     void CompactObjects();
     template <class F>
     void ForEachSystem(F&& f);
+    void TidySystems();
 
     struct SystemEntry {
         EngineSystem* system;
@@ -162,6 +163,7 @@ private:
     std::vector<std::shared_ptr<EngineSystem>> ownedSystems;
     std::vector<std::pair<const void*, EngineSystem*>> serviceIndex;
     uint64_t systemOrder = 0;
+    int systemPassDepth = 0;  // nesting of ForEachSystem; the list is reordered only at 0
     uint64_t creationSerial = 0;
     bool quitRequested = false;
     bool destroying = false;

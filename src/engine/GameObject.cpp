@@ -41,8 +41,8 @@ GameObject* GameObject::Find(std::string_view pathOrName) {
     size_t slash = pathOrName.find('/');
     if (slash == std::string_view::npos) return engine.FindByName(pathOrName);
     std::string_view rootName = pathOrName.substr(0, slash);
-    for (GameObject* go : engine.AllObjects()) {
-        if (go->transform().parent() || go->name() != rootName || !go->activeInHierarchy()) continue;
+    for (GameObject* go : engine.objects) {
+        if (!go || go->transform().parent() || go->name() != rootName || !go->activeInHierarchy()) continue;
         Transform* t = go->transform().Find(pathOrName.substr(slash + 1));
         if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
     }
@@ -50,15 +50,15 @@ GameObject* GameObject::Find(std::string_view pathOrName) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-    for (GameObject* go : Engine::Get().AllObjects())
-        if (go->activeInHierarchy() && !go->IsDestroyRequested() && go->CompareTag(tag)) return go;
+    for (GameObject* go : Engine::Get().objects)
+        if (go && go->activeInHierarchy() && !go->IsDestroyRequested() && go->CompareTag(tag)) return go;
     return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (GameObject* go : Engine::Get().AllObjects())
-        if (go->activeInHierarchy() && !go->IsDestroyRequested() && go->CompareTag(tag)) out.push_back(go);
+    for (GameObject* go : Engine::Get().objects)
+        if (go && go->activeInHierarchy() && !go->IsDestroyRequested() && go->CompareTag(tag)) out.push_back(go);
     return out;
 }
 

@@ -6,28 +6,21 @@
 
 namespace core {
 
+// The game's names for the engine's layers, so the two can never disagree.
 struct LayerManager {
-    static constexpr int LAYER_DEFAULT = 0;
-    static constexpr int LAYER_WATER = 4;
-    static constexpr int LAYER_UI = 5;
-    static constexpr int LAYER_WEAPON = 8;
-    static constexpr int LAYER_Refelct = 9;
-    static constexpr int LAYER_WALL = 10;
-    static constexpr int LAYER_GRASS = 11;
-    static constexpr int LAYER_PLAYER = 12;
-    static constexpr int LAYER_BUILDING = 13;
-    static constexpr int LAYER_COLLECTOR = 14;
-    static constexpr int LAYER_LAVA = 15;
-    static constexpr int LAYER_AIRWALL = 16;
-    static constexpr int LAYER_ACTIVESKIN = 17;
+    static constexpr int LAYER_DEFAULT = engine::Layer::Default;
+    static constexpr int LAYER_WATER = engine::Layer::Water;
+    static constexpr int LAYER_UI = engine::Layer::UI;
+    static constexpr int LAYER_WEAPON = engine::Layer::Weapon;
+    static constexpr int LAYER_Refelct = engine::Layer::Reflect;
+    static constexpr int LAYER_WALL = engine::Layer::Wall;
+    static constexpr int LAYER_GRASS = engine::Layer::Grass;
+    static constexpr int LAYER_PLAYER = engine::Layer::Player;
+    static constexpr int LAYER_BUILDING = engine::Layer::Building;
+    static constexpr int LAYER_COLLECTOR = engine::Layer::Collector;
+    static constexpr int LAYER_LAVA = engine::Layer::Lava;
+    static constexpr int LAYER_AIRWALL = engine::Layer::AirWall;
+    static constexpr int LAYER_ACTIVESKIN = engine::Layer::ActiveSkin;
 };
-
-static_assert(LayerManager::LAYER_WATER == engine::Layer::Water &&
-                  LayerManager::LAYER_UI == engine::Layer::UI &&
-                  LayerManager::LAYER_WALL == engine::Layer::Wall &&
-                  LayerManager::LAYER_PLAYER == engine::Layer::Player &&
-                  LayerManager::LAYER_AIRWALL == engine::Layer::AirWall &&
-                  LayerManager::LAYER_ACTIVESKIN == engine::Layer::ActiveSkin,
-              "the game's layer numbers are the engine's named layers");
 
 }  // namespace core

@@ -4,6 +4,7 @@
 #include "core/util/CommonFunction.h"
 
 #include "support/EngineFixture.h"
+#include "support/LoopbackServer.h"
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -11,13 +12,9 @@
 #include "engine/Settings.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -27,65 +24,17 @@ using core::CommonFunction;
 
 namespace {
 
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        auto answer = [this](const char* path, int status, std::string body) {
-            auto handler = [status, body](const httplib::Request&, httplib::Response& res) {
-                res.status = status;
-                if (!body.empty()) res.set_content(body, "text/plain");
-            };
-            server.Post(path, handler);
-            server.Get(path, handler);
-        };
-        answer("/ok", 200, "[{\"RankId\":1}]");
-        answer("/error", 200, "error");
-        answer("/empty", 200, "");
-        answer("/missing", 404, "not here");
-        answer("/broken", 500, "oops");
-        server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.method + "|" + req.body + "|" + req.get_header_value("Content-Type") + "|" +
-                                req.get_header_value("charset") + "|" + req.get_header_value("SignatureVerify"),
-                            "text/plain");
-        });
-        auto slow = [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(10), [this] { return release; });
-            res.set_content("late", "text/plain");
-        };
-        server.Post("/slow", slow);
-        server.Get("/slow", slow);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() { Stop(); }
+// The routes these tests use.
+void AddRoutes(testsupport::LoopbackServer& s) {
+    s.Answer("/ok", 200, "[{\"RankId\":1}]");
+    s.Answer("/error", 200, "error");
+    s.Answer("/empty", 200, "");
+    s.Answer("/missing", 404, "not here");
+    s.Answer("/broken", 500, "oops");
+    s.Echo("/echo");
+    s.Slow("/slow");
+}
 
-    void Release() {
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
-        released.notify_all();
-    }
-    void Stop() {
-        Release();
-        if (thread.joinable()) {
-            server.stop();
-            thread.join();
-        }
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-    int port = 0;
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-};
 
 class Host : public engine::Component {};
 
@@ -117,7 +66,7 @@ protected:
         return {{"Content-Type", "application/json"}, {"charset", "utf-8"}, {"SignatureVerify", "ABC"}};
     }
 
-    LoopbackServer server;
+    testsupport::LoopbackServer server{AddRoutes};
     Host* host = nullptr;
     std::vector<std::string> answers;
 };

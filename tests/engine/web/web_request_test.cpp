@@ -5,16 +5,13 @@
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebService.h"
 #include "support/EngineFixture.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,55 +21,14 @@ using engine::WebRequest;
 using engine::WebRequestOperation;
 using engine::WebResponse;
 
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        server.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
-        server.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
-        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("not here", "text/plain");
-        });
-        server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.method + "|" + req.body + "|" + req.get_header_value("Content-Type") + "|" +
-                                req.get_header_value("charset") + "|" + req.get_header_value("SignatureVerify"),
-                            "text/plain");
-        });
-        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex);
-            released.wait_for(lock, std::chrono::seconds(5), [this] { return release; });
-            res.set_content("late", "text/plain");
-        });
-        server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests; });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LoopbackServer() { Stop(); }
-
-    void Stop() {
-        {
-            std::lock_guard lock(mutex);
-            release = true;
-        }
-        released.notify_all();
-        if (thread.joinable()) {
-            server.stop();
-            thread.join();
-        }
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-
-    int port = 0;
-    std::atomic<int> requests{0};
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable released;
-    bool release = false;
-};
+// The routes these tests use.
+void AddRoutes(testsupport::LoopbackServer& s) {
+    s.Answer("/ok", 200, "hello");
+    s.Answer("/empty", 200, "");
+    s.Answer("/missing", 404, "not here");
+    s.Echo("/echo");
+    s.Slow("/slow");
+}
 
 class WebRequestTest : public testsupport::EngineTest {
 protected:
@@ -91,7 +47,7 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return op->isDone; }));
         return op->response();
     }
-    LoopbackServer server;
+    testsupport::LoopbackServer server{AddRoutes};
 };
 
 TEST_F(WebRequestTest, AnswerArrivesOnTheMainThreadThroughTheCallbackAndTheOperation) {

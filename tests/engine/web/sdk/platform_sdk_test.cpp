@@ -7,13 +7,12 @@
 #include "engine/Settings.h"
 #include "engine/Time.h"
 #include "engine/sdk/PlatformSdk.h"
+#include "engine/Assets.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,10 +253,7 @@ TEST_F(SdkTest, EventLogFileGetsEveryCallButNoSecret) {
     sdk.native().CallBool("showToast", "two\nlines");
     sdk.ads().Start("device-1234", 0, false);
 
-    std::ifstream in(profile.path() / "sdk-events.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string file = text.str();
+    const std::string file = engine::ReadFileText(profile.path() / "sdk-events.log").value_or("");
     EXPECT_NE(file.find("attribution\ttrackEvent\taf_login af_param_1=null\n"), std::string::npos) << file;
     EXPECT_NE(file.find("native\tshowToast\ttwo lines\n"), std::string::npos) << file;
     EXPECT_EQ(file.find("k3yK3y"), std::string::npos);
