@@ -210,7 +210,7 @@ bool PreferencesStore::Load() {
     try {
         doc = Json::parse(*text);
     } catch (const Json::exception& e) {
-        return setAside(std::string("is not valid JSON (") + e.what() + ")");
+        return setAside("is not valid JSON (" + Abbreviated(e.what()) + ")");
     }
     if (!doc.is_object()) return setAside("does not hold a JSON object");
     if (NestedDeeperThan(doc, kMaxValueDepth))

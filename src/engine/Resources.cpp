@@ -73,7 +73,7 @@ Manifest& CurrentManifest() {
     }
     if (auto s = doc.find("sprites"); s != doc.end() && s->is_object()) {
         for (auto& [path, size] : s->items()) {
-            if (size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number())
+            if (size.is_array() && size.size() == 2 && FitsFloat(size[0]) && FitsFloat(size[1]))
                 manifest.sprites[path] = Vec2(size[0].get<float>(), size[1].get<float>());
             else
                 Debug::LogError("Resources: manifest sprite \"" + path +
@@ -82,7 +82,7 @@ Manifest& CurrentManifest() {
     }
     if (auto c = doc.find("clips"); c != doc.end() && c->is_object()) {
         for (auto& [path, length] : c->items()) {
-            if (length.is_number() && length.get<double>() >= 0.0)
+            if (FitsFloat(length) && length.get<double>() >= 0.0)
                 manifest.clips[path] = length.get<float>();
             else
                 Debug::LogError("Resources: manifest clip \"" + path +

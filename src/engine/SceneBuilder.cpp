@@ -305,7 +305,7 @@ std::shared_ptr<const Json> SceneBuilder::LoadTemplate(std::string_view path) {
         cache.emplace(std::string(path), parsed);
         return parsed;
     } catch (const std::exception& e) {
-        Debug::LogError(where + " is not valid JSON: " + e.what());
+        Debug::LogError(where + " is not valid JSON: " + Abbreviated(e.what()));
         return nullptr;
     }
 }

@@ -29,7 +29,7 @@ void SceneManager::LoadBuildList() {
         for (const Json& n : scenes)
             if (n.is_string()) buildList.push_back(n.get<std::string>());
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("scenes/build.json is not a valid build list: ") + e.what());
+        Debug::LogError(std::string("scenes/build.json is not a valid build list: ") + Abbreviated(e.what()));
     }
 }
 
@@ -126,7 +126,7 @@ bool SceneManager::DoLoad(const std::string& name) {
         try {
             description = Json::parse(*text);
         } catch (const std::exception& e) {
-            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + e.what());
+            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + Abbreviated(e.what()));
             return false;
         }
         auto objects = description.is_object() ? description.find("objects") : description.end();
