@@ -206,15 +206,11 @@ bool PreferencesStore::Load() {
 
     auto text = ReadFileText(file);
     if (!text) return setAside("cannot be read");
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::exception& e) {
-        return setAside("is not valid JSON (" + Abbreviated(e.what()) + ")");
-    }
+    std::string why;
+    std::optional<Json> parsed = ParseJsonText(*text, &why);
+    if (!parsed) return setAside(why.rfind("nests", 0) == 0 ? why : "is not valid JSON (" + why + ")");
+    Json doc = std::move(*parsed);
     if (!doc.is_object()) return setAside("does not hold a JSON object");
-    if (NestedDeeperThan(doc, kMaxValueDepth))
-        return setAside("nests values deeper than " + std::to_string(kMaxValueDepth) + " levels");
     if (auto v = doc.find("version"); v != doc.end() && !(v->is_number_integer() && v->get<int64_t>() == 1))
         return setAside("has an unknown version " + v->dump());
     for (const char* section : {"int", "float", "string"})

@@ -58,14 +58,14 @@ Manifest& CurrentManifest() {
                           "; no sprite or clip will load");
         return manifest;
     }
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::exception& e) {
-        Debug::LogError("Resources: " + file.string() + " is not valid JSON (" + e.what() +
+    std::string why;
+    std::optional<Json> parsed = ParseJsonText(*text, &why);
+    if (!parsed) {
+        Debug::LogError("Resources: " + file.string() + " is not valid JSON (" + why +
                         "); no sprite or clip will load");
         return manifest;
     }
+    Json doc = std::move(*parsed);
     if (!doc.is_object()) {
         Debug::LogError("Resources: " + file.string() +
                         " must hold a JSON object; no sprite or clip will load");
@@ -179,14 +179,15 @@ std::shared_ptr<const Json> Resources::LoadJson(std::string_view path) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto asset = LoadText(path);
     if (!asset) return nullptr;
-    try {
-        auto doc = std::make_shared<const Json>(Json::parse(asset->text));
-        cache.emplace(key, doc);
-        return doc;
-    } catch (const Json::exception& e) {
-        Debug::LogError("Resources: \"" + std::string(path) + "\" is not valid JSON (" + e.what() + ")");
+    std::string why;
+    std::optional<Json> parsed = ParseJsonText(asset->text, &why);
+    if (!parsed) {
+        Debug::LogError("Resources: \"" + std::string(path) + "\" is not valid JSON (" + why + ")");
         return nullptr;
     }
+    auto doc = std::make_shared<const Json>(std::move(*parsed));
+    cache.emplace(key, doc);
+    return doc;
 }
 
 bool Resources::HasTemplate(std::string_view path) {

@@ -106,24 +106,24 @@ std::optional<bool> ReadActive(const Json& d, const std::string& where) {
 
 GameObject* BuildSession::CreateFromTemplate(const std::string& templatePath, const Json& d, Transform* parent,
                                              const std::string& context, const std::string& where, int depth) {
+    const std::string shown = Abbreviated(templatePath);
     for (const std::string& open : templateChain) {
         if (open != templatePath) continue;
         std::string chain;
-        for (const std::string& link : templateChain) chain += "'" + link + "' -> ";
-        Debug::LogError(where + ": templates include themselves: " + chain + "'" + templatePath +
+        for (const std::string& link : templateChain) chain += "'" + Abbreviated(link) + "' -> ";
+        Debug::LogError(where + ": templates include themselves: " + chain + "'" + shown +
                         "'; the repeated template is not built");
         return nullptr;
     }
     auto tpl = SceneBuilder::LoadTemplate(templatePath);
     if (!tpl) {
-        Debug::LogError(where + ": no template \"" + templatePath + "\"");
+        Debug::LogError(where + ": no template \"" + shown + "\"");
         return nullptr;
     }
     keepAlive.push_back(tpl);
     templateChain.push_back(templatePath);
-    GameObject* go = Create(*tpl, parent,
-                            context + " template '" + templatePath + "' (" + templatePath + ".prefab.json)", tpl, {},
-                            depth);
+    GameObject* go =
+        Create(*tpl, parent, context + " template '" + shown + "' (" + shown + ".prefab.json)", tpl, {}, depth);
     templateChain.pop_back();
     if (go) {
         ApplyPlacement(*go, d, where);
@@ -156,7 +156,7 @@ void BuildSession::AddComponents(GameObject& go, const Json& list, const std::st
         }
         const std::string& name = type->get_ref<const std::string&>();
         if (Component* comp = ComponentRegistry::Add(go, name))
-            pending.push_back({comp, &c, objContext + " component '" + name + "'"});
+            pending.push_back({comp, &c, objContext + " component '" + Abbreviated(name, 80) + "'"});
     }
 }
 
@@ -188,7 +188,8 @@ GameObject* BuildSession::Create(const Json& d, Transform* parent, const std::st
         }
         name = it->get<std::string>();
     }
-    const std::string objPath = path.empty() ? name : path + "/" + name;
+    // For messages only: a long name is cut so every line about the object stays short.
+    const std::string objPath = path.empty() ? Abbreviated(name, 80) : Abbreviated(path + "/" + name, 160);
     const std::string objContext = context + " object '" + objPath + "'";
     std::string transformType;
     const Json* transformFields = nullptr;
@@ -288,26 +289,27 @@ std::shared_ptr<const Json> SceneBuilder::LoadTemplate(std::string_view path) {
     }
     auto text = Assets::ReadText(path, ".prefab.json");
     if (!text) {
-        if (Assets::Resolve(path, ".prefab.json").has_value() &&
-            std::filesystem::exists(Assets::Root() / (std::string(path) + ".prefab.json")))
-            Debug::LogError("Template \"" + std::string(path) + "\" (" + std::string(path) +
+        std::error_code ec;
+        if (std::filesystem::exists(Assets::Root() / (std::string(path) + ".prefab.json"), ec))
+            Debug::LogError("Template \"" + Abbreviated(path) + "\" (" + Abbreviated(path) +
                             ".prefab.json) cannot be read");
         return nullptr;
     }
-    const std::string where = "Template \"" + std::string(path) + "\" (" + std::string(path) + ".prefab.json)";
-    try {
-        auto parsed = std::make_shared<const Json>(Json::parse(*text));
-        if (!parsed->is_object()) {
-            Debug::LogError(where + " is not an object description (a JSON object); it is not used");
-            return nullptr;
-        }
-        if (TooDeep(*parsed, where)) return nullptr;
-        cache.emplace(std::string(path), parsed);
-        return parsed;
-    } catch (const std::exception& e) {
-        Debug::LogError(where + " is not valid JSON: " + Abbreviated(e.what()));
+    const std::string where = "Template \"" + Abbreviated(path) + "\" (" + Abbreviated(path) + ".prefab.json)";
+    std::string why;
+    std::optional<Json> doc = ParseJsonText(*text, &why);
+    if (!doc) {
+        Debug::LogError(where + (why.rfind("nests", 0) == 0 ? ": the description " + why + "; it is not built"
+                                                              : " is not valid JSON: " + why));
         return nullptr;
     }
+    if (!doc->is_object()) {
+        Debug::LogError(where + " is not an object description (a JSON object); it is not used");
+        return nullptr;
+    }
+    auto parsed = std::make_shared<const Json>(std::move(*doc));
+    cache.emplace(std::string(path), parsed);
+    return parsed;
 }
 
 bool SceneBuilder::TemplateExists(std::string_view path) { return LoadTemplate(path) != nullptr; }
@@ -318,14 +320,14 @@ GameObject* InstantiateTemplate(std::string_view path, Transform* parent, const 
                                 const Quat* rotation) {
     auto tpl = SceneBuilder::LoadTemplate(path);
     if (!tpl) {
-        Debug::LogWarning("No object template at \"" + std::string(path) + "\"");
+        Debug::LogWarning("No object template at \"" + Abbreviated(path) + "\"");
         return nullptr;
     }
     BuildSession s;
     s.keepAlive.push_back(tpl);
     s.templateChain.emplace_back(path);
     GameObject* go =
-        s.Create(*tpl, parent, "template '" + std::string(path) + "' (" + std::string(path) + ".prefab.json)", tpl);
+        s.Create(*tpl, parent, "template '" + Abbreviated(path) + "' (" + Abbreviated(path) + ".prefab.json)", tpl);
     if (!go) return nullptr;
     go->SetName(go->name() + "(Clone)");
     // Placed before Awake, so the object's first look at itself sees where it stands.

@@ -123,12 +123,14 @@ bool SceneManager::DoLoad(const std::string& name) {
     }
     Json description;
     if (text) {
-        try {
-            description = Json::parse(*text);
-        } catch (const std::exception& e) {
-            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + Abbreviated(e.what()));
+        std::string why;
+        std::optional<Json> parsed = ParseJsonText(*text, &why);
+        if (!parsed) {
+            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + file + " " +
+                            (why.rfind("nests", 0) == 0 ? why : "is not valid JSON (" + why + ")"));
             return false;
         }
+        description = std::move(*parsed);
         auto objects = description.is_object() ? description.find("objects") : description.end();
         if (!description.is_object() || objects == description.end() || !objects->is_array()) {
             Debug::LogError("Scene '" + name + "' couldn't be loaded: " + file +

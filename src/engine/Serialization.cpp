@@ -24,6 +24,44 @@ bool NestedDeeperThan(const Json& value, int limit) {
     return false;
 }
 
+namespace {
+
+// The deepest nesting of brackets and braces outside strings, stopping early past `limit`.
+bool TextNestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<Json> ParseJsonText(std::string_view text, std::string* error) {
+    if (TextNestedDeeperThan(text, kMaxValueDepth)) {
+        if (error) *error = "nests values deeper than " + std::to_string(kMaxValueDepth) + " levels";
+        return std::nullopt;
+    }
+    try {
+        return Json::parse(text);
+    } catch (const Json::exception& e) {
+        if (error) *error = Abbreviated(e.what());
+        return std::nullopt;
+    }
+}
+
 std::string LogQuote(const Json& value) {
     if (NestedDeeperThan(value, kMaxValueDepth)) return "(a value nested too deep to show)";
     if (value.is_string()) {
@@ -253,7 +291,7 @@ GameObject* FieldReader::Object(std::string_view key) const {
     }
     std::string path = v->get<std::string>();
     GameObject* go = resolver ? resolver->ResolveObject(path) : nullptr;
-    if (!go) Debug::LogError(context + ": field '" + std::string(key) + "' names no object \"" + path + "\"");
+    if (!go) Debug::LogError(context + ": field '" + std::string(key) + "' names no object \"" + Abbreviated(path) + "\"");
     return go;
 }
 
@@ -269,7 +307,8 @@ std::vector<GameObject*> FieldReader::Objects(std::string_view key) const {
         if (!e.is_string()) continue;
         GameObject* go = resolver ? resolver->ResolveObject(e.get<std::string>()) : nullptr;
         if (!go)
-            Debug::LogError(context + ": field '" + std::string(key) + "' names no object \"" + e.get<std::string>() + "\"");
+            Debug::LogError(context + ": field '" + std::string(key) + "' names no object \"" +
+                            Abbreviated(e.get<std::string>()) + "\"");
         else
             out.push_back(go);
     }
@@ -298,7 +337,7 @@ bool ComponentRegistry::Has(std::string_view name) { return Factories().find(nam
 Component* ComponentRegistry::Add(GameObject& object, std::string_view name) {
     auto it = Factories().find(name);
     if (it == Factories().end()) {
-        Debug::LogError("Unknown component type '" + std::string(name) + "' on '" + object.name() + "'");
+        Debug::LogError("Unknown component type '" + Abbreviated(name) + "' on '" + Abbreviated(object.name()) + "'");
         return nullptr;
     }
     return it->second(object);
@@ -308,7 +347,7 @@ std::unique_ptr<Transform> ComponentRegistry::MakeTransform(std::string_view nam
     if (name.empty() || name == "Transform") return std::make_unique<Transform>();
     auto it = TransformFactories().find(name);
     if (it == TransformFactories().end()) {
-        Debug::LogError("Unknown transform type '" + std::string(name) + "'; a plain transform is used");
+        Debug::LogError("Unknown transform type '" + Abbreviated(name) + "'; a plain transform is used");
         return std::make_unique<Transform>();
     }
     return it->second();

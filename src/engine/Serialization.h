@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,12 @@ constexpr int kMaxValueDepth = 256;
 // True when `value` nests arrays or objects more than `limit` levels deep (a scalar is
 // level 0). Walks without recursion, so it is safe on any parsed document.
 bool NestedDeeperThan(const Json& value, int limit);
+
+// Parses a document read from a file. Nesting is measured on the text first: the parser
+// itself copies deep members recursively while it grows an object, so text nested past
+// kMaxValueDepth is refused unparsed. Nothing, with the reason in `error` ("nests values
+// deeper than 256 levels" or the parser's message, cut short), when it is not usable.
+std::optional<Json> ParseJsonText(std::string_view text, std::string* error = nullptr);
 
 // Whether a JSON number fits the type it is read as. A number no game value can hold (a
 // layer of 99999999999, a length of 1e300) is refused where it is read, never wrapped or

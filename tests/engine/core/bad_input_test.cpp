@@ -136,16 +136,17 @@ TEST_F(BadDescriptionTest, EachBrokenDescriptionIsReportedAndTheRestOfTheSceneSt
          true,
          "Template \"Fx/Deep\" (Fx/Deep.prefab.json): the description nests values deeper than 256 levels",
          {"Keep"}},
+        // Text nested this deep is refused before it is parsed: the whole file goes.
         {"children 10000 deep",
          scene(NestedChildren(10000)),
-         true,
-         "object 1: the description nests values deeper than 256 levels; it is not built",
-         {"Keep"}},
+         false,
+         "scenes/Case.json nests values deeper than 256 levels",
+         {}},
         {"value 10000 deep",
          scene(R"({"name": "V", "components": [{"type": "Probe", "label": )" + NestedArrays(10000) + "}]}"),
-         true,
-         "nests values deeper than 256 levels",
-         {"Keep"}},
+         false,
+         "scenes/Case.json nests values deeper than 256 levels",
+         {}},
         {"objects 70 deep",
          scene(NestedChildren(70)),
          true,
@@ -221,6 +222,12 @@ TEST_F(BadDescriptionTest, TreesUpToTheLimitAreBuiltWholeAndCopyable) {
 
     EXPECT_EQ(SceneBuilder::BuildOne(Json::parse(NestedArrays(300)), nullptr, "test"), nullptr);
     EXPECT_TRUE(log->Contains("test: the description nests values deeper than 256 levels"));
+    // Handed over already parsed, only the deep object is refused.
+    Json objects = Json::array({Json::parse(NestedChildren(200)), Json::parse(R"({"name": "Beside"})")});
+    log->Clear();
+    EXPECT_EQ(SceneBuilder::Build(objects, nullptr, "list").size(), 1u);
+    EXPECT_TRUE(log->Contains("list object 1: the description nests values deeper than 256 levels"));
+    EXPECT_NE(E().FindByName("Beside"), nullptr);
 }
 
 TEST_F(BadDescriptionTest, ATemplateCycleIsCaughtWhenInstantiatedByPathToo) {
