@@ -255,7 +255,7 @@ bool Settings::LoadFile(const std::filesystem::path& file) {
         } else if (value.is_null()) {
             continue;  // null: not set
         } else {
-            Debug::LogWarning("settings: '" + name + "' in " + file.string() +
+            Debug::LogWarning("settings: '" + Abbreviated(name) + "' in " + file.string() +
                               " is not a string, number or true/false; it is ignored");
         }
     }
