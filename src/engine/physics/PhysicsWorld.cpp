@@ -348,16 +348,19 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
-                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+                              float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                              CastStartInside startInside) {
     geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
-    return Cast(probe, direction, maxDistance, layerMask, triggers, false, false, nullptr, hit) > 0;
+    return Cast(probe, direction, maxDistance, layerMask, triggers, startInside == CastStartInside::Skip,
+                false, nullptr, hit) > 0;
 }
 
 int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                 std::vector<RaycastHit>& out, float maxDistance, int layerMask,
-                                QueryTriggerInteraction triggers) {
+                                QueryTriggerInteraction triggers, CastStartInside startInside) {
     geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
-    return Cast(probe, direction, maxDistance, layerMask, triggers, false, true, &out, nullptr);
+    return Cast(probe, direction, maxDistance, layerMask, triggers, startInside == CastStartInside::Skip,
+                true, &out, nullptr);
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,

@@ -66,12 +66,14 @@ public:
     // Every hit along the ray, sorted by distance then creation order; returns the count.
     int RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out, float maxDistance,
                    int layerMask, QueryTriggerInteraction triggers);
-    // A sphere of `radius` swept from `origin`; colliders it overlaps at the start are hit at
-    // distance 0.
+    // A sphere of `radius` swept from `origin`. Colliders it overlaps at the start are skipped,
+    // or hit at distance 0 when `startInside` is Hit.
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
-                    float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+                    float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                    CastStartInside startInside = CastStartInside::Skip);
     int SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<RaycastHit>& out,
-                      float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+                      float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                      CastStartInside startInside = CastStartInside::Skip);
     // Colliders touching the sphere, in creation order.
     int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
                       QueryTriggerInteraction triggers);
