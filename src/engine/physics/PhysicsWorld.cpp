@@ -211,12 +211,17 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     p.box = BoxOf(p.shape);
     p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
     if (p.isMover) {
+        const auto* mover = static_cast<const CharacterController*>(p.collider);
         p.dynamicAttachment = true;
-        p.contactOffset = static_cast<const CharacterController*>(p.collider)->skinWidth() + kContactOffset;
+        p.contactOffset = mover->skinWidth() + kContactOffset;
+        p.empty = mover->IsEmpty();
     } else {
         p.contactOffset = kContactOffset;
     }
-    broad.Set(slot, p.box);
+    if (p.empty)
+        broad.Remove(slot);
+    else
+        broad.Set(slot, p.box);
 }
 
 const Mat4& PhysicsWorld::WorldMatrix(const Transform& t) {
@@ -581,7 +586,7 @@ void PhysicsWorld::FindPairs() {
     currentPairs.clear();
     for (int slot : active) {
         const Proxy& p = slots[slot];
-        if (!p.attachment) continue;  // only what moves as a body looks for partners
+        if (!p.attachment || p.empty) continue;  // only what moves as a body looks for partners
         candidates.clear();
         broad.Query(p.box.Inflated(p.contactOffset + kContactOffset), candidates);
         for (int other : candidates) {
