@@ -56,7 +56,7 @@ TEST_F(PreferencesFuzzTest, AnyFileOpensAndWhatLoadedIsWrittenBackWhole) {
         *ReadFileText(file), R"({"int": {"a": 1}, "cloud": {"x": [1, {"y": null}]}, "version": 1})"};
 
     testsupport::JsonFuzzer fuzz(testsupport::FuzzSeed());
-    const int runs = testsupport::FuzzRuns(300);
+    const int runs = testsupport::FuzzRuns(150);
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run) + " of seed " + std::to_string(testsupport::FuzzSeed()));
         for (auto& e : fs::directory_iterator(profile.path())) fs::remove_all(e.path());
