@@ -212,7 +212,7 @@ bool PreferencesStore::Load() {
     Json doc = std::move(*parsed);
     if (!doc.is_object()) return setAside("does not hold a JSON object");
     if (auto v = doc.find("version"); v != doc.end() && !(v->is_number_integer() && v->get<int64_t>() == 1))
-        return setAside("has an unknown version " + v->dump());
+        return setAside("has an unknown version " + LogQuote(*v));
     for (const char* section : {"int", "float", "string"})
         if (auto s = doc.find(section); s != doc.end() && !s->is_object())
             return setAside(std::string("has a '") + section + "' part that is not an object");

@@ -6,7 +6,6 @@
 #include "engine/Log.h"
 
 #include <filesystem>
-
 #include <map>
 #include <optional>
 

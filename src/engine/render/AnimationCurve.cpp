@@ -29,7 +29,7 @@ AnimationCurve AnimationCurve::FromFields(const FieldReader& f, std::string_view
     const Json* raw = f.Raw(key);
     if (!raw || raw->is_null()) return fallback;
     auto bad = [&] {
-        Debug::LogError(f.Context() + ": field '" + std::string(key) + "' is no curve: " + raw->dump());
+        Debug::LogError(f.Context() + ": field '" + std::string(key) + "' is no curve: " + LogQuote(*raw));
         return fallback;
     };
     if (raw->is_object()) {
