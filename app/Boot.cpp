@@ -67,7 +67,8 @@ std::optional<int64_t> ParseUtcDate(std::string_view text, std::string* error) {
     int y = num(0, 4), mo = num(5, 2), d = num(8, 2);
     int h = 0, mi = 0, sec = 0;
     if (text.size() > 10) h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) return fail("is not a real date and time");
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59)
+        return fail("is not a real date and time");
     if (y < 1970) return fail("is before 1970");
     engine::LocalDateTime t;
     t.year = y;
@@ -77,7 +78,8 @@ std::optional<int64_t> ParseUtcDate(std::string_view text, std::string* error) {
     t.minute = mi;
     t.second = sec;
     int64_t ms = engine::Clock::ToUnixMs(t);
-    if (engine::Clock::FromUnixMs(ms).day != d) return fail("is not a real date and time");  // 31 April and the like
+    if (engine::Clock::FromUnixMs(ms).day != d)
+        return fail("is not a real date and time");  // 31 April and the like
     return ms;
 }
 
@@ -91,7 +93,8 @@ std::optional<uint64_t> ParseSeed(std::string_view text, std::string* error) {
     std::string_view digits = negative ? text.substr(1) : text;
     uint64_t magnitude = 0;
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    if (digits.empty() || ptr != digits.data() + digits.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    if (digits.empty() || ptr != digits.data() + digits.size() ||
+        (ec != std::errc() && ec != std::errc::result_out_of_range))
         return fail("is not a whole number");
     // Any 64-bit value, signed or not: -9223372036854775808 .. 18446744073709551615.
     if (ec == std::errc::result_out_of_range || (negative && magnitude > (uint64_t{1} << 63)))
@@ -136,8 +139,8 @@ int Run(const RunOptions& options) {
     }
     // Checked before anything is opened, so a folder that cannot be used is left as it was.
     if (::access(options.profileDir.c_str(), W_OK | X_OK) != 0) {
-        std::fprintf(stderr, "lava-arena: cannot write in the profile folder %s: %s\n", options.profileDir.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "lava-arena: cannot write in the profile folder %s: %s\n",
+                     options.profileDir.c_str(), std::strerror(errno));
         return 1;
     }
 

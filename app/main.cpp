@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     cli.add_option("--profile", profile, "Profile folder (preferences, settings.json, device id); env LAVA_ARENA_PROFILE")
         ->capture_default_str();
     std::optional<std::string> seed;
-    cli.add_option("--seed", seed, "Seed for every random draw of the run (a 64-bit whole number), so it can be replayed");
+    cli.add_option("--seed", seed,
+                   "Seed for every random draw of the run (a 64-bit whole number), so it can be replayed");
     cli.add_option("--frames", options.frames, "Frames to run at 1/60 s each")->check(CLI::Range(0, 100000000))->capture_default_str();
     cli.add_option("--assets", options.assetsDir, "Asset folder (default: ./assets, then the one beside the sources)");
     std::string date;

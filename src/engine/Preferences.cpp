@@ -79,7 +79,9 @@ bool FloatFromJson(const Json& v, float& out) {
 
 // A key as it may appear in a log line (control bytes escaped, blanks visible in quotes,
 // a long one cut).
-std::string Quoted(std::string_view key) { return LogQuote(Json(std::string(key))); }
+std::string Quoted(std::string_view key) {
+    return LogQuote(Json(std::string(key)));
+}
 
 bool IsOwnSection(std::string_view name) {
     return name == "format" || name == "version" || name == "int" || name == "float" || name == "string";
@@ -223,7 +225,8 @@ bool PreferencesStore::Load() {
         bool number = v.is_number() && std::string_view(section) != "string";
         Debug::LogError("Preferences: " + file.string() + ": the " + section + " entry " + Quoted(key) +
                         " has the value " + LogQuote(v) +
-                        (number ? ", which is out of range" : ", which is not of its type") + "; it is dropped");
+                        (number ? ", which is out of range" : ", which is not of its type") +
+                        "; it is dropped");
     };
     if (auto s = doc.find("int"); s != doc.end()) {
         for (auto& [key, v] : s->items()) {

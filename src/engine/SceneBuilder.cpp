@@ -50,7 +50,8 @@ public:
     // `context` names the file ("scene 'Lobby' (scenes/Lobby.json)"), `path` the object's
     // place in it ("Panel/Button", empty for a root), `depth` how many objects stand above.
     GameObject* Create(const Json& d, Transform* parent, const std::string& context,
-                       const std::shared_ptr<const Json>& source, const std::string& path = {}, int depth = 0);
+                       const std::shared_ptr<const Json>& source, const std::string& path = {},
+                       int depth = 0);
 
 private:
     GameObject* CreateFromTemplate(const std::string& templatePath, const Json& d, Transform* parent,
@@ -103,8 +104,9 @@ std::optional<bool> ReadActive(const Json& d, const std::string& where) {
     return std::nullopt;
 }
 
-GameObject* BuildSession::CreateFromTemplate(const std::string& templatePath, const Json& d, Transform* parent,
-                                             const std::string& context, const std::string& where, int depth) {
+GameObject* BuildSession::CreateFromTemplate(const std::string& templatePath, const Json& d,
+                                             Transform* parent, const std::string& context,
+                                             const std::string& where, int depth) {
     const std::string shown = Abbreviated(templatePath);
     for (const std::string& open : templateChain) {
         if (open != templatePath) continue;
@@ -121,8 +123,8 @@ GameObject* BuildSession::CreateFromTemplate(const std::string& templatePath, co
     }
     keepAlive.push_back(tpl);
     templateChain.push_back(templatePath);
-    GameObject* go =
-        Create(*tpl, parent, context + " template '" + shown + "' (" + shown + ".prefab.json)", tpl, {}, depth);
+    GameObject* go = Create(*tpl, parent, context + " template '" + shown + "' (" + shown + ".prefab.json)",
+                            tpl, {}, depth);
     templateChain.pop_back();
     if (go) {
         ApplyPlacement(*go, d, where);
@@ -160,7 +162,8 @@ void BuildSession::AddComponents(GameObject& go, const Json& list, const std::st
 }
 
 GameObject* BuildSession::Create(const Json& d, Transform* parent, const std::string& context,
-                                 const std::shared_ptr<const Json>& source, const std::string& path, int depth) {
+                                 const std::shared_ptr<const Json>& source, const std::string& path,
+                                 int depth) {
     const std::string where = path.empty() ? context : context + " object '" + path + "'";
     if (!d.is_object()) {
         Debug::LogError(where + ": an object description must be a JSON object, not " + LogQuote(d));
@@ -215,7 +218,8 @@ GameObject* BuildSession::Create(const Json& d, Transform* parent, const std::st
             ReportMember(objContext, "children", "a list", *it, "the object has no children");
         } else {
             // Children of a template carry no source of their own: a copy is made from the root.
-            for (const Json& child : *it) Create(child, &go->transform(), context, nullptr, objPath, depth + 1);
+            for (const Json& child : *it)
+                Create(child, &go->transform(), context, nullptr, objPath, depth + 1);
         }
     }
     return go;
@@ -294,12 +298,13 @@ std::shared_ptr<const Json> SceneBuilder::LoadTemplate(std::string_view path) {
                             ".prefab.json) cannot be read");
         return nullptr;
     }
-    const std::string where = "Template \"" + Abbreviated(path) + "\" (" + Abbreviated(path) + ".prefab.json)";
+    const std::string where =
+        "Template \"" + Abbreviated(path) + "\" (" + Abbreviated(path) + ".prefab.json)";
     std::string why;
     std::optional<Json> doc = ParseJsonText(*text, &why);
     if (!doc) {
         Debug::LogError(where + (why.rfind("nests", 0) == 0 ? ": the description " + why + "; it is not built"
-                                                              : " is not valid JSON: " + why));
+                                                            : " is not valid JSON: " + why));
         return nullptr;
     }
     if (!doc->is_object()) {
@@ -325,8 +330,8 @@ GameObject* InstantiateTemplate(std::string_view path, Transform* parent, const 
     BuildSession s;
     s.keepAlive.push_back(tpl);
     s.templateChain.emplace_back(path);
-    GameObject* go =
-        s.Create(*tpl, parent, "template '" + Abbreviated(path) + "' (" + Abbreviated(path) + ".prefab.json)", tpl);
+    GameObject* go = s.Create(
+        *tpl, parent, "template '" + Abbreviated(path) + "' (" + Abbreviated(path) + ".prefab.json)", tpl);
     if (!go) return nullptr;
     go->SetName(go->name() + "(Clone)");
     // Placed before Awake, so the object's first look at itself sees where it stands.

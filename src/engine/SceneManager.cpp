@@ -110,7 +110,8 @@ bool SceneManager::DoLoad(const std::string& name) {
         if (n == name) builder = &b;
     if (!text) {
         std::error_code ec;
-        if (Assets::IsSafeRelativePath("scenes/" + name) && std::filesystem::exists(Assets::Root() / file, ec)) {
+        if (Assets::IsSafeRelativePath("scenes/" + name) &&
+            std::filesystem::exists(Assets::Root() / file, ec)) {
             Debug::LogError("Scene '" + name + "' couldn't be loaded: " + (Assets::Root() / file).string() +
                             " cannot be read");
             return false;

@@ -33,11 +33,14 @@ bool TextNestedDeeperThan(std::string_view text, int limit) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             if (++depth > limit) return true;
         } else if (c == ']' || c == '}') {
@@ -82,7 +85,8 @@ std::string LogQuote(const Json& value) {
 namespace {
 
 bool FitsInt64(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (v.is_number_unsigned())
+        return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (v.is_number_integer()) return true;
     double d = v.get<double>();
     return std::isfinite(d) && d >= -0x1p63 && d < 0x1p63;
@@ -197,8 +201,10 @@ Vec2 FieldReader::Vector2(std::string_view key, Vec2 def) const {
     float f[2];
     Read r = ReadFloats(*v, f);
     if (r == Read::Ok) return Vec2(f[0], f[1]);
-    if (r == Read::OutOfRange) ReportOutOfRange(key, *v);
-    else ReportBadType(key, "[x, y]");
+    if (r == Read::OutOfRange)
+        ReportOutOfRange(key, *v);
+    else
+        ReportBadType(key, "[x, y]");
     return def;
 }
 
@@ -208,8 +214,10 @@ Vec3 FieldReader::Vector3(std::string_view key, Vec3 def) const {
     float f[3];
     Read r = ReadFloats(*v, f);
     if (r == Read::Ok) return Vec3(f[0], f[1], f[2]);
-    if (r == Read::OutOfRange) ReportOutOfRange(key, *v);
-    else ReportBadType(key, "[x, y, z]");
+    if (r == Read::OutOfRange)
+        ReportOutOfRange(key, *v);
+    else
+        ReportBadType(key, "[x, y, z]");
     return def;
 }
 
@@ -226,8 +234,10 @@ Vec4 FieldReader::Vector4(std::string_view key, Vec4 def) const {
         r = ReadFloats(*v, f);
         if (r == Read::Ok) return Vec4(f[0], f[1], f[2], f[3]);
     }
-    if (r == Read::OutOfRange) ReportOutOfRange(key, *v);
-    else ReportBadType(key, "[x, y, z, w]");
+    if (r == Read::OutOfRange)
+        ReportOutOfRange(key, *v);
+    else
+        ReportBadType(key, "[x, y, z, w]");
     return def;
 }
 
@@ -271,15 +281,15 @@ std::vector<std::string> FieldReader::Strings(std::string_view key) const {
 }
 
 std::vector<float> FieldReader::Floats(std::string_view key) const {
-    return ReadList<float>(Raw(key), [](const Json& e) { return e.is_number(); },
-                           [&] { ReportBadType(key, "a list of numbers"); },
-                           [&](const Json& e) { ReportOutOfRange(key, e); });
+    return ReadList<float>(
+        Raw(key), [](const Json& e) { return e.is_number(); },
+        [&] { ReportBadType(key, "a list of numbers"); }, [&](const Json& e) { ReportOutOfRange(key, e); });
 }
 
 std::vector<int> FieldReader::Ints(std::string_view key) const {
-    return ReadList<int>(Raw(key), [](const Json& e) { return e.is_number(); },
-                         [&] { ReportBadType(key, "a list of numbers"); },
-                         [&](const Json& e) { ReportOutOfRange(key, e); });
+    return ReadList<int>(
+        Raw(key), [](const Json& e) { return e.is_number(); },
+        [&] { ReportBadType(key, "a list of numbers"); }, [&](const Json& e) { ReportOutOfRange(key, e); });
 }
 
 GameObject* FieldReader::Object(std::string_view key) const {
@@ -291,7 +301,9 @@ GameObject* FieldReader::Object(std::string_view key) const {
     }
     std::string path = v->get<std::string>();
     GameObject* go = resolver ? resolver->ResolveObject(path) : nullptr;
-    if (!go) Debug::LogError(context + ": field '" + std::string(key) + "' names no object \"" + Abbreviated(path) + "\"");
+    if (!go)
+        Debug::LogError(context + ": field '" + std::string(key) + "' names no object \"" +
+                        Abbreviated(path) + "\"");
     return go;
 }
 
@@ -337,7 +349,8 @@ bool ComponentRegistry::Has(std::string_view name) { return Factories().find(nam
 Component* ComponentRegistry::Add(GameObject& object, std::string_view name) {
     auto it = Factories().find(name);
     if (it == Factories().end()) {
-        Debug::LogError("Unknown component type '" + Abbreviated(name) + "' on '" + Abbreviated(object.name()) + "'");
+        Debug::LogError("Unknown component type '" + Abbreviated(name) + "' on '" +
+                        Abbreviated(object.name()) + "'");
         return nullptr;
     }
     return it->second(object);

@@ -28,7 +28,10 @@ struct Definition {
     Definition() = default;
     Definition(std::string def, bool isSecret, std::function<bool(std::string_view)> check = {},
                std::string expectedText = {})
-        : defaultValue(std::move(def)), secret(isSecret), valid(std::move(check)), expected(std::move(expectedText)) {}
+        : defaultValue(std::move(def)),
+          secret(isSecret),
+          valid(std::move(check)),
+          expected(std::move(expectedText)) {}
 
     std::string defaultValue;
     bool secret = false;
@@ -62,9 +65,11 @@ struct Store {
 
         Constrain(Settings::kPlatform, {"android", "iphone", "ios", "editor", "desktop"},
                   "android, iphone, editor or desktop");
-        Constrain(Settings::kReachability, {"reachable", "lan", "wifi", "carrier", "none", "unreachable", "offline"},
+        Constrain(Settings::kReachability,
+                  {"reachable", "lan", "wifi", "carrier", "none", "unreachable", "offline"},
                   "reachable, carrier or none");
-        Constrain(Settings::kAds, {"grant", "never", "abandon", "scripted"}, "grant, never, abandon or scripted");
+        Constrain(Settings::kAds, {"grant", "never", "abandon", "scripted"},
+                  "grant, never, abandon or scripted");
         definitions[Settings::kAdsDelay].valid = [](std::string_view v) {
             float f = 0.0f;
             return ParseNumber(v, f) && std::isfinite(f) && f >= 0.0f;
@@ -130,7 +135,8 @@ std::string Shown(std::string_view name, std::string_view value) {
     return "\"" + Abbreviated(value) + "\"";
 }
 
-void ReportBad(std::string_view name, std::string_view value, std::string_view expected, std::string_view def) {
+void ReportBad(std::string_view name, std::string_view value, std::string_view expected,
+               std::string_view def) {
     std::string key = std::string(name) + "\n" + std::string(value);
     if (!S().reported.insert(key).second) return;
     Debug::LogWarning("setting '" + std::string(name) + "' (" + Settings::SourceOf(name) +
@@ -158,7 +164,8 @@ bool ParseNumber(std::string_view text, T& out) {
 bool IsWholeNumber(std::string_view text) {
     text = Trim(text);
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -201,8 +208,9 @@ void Settings::Validate() {
             if (Lower(known) == Lower(name)) hint = " (names are lower-case: '" + known + "')";
         std::string key = name + "\n(unknown)";
         if (!s.reported.insert(key).second) continue;
-        Debug::LogWarning("settings: '" + Abbreviated(name) + "' in settings.json is not a setting of this program" +
-                          hint + "; it has no effect");
+        Debug::LogWarning("settings: '" + Abbreviated(name) +
+                          "' in settings.json is not a setting of this program" + hint +
+                          "; it has no effect");
     }
 }
 
@@ -307,7 +315,8 @@ int Settings::GetInt(std::string_view name, int def) {
     int fallback = def;
     if (auto d = DefinedDefault(name); d && ParseNumber(*d, out)) fallback = out;
     int64_t wide = 0;
-    ReportBad(name, *v, ParseNumber(*v, wide) || IsWholeNumber(*v) ? "within the integer range" : "an integer",
+    ReportBad(name, *v,
+              ParseNumber(*v, wide) || IsWholeNumber(*v) ? "within the integer range" : "an integer",
               std::to_string(fallback));
     return fallback;
 }
