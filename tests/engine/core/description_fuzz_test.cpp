@@ -75,12 +75,13 @@ TEST_F(DescriptionFuzzTest, NoInputCrashesThrowsOrRecursesWithoutBound) {
                     if (GameObject* go = SceneBuilder::Instantiate("Fx/T")) Instantiate(*go);
                     break;
                 default: {  // a description handed to the builder
-                    Json d = Json::parse(text, nullptr, false);
-                    if (d.is_discarded()) break;
-                    if (d.is_object() && d.contains("objects"))
-                        SceneBuilder::Build(d["objects"], nullptr, "fuzz");
+                    // Through the engine's own reader: the bare parser recurses on deep text.
+                    std::optional<Json> d = ParseJsonText(text);
+                    if (!d) break;
+                    if (d->is_object() && d->contains("objects"))
+                        SceneBuilder::Build((*d)["objects"], nullptr, "fuzz");
                     else
-                        SceneBuilder::BuildOne(d, nullptr, "fuzz");
+                        SceneBuilder::BuildOne(*d, nullptr, "fuzz");
                 }
             }
             Frames(1);
