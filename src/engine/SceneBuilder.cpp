@@ -359,9 +359,9 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
     auto source = std::static_pointer_cast<const Json>(original.SourceDescription());
     GameObject* copy = nullptr;
     if (source && !source->is_null()) {
-        copy = SceneBuilder::BuildOne(*source, parent, "copy of '" + original.name() + "'");
+        copy = SceneBuilder::BuildOne(*source, parent, "copy of '" + Abbreviated(original.name()) + "'");
     } else {
-        Debug::LogWarning("'" + original.name() + "' was not built from a description; its copy is empty");
+        Debug::LogWarning("'" + Abbreviated(original.name()) + "' was not built from a description; its copy is empty");
         copy = GameObject::Create(original.name(), parent);
         copy->SetTag(original.tag());
         copy->SetLayer(original.layer());
