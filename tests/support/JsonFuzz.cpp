@@ -1,6 +1,7 @@
 #include "support/JsonFuzz.h"
 
 #include <cstdlib>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -62,6 +63,13 @@ int FuzzRuns(int ciRuns) {
 uint64_t FuzzSeed() {
     if (const char* v = std::getenv("LAVA_FUZZ_SEED"); v && *v) return std::strtoull(v, nullptr, 10);
     return 20261226;
+}
+
+void KeepLastFuzzInput(const std::string& input) {
+    const char* file = std::getenv("LAVA_FUZZ_LAST");
+    if (!file || !*file) return;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << input;
 }
 
 std::string JsonFuzzer::Nested(int levels) {

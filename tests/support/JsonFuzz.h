@@ -14,6 +14,9 @@ namespace testsupport {
 int FuzzRuns(int ciRuns);
 // LAVA_FUZZ_SEED when set, else a fixed seed.
 uint64_t FuzzSeed();
+// Writes `input` to the file LAVA_FUZZ_LAST names (nothing when unset), before the input is
+// tried: after a crash or a hang that file holds the input that caused it.
+void KeepLastFuzzInput(const std::string& input);
 
 class JsonFuzzer {
 public:

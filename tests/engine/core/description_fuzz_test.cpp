@@ -61,6 +61,7 @@ TEST_F(DescriptionFuzzTest, NoInputCrashesThrowsOrRecursesWithoutBound) {
     const int runs = testsupport::FuzzRuns(150);
     for (int run = 0; run < runs; ++run) {
         const std::string text = fuzz.Next(corpus);
+        testsupport::KeepLastFuzzInput(text);
         SCOPED_TRACE("run " + std::to_string(run) + " of seed " + std::to_string(testsupport::FuzzSeed()));
         log->Clear();
         EXPECT_NO_THROW({

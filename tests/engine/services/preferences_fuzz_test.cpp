@@ -61,8 +61,10 @@ TEST_F(PreferencesFuzzTest, AnyFileOpensAndWhatLoadedIsWrittenBackWhole) {
         SCOPED_TRACE("run " + std::to_string(run) + " of seed " + std::to_string(testsupport::FuzzSeed()));
         for (auto& e : fs::directory_iterator(profile.path())) fs::remove_all(e.path());
         {
+            const std::string text = fuzz.Next(corpus);
+            testsupport::KeepLastFuzzInput(text);
             std::ofstream out(file, std::ios::binary);
-            out << fuzz.Next(corpus);
+            out << text;
         }
         Restart();
         log->Clear();
