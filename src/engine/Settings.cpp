@@ -248,6 +248,11 @@ bool Settings::LoadFile(const std::filesystem::path& file) {
         Debug::LogError("settings: " + file.string() + " is not valid JSON (byte " + std::to_string(e.byte) +
                         "); it is ignored and the defaults are used");
         return false;
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for any type (1e400); the message would quote it, so it is not shown.
+        Debug::LogError("settings: " + file.string() +
+                        " holds a number too large to read; it is ignored and the defaults are used");
+        return false;
     }
     if (!doc.is_object()) {
         Debug::LogError(

@@ -9,7 +9,7 @@ set(lava_runner_cases
   frames_out_of_range
   lobby_is_a_list lobby_is_a_text lobby_is_null lobby_is_empty lobby_with_a_bad_name lobby_nested_10000_deep
   no_build_list no_asset_folder
-  corrupt_prefs profile_folder_blocked bad_settings)
+  corrupt_prefs profile_folder_blocked bad_settings settings_number_too_large)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   foreach(name ${lava_runner_cases})
@@ -114,6 +114,9 @@ elseif(CASE STREQUAL "bad_settings")
   file(WRITE ${profile}/settings.json [=[{"platform": "xyz", "ads_delay": "nan", "timezone_offset_minutes": 9999,
     "Timezone_Offset_Minutes": 60}]=])
   set(says "setting 'platform' (settings.json): \"xyz\" is not android, iphone, editor or desktop")
+elseif(CASE STREQUAL "settings_number_too_large")
+  file(WRITE ${profile}/settings.json [=[{"ads_delay": 1e400}]=])
+  set(says "settings.json holds a number too large to read; it is ignored and the defaults are used")
 else()
   message(FATAL_ERROR "no runner case '${CASE}'")
 endif()

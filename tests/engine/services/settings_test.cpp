@@ -100,7 +100,8 @@ TEST_F(SettingsTest, AMissingFileIsFine) {
 
 TEST_F(SettingsTest, AMalformedFileIsReportedAndIgnored) {
     for (const char* text :
-         {"{\"platform\": \"desktop\"", "[\"platform\", \"desktop\"]", "platform=desktop"}) {
+         {"{\"platform\": \"desktop\"", "[\"platform\", \"desktop\"]", "platform=desktop",
+          "{\"platform\": \"desktop\", \"ads_delay\": 1e400}"}) {
         WriteSettings(text);
         log.Clear();
         EXPECT_FALSE(Settings::Load(profile.path())) << text;
