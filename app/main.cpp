@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lava-arena: %s (see --help)\n", e.what());
         return 2;
     }
+    if (profile.empty()) {
+        std::fprintf(stderr, "lava-arena: --profile: the folder name is empty (see --help)\n");
+        return 2;
+    }
     options.profileDir = profile;
     options.startUnixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())

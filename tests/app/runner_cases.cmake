@@ -6,7 +6,7 @@
 set(lava_runner_cases
   date_with_a_blank date_with_a_tail date_before_1970 date_not_a_day
   seed_beyond_64_bits seed_empty seed_not_a_number seed_largest_unsigned
-  frames_out_of_range
+  frames_out_of_range profile_empty
   lobby_is_a_list lobby_is_a_text lobby_is_null lobby_is_empty lobby_with_a_bad_name lobby_nested_10000_deep
   no_build_list no_asset_folder
   corrupt_prefs profile_folder_blocked bad_settings settings_number_too_large)
@@ -32,6 +32,7 @@ set(empty_arg OFF)   # pass "" as the last argument
 set(code 0)
 set(says "")         # a fragment stderr must hold
 set(writes ON)       # whether the profile may be written
+set(profile_arg ON)  # pass --profile PROFILE (off when the case gives its own)
 
 if(CASE STREQUAL "date_with_a_blank")
   set(args --date "2024-01-01 10:30:00")
@@ -68,6 +69,12 @@ elseif(CASE STREQUAL "frames_out_of_range")
   set(args --frames 99999999999)
   set(code 2)
   set(says "--frames")
+elseif(CASE STREQUAL "profile_empty")
+  set(args --profile)
+  set(profile_arg OFF)
+  set(empty_arg ON)
+  set(code 2)
+  set(says "--profile: the folder name is empty")
 elseif(CASE STREQUAL "lobby_is_a_list")
   set(scene "[1, 2, 3]")
   set(code 1)
@@ -124,7 +131,11 @@ endif()
 if(EXISTS ${WORK}/assets/scenes)
   file(WRITE ${WORK}/assets/scenes/Scene_Ui_New.json "${scene}")
 endif()
-set(cmd ${PROG} --assets ${WORK}/assets --profile ${profile} --frames 2 ${args})
+set(cmd ${PROG} --assets ${WORK}/assets --frames 2)
+if(profile_arg)
+  list(APPEND cmd --profile ${profile})
+endif()
+list(APPEND cmd ${args})
 if(empty_arg)
   execute_process(COMMAND ${cmd} "" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 else()
