@@ -10,13 +10,21 @@
 
 namespace data {
 
-void EnergySystem::Register() { engine::ComponentRegistry::Register<EnergySystem>(kTypeName); }
+void EnergySystem::Register() {
+    engine::ComponentRegistry::Register<EnergySystem>(kTypeName);
+}
 
-EnergySystem* EnergySystem::Ins() { return ins; }
+EnergySystem* EnergySystem::Ins() {
+    return ins;
+}
 
-int EnergySystem::Energy() { return std::clamp(GameDataManager::GetInt(kEnergyKey, MaxEnergy), 0, MaxEnergy); }
+int EnergySystem::Energy() {
+    return std::clamp(GameDataManager::GetInt(kEnergyKey, MaxEnergy), 0, MaxEnergy);
+}
 
-void EnergySystem::SetEnergy(int value) { GameDataManager::SetInt(kEnergyKey, value); }
+void EnergySystem::SetEnergy(int value) {
+    GameDataManager::SetInt(kEnergyKey, value);
+}
 
 void EnergySystem::Awake() {
     if (!ins) ins = this;
@@ -28,7 +36,8 @@ void EnergySystem::Start() {
     // Time since the game last went away counts, as a return from the background would.
     CountTimeAway(core::CommonFunction::GetOutGameTime(), core::CommonFunction::NowUnixSeconds());
     UpdateEverySec();
-    InvokeRepeating("UpdateEverySec", [this] { UpdateEverySec(); }, 1.0f, 1.0f);
+    InvokeRepeating(
+        "UpdateEverySec", [this] { UpdateEverySec(); }, 1.0f, 1.0f);
 }
 
 void EnergySystem::OnDestroy() {
@@ -36,7 +45,9 @@ void EnergySystem::OnDestroy() {
     if (ins == this) ins = nullptr;
 }
 
-void EnergySystem::OnApplicationQuit() { SaveCountedTo(); }
+void EnergySystem::OnApplicationQuit() {
+    SaveCountedTo();
+}
 
 void EnergySystem::OnApplicationPause(bool paused) {
     if (paused) {
@@ -106,8 +117,9 @@ bool EnergySystem::Cast(int cost) {
 }
 
 void EnergySystem::SendRefresh() const {
-    core::MgrBroadCast::SendBroadCast(core::BroadCastType::UIRefreshEnergy,
-                                      {std::any(recoverSec - counter), std::any(nowEnergy), std::any(MaxEnergy)});
+    core::MgrBroadCast::SendBroadCast(
+        core::BroadCastType::UIRefreshEnergy,
+        {std::any(recoverSec - counter), std::any(nowEnergy), std::any(MaxEnergy)});
 }
 
 }  // namespace data
