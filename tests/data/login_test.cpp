@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/audio/MgrMusic.h"
 #include "core/json/JsonUtilityPlus.h"
@@ -217,6 +218,37 @@ TEST_F(LoginSeamsTest, TheLoadRunsThroughTheAudioManagerWhichGetsTheMusicTable) 
     data::Android2Vessa::abtestJson = R"({"offline":1})";
     EXPECT_TRUE(core::CommonFunction::GetABTestValue("offline"));
     data::Android2Vessa::abtestJson.clear();
+}
+
+}  // namespace
+
+namespace {
+
+class FirstRunLanguageTest : public datatest::DataTest {
+protected:
+    void TearDown() override {
+        if (saved)
+            setenv("LC_ALL", saved->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        datatest::DataTest::TearDown();
+    }
+    std::optional<std::string> saved =
+        std::getenv("LC_ALL") ? std::optional<std::string>(std::getenv("LC_ALL")) : std::nullopt;
+};
+
+TEST_F(FirstRunLanguageTest, TheDeviceLanguagePicksTheProfileLanguage) {
+    const std::pair<const char*, const char*> cases[] = {{"zh_CN.UTF-8", "Chinese"},
+                                                         {"zh_TW.UTF-8", "Chinese2"},
+                                                         {"ja_JP.UTF-8", "English"},
+                                                         {"en_US.UTF-8", "English"}};
+    for (auto [locale, language] : cases) {
+        SCOPED_TRACE(locale);
+        setenv("LC_ALL", locale, 1);
+        engine::PlayerPrefs::DeleteAll();
+        MgrGameDataLogin::CreateInstance().Login(nullptr);
+        EXPECT_EQ(GameDataManager::SystemLanguage(), language);
+    }
 }
 
 }  // namespace
