@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
+#include "data/DataSeams.h"
 #include "data/tables/MgrRefData.h"
 #include "data/tables/RefTables.h"
+#include "data/tables/SkillInfoTables.h"
 #include "data/tables/SkillTables.h"
 #include "engine/Log.h"
 
@@ -142,6 +144,26 @@ TEST_F(LoaderTest, AFailedTableIsNamedAndTheRestStillLoad) {
     ASSERT_EQ(problems.size(), 31u);  // the other thirty are missing from this root
     EXPECT_EQ(problems[1].asset, "ModelList");
     EXPECT_NE(problems[1].faults.at(0).find("not JSON"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class UnlistedTableTest : public datatest::DataTest {};
+
+TEST_F(UnlistedTableTest, ATableOutsideTheLoadListStaysEmptyAndNotLoaded) {
+    data::LoadAllReferenceTables(nullptr);
+    data::RefSkillInfoList& info = data::RefSkillInfoList::Instance();
+    EXPECT_FALSE(info.IsLoaded());
+    EXPECT_EQ(info.Count(), 0);
+    EXPECT_EQ(info.GetRefSkillInfoBySkillId(1007), nullptr);
+    EXPECT_EQ(info.GetRefSkillInfoById(1), nullptr);
+    // It reads rows like any other table when given some.
+    info.Add(R"([{"id":1,"skillId":1007,"skillValueRate":0.5,"skillDoNotMoveWhenAttack":true}])");
+    ASSERT_NE(info.GetRefSkillInfoBySkillId(1007), nullptr);
+    EXPECT_TRUE(info.GetRefSkillInfoBySkillId(1007)->skillDoNotMoveWhenAttack);
+    info.InitLogout();
 }
 
 }  // namespace
