@@ -1,5 +1,7 @@
 #include "Boot.h"
 
+#include "LobbyData.h"
+
 #include "core/audio/MgrMusic.h"
 #include "core/util/CommonFunction.h"
 #include "engine/Assets.h"
@@ -163,8 +165,9 @@ int Run(const RunOptions& options) {
         engine::Random::InitState(static_cast<int>(options.seed));
         engine::CryptoRandom::SetDeterministicSeed(static_cast<uint64_t>(options.seed));
     }
-    // A broken prefs.json was reported and set aside; the run goes on with an empty store.
-    engine::Application::OpenProfile(options.profileDir);
+    // A broken prefs.json was reported and set aside; the run goes on with an empty store,
+    // and the login knows not to treat that store as an old data version to wipe.
+    OpenLobbyProfile(options.profileDir);
     RegisterAllComponents();
     engine::Settings::Validate();
 
@@ -181,6 +184,7 @@ int Run(const RunOptions& options) {
     }
     std::printf("Loaded scene %s (build index %d) with %zu objects\n", lobby.c_str(),
                 engine.scenes().GetActiveScene().buildIndex, engine.ObjectCount());
+    ShowLobbyData(stdout);
 
     constexpr double kFrame = 1.0 / 60.0;
     auto next = std::chrono::steady_clock::now();
