@@ -49,13 +49,14 @@ public:
     float playerApRate = 1.0f;
     float playerCoolCDRate = 0, playerDoubleRate = 0, playerVampireRate = 0;
     int playerRegionValue = 0;
-    float playerBloodRate = 0, playerExpRate = 0, player_5011_Rate = 0, player_5012_Rate = 0, player_5013_Rate = 0;
+    float playerBloodRate = 0, playerExpRate = 0, player_5011_Rate = 0, player_5012_Rate = 0,
+          player_5013_Rate = 0;
     int player_5014_Value = 0, player_5015_Value = 0;
     std::vector<int> SkillIDList;
     std::vector<std::string> RuneSkillIDList;
     std::vector<int> passiveSkillIdList;
     std::vector<std::string> PassiveSkillList;  // picked in the match; not stored
-    std::array<int, 3> ScoreArray{0, 0, 0};      // kills, deaths, assists
+    std::array<int, 3> ScoreArray{0, 0, 0};     // kills, deaths, assists
     // Damage taken in the current life per attacker id, in the order the attackers first hit.
     std::vector<std::pair<std::string, int>> DamageList;
     std::string wasKilledby_ID = "0";

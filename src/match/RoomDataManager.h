@@ -112,8 +112,10 @@ public:
     // ---- sorting and the scoreboard
     std::vector<RecordPtr> getSortedPlayPrivateDataList() const;
     // Attacker ids by damage, highest first; among equals the earlier attacker stays first.
-    static std::vector<std::string> getSortedDamegeList(const std::vector<std::pair<std::string, int>>& damage);
-    std::vector<RecordPtr> getSortedList(const std::function<bool(const PlayerPrivateData&, const PlayerPrivateData&)>& judge) const;
+    static std::vector<std::string> getSortedDamegeList(
+        const std::vector<std::pair<std::string, int>>& damage);
+    std::vector<RecordPtr> getSortedList(
+        const std::function<bool(const PlayerPrivateData&, const PlayerPrivateData&)>& judge) const;
     void RefreshShowData();
     void CreateRankItem(ScoreRowView& row, const PlayerPrivateData& record, int rank);
 
@@ -124,7 +126,8 @@ public:
     RecordPtr GetPlayerDataByPlayerId(const std::string& playerId, bool useInitDic = false) const;
     std::vector<RecordPtr>& GetAllPlayerData() { return _list; }
     std::vector<CharacterRef> GetTeamPlayerCtrl(int teamId) const;
-    std::vector<RecordPtr> GetPlayersBySkillTarget(int teamId, const std::string& selfId, SkillTargetEnum targetType) const;
+    std::vector<RecordPtr> GetPlayersBySkillTarget(int teamId, const std::string& selfId,
+                                                   SkillTargetEnum targetType) const;
     std::vector<RoomCharacter*> GetNearPosPlayers(const engine::Vec3& pos, float distance, bool includeBoss,
                                                   const std::string& safeNames) const;
     std::string GetLowBloodPlayerID() const;

@@ -82,7 +82,10 @@ BattleResultInfo::BattleResultInfo(int _battleRank, const PlayerPrivateData& _da
     battleKillNum = _data.ScoreArray[0];
     battleBeKillNum = _data.ScoreArray[1];
     battleAssistNum = _data.ScoreArray[2];
-    const int bonus = _battleRank == 1 ? 3000000 : _battleRank == 2 ? 2000000 : _battleRank == 3 ? 1000000 : 0;
+    const int bonus = _battleRank == 1   ? 3000000
+                      : _battleRank == 2 ? 2000000
+                      : _battleRank == 3 ? 1000000
+                                         : 0;
     sortNum = bonus + battleScore + battleKillNum + battleAssistNum - battleBeKillNum;
 }
 

@@ -13,10 +13,10 @@ enum class RoomType : int32_t {
     SoloRank = 3,
     TrainingRoom = 4,
     GuideRoom = 5,
-    LaveSeason = 8,         // season challenge
-    LavaRank = 9,           // the main battle
-    LavaRankDeadFight = 10, // endless
-    LavaGuide = 11,         // tutorial match
+    LaveSeason = 8,          // season challenge
+    LavaRank = 9,            // the main battle
+    LavaRankDeadFight = 10,  // endless
+    LavaGuide = 11,          // tutorial match
 };
 
 // "LavaRank" for 9; the number in decimal for the values without a name (6, 7, ...).

@@ -27,8 +27,11 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         LaunchHooks& hooks = LaunchHooks::Get();
-        hooks.waitRefreshNum = [this](int num, int total) { joins.push_back(std::to_string(num) + "/" + std::to_string(total)); };
-        hooks.comboAddRecord = [this](const std::string& killer, const std::string& killed, int times, int, int, int, int) {
+        hooks.waitRefreshNum = [this](int num, int total) {
+            joins.push_back(std::to_string(num) + "/" + std::to_string(total));
+        };
+        hooks.comboAddRecord = [this](const std::string& killer, const std::string& killed, int times, int,
+                                      int, int, int) {
             banners.push_back({killer + ">" + killed + "#" + std::to_string(times), E().time().time});
         };
     }
@@ -107,9 +110,9 @@ TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {
         int model;
     };
     const Case cases[] = {
-        {RoomType::LavaRank, 10, true, false, 3},     {RoomType::LaveSeason, 10, true, false, 3},
+        {RoomType::LavaRank, 10, true, false, 3},          {RoomType::LaveSeason, 10, true, false, 3},
         {RoomType::LavaRankDeadFight, 10, true, false, 3}, {RoomType::LavaGuide, 2, true, false, 15},
-        {RoomType::TeamRank, 15, true, true, -1},     {RoomType::SelfRoom, 9, false, false, -1},
+        {RoomType::TeamRank, 15, true, true, -1},          {RoomType::SelfRoom, 9, false, false, -1},
     };
     engine::PlayerPrefs::SetInt("GameDataPlayerCurrModelId", 3);
     for (const Case& c : cases) {
@@ -168,7 +171,12 @@ TEST_F(LauncherTest, GivingUpBeforeTheStartCallGivesTheEnergyBack) {
         EXPECT_EQ(LaunchData::Energy(), 15);
         FramesUntil([&] { return Records().size() == 1u + robotsBeforeLoss || !Room(); }, 60 * 5);
         if (robotsBeforeLoss > 0) engine::Settings::Set(engine::Settings::kReachability, "none");
-        FramesUntil([&] { started = started || Started(); return !Room(); }, 60 * 5);
+        FramesUntil(
+            [&] {
+                started = started || Started();
+                return !Room();
+            },
+            60 * 5);
         EXPECT_FALSE(started);
         EXPECT_EQ(Room(), nullptr);
         EXPECT_EQ(L().gameRoomState, GameRoomState::None);
