@@ -9,6 +9,7 @@
 #include "MatchFixture.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "data/profile/GameDataManager.h"
 #include "match/LaunchData.h"
 #include "match/NetSyncBase.h"
 #include "net/NetworkBehaviour.h"
@@ -42,10 +43,10 @@ protected:
 };
 
 TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
-    engine::PlayerPrefs::SetInt("GameData_PlayerRankLevel", 1234);
-    const int energy = LaunchData::Energy();
+    data::GameDataManager::SetRankLevel(1234);
+    const int before = LaunchData::Energy();
     L().GameStartButton(RoomType::LavaRank);
-    EXPECT_EQ(LaunchData::Energy(), energy - LaunchManager::energyCast);
+    EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);
     ASSERT_NE(Room(), nullptr);
     // Created and joined inside the press: the local record is there at once.
     EXPECT_EQ(L().gameRoomState, GameRoomState::WaitingPlayer);
@@ -98,7 +99,7 @@ TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
     Frames(1);
     EXPECT_EQ(E().scenes().GetActiveScene().name, "KorrBasics_Room_30001");
     EXPECT_EQ(LaunchManager::nowLevel, 1);
-    EXPECT_EQ(LaunchData::Energy(), energy - LaunchManager::energyCast);  // spent for good
+    EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);  // spent for good
 }
 
 TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {
@@ -114,7 +115,7 @@ TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {
         {RoomType::LavaRankDeadFight, 10, true, false, 3}, {RoomType::LavaGuide, 2, true, false, 15},
         {RoomType::TeamRank, 15, true, true, -1},          {RoomType::SelfRoom, 9, false, false, -1},
     };
-    engine::PlayerPrefs::SetInt("GameDataPlayerCurrModelId", 3);
+    data::GameDataManager::SetPlayerCurrModelId(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(match::RoomTypeName(c.type));
         L().CreateRoomWithMyOptions(c.type);
@@ -142,14 +143,14 @@ TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {
 }
 
 TEST_F(LauncherTest, TooLittleEnergyStartsNothingAndASecondPressIsIgnored) {
-    engine::PlayerPrefs::SetInt("GameData_RoomType", static_cast<int>(RoomType::LavaRankDeadFight));
-    engine::PlayerPrefs::SetInt("EnergySystem_Energy", 4);
+    data::GameDataManager::SetRoomType(RoomType::LavaRankDeadFight);
+    SetEnergy(4);
     L().GameStartButton(RoomType::LavaRank);
     EXPECT_EQ(Room(), nullptr);
     EXPECT_EQ(L().gameRoomState, GameRoomState::None);
     EXPECT_EQ(LaunchData::GetRoomType(), RoomType::LavaRankDeadFight);
 
-    engine::PlayerPrefs::SetInt("EnergySystem_Energy", 5);
+    SetEnergy(5);
     L().GameStartButton(RoomType::LavaRank);
     ASSERT_NE(Room(), nullptr);
     const std::string first = Room()->Name();
@@ -163,7 +164,7 @@ TEST_F(LauncherTest, GivingUpBeforeTheStartCallGivesTheEnergyBack) {
     for (int robotsBeforeLoss : {0, 3}) {
         SCOPED_TRACE(robotsBeforeLoss);
         engine::Settings::Unset(engine::Settings::kReachability);
-        engine::PlayerPrefs::SetInt("EnergySystem_Energy", 20);
+        SetEnergy(20);
         bool started = false;
         LaunchHooks::Get().waitUpdate = [&](int, const std::string&, const std::string&) {};
         if (robotsBeforeLoss == 0) engine::Settings::Set(engine::Settings::kReachability, "none");
