@@ -1,5 +1,7 @@
 #include "Boot.h"
 
+#include "battle/pools/BuildingPool.h"
+#include "battle/pools/GamePool.h"
 #include "core/audio/MgrMusic.h"
 #include "engine/Assets.h"
 #include "engine/Device.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
 #include "lobby/EventTriggerListener.h"
+#include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 
 #include <chrono>
@@ -68,6 +71,9 @@ void RegisterAllComponents() {
     hud::CustomDepth::Register();
     lobby::EventTriggerListener::Register();
     core::MgrMusic::Register();
+    match::RegisterMatchComponents();
+    battle::GamePool::Register();
+    battle::BuildingPool::Register();
 }
 
 int Run(const RunOptions& options) {
