@@ -118,6 +118,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     data::MgrGameDataLogin::NoteProfileStoreOpened(storeClean);
     RegisterAllComponents();
     data::EnergySystem::Register();
+    match::RegisterMatchScenes();
 
     const std::string lobby = engine.scenes().NameOfBuildIndex(0);
     if (lobby.empty() || !engine.scenes().LoadSceneNow(lobby)) {

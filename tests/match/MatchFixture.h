@@ -32,6 +32,7 @@ protected:
         engine::Settings::Reset();
         net::RegisterNetComponents();
         match::RegisterMatchComponents();
+        match::RegisterMatchScenes();
         match::LaunchHooks::Reset();
         core::RandomTool::ResetSeed();
         engine::Random::InitState(7);

@@ -12,6 +12,7 @@
 #include "data/profile/GameDataManager.h"
 #include "match/LaunchData.h"
 #include "match/NetSyncBase.h"
+#include "match/RoomDataManager.h"
 #include "net/NetworkBehaviour.h"
 
 namespace {
@@ -99,6 +100,11 @@ TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
     Frames(1);
     EXPECT_EQ(E().scenes().GetActiveScene().name, "KorrBasics_Room_30001");
     EXPECT_EQ(LaunchManager::nowLevel, 1);
+    Frames(1);
+    ASSERT_NE(match::RoomDataManager::instance(), nullptr);
+    EXPECT_TRUE(match::RoomDataManager::instance()->InitDown);
+    EXPECT_EQ(match::RoomDataManager::instance()->allInitPlayer_Dic.size(), 10u);
+    EXPECT_EQ(L().RobotIDs.size(), 9u);  // listed for the battle manager's spawner
     EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);  // spent for good
 }
 
