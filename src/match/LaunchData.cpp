@@ -11,18 +11,42 @@ namespace match {
 
 using data::GameDataManager;
 
-RoomType LaunchData::GetRoomType() { return GameDataManager::RoomType(); }
-void LaunchData::SetRoomType(RoomType type) { GameDataManager::SetRoomType(type); }
-std::string LaunchData::PlayerID() { return GameDataManager::PlayerID(); }
-std::string LaunchData::PlayerNickname() { return GameDataManager::PlayerNickname(); }
-int LaunchData::RankLevel() { return GameDataManager::RankLevel(); }
-int LaunchData::PlayerCurrModelId() { return GameDataManager::PlayerCurrModelId(); }
-int LaunchData::PlayerMaxModelId() { return GameDataManager::PlayerMaxModelId(); }
-int LaunchData::BattleLevel() { return GameDataManager::BattleLevel(); }
-int LaunchData::PlayerRank() { return GameDataManager::PlayerRank(); }
-bool LaunchData::IsOpenGuide() { return GameDataManager::IsOpenGuide(); }
-int LaunchData::GuideLevel() { return GameDataManager::GuideLevel(); }
-int LaunchData::LocalServerTime() { return static_cast<int>(GameDataManager::LocalServerTime()); }
+RoomType LaunchData::GetRoomType() {
+    return GameDataManager::RoomType();
+}
+void LaunchData::SetRoomType(RoomType type) {
+    GameDataManager::SetRoomType(type);
+}
+std::string LaunchData::PlayerID() {
+    return GameDataManager::PlayerID();
+}
+std::string LaunchData::PlayerNickname() {
+    return GameDataManager::PlayerNickname();
+}
+int LaunchData::RankLevel() {
+    return GameDataManager::RankLevel();
+}
+int LaunchData::PlayerCurrModelId() {
+    return GameDataManager::PlayerCurrModelId();
+}
+int LaunchData::PlayerMaxModelId() {
+    return GameDataManager::PlayerMaxModelId();
+}
+int LaunchData::BattleLevel() {
+    return GameDataManager::BattleLevel();
+}
+int LaunchData::PlayerRank() {
+    return GameDataManager::PlayerRank();
+}
+bool LaunchData::IsOpenGuide() {
+    return GameDataManager::IsOpenGuide();
+}
+int LaunchData::GuideLevel() {
+    return GameDataManager::GuideLevel();
+}
+int LaunchData::LocalServerTime() {
+    return static_cast<int>(GameDataManager::LocalServerTime());
+}
 
 bool LaunchData::CastEnergy(int amount) {
     data::EnergySystem* energy = data::EnergySystem::Ins();
@@ -45,9 +69,15 @@ int LaunchData::Energy() {
     return energy ? energy->nowEnergy : data::EnergySystem::Energy();
 }
 
-std::string LaunchData::LocalCountry() { return data::RefCountryList::Instance().GetLocalCountry(); }
-std::string LaunchData::RandomCountry() { return data::RefCountryList::Instance().GetRandomCountry(); }
-int LaunchData::RandomModel(int rankLevel) { return data::RefModelList::Instance().GetRandomModel(rankLevel); }
+std::string LaunchData::LocalCountry() {
+    return data::RefCountryList::Instance().GetLocalCountry();
+}
+std::string LaunchData::RandomCountry() {
+    return data::RefCountryList::Instance().GetRandomCountry();
+}
+int LaunchData::RandomModel(int rankLevel) {
+    return data::RefModelList::Instance().GetRandomModel(rankLevel);
+}
 
 int LaunchData::RankLevelOfPoints(int points) {
     const data::RefNewRank* rank = data::RefRankList::Instance().GetCurrRank(points);
