@@ -3,6 +3,7 @@
 #include "match/RoomDataManager.h"
 
 #include "core/util/CommonFunction.h"
+#include "match/BattlePersonInfo.h"
 #include "match/LaunchData.h"
 #include "match/LaunchManager.h"
 
