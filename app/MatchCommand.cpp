@@ -1,11 +1,11 @@
 #include "MatchCommand.h"
 
+#include "LobbyData.h"
+
 #include "battle/pools/BuildingPool.h"
 #include "battle/pools/GamePool.h"
 #include "core/util/RandomTool.h"
-#include "data/profile/EnergySystem.h"
 #include "data/profile/GameDataManager.h"
-#include "data/profile/MgrGameDataLogin.h"
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -114,10 +114,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         engine::CryptoRandom::SetDeterministicSeed(static_cast<uint64_t>(options.seed));
     }
     core::RandomTool::ResetSeed();
-    const bool storeClean = engine::Application::OpenProfile(options.profileDir);
-    data::MgrGameDataLogin::NoteProfileStoreOpened(storeClean);
+    OpenLobbyProfile(options.profileDir);
     RegisterAllComponents();
-    data::EnergySystem::Register();
     match::RegisterMatchScenes();
 
     const std::string lobby = engine.scenes().NameOfBuildIndex(0);
@@ -127,12 +125,11 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         return 1;
     }
 
-    // The lobby's data side: tables, login (the first run makes the profile), energy, launcher.
-    data::MgrGameDataLogin& login = data::MgrGameDataLogin::CreateInstance();
-    login.Init([&login] { login.Login(nullptr); });
-    auto* energyObject = engine::GameObject::Create("EnergySystem");
-    engine::DontDestroyOnLoad(*energyObject);
-    energyObject->AddComponent<data::EnergySystem>();
+    // The lobby's data side: tables, login (the first run makes the profile), energy; then
+    // the launcher. With --json the lobby's lines are not printed.
+    std::FILE* lobbyOut = matchOptions.json ? std::fopen("/dev/null", "w") : stdout;
+    ShowLobbyData(lobbyOut ? lobbyOut : stdout);
+    if (lobbyOut && lobbyOut != stdout) std::fclose(lobbyOut);
     auto* launchObject = engine::GameObject::Create("LaunchManager");
     match::LaunchManager* launch = launchObject->AddComponent<match::LaunchManager>();
     engine.Tick(1.0 / 60.0);  // the lobby's first frame: everything has started
