@@ -209,6 +209,36 @@ TEST_F(LauncherTest, TutorialStartsWithoutNetworkOnTheFrameAfterItsPanelOpens) {
     EXPECT_FALSE(E().scenes().HasPendingLoad());  // the tutorial plays in the lobby scene
 }
 
+TEST_F(LauncherTest, EndlessFillsSilentlyOneRobotAFrameAndPlaysItsOwnScene) {
+    int overlayOpens = 0;
+    LaunchHooks::Get().wait4Open = [&] { ++overlayOpens; };
+    LaunchHooks::Get().waitOpen = [] { ADD_FAILURE() << "the endless mode waits behind its own overlay"; };
+    const int before = LaunchData::Energy();
+    L().GameStartButton(RoomType::LavaRankDeadFight);
+    EXPECT_EQ(LaunchData::Energy(), before);  // the endless button pays with a ticket, not here
+    Seconds(0.95);
+    FramesUntil([&] { return L().gameRoomState == GameRoomState::PrepareData; }, 10);
+    EXPECT_EQ(L().gameRoomState, GameRoomState::PrepareData);
+    const int frames = FramesUntil([&] { return Started(); });
+    EXPECT_EQ(frames, 9);
+    EXPECT_TRUE(joins.empty());  // no fake joining sequence
+    EXPECT_GT(overlayOpens, 0);
+    EXPECT_EQ(Records().size(), 10u);
+    EXPECT_EQ(Ext::GetRoomMapName(*Room()), "KorrBasics_Room_30001");  // the scene goes by room type
+    Frames(1);
+    EXPECT_EQ(E().scenes().GetActiveScene().name, "KorrBasics_Room_30002");
+}
+
+TEST_F(LauncherTest, ARoomTypeWithoutAFillerIsLeftAfterThirtySeconds) {
+    L().GameStartButton(RoomType::TeamRank);
+    ASSERT_NE(Room(), nullptr);
+    Seconds(29.9);
+    EXPECT_EQ(L().gameRoomState, GameRoomState::WaitingPlayer);
+    Seconds(0.2);
+    EXPECT_EQ(L().gameRoomState, GameRoomState::None);
+    EXPECT_EQ(Room(), nullptr);
+}
+
 TEST_F(LauncherTest, KillFeedShowsTheLocalPlayersKillsHalfASecondApartAndForgetsThemWithTheRoom) {
     L().gameTimeInt = 9999;
     for (const char* killer : {"Tester", "Other", "Tester", "Tester"})
