@@ -43,6 +43,10 @@ struct ScoreRowView {
     bool deadIconShown = false;
     engine::Color deadIconColor{1, 1, 1, 1};
     engine::Color nameBgColor{0, 0, 0, 0};
+    // Used by the nine-row variant and its own row only.
+    std::string playerLevelTxt;
+    bool rankFirstImageShown = false;
+    std::string playerScoreTxt, killTxt, deathTxt, assistTxt;
 };
 
 // One row of the results, built from a record (the results and challenge windows use it).
@@ -94,6 +98,11 @@ public:
     // The battle HUD's scoreboard rows and the local kill text (set by the battle layer).
     std::function<std::vector<ScoreRowView*>()> rankItemList = [] { return std::vector<ScoreRowView*>{}; };
     std::function<void(const std::string&)> setKillText = [](const std::string&) {};
+    // The separate own row and the battle HUD's kill, death and assist texts.
+    std::function<ScoreRowView*()> rankItemSelf = [] { return nullptr; };
+    std::function<std::array<std::string, 3>()> killDeathAssistTexts = [] {
+        return std::array<std::string, 3>{};
+    };
 
     // ---- robots
     void CreateRobot(bool ignoreCheck);
@@ -118,6 +127,9 @@ public:
         const std::function<bool(const PlayerPrivateData&, const PlayerPrivateData&)>& judge) const;
     void RefreshShowData();
     void CreateRankItem(ScoreRowView& row, const PlayerPrivateData& record, int rank);
+    // Nine rows of every record (registered first, then the initial ones not registered)
+    // and the local player's own row.
+    void RefreshShowDataFor10001();
 
     // ---- lookups
     RoomCharacter* GetPlayerCtrl(const std::string& playerID) const;

@@ -220,6 +220,21 @@ TEST_F(RoomDataManagerTest, ScoreboardRanksLivingAboveDeadAndMarksTheLocalHero) 
     EXPECT_FALSE(rows[2].imgFlagShown);
     EXPECT_EQ(rows[3].playerNameTxt, "stale");  // rows past the records keep what they showed
 
+    // The nine-row variant also lists the room's records that never registered, and the
+    // local player's own row.
+    WriteRecord("ghost", 10009, true, false);
+    Manager().allInitPlayer_Dic.emplace_back("ghost", *Ext::ReadRecord(*Room(), "ghost"));
+    match::ScoreRowView self;
+    Manager().rankItemSelf = [&] { return &self; };
+    Manager().killDeathAssistTexts = [] { return std::array<std::string, 3>{"1", "0", "2"}; };
+    Manager().RefreshShowDataFor10001();
+    EXPECT_EQ(rows[3].playerLevelTxt, "1");
+    EXPECT_TRUE(rows[3].shown);
+    EXPECT_TRUE(self.shown);
+    EXPECT_TRUE(self.rankFirstImageShown);
+    EXPECT_EQ(self.killTxt, "1");
+    EXPECT_EQ(self.assistTxt, "2");
+
     match::BattleResultInfo fourth(4, [] {
         PlayerPrivateData r;
         r.PlayerScore = 10;
