@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@
 namespace match {
 
 class PlayerPrivateData {
+    // Tells a delayed callback whether the record it was filed for still lives at the same
+    // place: every copy or move gets a token of its own, and the old one dies with its object.
+    struct LifeToken {
+        std::shared_ptr<char> alive = std::make_shared<char>(0);
+        LifeToken() = default;
+        LifeToken(const LifeToken&) {}
+        LifeToken& operator=(const LifeToken&) { return *this; }
+    };
+
 public:
     // Defaults of a new record (lists empty, scores zero, killer ids "0").
     PlayerPrivateData() = default;
@@ -77,6 +87,9 @@ public:
     // Clears what one life gathered: damage list, streak, killer ids.
     void OnReborn();
     std::string ToString() const;
+
+private:
+    LifeToken lifeToken;
 };
 
 }  // namespace match
