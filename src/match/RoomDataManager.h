@@ -154,6 +154,13 @@ public:
     void OnScoreChanged(int id, const std::vector<int>& scores);
     void RefreshPPDataSkillID() {}
 
+    // ---- master watch (nothing starts it: offline the local client is always the master)
+    engine::Routine IE_LoopCheckMasterPing();
+    // One pass of the watch: hands the master to a better client when the master is slow
+    // or stalled, and writes masterName.
+    void CheckMasterPingOnce();
+    std::map<std::string, int> playerLastPing_Dic, playerSamePingCounter_Dic;
+
 protected:
     void Awake() override;
     void Start() override;

@@ -266,3 +266,18 @@ TEST_F(RoomDataManagerTest, ScoreboardRanksLivingAboveDeadAndMarksTheLocalHero) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoomDataManagerTest, MasterWatchKeepsTheLocalMasterAndNamesIt) {
+    Manager().StartCoroutine(Manager().IE_LoopCheckMasterPing());
+    Seconds(3.5);
+    EXPECT_TRUE(Manager().masterName.empty());  // waits for the local hero
+    FakeCharacter* local = Add("player-1", 10001);
+    L().LocalPlayerCtrl = match::CharacterRef(local);
+    Seconds(0.5);
+    EXPECT_EQ(Manager().masterName, "Nplayer-1  Ping：0");
+    EXPECT_TRUE(net::Network::IsMasterClient());
+}
+
+}  // namespace
