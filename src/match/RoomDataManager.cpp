@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Serialization.h"
+#include "engine/render/RenderState.h"
+#include "engine/ui/Text.h"
 #include "match/LaunchData.h"
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
@@ -47,6 +49,9 @@ void RoomDataManager::Awake() {
 
 void RoomDataManager::Start() {
     LaunchHooks::Get().resetAIConfig();
+    const float scale = static_cast<float>(engine::Screen::height()) / 1080.0f;
+    for (engine::Ref<engine::Text>* style : {&textStyle, &deathMsgStyle})
+        if (engine::Text* text = style->Get()) text->SetFontSize(static_cast<int>(text->fontSize() * scale));
     if (net::Room* room = net::Network::CurrentRoom()) {
         for (const auto& [key, value] : room->CustomProperties()) {
             if (key.rfind(Ext::ID_Tick, 0) != 0) continue;

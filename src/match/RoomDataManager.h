@@ -25,6 +25,9 @@
 #include "match/SkillTarget.h"
 #include "net/NetworkBehaviour.h"
 
+namespace engine {
+class Text;
+}
 namespace net {
 class Player;
 }
@@ -80,6 +83,9 @@ public:
     RoomDataManager();
 
     // ---- fields
+    // Text styles of the scene's score and death lines: their font sizes follow the screen
+    // height (scaled by height / 1080 at start).
+    engine::Ref<engine::Text> textStyle, deathMsgStyle;
     std::vector<std::pair<std::string, RecordPtr>> allPlayer_Dic;  // by id, in registration order
     std::map<int, std::vector<CharacterRef>> OneTeamPlayer_Dic;
     std::vector<std::pair<std::string, PlayerPrivateData>> allInitPlayer_Dic;  // the room's records at start

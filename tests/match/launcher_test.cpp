@@ -8,6 +8,7 @@
 
 #include "MatchFixture.h"
 #include "engine/SceneManager.h"
+#include "engine/render/RenderState.h"
 #include "engine/ui/Text.h"
 #include "data/profile/GameDataManager.h"
 #include "match/LaunchData.h"
@@ -45,6 +46,8 @@ protected:
 
 TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
     data::GameDataManager::SetRankLevel(1234);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::NeverSleep);
+    EXPECT_EQ(L().networkView()->ViewID(), LaunchManager::kViewId);
     const int before = LaunchData::Energy();
     L().GameStartButton(RoomType::LavaRank);
     EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);
