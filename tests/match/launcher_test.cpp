@@ -15,6 +15,7 @@
 #include "match/NetSyncBase.h"
 #include "match/RoomDataManager.h"
 #include "net/NetworkBehaviour.h"
+#include "net/NetworkView.h"
 
 namespace {
 
