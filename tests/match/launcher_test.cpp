@@ -112,6 +112,27 @@ TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
     EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);  // spent for good
 }
 
+TEST_F(LauncherTest, TheSameSeedFillsTheSameRoom) {
+    auto fill = [&] {
+        engine::Random::InitState(11);
+        engine::CryptoRandom::SetDeterministicSeed(11);
+        core::RandomTool::ResetSeed();
+        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+        data::LoadAllReferenceTables(nullptr);  // the names drawn come out of the table
+        L().GameStartButton(RoomType::LavaRank);
+        FramesUntil([&] { return Started(); }, 60 * 6);
+        std::string digest;
+        for (const auto& r : Records())
+            digest += r.PlayerID + "," + r.NickName + "," + std::to_string(r.TeamID) + "," +
+                      std::to_string(r.ModelId) + "," + r.Country + ";";
+        net::Network::LeaveRoom();
+        return digest;
+    };
+    const std::string first = fill();
+    EXPECT_EQ(fill(), first);
+    EXPECT_NE(first.find("999999991"), std::string::npos);
+}
+
 TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {
     struct Case {
         RoomType type;
