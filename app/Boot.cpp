@@ -2,6 +2,8 @@
 
 #include "LobbyData.h"
 
+#include "battle/pools/BuildingPool.h"
+#include "battle/pools/GamePool.h"
 #include "core/audio/MgrMusic.h"
 #include "core/util/CommonFunction.h"
 #include "engine/Assets.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
 #include "lobby/EventTriggerListener.h"
+#include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 
 #include <unistd.h>
@@ -111,6 +114,9 @@ void RegisterAllComponents() {
     hud::CustomDepth::Register();
     lobby::EventTriggerListener::Register();
     core::MgrMusic::Register();
+    match::RegisterMatchComponents();
+    battle::GamePool::Register();
+    battle::BuildingPool::Register();
 }
 
 // A setting read as the calendar's offset from UTC: whole minutes within +-14 hours.
