@@ -6,6 +6,7 @@
 #include "core/events/MgrBroadCast.h"
 #include "core/util/CommonFunction.h"
 #include "data/profile/GameDataManager.h"
+#include "engine/Preferences.h"
 #include "engine/Serialization.h"
 
 namespace data {
@@ -33,8 +34,12 @@ void EnergySystem::Awake() {
 }
 
 void EnergySystem::Start() {
-    // Time since the game last went away counts, as a return from the background would.
-    CountTimeAway(core::CommonFunction::GetOutGameTime(), core::CommonFunction::NowUnixSeconds());
+    // Time since the game last went away counts, as a return from the background would; the
+    // last quit time, or else the last time this component counted.
+    const int64_t out = engine::PlayerPrefs::HasKey(core::CommonFunction::kOutGameTimeKey)
+                            ? core::CommonFunction::GetOutGameTime()
+                            : countedTo;
+    if (out > 0) CountTimeAway(out, core::CommonFunction::NowUnixSeconds());
     UpdateEverySec();
     InvokeRepeating(
         "UpdateEverySec", [this] { UpdateEverySec(); }, 1.0f, 1.0f);
