@@ -147,7 +147,9 @@ TEST_F(RuneDataSetTest, EveryComposedPairBuilds) {
             ASSERT_TRUE(dt) << id << ": " << (log->Lines().empty() ? "" : log->Lines().back().text);
             EXPECT_TRUE(dt->RuneFxData()) << id;
             EXPECT_EQ(dt->BuffList()->back().effectType, skills::SkillEffectType::WarlockShove) << id;
-            if (dt->SkillType() != RuneSkillType::Special) EXPECT_TRUE(dt->PerformanceData()) << id;
+            if (dt->SkillType() != RuneSkillType::Special) {
+                EXPECT_TRUE(dt->PerformanceData()) << id;
+            }
             ++built;
         }
     EXPECT_EQ(built, 75);
@@ -214,7 +216,9 @@ TEST_F(RuneDataSetTest, EffectsAndSoundsExist) {
             ASSERT_TRUE(dt);
             for (const auto* list : {dt->StartBuffList().get(), dt->BuffList().get()})
                 for (const skills::SkillEffect& e : *list)
-                    if (!e.FxName.empty() && e.FxName != "0") EXPECT_TRUE(names.count(e.FxName)) << e.FxName;
+                    if (!e.FxName.empty() && e.FxName != "0") {
+                        EXPECT_TRUE(names.count(e.FxName)) << e.FxName;
+                    }
         }
     for (const std::string& name : names) {
         const std::string path = "Kq_Skill/NewEffect/" + name;
@@ -222,7 +226,8 @@ TEST_F(RuneDataSetTest, EffectsAndSoundsExist) {
         log->Clear();
         engine::GameObject* object = engine::Resources::Instantiate(path);
         ASSERT_NE(object, nullptr) << path;
-        EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u) << path << ": " << (log->Lines().empty() ? "" : log->Lines().back().text);
+        EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u)
+            << path << ": " << (log->Lines().empty() ? "" : log->Lines().back().text);
         ASSERT_GE(object->transform().childCount(), 1) << path;
         const auto description = engine::SceneBuilder::LoadTemplate(path);
         if (!carriers.count(name)) continue;
@@ -251,7 +256,9 @@ TEST_F(RuneDataSetTest, MoveSkillsAndAiSkillsAreRuneSkillsOfTheSet) {
     for (const AIData& rule : AIDataList::Instance().refList)
         for (const std::string* text : {&rule.ActionParam1, &rule.Con1Param, &rule.Con2Param}) {
             const std::string first = text->substr(0, text->find('|'));
-            if (first.size() == 16) EXPECT_TRUE(ParseSkillTxt::Instance().AddRuneSkillData(first)) << rule.Id;
+            if (first.size() == 16) {
+                EXPECT_TRUE(ParseSkillTxt::Instance().AddRuneSkillData(first)) << rule.Id;
+            }
         }
 }
 
