@@ -182,3 +182,17 @@ TEST_F(RuneTablesTest, RuneSkillRowByShortAndLongIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Changing the step count of a two-step special is reported (the value is kept anyway).
+TEST_F(RuneTablesTest, ChangingATwoStepSpecialIsReported) {
+    data::SpecialRuneData special(3001, 1, 0.4f, 5, 5.0f, 5.0f);
+    special.SetMaxSkillStep(2);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
+    special.SetMaxSkillStep(3);
+    EXPECT_EQ(special.MaxSkillStep(), 3);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "3???????????"));
+}
+
+}  // namespace
