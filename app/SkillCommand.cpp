@@ -1,13 +1,5 @@
 #include "SkillCommand.h"
 
-#include <CLI/CLI.hpp>
-
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "core/json/JsonValue.h"
 #include "core/json/JsonWriter.h"
 #include "core/util/NumberText.h"
@@ -20,6 +12,17 @@
 #include "skills/runes/PointerBase.h"
 #include "skills/runes/RuneSkillData.h"
 #include "skills/script/ParseSkillTxt.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #include "skills/script/ParseSkillTxt.h"
 
-#include <array>
-
 #include "engine/Log.h"
+
+#include <array>
 
 namespace skills {
 
