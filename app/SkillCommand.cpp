@@ -237,6 +237,11 @@ void UseAssets() {
 std::shared_ptr<RuneSkillData> Definition(const std::string& id, std::optional<float> press) {
     std::shared_ptr<RuneSkillData> dt = skills::ParseSkillTxt::Instance().AddRuneSkillData(id);
     if (!dt) return nullptr;
+    if (press && !dt->SkillLvls())
+        std::fprintf(
+            stderr,
+            "lava-arena skill: %s has no charge kinds (only weapon skills charge); --press changes nothing\n",
+            id.c_str());
     if (press && dt->SkillLvls()) {
         auto copy = std::make_shared<RuneSkillData>();
         copy->CopyFrom(*dt, 0, 0, 0, 0, 0);
