@@ -258,11 +258,12 @@ TEST_F(PickupSkillTest, APickupSkillIsOneOfThreeWithInformationRows) {
                   {"itemId":2103,"skillType":1},{"itemId":5012,"skillType":0}])");
     EXPECT_EQ(skills.GetRandomSkillForBean(1), nullptr);  // no information rows: the table is never loaded
     RefSkillInfoList& info = RefSkillInfoList::Instance();
+    info.Unload();
     info.Add(R"([{"id":1,"skillId":5007},{"id":2,"skillId":5012},{"id":3,"skillId":2103}])");
     std::set<int> drawn;
     for (int i = 0; i < 100; ++i) drawn.insert(skills.GetRandomSkillForBean(1)->itemId);
     EXPECT_EQ(drawn, (std::set<int>{5007, 5012}));
-    info.InitLogout();
+    info.Unload();
 }
 
 }  // namespace

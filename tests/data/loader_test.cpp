@@ -154,8 +154,9 @@ namespace {
 class UnlistedTableTest : public datatest::DataTest {};
 
 TEST_F(UnlistedTableTest, ATableOutsideTheLoadListStaysEmptyAndNotLoaded) {
-    data::LoadAllReferenceTables(nullptr);
     data::RefSkillInfoList& info = data::RefSkillInfoList::Instance();
+    info.Unload();
+    data::LoadAllReferenceTables(nullptr);
     EXPECT_FALSE(info.IsLoaded());
     EXPECT_EQ(info.Count(), 0);
     EXPECT_EQ(info.GetRefSkillInfoBySkillId(1007), nullptr);
@@ -164,7 +165,7 @@ TEST_F(UnlistedTableTest, ATableOutsideTheLoadListStaysEmptyAndNotLoaded) {
     info.Add(R"([{"id":1,"skillId":1007,"skillValueRate":0.5,"skillDoNotMoveWhenAttack":true}])");
     ASSERT_NE(info.GetRefSkillInfoBySkillId(1007), nullptr);
     EXPECT_TRUE(info.GetRefSkillInfoBySkillId(1007)->skillDoNotMoveWhenAttack);
-    info.InitLogout();
+    info.Unload();
 }
 
 }  // namespace
@@ -174,6 +175,7 @@ namespace {
 class OlderTablesTest : public datatest::DataTest {};
 
 TEST_F(OlderTablesTest, UnlistedTablesFindNothingAndTheirLookupsWorkOnRows) {
+    data::RefSeasonList::Instance().Unload();
     data::LoadAllReferenceTables(nullptr);
     EXPECT_FALSE(data::RefSeasonList::Instance().IsLoaded());
     EXPECT_EQ(data::RefSeasonList::Instance().GetRefSeasonBySeasonId(1), nullptr);
@@ -203,8 +205,8 @@ TEST_F(OlderTablesTest, UnlistedTablesFindNothingAndTheirLookupsWorkOnRows) {
     EXPECT_EQ(parts[2].isVip, 1);
     EXPECT_EQ(parts[2].runeData, "vr");
     EXPECT_EQ(parts[3].rewards, "w");
-    seasons.InitLogout();
-    medals.InitLogout();
+    seasons.Unload();
+    medals.Unload();
 }
 
 }  // namespace
