@@ -6,6 +6,8 @@
 #include "battle/pools/GamePool.h"
 #include "core/audio/MgrMusic.h"
 #include "core/util/CommonFunction.h"
+#include "data/platform/AdsManager.h"
+#include "data/platform/Android2Vessa.h"
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -117,6 +119,8 @@ void RegisterAllComponents() {
     match::RegisterMatchComponents();
     battle::GamePool::Register();
     battle::BuildingPool::Register();
+    data::Android2Vessa::Register();
+    data::AdsManager::Register();
 }
 
 // A setting read as the calendar's offset from UTC: whole minutes within +-14 hours.
@@ -155,8 +159,8 @@ int Run(const RunOptions& options) {
     const std::string machineOffset = std::to_string(MachineZoneOffsetMinutes());
     engine::Settings::Define("timezone_offset_minutes", machineOffset);
     engine::Settings::Constrain("timezone_offset_minutes", IsZoneOffset, "whole minutes from -840 to 840");
-    // Defined where it is first used; named here so settings.json may hold it.
-    engine::Settings::Define(core::CommonFunction::kMd5SignSetting, "", true);
+    // The leaderboard's server and salt; defined here so settings.json may hold them.
+    core::CommonFunction::DefineWebSettings();
     engine::Settings::Load(options.profileDir);
 
     engine::EngineOptions engineOptions;

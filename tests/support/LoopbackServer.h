@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,6 +47,33 @@ public:
                                 req.get_header_value("charset") + "|" + req.get_header_value("SignatureVerify"),
                             "text/plain");
         });
+    }
+
+    // What a recording route received.
+    struct Received {
+        std::string method, path, body;
+        httplib::Headers headers;
+        std::string Header(const std::string& name) const {
+            auto it = headers.find(name);
+            return it == headers.end() ? std::string() : it->second;
+        }
+    };
+    // POST of `path` is recorded and answers `status` with `body`; `check` (optional, run on
+    // the server's thread) may replace the answer, e.g. to refuse a bad signature.
+    void Record(const std::string& path, int status, std::string body,
+                std::function<void(const Received&, httplib::Response&)> check = {}) {
+        server.Post(path, [this, status, body, check](const httplib::Request& req, httplib::Response& res) {
+            Received r{req.method, req.path, req.body, req.headers};
+            res.status = status;
+            if (!body.empty()) res.set_content(body, "text/plain");
+            if (check) check(r, res);
+            std::lock_guard lock(mutex);
+            received.push_back(std::move(r));
+        });
+    }
+    std::vector<Received> ReceivedRequests() {
+        std::lock_guard lock(mutex);
+        return received;
     }
 
     // GET and POST of `path` answer "late" only once Release() is called (or after 10 s).
@@ -86,6 +114,7 @@ private:
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
+    std::vector<Received> received;
 };
 
 }  // namespace testsupport

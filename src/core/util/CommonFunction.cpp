@@ -86,33 +86,6 @@ int CommonFunction::GetCurrPlayerLvl() {
     return JsonUtilityPlus::ToObject(ProfileValues::PlayerLevelUpData()).Get("Level").GetInt();
 }
 
-std::string CommonFunction::GetOtherFlag(std::string_view Id) {
-    const bool hasStore = engine::Engine::Current() != nullptr;
-    const std::string stored = hasStore ? engine::PlayerPrefs::GetString(kRankFlagJsonKey, "") : std::string();
-    JsonValue flags = JsonValue::Object();
-    if (!numtext::TrimUnicodeSpace(stored).empty()) {
-        try {
-            JsonValue parsed = JsonUtilityPlus::ToObject(stored);
-            if (parsed.IsObject()) {
-                flags = parsed;
-                std::string code = flags.Get(Id).GetString();
-                if (code.size() > 1) return code;
-            } else {
-                ReportFault("CommonFunction.GetOtherFlag", "RankFlagJson is no JSON object; it starts anew");
-            }
-        } catch (const std::exception& e) {
-            // Only random flags are lost; keeping the broken text would re-draw every flag on
-            // every call.
-            ReportFault("CommonFunction.GetOtherFlag",
-                        std::string("RankFlagJson is not valid JSON (") + e.what() + "); it starts anew");
-        }
-    }
-    std::string code = randomCountry ? randomCountry() : std::string("US");
-    flags.Add(std::string(Id), code);
-    if (hasStore) engine::PlayerPrefs::SetString(kRankFlagJsonKey, JsonUtilityPlus::ToString(flags));
-    return code;
-}
-
 void CommonFunction::SendUserJsonToServer(std::string_view, const JsonValue&) {}
 
 engine::Color CommonFunction::HexToColor(std::string_view hex) {

@@ -166,6 +166,23 @@ public:
     // The signing salt, appended last to every signature. Never send, show or log it. Empty
     // when it is not configured: signatures are then made without it and the server refuses them.
     static std::string md5Sign();
+    // Where the leaderboard server is: settings (settings.json or LAVA_ARENA_<NAME>).
+    static constexpr const char* kLeaderboardHostSetting = "leaderboard_host";      // "": no traffic
+    static constexpr const char* kLeaderboardPortSetting = "leaderboard_port";      // 9966
+    static constexpr const char* kLeaderboardSchemeSetting = "leaderboard_scheme";  // "http" | "https"
+    static constexpr int kLeaderboardDefaultPort = 9966;
+    // Defines the web settings (the salt secret) and their checks; called at start-up before
+    // the settings are validated, and again harmlessly by the readers below.
+    static void DefineWebSettings();
+    // "scheme://host:port" of the leaderboard server; empty when no host is set (said once on
+    // the engine log) or when the host, port or scheme is bad (one warning per bad value),
+    // and then `whyNot` says so ("no host", "bad host", "bad port", "bad scheme").
+    static std::string LeaderboardBaseUrl(std::string* whyNot = nullptr);
+    // POST with a 5 s time-out that hands the whole answer (network error, status, text) to
+    // `onDone` on the main thread, whatever it is. Reports nothing: the caller names the
+    // exchange in its own report. Nothing waits on it; the request needs no component.
+    static void PostForAnswer(const std::string& url, const std::vector<uint8_t>& postData,
+                              const WebHeaders& headers, std::function<void(const engine::WebResponse&)> onDone);
     static int64_t getWebTime() { return 0; }  // there is no server time
     // Today's local date as the number yyyyMMdd.
     static int32_t getWebDate();
@@ -179,7 +196,9 @@ public:
     static constexpr const char* kRankFlagJsonKey = "RankFlagJson";
     // The country code remembered for another player's id in the profile's "RankFlagJson"
     // (a JSON object from id to code). An id without a code of at least two characters gets
-    // a random country, stored for it, so the player keeps one flag on this device.
+    // a random country, stored for it, so the player keeps one flag on this device. The
+    // store keeps the kRankFlagMaxIds ids drawn last; older ones are dropped.
+    static constexpr int kRankFlagMaxIds = 1000;
     static std::string GetOtherFlag(std::string_view Id);
     // The random country draw of the country table; "US" until it supplies one (the draw of
     // an empty table).
