@@ -11,7 +11,7 @@
 #include "engine/physics/PhysicsRegistry.h"
 #include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
-#include "lobby/EventTriggerListener.h"
+#include "lobby/LobbyRegistration.h"
 #include "net/NetComponents.h"
 
 #include <chrono>
@@ -66,7 +66,7 @@ void RegisterAllComponents() {
     engine::RegisterUiComponents();
     net::RegisterNetComponents();
     hud::CustomDepth::Register();
-    lobby::EventTriggerListener::Register();
+    lobby::RegisterLobby();
     core::MgrMusic::Register();
 }
 
