@@ -14,6 +14,7 @@
 #include "lobby/windows/WndNewHint.h"
 #include "lobby/windows/WndNewMain.h"
 #include "lobby/windows/WndNewWait.h"
+#include "lobby/widgets/MinorWidgets.h"
 
 namespace lobby {
 
@@ -30,6 +31,7 @@ void RegisterLobby() {
     EventTriggerListener::Register();
     WndNewMono::Register();
     HintInstanceMono::Register();
+    RegisterWidgets();
 
     RegisterView<WndNewMainMono>();
     RegisterView<WndNewCommonMono>();

@@ -9,7 +9,7 @@
 #include "engine/Preferences.h"
 #include "engine/SceneBuilder.h"
 #include "lobby/EventTriggerListener.h"
-#include "lobby/LanguageText.h"
+#include "lobby/DataAccess.h"
 #include "lobby/windows/HintInstanceMono.h"
 #include "lobby/windows/WndNewConfirmation.h"
 #include "lobby/windows/WndNewWait.h"
@@ -20,10 +20,11 @@ class HintWindowsTest : public lobbytest::LobbyTest {
 protected:
     void SetUp() override {
         LobbyTest::SetUp();
-        lobby::SetLanguageTextSource([](int id) { return "text " + std::to_string(id); });
+        lobby::SetDataSources(
+            {[](int id) { return "text " + std::to_string(id); }, [] { return true; }, nullptr});
     }
     void TearDown() override {
-        lobby::SetLanguageTextSource(nullptr);
+        lobby::SetDataSources({});
         LobbyTest::TearDown();
     }
     static void Press(engine::GameObject* button) {

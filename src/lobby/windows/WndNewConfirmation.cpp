@@ -2,7 +2,7 @@
 
 #include "core/audio/MgrMusic.h"
 #include "core/util/CommonFunction.h"
-#include "lobby/LanguageText.h"
+#include "lobby/DataAccess.h"
 
 namespace lobby {
 

@@ -1,7 +1,7 @@
 #include "lobby/windows/WndNewWait.h"
 
 #include "core/util/CommonFunction.h"
-#include "lobby/LanguageText.h"
+#include "lobby/DataAccess.h"
 
 namespace lobby {
 
