@@ -1,5 +1,7 @@
 #include "lobby/DataAccess.h"
 
+#include "data/tables/RefTables.h"
+
 namespace lobby {
 
 namespace {

@@ -1,8 +1,7 @@
 #pragma once
-// What the lobby reads of the data layer's reference tables: language texts in the profile's
-// language and hero rows. The tables belong to the data layer; until the lobby links it, the
-// answers come from the sources set here (none set: an empty text, a table not yet loaded,
-// no hero row).
+// What the lobby's widgets and small windows read of the reference tables: language texts in
+// the profile's language and hero icons. A test may answer for the tables (SetDataSources);
+// each function it leaves empty asks the table.
 
 #include <functional>
 #include <optional>
