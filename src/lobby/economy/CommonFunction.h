@@ -1,0 +1,83 @@
+#pragma once
+// The lobby's economy operations: the big-number gold balance (twelve base-1000 digits in the
+// profile), price strings, diamonds, and the fly effects that credit rewards. Static, like the
+// core's CommonFunction, which cannot reach the lobby.
+//
+// Contents
+//   balance        ProcessingPlayerGD (add or spend a price), GetTheGDByEnum, CanBuyByGD,
+//                  GetPlayerGD (the counter's text), the stored digits
+//   amounts        the unit carry-up and the operations built on it, short counts, price
+//                  comparison across hero levels
+//   diamonds, fly  ProcessingPlayerCT, GoldFlyEffect
+//
+// Every operation reads the stored balance, changes it and writes it back at once. Spending
+// is exact: a price above the balance changes nothing, and so does a price whose unit is not
+// one of the twelve (both are reported).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lobby/economy/CurrencyType.h"
+#include "lobby/economy/Decimal.h"
+
+namespace lobby {
+
+// The stored gold digits, index 0 for A up to 11 for AG; each a count of its unit.
+using GoldDigits = std::array<int64_t, kCurrencyCount>;
+
+class CommonFunction {
+public:
+    // ---- balance
+    // Adds or spends the price string. Returns whether the balance changed (it is then saved
+    // and UIRefreshCommonCurrency is sent).
+    static bool ProcessingPlayerGD(std::string_view str, bool isAdd);
+    // The whole part of |d| and its thousandths (12.3456: 12 and 346).
+    static void ProcessingPlayerGD2(const Decimal& _d, int& _a, int& _b);
+    // The balance in the unit of a suffix, rounded to 2 places (0 for an unknown suffix).
+    static Decimal GetTheGDByEnum(std::optional<std::string_view> _enum);
+    // Whether the balance is at least the price, compared exactly.
+    static bool CanBuyByGD(std::string_view str);
+    // The counter's text: two decimals cut in the highest unit from K up ("20.00k"), else the
+    // whole A count, else "0".
+    static std::string GetPlayerGD();
+    // `d` cut (not rounded) to n places, always carrying n places.
+    static Decimal CutDecimalWithN(const Decimal& d, int n);
+
+    static GoldDigits ReadGoldDigits();
+    static void WriteGoldDigits(const GoldDigits& digits);
+    // The exact value of a balance, in gold.
+    static Decimal GoldValue(const GoldDigits& digits);
+
+    // ---- amounts
+    // The unit carry-up: a number in `unit` brought under 1000 by stepping up units (each step
+    // divides by 1000 and rounds to 2 places; at AG it stops at 999.99), printed with 2 places
+    // at most and the unit's suffix; at A, whole and followed by `suffixA`. `preRound` rounds
+    // to 2 places first above A.
+    static std::string CarryUp(Decimal x, CurrencyType unit, bool preRound, std::string_view suffixA = "");
+    static std::string GoldIntToString(int64_t num);
+    // The price times an integer, carried up; "0" for an empty price.
+    static std::string GoldParams(std::string_view _strPrice, int64_t _multiple);
+    // A count as short text with "K", "M" or "B" (12.3K, 1.2M, 123M; at most 2.1B).
+    static std::string GetGoldValueToNewFormat(int64_t _value);
+    // Whether price A for a level-ALvl hero is dearer than price B for a level-BLvl hero taken
+    // per level-ALvl hero (one level up is worth two).
+    static bool AToBCanLarger(std::string_view _A, int _ALvl, std::string_view _B, int _BLvl);
+
+    // ---- diamonds and fly effects
+    // Adding: a diamond flies to the counter and the diamonds are credited when it lands
+    // (_ac runs at once). Spending: toast 1010 when too few are held; else they are spent and
+    // _ac runs. `_method` names the reason and is not used.
+    static void ProcessingPlayerCT(int _value, bool isAdd, std::string_view _method,
+                                   std::function<void()> _ac);
+    // A coin flies to the gold counter and the price is credited when it lands.
+    static void GoldFlyEffect(std::string_view _golds);
+
+    static constexpr int kFlyDelayMs = 100;
+    static constexpr float kFlySeconds = 1.0f;
+};
+
+}  // namespace lobby
