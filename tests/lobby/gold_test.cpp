@@ -96,6 +96,16 @@ TEST_F(GoldTest, AddingAndSpendingMoveDigitsWithOneCarryPass) {
     core::DebugGame::SetEcho(false);
 }
 
+TEST_F(GoldTest, ADamagedBalanceIsKeptAndNeverOverwritten) {
+    data::GameDataManager::SetPlayerGDData("{\"K\": 20");
+    EXPECT_FALSE(CommonFunction::ProcessingPlayerGD("1k", true));
+    EXPECT_EQ(data::GameDataManager::PlayerGDData(), "{\"K\": 20");
+    EXPECT_TRUE(log->Contains("PlayerGDData"));
+    EXPECT_EQ(CommonFunction::GetPlayerGD(), "0");
+    EXPECT_FALSE(CommonFunction::CanBuyByGD("1"));
+    EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(GoldTest, TheBalanceReadsInEachUnitAndAffordabilityIsExact) {
     SetGold(Gold({{"M", 2}, {"K", 345}, {"A", 678}}));
     struct ByUnit {

@@ -9,6 +9,9 @@
 //   amounts        the unit carry-up and the operations built on it, short counts, price
 //                  comparison across hero levels
 //   diamonds, fly  ProcessingPlayerCT, GoldFlyEffect
+//   heroes         prices with the discount, purchase records, the hero the buy button offers
+//   income         the board's income per second, multipliers, income since the last payment
+//   player level   merge experience, one level at most per call
 //
 // Every operation reads the stored balance, changes it and writes it back at once. Spending
 // is exact: a price above the balance changes nothing, and so does a price whose unit is not
@@ -21,10 +24,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/json/JsonValue.h"
 #include "lobby/economy/CurrencyType.h"
 #include "lobby/economy/Decimal.h"
 
 namespace lobby {
+
+// How a hero was obtained.
+enum class ModelType { GOLD = 1, DIAMOND = 2, ADS = 3, GIFT = 4, SYNTHESIS = 5, OTHER = 6 };
 
 // The stored gold digits, index 0 for A up to 11 for AG; each a count of its unit.
 using GoldDigits = std::array<int64_t, kCurrencyCount>;
@@ -47,7 +54,10 @@ public:
     // `d` cut (not rounded) to n places, always carrying n places.
     static Decimal CutDecimalWithN(const Decimal& d, int n);
 
+    // The stored digits (all 0 when never stored or damaged).
     static GoldDigits ReadGoldDigits();
+    // The same; none when the stored balance is damaged (reported).
+    static std::optional<GoldDigits> TryReadGoldDigits();
     static void WriteGoldDigits(const GoldDigits& digits);
     // The exact value of a balance, in gold.
     static Decimal GoldValue(const GoldDigits& digits);
@@ -75,6 +85,36 @@ public:
                                    std::function<void()> _ac);
     // A coin flies to the gold counter and the price is credited when it lands.
     static void GoldFlyEffect(std::string_view _golds);
+
+    // ---- heroes (hero id = merge level)
+    // The gold price of a hero: its record's price, else the row's base price ("0" without
+    // a row), less the gold discount of PlayerDiscountLevel.
+    static std::string GetModelPriceByModelId(int _modelId);
+    // The same from a record the caller holds (the null value: the row's base price).
+    static std::string GetModelPriceByModelJson(int _modelId, const core::JsonValue& _json);
+    // The stored purchase record of a hero, the null value when there is none.
+    static core::JsonValue GetModelJsonByModelId(int _modelId);
+    // Counts a hero of that level obtained; a gold purchase raises its price by ProgParams.
+    static void SetPlayerModelRecordsByModelId(int _modelId, ModelType _modelType);
+    // The hero the buy button offers (the cheapest per level of those the highest hero
+    // reached lists), its icon and its discounted price.
+    static void BestToBuyModel(int& itemId, std::string& itemIcon, std::string& itemPrice);
+
+    // ---- income
+    // The board's gold per second ("" for an empty board); with the multipliers when asked
+    // ("0" then for an empty board).
+    static std::string GetModelIncomeGD(bool _isEffect);
+    // What one board slot with a hero of that level earns per income cycle.
+    static std::string GetModelIncome(int _itemLvl);
+    static std::string GoldIncomePercentEffect(std::string_view _strPrice, bool _isSpeed);
+    static std::string GetIncomeByPrice(std::string_view _price, int64_t _tempSec, float mul);
+    // What the whole board earns in that many seconds (whole gold at A carries the suffix "a").
+    static std::string GetIncomeFormLastTimeToNowBak(int64_t _tempSec, bool _isEffect);
+    // Pays the board's income since the stored stamp (nothing when the clock went back).
+    static void GetIncomeFormLastTimeToNow();
+
+    // ---- player level
+    static void RefreshAddLevelUpExp(int exp);
 
     static constexpr int kFlyDelayMs = 100;
     static constexpr float kFlySeconds = 1.0f;

@@ -13,6 +13,7 @@
 #include "data/profile/GameDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "lobby/economy/ProfileJson.h"
 #include "lobby/windows/WndNewHint.h"
 #include "lobby/windows/WndNewMain.h"
 
@@ -57,16 +58,22 @@ struct GoldMove {
 
 // ---- balance
 
-GoldDigits CommonFunction::ReadGoldDigits() {
+std::optional<GoldDigits> CommonFunction::TryReadGoldDigits() {
     GoldDigits digits{};
-    const core::JsonValue json = core::JsonUtilityPlus::ToObject(GameDataManager::PlayerGDData());
-    if (!json.IsObject()) return digits;
-    for (size_t i = 0; i < digits.size(); ++i) digits[i] = json.Get(kCurrencyNames[i]).GetLong();
+    const auto json = ReadProfileJson(GameDataManager::PlayerGDData(), "PlayerGDData");
+    if (!json) return std::nullopt;
+    if (!json->IsObject()) return digits;
+    for (size_t i = 0; i < digits.size(); ++i) digits[i] = json->Get(kCurrencyNames[i]).GetLong();
     return digits;
 }
 
+GoldDigits CommonFunction::ReadGoldDigits() {
+    return TryReadGoldDigits().value_or(GoldDigits{});
+}
+
 void CommonFunction::WriteGoldDigits(const GoldDigits& digits) {
-    core::JsonValue json = core::JsonUtilityPlus::ToObject(GameDataManager::PlayerGDData());
+    core::JsonValue json =
+        ReadProfileJson(GameDataManager::PlayerGDData(), "PlayerGDData").value_or(core::JsonValue());
     if (!json.IsObject()) json = core::JsonValue::Object();
     for (size_t i = 0; i < digits.size(); ++i)
         json.Add(std::string(kCurrencyNames[i]), core::JsonValue(digits[i]));
@@ -102,7 +109,9 @@ bool CommonFunction::ProcessingPlayerGD(std::string_view str, bool isAdd) {
     }
     GoldMove move{*unit, 0, 0};
     ProcessingPlayerGD2(price.number, move.whole, move.thousandths);
-    GoldDigits digits = ReadGoldDigits();
+    auto stored = TryReadGoldDigits();
+    if (!stored) return false;  // a damaged balance is kept for repair, not overwritten
+    GoldDigits digits = *stored;
     if (!isAdd && move.Value() > GoldValue(digits)) {
         core::ReportFault(
             "CommonFunction.ProcessingPlayerGD",

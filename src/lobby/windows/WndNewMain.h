@@ -3,7 +3,9 @@
 // opened and closed by the framework, with the controls the currency fly effects use (the
 // fly templates, their parent and the two counters they fly to).
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/Text.h"
 #include "lobby/ui/BaseWndSingleton.h"
@@ -29,6 +31,9 @@ protected:
 class WndNewMain : public BaseWndSingleton<WndNewMain, WndNewMainMono> {
 public:
     void OnInit(engine::GameObject* obj) override;
+    // The hero levels standing on the board while its list holds entries; none while it is
+    // empty (so far always: the board is not built yet), and the stored board counts instead.
+    std::optional<std::vector<int>> BoardHeroLevels() const { return std::nullopt; }
 };
 
 }  // namespace lobby
