@@ -1,8 +1,13 @@
 // Lobby economy costs: a price string parsed, multiplied and carried up to its unit (the
-// step behind every price, income and reward text), and the decimal product it rests on.
+// step behind every price, income and reward text), the decimal product it rests on, and the
+// board's income per second on a full board of twelve heroes.
 
 #include "lobby/economy/CommonFunction.h"
 #include "lobby/economy/Decimal.h"
+
+#include "data/profile/GameDataManager.h"
+#include "data/tables/RefTables.h"
+#include "engine/Engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,5 +34,27 @@ void BM_DecimalProductRounded(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecimalProductRounded);
+
+void BM_GetModelIncomeGD_FullBoard(benchmark::State& state) {
+    engine::Engine engine;
+    const char* units[] = {"", "k", "m", "b"};
+    std::string rows = "[", board = "{";
+    for (int id = 1; id <= 12; ++id) {
+        rows += std::string(id > 1 ? "," : "") + R"({"Id": )" + std::to_string(id) +
+                R"(, "SecondGDIncome": ")" + std::to_string(100 + 37 * id) + "." + std::to_string(id % 10) +
+                units[id % 4] + R"("})";
+        board += std::string(id > 1 ? "," : "") + "\"" + std::to_string(id) + "\": " + std::to_string(id);
+    }
+    auto& models = data::RefModelList::Instance();
+    models.InitLogout();
+    models.Add(rows + "]");
+    data::GameDataManager::SetPlayerModelData(board + "}");
+    for (auto _ : state) {
+        std::string income = lobby::CommonFunction::GetModelIncomeGD(true);
+        benchmark::DoNotOptimize(income);
+    }
+    models.InitLogout();
+}
+BENCHMARK(BM_GetModelIncomeGD_FullBoard);
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "engine/Device.h"
 #include "engine/Preferences.h"
-#include "engine/SceneBuilder.h"
 #include "lobby/EventTriggerListener.h"
 #include "lobby/DataAccess.h"
 #include "lobby/windows/HintInstanceMono.h"
@@ -128,23 +127,17 @@ TEST_F(HintWindowsTest, CloseButtonsCloseAndTheWaitOverlayShowsItsText) {
 }
 
 TEST_F(HintWindowsTest, TheQuitPromptClosesItselfOrStoresTheLeavingTimeAndQuits) {
-    lobby::HintInstanceMono::Register();
-    const auto description = engine::Json::parse(R"({
-        "name": "Canvas_Hint", "transform": {"type": "RectTransform"},
-        "components": [{"type": "HintInstanceMono", "contentText": "Canvas_Hint/txt",
-                        "closeButton1": "Canvas_Hint/close1", "closeButton2": "Canvas_Hint/close2",
-                        "confirmButton": "Canvas_Hint/ok"}],
-        "children": [{"name": "txt", "components": [{"type": "Text"}]}, {"name": "close1"}, {"name": "close2"},
-                     {"name": "ok"}]})");
-    auto* prompt = engine::SceneBuilder::BuildOne(description, &canvas->transform(), "test");
-    ASSERT_NE(prompt, nullptr);
-    Press(engine::GameObject::Find("Canvas/Canvas_Hint/close2"));
-    Frames(1);
-    EXPECT_EQ(engine::GameObject::Find("Canvas/Canvas_Hint"), nullptr);
-
-    engine::SceneBuilder::BuildOne(description, &canvas->transform(), "test");
+    for (const char* closer : {"Canvas_Hint/objCloseBg", "Canvas_Hint/panel/btnClose"}) {
+        SCOPED_TRACE(closer);
+        ASSERT_NE(engine::UiLayout::Instantiate("Canvas_Hint"), nullptr);
+        Press(engine::GameObject::Find(closer));
+        Frames(1);
+        EXPECT_EQ(engine::GameObject::Find("Canvas_Hint"), nullptr);
+    }
+    ASSERT_NE(engine::UiLayout::Instantiate("Canvas_Hint"), nullptr);
+    EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("OutGameTime"));
-    Press(engine::GameObject::Find("Canvas/Canvas_Hint/ok"));
+    Press(engine::GameObject::Find("Canvas_Hint/panel/btnOK"));
     EXPECT_TRUE(engine::PlayerPrefs::HasKey("OutGameTime"));
     EXPECT_TRUE(engine::Application::isQuitting());
 }
