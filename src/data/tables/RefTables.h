@@ -146,7 +146,8 @@ public:
 // The random names of robots and of the name window. The random-name draw of the core
 // (RandomTool::GetRandomName) takes names from refList and removes them, so the robots of
 // one match get different names; Reset restores the rows of the last load.
-class RefRandomNameList : public RefRowTable<RefRandomNameList, RefRandomName>, public core::RandomNameSource {
+class RefRandomNameList : public RefRowTable<RefRandomNameList, RefRandomName>,
+                          public core::RandomNameSource {
 public:
     std::vector<RefRandomName> item;  // the rows of the last load, in load order
 
