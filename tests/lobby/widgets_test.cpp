@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderState.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRegistry.h"
 #include "lobby/DataAccess.h"
 #include "lobby/LobbyRegistration.h"
@@ -208,6 +209,26 @@ TEST_F(WidgetsTest, TheMergeAnimationShowsTheHeroAndRunsItsCallbackAtTheEndEvent
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(go->activeSelf());
     EXPECT_FALSE(go->GetComponent<engine::Animator>()->enabled());
+}
+
+TEST_F(WidgetsTest, TheLobbysMergeAnimationEndsWithItsEvent) {
+    engine::Screen::SetResolution(1080, 1920);
+    auto* canvas = Build(
+        R"({"name": "Canvas", "transform": {"type": "RectTransform"}, "components": [{"type": "Canvas"}]})");
+    ASSERT_NE(engine::UiLayout::Instantiate("Ui_Offline", &canvas->transform()), nullptr);
+    auto* go = engine::GameObject::Find("Canvas/Ui_Offline/WndNewMain");
+    ASSERT_NE(go, nullptr);
+    auto* widget = go->GetComponentInChildren<lobby::UpAniMono>(true);
+    ASSERT_NE(widget, nullptr);
+    int done = 0;
+    for (int merge = 0; merge < 2; ++merge) {
+        widget->OnData(1, [&] { ++done; });
+        Seconds(0.5);
+        EXPECT_EQ(done, merge);
+        Seconds(0.2);
+        EXPECT_EQ(done, merge + 1);
+        EXPECT_FALSE(widget->gameObject().activeSelf());
+    }
 }
 
 TEST_F(WidgetsTest, CarouselScrollViewsAnnounceTheEndOfADrag) {
