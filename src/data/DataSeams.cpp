@@ -3,6 +3,7 @@
 #include "core/audio/MgrMusic.h"
 #include "core/util/CommonFunction.h"
 #include "core/util/RandomTool.h"
+#include "data/platform/Android2Vessa.h"
 #include "data/tables/MgrRefData.h"
 #include "data/tables/RefTables.h"
 
@@ -18,8 +19,7 @@ void PlugCoreSeams() {
     core::RandomTool::SetNameSource(&RefRandomNameList::Instance());
     core::CommonFunction::SetRandomCountrySource(
         [] { return RefCountryList::Instance().GetRandomCountry(); });
-    // The A/B configuration comes from the platform bridge, which has none: every switch off.
-    core::CommonFunction::SetABTestConfigSource([] { return std::string(); });
+    core::CommonFunction::SetABTestConfigSource([] { return Android2Vessa::abtestJson; });
     core::MgrMusic::SetRefDataLoader(
         [](std::function<void()> completion) { LoadAllReferenceTables(std::move(completion)); });
     core::MgrMusic::SetMusicTable([] {

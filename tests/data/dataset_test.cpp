@@ -98,7 +98,9 @@ TEST_F(DataSetTest, EveryTableMatchesItsSchemaAndHasUniqueIds) {
         ASSERT_TRUE(asset.has_value());
         const TableLoadLog check = t.table->CheckText(asset->text);
         for (const std::string& fault : check.faults) ADD_FAILURE() << fault;
-        if (!t.mayBeEmpty) EXPECT_GT(t.table->Count(), 0);
+        if (!t.mayBeEmpty) {
+            EXPECT_GT(t.table->Count(), 0);
+        }
         if (t.ids) {
             const std::vector<std::string> ids = t.ids();
             EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size())
@@ -210,10 +212,16 @@ TEST_F(ShippedTablesTest, AiConfigurationsAndRulesResolve) {
     for (const AIData& rule : rules.refList) {
         for (auto [condition, param] :
              {std::pair{rule.Conditional1, rule.Con1Param}, std::pair{rule.Conditional2, rule.Con2Param}})
-            if (condition == 5) EXPECT_EQ(core::CommonFunction::ParseString(param).size(), 2u) << rule.Id;
-        if (rule.ActionType == 5) EXPECT_NO_THROW((void)std::stof(rule.ActionParam1)) << rule.Id;
-        if (rule.ActionType == 9)
-            EXPECT_EQ(core::CommonFunction::ParseString(rule.ActionParam1)[0].find(','), 1u) << rule.Id;
+            if (condition == 5) {
+                EXPECT_EQ(core::CommonFunction::ParseString(param).size(), 2u) << rule.Id;
+            }
+        if (rule.ActionType == 5) {
+            EXPECT_NO_THROW((void)std::stof(rule.ActionParam1)) << rule.Id;
+        }
+        if (rule.ActionType == 9) {  // a destination: three numbers x,y,z in the first field
+            const std::string first = core::CommonFunction::ParseString(rule.ActionParam1)[0];
+            EXPECT_EQ(std::count(first.begin(), first.end(), ','), 2) << rule.Id;
+        }
     }
 }
 

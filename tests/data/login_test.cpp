@@ -4,14 +4,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "core/audio/MgrMusic.h"
 #include "core/json/JsonUtilityPlus.h"
+#include "core/util/CommonFunction.h"
+#include "data/platform/Android2Vessa.h"
 #include "data/DataFixture.h"
 #include "data/profile/GameDataManager.h"
 #include "data/profile/MgrGameDataLogin.h"
 #include "data/tables/MgrRefData.h"
 #include "data/tables/RefTables.h"
 #include "engine/Device.h"
+#include "engine/GameObject.h"
 #include "engine/Preferences.h"
 #include "engine/sdk/PlatformSdk.h"
 
@@ -78,7 +83,9 @@ TEST_F(LoginTest, FirstRunCreatesTheWholeProfile) {
         ASSERT_FALSE(entry.IsNull()) << task.id;
         EXPECT_EQ(entry.Get("TaskId").GetString(), std::to_string(task.id));
         EXPECT_EQ(entry.Get("TaskStatus").GetInt(), 0);
-        if (task.taskType == 1) EXPECT_EQ(entry.Get("TaskType").GetString(), task.iconName);
+        if (task.taskType == 1) {
+            EXPECT_EQ(entry.Get("TaskType").GetString(), task.iconName);
+        }
     }
     // The registration reaches the analytics stand-in.
     bool registered = false;
@@ -186,6 +193,62 @@ TEST_F(LoginTest, CounterUpdates) {
     GameDataManager::SetSystemLoginDate(20991231);
     login.OnRefreshLogin();
     EXPECT_EQ(GameDataManager::SystemLoginDate(), 20991231);
+}
+
+}  // namespace
+
+namespace {
+
+class LoginSeamsTest : public datatest::DataTest {};
+
+TEST_F(LoginSeamsTest, TheLoadRunsThroughTheAudioManagerWhichGetsTheMusicTable) {
+    engine::GameObject* holder = engine::GameObject::Create("MgrMusic");
+    core::MgrMusic* music = holder->AddComponent<core::MgrMusic>();
+    ASSERT_EQ(core::MgrMusic::Instance(), music);
+    int logins = 0;
+    MgrGameDataLogin& login = MgrGameDataLogin::CreateInstance();
+    login.Init([&] { login.Login([&] { ++logins; }); });
+    EXPECT_EQ(logins, 1);
+    Frames(3);  // clips load in the background
+    EXPECT_TRUE(music->musicLoaded());
+    EXPECT_EQ(music->clipDic.size(), static_cast<size_t>(data::RefMusicList::Instance().Count()));
+    EXPECT_NE(music->GetABaudioClip(0), nullptr);  // the lobby music
+    // Every A/B switch reads off: the bridge has no configuration.
+    EXPECT_FALSE(core::CommonFunction::GetABTestValue("offline"));
+    data::Android2Vessa::abtestJson = R"({"offline":1})";
+    EXPECT_TRUE(core::CommonFunction::GetABTestValue("offline"));
+    data::Android2Vessa::abtestJson.clear();
+}
+
+}  // namespace
+
+namespace {
+
+class FirstRunLanguageTest : public datatest::DataTest {
+protected:
+    void TearDown() override {
+        if (saved)
+            setenv("LC_ALL", saved->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+        datatest::DataTest::TearDown();
+    }
+    std::optional<std::string> saved =
+        std::getenv("LC_ALL") ? std::optional<std::string>(std::getenv("LC_ALL")) : std::nullopt;
+};
+
+TEST_F(FirstRunLanguageTest, TheDeviceLanguagePicksTheProfileLanguage) {
+    const std::pair<const char*, const char*> cases[] = {{"zh_CN.UTF-8", "Chinese"},
+                                                         {"zh_TW.UTF-8", "Chinese2"},
+                                                         {"ja_JP.UTF-8", "English"},
+                                                         {"en_US.UTF-8", "English"}};
+    for (auto [locale, language] : cases) {
+        SCOPED_TRACE(locale);
+        setenv("LC_ALL", locale, 1);
+        engine::PlayerPrefs::DeleteAll();
+        MgrGameDataLogin::CreateInstance().Login(nullptr);
+        EXPECT_EQ(GameDataManager::SystemLanguage(), language);
+    }
 }
 
 }  // namespace

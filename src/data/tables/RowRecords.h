@@ -209,6 +209,27 @@ struct RefRandomName {
     void Read(RowReader& r);
 };
 
+// Result records of lookups of older schemes that always find nothing, and the reward
+// record of which only an empty list is ever made (a tutorial match's end).
+struct RefShop {
+    std::string itemId, displayName, description, eliteShopItemList, randomShopItemList, runeData;
+};
+
+struct RefRank {
+    int32_t itemId = 0, levelRank = 0, smallLvlRank = 0, firstScore = 0, secondScore = 0, thirdScore = 0;
+    int32_t curStarCount = 0, starCount = 0, enableProtectScore = 0, updateProtectScore = 0;
+    int32_t addStarRank = 0, deletStarRank = 0;
+    std::string displayName, lvlStarRank, rankIconName, bigRankIcon, description, rankRewards;
+    std::string rankSeasonNewRank;  // "" on construction
+};
+
+struct RewardInfo {
+    std::string itemId, itemType, itemValue, itemInstanceId;
+    int32_t itemIsConvert = 0;
+    std::string itemConvertId, itemConvertType;
+    int32_t itemConvertValue = 0;
+};
+
 // A weapon (row of "WeaponList"); looked up by Id and by SkillId (compared exactly).
 struct WeaponData {
     int32_t Id = 0, PositionId = 0;
