@@ -2,6 +2,8 @@
 
 #include "LobbyData.h"
 
+#include "battle/pools/BuildingPool.h"
+#include "battle/pools/GamePool.h"
 #include "core/audio/MgrMusic.h"
 #include "engine/Assets.h"
 #include "engine/Device.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
 #include "lobby/LobbyRegistration.h"
+#include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 
 #include <chrono>
@@ -70,6 +73,9 @@ void RegisterAllComponents() {
     hud::CustomDepth::Register();
     lobby::RegisterLobby();
     core::MgrMusic::Register();
+    match::RegisterMatchComponents();
+    battle::GamePool::Register();
+    battle::BuildingPool::Register();
 }
 
 int Run(const RunOptions& options) {
