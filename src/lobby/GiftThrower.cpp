@@ -25,3 +25,9 @@ void GiftThrower::CheckWaittingGift() {
 }
 
 }  // namespace lobby
+
+namespace lobby {
+
+void GiftThrower::StartGiftCheck() { engine::Debug::Log("GiftThrower.StartGiftCheck: no gift boxes yet"); }
+
+}  // namespace lobby

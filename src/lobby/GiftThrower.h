@@ -22,6 +22,10 @@ public:
     // 1, or 5 while the speed-up has time left.
     static float IncomeSpeedFloat();
     static void CheckWaittingGift();
+    // The showcase hero's attack pose timer, in seconds (the pose plays at 10).
+    static inline int onTriggerSecTimer = 0;
+    // The egg check that starts with a login: no eggs yet, so it only logs.
+    static void StartGiftCheck();
 };
 
 }  // namespace lobby

@@ -3,7 +3,12 @@
 #include <map>
 #include <string>
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "lobby/EventTriggerListener.h"
+#include "lobby/MgrNewMain.h"
+#include "lobby/board/MergeBoard.h"
 #include "lobby/ui/MgrNewUI.h"
 #include "lobby/ui/PendingWnd.h"
 #include "lobby/ui/WndNewMono.h"
@@ -12,6 +17,7 @@
 #include "lobby/windows/LeastFormWnds.h"
 #include "lobby/windows/WndNewConfirmation.h"
 #include "lobby/windows/WndNewHint.h"
+#include "lobby/windows/WndNewCommon.h"
 #include "lobby/windows/WndNewMain.h"
 #include "lobby/windows/WndNewWait.h"
 #include "lobby/widgets/MinorWidgets.h"
@@ -32,6 +38,8 @@ void RegisterLobby() {
     WndNewMono::Register();
     HintInstanceMono::Register();
     RegisterWidgets();
+    RegisterBoard();
+    MgrNewMain::Register();
 
     RegisterView<WndNewMainMono>();
     RegisterView<WndNewCommonMono>();
@@ -47,6 +55,7 @@ void RegisterLobby() {
     RegisterView<WndNewSelectMono>();
     RegisterView<WndNewWingsSelectMono>();
     RegisterView<WndNewbieMono>();
+    RegisterView<WndNewOfflineMono>();
 
     RegisterWindow<WndNewMain>("WndNewMain");
     RegisterWindow<WndNewCommon>("WndNewCommon");
@@ -64,11 +73,21 @@ void RegisterLobby() {
     RegisterWindow<WndNewUnLock>("WndNewUnLock");
     RegisterWindow<WndNewbiePanel>("WndNewbiePanel");
     RegisterWindow<WndNewWingsSelect>("WndNewWingsSelect");
+    RegisterWindow<WndNewOffline>("WndNewOffline");
 
     for (const WndSlot& slot : kLobbyWndSlots) {
         std::string window(slot.window);
         if (!MgrNewUI::IsRegistered(window)) PendingWndMono::RegisterAs(ViewClassOf(window.c_str()));
     }
+}
+
+void RegisterLobbyScene() {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) return;
+    engine->scenes().RegisterBuilder("Scene_Ui_New", [] {
+        auto* main = engine::GameObject::Create("MgrNewMain")->AddComponent<MgrNewMain>();
+        main->rootLayout = "Ui_Offline";
+    });
 }
 
 const char* ViewClassOf(const char* windowName) {

@@ -8,6 +8,11 @@ namespace lobby {
 
 void RegisterLobby();
 
+// Makes the live engine's lobby scene ("Scene_Ui_New") start the lobby: after its description
+// is built, an object with the start-up component is added, which places the layout
+// "Ui_Offline" under the scene's "Canvas".
+void RegisterLobbyScene();
+
 // The view class a window's view object carries in the lobby layout.
 const char* ViewClassOf(const char* windowName);
 

@@ -41,9 +41,12 @@ class GoldTest : public lobbytest::LobbyTest {
 protected:
     void SetUp() override {
         LobbyTest::SetUp();
-        for (int t : {31, 33, 34})
+        for (int t : {31, 33, 34}) {
+            // The lobby's common bar registered these first; a test listens in its place.
+            core::MgrBroadCast::UnReginBroadCast(static_cast<core::BroadCastType>(t));
             core::MgrBroadCast::ReginBroadCast(static_cast<core::BroadCastType>(t),
                                                [this, t](const core::BroadCastArgs&) { sent.push_back(t); });
+        }
     }
     void TearDown() override {
         for (int t : {31, 33, 34}) core::MgrBroadCast::UnReginBroadCast(static_cast<core::BroadCastType>(t));

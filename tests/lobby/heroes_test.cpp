@@ -42,9 +42,12 @@ protected:
             levels += (l > 1 ? "," : "") + std::string(R"({"Id": )") + std::to_string(l) +
                       R"(, "LvlUpExp": 10, "ModelCount": 4})";
         Table<data::RefLevelUpList>(levels + "]");
-        for (int t : {19, 21, 28})
+        for (int t : {19, 21, 28}) {
+            // The lobby's common bar registered these first; a test listens in its place.
+            core::MgrBroadCast::UnReginBroadCast(static_cast<core::BroadCastType>(t));
             core::MgrBroadCast::ReginBroadCast(static_cast<core::BroadCastType>(t),
                                                [this, t](const core::BroadCastArgs&) { sent.push_back(t); });
+        }
     }
     void TearDown() override {
         for (int t : {19, 21, 28}) core::MgrBroadCast::UnReginBroadCast(static_cast<core::BroadCastType>(t));

@@ -28,7 +28,15 @@
 #include "lobby/economy/CurrencyType.h"
 #include "lobby/economy/Decimal.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace lobby {
+
+class GridBaseMono;
+class WndNewMain;
+struct MyBaseItem;
 
 // How a hero was obtained.
 enum class ModelType { GOLD = 1, DIAMOND = 2, ADS = 3, GIFT = 4, SYNTHESIS = 5, OTHER = 6 };
@@ -115,6 +123,32 @@ public:
 
     // ---- player level
     static void RefreshAddLevelUpExp(int exp);
+
+    // ---- merge board (the main screen's grids and table)
+    // The slot count of the player level (4 without a row) and its grid (null without one).
+    static int GetCombineCount(GridBaseMono*& grid);
+    // The first free slot of the grid (the active one when null); none while a match scene is
+    // loaded, while the upgrade offer is open and before the lobby data is loaded.
+    static MyBaseItem* GetAvailableCombine(GridBaseMono* grid, bool isCanChek);
+    // Places a hero of that level on a free slot; nothing on no slot or a taken one.
+    static void CreateModel(MyBaseItem* baseItem, int modelLvl, engine::GameObject* itemMono, WndNewMain& window);
+    // Sets (or removes) a slot of the stored board; adds batch their broadcasts over 100 ms.
+    static void SetPlayerModelsData(int itemId, int itemLvl, bool isAdd);
+    // A hero of that level was bought: 3 in 100 open the upgrade offer, else the level goes on.
+    static void CanUpgradeHero(int lvl, std::function<void(int)> callback);
+    // Whether a daily quest and an achievement are ready to claim.
+    static void GetTaskRedDot(bool& redDot1, bool& redDot2);
+    // The stored board (slot id -> level) in stored order; empty when it is no object.
+    static core::JsonValue StoredBoard();
+
+    // ---- the launcher
+    // A match scene is loaded (the launcher's loaded-scene index is not the lobby's).
+    static bool IsMatchSceneLoaded();
+    // The launcher exists and is idle.
+    static bool LauncherIdle();
+    // Presses the launcher's start button for a room type; returns whether it took the
+    // request (false without a launcher, while it is busy or when it refused).
+    static bool StartMatch(int roomType);
 
     static constexpr int kFlyDelayMs = 100;
     static constexpr float kFlySeconds = 1.0f;

@@ -2,6 +2,10 @@
 
 #include "core/util/CommonFunction.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "lobby/economy/CommonFunction.h"
+
+#include <algorithm>
 
 namespace lobby {
 
@@ -20,7 +24,7 @@ void LeastFormWnd<T, View>::Hand(std::string what) {
     engine::Debug::Log(this->WndName() + " handed " + lastHanded);
 }
 
-template class LeastFormWnd<WndNewCommon, WndNewCommonMono>;
+template class LeastFormWnd<WndNewOffline, WndNewOfflineMono>;
 template class LeastFormWnd<WndNewSelect, WndNewSelectMono>;
 template class LeastFormWnd<WndNewWingsSelect, WndNewWingsSelectMono>;
 template class LeastFormWnd<WndNewUnLock, WndNewUnLockMono>;
@@ -76,6 +80,44 @@ void WndNewLevelUp::OnSetData(int level) {
 
 void WndNewbiePanel::CheckGuide() {
     Hand("CheckGuide");
+}
+
+}  // namespace lobby
+
+namespace lobby {
+
+void WndNewOffline::OnInit(engine::GameObject* obj) {
+    LeastFormWnd::OnInit(obj);
+    if (mono)
+        core::CommonFunction::SetButtonClick(mono->btnOK.Get(), [this](engine::GameObject*) { OnClickGet(); });
+}
+
+int64_t WndNewOffline::OwedSeconds() {
+    return std::clamp<int64_t>(engine::PlayerPrefs::GetInt(kOwedSecondsKey, 0), 0, kMaxSeconds);
+}
+
+void WndNewOffline::SetOwedSeconds(int64_t sec) {
+    engine::PlayerPrefs::SetInt(kOwedSecondsKey, static_cast<int>(std::clamp<int64_t>(sec, 0, kMaxSeconds)));
+    engine::PlayerPrefs::Save();
+}
+
+void WndNewOffline::OnData(int64_t sec) {
+    SetOwedSeconds(sec);
+    Hand("sec " + std::to_string(sec));
+    OnOpen();
+}
+
+std::string WndNewOffline::OnClickGet() {
+    const int64_t sec = OwedSeconds();
+    std::string paid;
+    if (sec > 0) {
+        paid = CommonFunction::GetIncomeFormLastTimeToNowBak(sec, true);
+        // The owed time is cleared together with the credit, so it is paid exactly once.
+        if (!paid.empty() && paid != "0") CommonFunction::ProcessingPlayerGD(paid, true);
+        SetOwedSeconds(0);
+    }
+    OnClose();
+    return paid;
 }
 
 }  // namespace lobby

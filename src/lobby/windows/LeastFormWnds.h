@@ -1,9 +1,10 @@
 #pragma once
 // Lobby windows that so far have only their smallest form: bound, opened and closed by the
 // framework, popups closing from "btnClose", and their data operations logging what they are
-// handed. The common bar, the hero progression windows (unlock, upgrade, last hero, level
+// handed. The hero progression windows (unlock, upgrade, last hero, level
 // up), the hero and wings select windows and the newbie panel.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,7 +13,6 @@
 
 namespace lobby {
 
-inline constexpr char kWndNewCommonMono[] = "WndNewCommonMono";
 inline constexpr char kWndNewUnLockMono[] = "WndNewUnLockMono";
 inline constexpr char kWndNewUpgradeMono[] = "WndNewUpgradeMono";
 inline constexpr char kWndNewLastHeroMono[] = "WndNewLastHeroMono";
@@ -21,7 +21,6 @@ inline constexpr char kWndNewSelectMono[] = "WndNewSelectMono";
 inline constexpr char kWndNewWingsSelectMono[] = "WndNewWingsSelectMono";
 inline constexpr char kWndNewbieMono[] = "WndNewbieMono";
 
-using WndNewCommonMono = LeastFormMono<kWndNewCommonMono>;
 using WndNewUnLockMono = LeastFormMono<kWndNewUnLockMono>;
 using WndNewUpgradeMono = LeastFormMono<kWndNewUpgradeMono>;
 using WndNewLastHeroMono = LeastFormMono<kWndNewLastHeroMono>;
@@ -45,7 +44,6 @@ private:
     std::string lastHanded;
 };
 
-class WndNewCommon : public LeastFormWnd<WndNewCommon, WndNewCommonMono> {};
 class WndNewSelect : public LeastFormWnd<WndNewSelect, WndNewSelectMono> {};
 class WndNewWingsSelect : public LeastFormWnd<WndNewWingsSelect, WndNewWingsSelectMono> {};
 
@@ -88,6 +86,23 @@ public:
 };
 
 // The lobby tutorial; its step check opens nothing yet.
+// The offline income offer: what it is handed stays owed in the profile until its plain take
+// (btnOK) pays it.
+inline constexpr char kWndNewOfflineMono[] = "WndNewOfflineMono";
+using WndNewOfflineMono = LeastFormMono<kWndNewOfflineMono>;
+class WndNewOffline : public LeastFormWnd<WndNewOffline, WndNewOfflineMono> {
+public:
+    static constexpr const char* kOwedSecondsKey = "WndNewOffline_OwedSeconds";
+    static constexpr int64_t kMaxSeconds = 14400;
+
+    void OnInit(engine::GameObject* obj) override;
+    void OnData(int64_t sec);
+    // Pays the owed seconds' board income and clears them; returns the amount paid ("" for none).
+    std::string OnClickGet();
+    static int64_t OwedSeconds();
+    static void SetOwedSeconds(int64_t sec);
+};
+
 class WndNewbiePanel : public LeastFormWnd<WndNewbiePanel, WndNewbieMono> {
 public:
     void CheckGuide();
