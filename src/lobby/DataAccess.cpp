@@ -14,15 +14,18 @@ DataSources& Sources() {
 }  // namespace
 
 std::string LanguageText(int languageId) {
-    return Sources().languageText ? Sources().languageText(languageId) : std::string();
+    return Sources().languageText ? Sources().languageText(languageId)
+                                  : data::RefLanguageList::Instance().GetNewLanguage(languageId);
 }
 
 bool LanguageTableLoaded() {
-    return Sources().languageLoaded ? Sources().languageLoaded() : false;
+    return Sources().languageLoaded ? Sources().languageLoaded() : data::RefLanguageList::Instance().Count() > 0;
 }
 
 std::optional<std::string> HeroIconName(int modelId) {
-    return Sources().heroIcon ? Sources().heroIcon(modelId) : std::nullopt;
+    if (Sources().heroIcon) return Sources().heroIcon(modelId);
+    const data::ModelData* row = data::RefModelList::Instance().GetDataByID(modelId);
+    return row ? std::optional<std::string>(row->IconName) : std::nullopt;
 }
 
 void SetDataSources(DataSources sources) {

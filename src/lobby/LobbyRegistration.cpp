@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/timers/TimerSystem.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -85,6 +86,11 @@ void RegisterLobbyScene() {
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return;
     engine->scenes().RegisterBuilder("Scene_Ui_New", [] {
+        if (!core::TimerSystem::Inst()) {
+            engine::GameObject* timers = engine::GameObject::Create("TimerSystem");
+            timers->AddComponent<core::TimerSystem>();
+            engine::DontDestroyOnLoad(*timers);
+        }
         auto* main = engine::GameObject::Create("MgrNewMain")->AddComponent<MgrNewMain>();
         main->rootLayout = "Ui_Offline";
     });

@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "engine/Time.h"
 #include "engine/ui/UiLayout.h"
 #include "lobby/GiftThrower.h"
 #include "lobby/ui/MgrNewUI.h"
@@ -174,8 +175,18 @@ void MgrNewMain::OnApplicationPause(bool paused) {
     RetryLogin();
 }
 
+void MgrNewMain::Update() {
+    secondClock += engine::Time::unscaledDeltaTime();
+    while (secondClock >= 1.0) {
+        secondClock -= 1.0;
+        if (GiftThrower::_nowNetWebTime > 0) ++GiftThrower::_nowNetWebTime;
+    }
+}
+
 void MgrNewMain::OnDestroy() {
     if (_instance.Get() != this) return;
+    // The cache lives with the lobby scene: the next one starts it again from the device clock.
+    GiftThrower::_nowNetWebTime = 0;
     MgrNewUI::Instance().InitDown = false;
     WndNewCommon::Instance().InitLogout();
     _instance = nullptr;

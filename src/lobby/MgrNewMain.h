@@ -57,8 +57,11 @@ protected:
     void Start() override { StartUp(); }
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+    // Advances the lobby's second clock (the gift thrower's cache) once per wall-clock second.
+    void Update() override;
 
 private:
+    double secondClock = 0.0;
     void FindRootView();
     static void WireLauncher();
     void LoginCallback();

@@ -17,12 +17,16 @@ void WndNewHint::OnInit(engine::GameObject* obj) {
 }
 
 void WndNewHint::Show(int languageId) {
-    Show(LanguageText(languageId));
+    const std::string text = LanguageText(languageId);
+    if (mono) core::CommonFunction::SetText(mono->txtMessage.Get(), text);
+    OnOpen();
+    if (shownObserver) shownObserver(languageId, text);
 }
 
 void WndNewHint::Show(std::string_view text) {
     if (mono) core::CommonFunction::SetText(mono->txtMessage.Get(), text);
     OnOpen();
+    if (shownObserver) shownObserver(0, std::string(text));
 }
 
 std::string WndNewHint::Message() const {

@@ -3,6 +3,7 @@
 // A Show while the toast is open replaces the text and restarts the one close timer, so every
 // text stays its full second.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ protected:
 class WndNewHint : public BaseWndSingleton<WndNewHint, WneNewHintMono> {
 public:
     static constexpr int kShowMs = 1000;
+
+    // Told of every toast shown (the language id, or 0 for a plain text), for reports.
+    static inline std::function<void(int languageId, const std::string& text)> shownObserver;
 
     void Show(int languageId);
     void Show(std::string_view text);
