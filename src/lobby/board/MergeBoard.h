@@ -9,7 +9,9 @@
 //
 // Distances are measured in the canvas's world units with z dropped.
 
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/timers/TimerSystem.h"
@@ -60,6 +62,8 @@ public:
     MyBaseItem* GetBaseItemByItemId(int itemId);
     // Builds `_list` from the children (done when the grid wakes; tests may call it).
     void BuildSlots();
+    // Sets the ids of the child slots (scene data does this through `slotIds`).
+    void SetSlotIds(std::vector<int> ids) { slotIds = std::move(ids); }
 
 protected:
     void Awake() override { BuildSlots(); }
