@@ -12,7 +12,9 @@
 #include "engine/Log.h"
 #include "engine/SceneBuilder.h"
 #include "engine/render/Animator.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
+#include "lobby/DataAccess.h"
 #include "lobby/GiftThrower.h"
 #include "lobby/MgrNewMain.h"
 #include "lobby/economy/CommonFunction.h"
@@ -20,7 +22,10 @@
 #include "lobby/ui/WndNewMono.h"
 #include "lobby/windows/LeastFormWnds.h"
 #include "lobby/windows/WndNewMain.h"
+#include "lobby/windows/WndNewConfirmation.h"
+#include "lobby/windows/WndNewHint.h"
 #include "lobby/windows/WndNewWait.h"
+#include "match/LaunchManager.h"
 
 namespace lobby {
 
@@ -251,6 +256,25 @@ void WndNewCommon::OnSelfAdaption() {
 
 void WndNewCommon::ShowNewHeroEffect(bool show) {
     if (mono) core::CommonFunction::SetObjActive(mono->objNewHeroEffect.Get(), show);
+}
+
+void WndNewCommon::Update3DCameraRotation(float angleY) {
+    if (!mono || !mono->obj3DCamera) return;
+    engine::Ref<engine::GameObject> cam = mono->obj3DCamera;
+    const float from = cam->transform().localEulerAngles().y;
+    float value = from;
+    engine::Tweens::To([value]() mutable { return value; },
+                       [cam](float v) {
+                           if (cam) cam->transform().SetLocalEulerAngles(engine::Vec3(0.0f, v, 0.0f));
+                       },
+                       angleY, static_cast<float>(mono->tranpTime) / 1000.0f);
+}
+
+void WndNewCommon::AddBattleBuff(std::function<void()> callback) {
+    match::LaunchManager* launcher = match::LaunchManager::instance();
+    if (launcher && launcher->HadBattleBuffFormAds) return;
+    (void)callback;  // runs only when a video pays, and this ad slot never has one
+    WndNewConfirmation2::Instance().Show(LanguageText(200108), [] { WndNewHint::Instance().Show(1113); });
 }
 
 }  // namespace lobby

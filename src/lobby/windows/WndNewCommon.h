@@ -5,6 +5,7 @@
 // after start-up, after a match and on resume: offline income, every display, the board.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,11 @@ public:
     void InitLogout();
     void OnSelfAdaption();
     void ShowNewHeroEffect(bool show);
+    // Turns the showcase camera to a vertical-axis angle over tranpTime ms (nothing calls it).
+    void Update3DCameraRotation(float angleY);
+    // The battle-buff offer by rewarded video (nothing calls it): its ad slot never has a
+    // video, so OK only shows the no-video toast.
+    void AddBattleBuff(std::function<void()> callback);
 
     // How many start-buff draws are left today (the start-buff window's count).
     static int StartBuffTodayCount();
