@@ -62,7 +62,7 @@ struct Seen {
 
 class LobbyRun {
 public:
-    LobbyRun(engine::Engine& engine, bool json) : engine(engine), json(json) {}
+    LobbyRun(engine::Engine& running, bool asJson) : engine(running), json(asJson) {}
 
     engine::Engine& engine;
     bool json;
@@ -141,7 +141,8 @@ public:
             while (!stack.empty()) {
                 engine::Transform* t = stack.back();
                 stack.pop_back();
-                if (t->gameObject().name() == name && t->gameObject().activeInHierarchy()) return &t->gameObject();
+                if (t->gameObject().name() == name && t->gameObject().activeInHierarchy())
+                    return &t->gameObject();
                 for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
             }
         }
@@ -155,9 +156,11 @@ public:
         ScreenOf(obj->transform().position(), p);
         if (std::getenv("LOBBY_DEBUG")) {
             std::fprintf(stderr, "click %s at %.1f %.1f (world %.2f %.2f %.2f)\n", control.c_str(), p.x, p.y,
-                         obj->transform().position().x, obj->transform().position().y, obj->transform().position().z);
+                         obj->transform().position().x, obj->transform().position().y,
+                         obj->transform().position().z);
             if (auto* es = engine::EventSystem::current())
-                for (auto& hit : es->RaycastAll(p)) std::fprintf(stderr, "  hit %s\n", hit.gameObject->name().c_str());
+                for (auto& hit : es->RaycastAll(p))
+                    std::fprintf(stderr, "  hit %s\n", hit.gameObject->name().c_str());
         }
         Touch(p, p, 0);
         return true;
@@ -207,7 +210,8 @@ public:
         j["gold"] = {{"text", lobby::CommonFunction::GetPlayerGD()}, {"digits", digits}};
         j["diamonds"] = GameDataManager::PlayerCurrencyCT();
         j["income"] = lobby::CommonFunction::GetModelIncomeGD(true);
-        const core::JsonValue level = GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
+        const core::JsonValue level =
+            GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
         j["level"] = std::max(1, level.Get("Level").GetInt());
         j["exp"] = level.Get("Exp").GetInt();
         lobby::GridBaseMono* grid = nullptr;
@@ -247,12 +251,16 @@ public:
     void PrintStatus() const {
         const Json j = Status("");
         std::string digits;
-        for (const auto& d : j["gold"]["digits"]) digits += (digits.empty() ? "" : " ") + std::to_string(d.get<int64_t>());
-        std::printf("  gold %s [%s]  income %s/s  diamonds %d  level %d (exp %d)  energy %d/40  tickets %d  guide %d\n",
-                    j["gold"]["text"].get<std::string>().c_str(), digits.c_str(), j["income"].get<std::string>().c_str(),
-                    j["diamonds"].get<int>(), j["level"].get<int>(), j["exp"].get<int>(), j["energy"].get<int>(),
-                    j["tickets"].get<int>(), j["guide"].get<int>());
-        std::printf("  buy: hero %d for %s\n", j["buy"]["hero"].get<int>(), j["buy"]["price"].get<std::string>().c_str());
+        for (const auto& d : j["gold"]["digits"])
+            digits += (digits.empty() ? "" : " ") + std::to_string(d.get<int64_t>());
+        std::printf(
+            "  gold %s [%s]  income %s/s  diamonds %d  level %d (exp %d)  energy %d/40  tickets %d  guide "
+            "%d\n",
+            j["gold"]["text"].get<std::string>().c_str(), digits.c_str(),
+            j["income"].get<std::string>().c_str(), j["diamonds"].get<int>(), j["level"].get<int>(),
+            j["exp"].get<int>(), j["energy"].get<int>(), j["tickets"].get<int>(), j["guide"].get<int>());
+        std::printf("  buy: hero %d for %s\n", j["buy"]["hero"].get<int>(),
+                    j["buy"]["price"].get<std::string>().c_str());
     }
 
     void PrintBoard() const {
@@ -262,7 +270,8 @@ public:
         for (const auto& s : j["board"]) {
             if (n++ % 3 == 0) std::printf("\n   ");
             const int hero = s["hero"].get<int>();
-            std::printf("  [%2d] %s", s["slot"].get<int>(), hero ? ("hero " + std::to_string(hero)).c_str() : "--    ");
+            std::printf("  [%2d] %s", s["slot"].get<int>(),
+                        hero ? ("hero " + std::to_string(hero)).c_str() : "--    ");
         }
         std::printf("\n  stored: %s\n", j["stored"].get<std::string>().c_str());
     }
@@ -276,9 +285,11 @@ bool ParseNumber(const std::string& text, double& out) {
 }  // namespace
 
 CLI::App* AddLobbyCommand(CLI::App& cli, LobbyOptions& options) {
-    CLI::App* command = cli.add_subcommand("lobby", "Start the lobby and play a script of player commands on it");
+    CLI::App* command =
+        cli.add_subcommand("lobby", "Start the lobby and play a script of player commands on it");
     command->fallthrough();
-    command->add_option("--script", options.script, "Command file, a command a line (default: standard input)");
+    command->add_option("--script", options.script,
+                        "Command file, a command a line (default: standard input)");
     command->add_flag("--json", options.json, "Print one JSON object per command");
     return command;
 }
@@ -304,8 +315,8 @@ int RunLobby(const RunOptions& options, const LobbyOptions& lobbyOptions) {
     std::error_code ec;
     std::filesystem::create_directories(options.profileDir, ec);
     if (ec) {
-        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n", options.profileDir.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n",
+                     options.profileDir.c_str(), ec.message().c_str());
         return 1;
     }
     engine::Settings::Load(options.profileDir);
@@ -338,7 +349,8 @@ int RunLobby(const RunOptions& options, const LobbyOptions& lobbyOptions) {
 
     const std::string lobbyScene = engine.scenes().NameOfBuildIndex(0);
     if (lobbyScene.empty() || !engine.scenes().LoadSceneNow(lobbyScene)) {
-        std::fprintf(stderr, "lava-arena: the lobby scene could not be loaded from %s\n", engine::Assets::Root().c_str());
+        std::fprintf(stderr, "lava-arena: the lobby scene could not be loaded from %s\n",
+                     engine::Assets::Root().c_str());
         return 1;
     }
     // The start-up runs on the first frame; the root view then blocks touches for 0.5 s.
@@ -394,10 +406,13 @@ int RunLobby(const RunOptions& options, const LobbyOptions& lobbyOptions) {
                     for (int f = 0; f < 60 * 900 && !engine.IsQuitRequested(); ++f) {
                         run.Frames(1);
                         left = left || match::LaunchManager::nowLevel != 0;
-                        if (left && match::LaunchManager::nowLevel == 0 && lobby::MgrNewUI::Instance().InitDown) break;
+                        if (left && match::LaunchManager::nowLevel == 0 &&
+                            lobby::MgrNewUI::Instance().InitDown)
+                            break;
                         if (!left && launch->gameRoomState == match::GameRoomState::None && f > 60) break;
                     }
-                    run.seen.notes.push_back(left ? "the match was played; back in the lobby" : "the match did not start");
+                    run.seen.notes.push_back(left ? "the match was played; back in the lobby"
+                                                  : "the match did not start");
                     run.Frames(10);
                 } else {
                     run.seen.notes.push_back("no match starts");
@@ -413,7 +428,8 @@ int RunLobby(const RunOptions& options, const LobbyOptions& lobbyOptions) {
             engine.SimulateBackground(s);
             run.Frames(2);
         } else if (cmd == "collect" && w.size() == 1) {
-            if (!run.Click("btnOK") && !lobby::WndNewOffline::Instance().isOpen) return bad("the offline window is not open");
+            if (!run.Click("btnOK") && !lobby::WndNewOffline::Instance().isOpen)
+                return bad("the offline window is not open");
             run.Frames(2);
         } else if (cmd == "guide" && w.size() == 2) {
             double n = 0;

@@ -95,8 +95,9 @@ struct FullLobby {
         std::string rows = "[", levels = "[";
         const char* units[] = {"", "k", "m", "b"};
         for (int id = 1; id <= 12; ++id) {
-            rows += std::string(id > 1 ? "," : "") + R"({"Id": )" + std::to_string(id) + R"(, "IconName": "Hero_1", "SecondGDIncome": ")" +
-                    std::to_string(100 + 37 * id) + "." + std::to_string(id % 10) + units[id % 4] +
+            rows += std::string(id > 1 ? "," : "") + R"({"Id": )" + std::to_string(id) +
+                    R"(, "IconName": "Hero_1", "SecondGDIncome": ")" + std::to_string(100 + 37 * id) + "." +
+                    std::to_string(id % 10) + units[id % 4] +
                     R"(", "CurrencyGD": "100", "FrequencyCount": 5})";
         }
         levels += R"({"Id": 1, "LvlUpExp": 10, "ModelCount": 12}])";
@@ -112,7 +113,8 @@ struct FullLobby {
         lobby::GridBaseMono* grid = nullptr;
         lobby::CommonFunction::GetCombineCount(grid);
         for (int id = 1; id <= 12; ++id)
-            lobby::CommonFunction::CreateModel(grid->GetBaseItemByItemId(id), id, window.mono->petItemMono.Get(), window);
+            lobby::CommonFunction::CreateModel(grid->GetBaseItemByItemId(id), id,
+                                               window.mono->petItemMono.Get(), window);
         engine.RunFrames(10);
     }
     ~FullLobby() {
@@ -124,7 +126,8 @@ struct FullLobby {
 
 void BM_GetModelIncomeGD_HeroesOnTheBoard(benchmark::State& state) {
     FullLobby lobbyScene;
-    if (lobby::WndNewMain::Instance()._dicPetItemList.size() != 12) state.SkipWithError("the board is not full");
+    if (lobby::WndNewMain::Instance()._dicPetItemList.size() != 12)
+        state.SkipWithError("the board is not full");
     for (auto _ : state) {
         std::string income = lobby::CommonFunction::GetModelIncomeGD(true);
         benchmark::DoNotOptimize(income);

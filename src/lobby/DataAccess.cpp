@@ -19,7 +19,8 @@ std::string LanguageText(int languageId) {
 }
 
 bool LanguageTableLoaded() {
-    return Sources().languageLoaded ? Sources().languageLoaded() : data::RefLanguageList::Instance().Count() > 0;
+    return Sources().languageLoaded ? Sources().languageLoaded()
+                                    : data::RefLanguageList::Instance().Count() > 0;
 }
 
 std::optional<std::string> HeroIconName(int modelId) {

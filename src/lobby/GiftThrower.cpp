@@ -28,6 +28,8 @@ void GiftThrower::CheckWaittingGift() {
 
 namespace lobby {
 
-void GiftThrower::StartGiftCheck() { engine::Debug::Log("GiftThrower.StartGiftCheck: no gift boxes yet"); }
+void GiftThrower::StartGiftCheck() {
+    engine::Debug::Log("GiftThrower.StartGiftCheck: no gift boxes yet");
+}
 
 }  // namespace lobby

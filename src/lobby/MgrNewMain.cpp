@@ -27,7 +27,9 @@ using data::GameDataManager;
 
 }  // namespace
 
-void MgrNewMain::Register() { engine::ComponentRegistry::Register<MgrNewMain>(kTypeName); }
+void MgrNewMain::Register() {
+    engine::ComponentRegistry::Register<MgrNewMain>(kTypeName);
+}
 
 void MgrNewMain::ApplyFields(const engine::FieldReader& fields) {
     if (fields.Has("wndMono")) wndMono = fields.ComponentOf<WndNewMono>("wndMono");
@@ -42,7 +44,8 @@ void MgrNewMain::Awake() {
 }
 
 int64_t MgrNewMain::OnGetNetWebTimeStamp(const std::function<void(int64_t)>& callback, bool isLogin) {
-    if (isLogin || GiftThrower::_nowNetWebTime <= 0) GiftThrower::_nowNetWebTime = core::CommonFunction::NowUnixSeconds();
+    if (isLogin || GiftThrower::_nowNetWebTime <= 0)
+        GiftThrower::_nowNetWebTime = core::CommonFunction::NowUnixSeconds();
     const int64_t now = GiftThrower::_nowNetWebTime;
     if (callback) callback(now);
     return now;
@@ -160,7 +163,8 @@ void MgrNewMain::RefreshDailyTaskAndRecordsCount(int64_t t, bool isSendMes) {
 
 void MgrNewMain::ReInit() {
     if (!wndMono)
-        if (engine::GameObject* found = engine::GameObject::Find(kRootViewPath)) wndMono = found->GetComponent<WndNewMono>();
+        if (engine::GameObject* found = engine::GameObject::Find(kRootViewPath))
+            wndMono = found->GetComponent<WndNewMono>();
     MgrNewUI::Instance().Init(wndMono.Get());
 }
 

@@ -66,18 +66,22 @@ protected:
 
     // Slot i (id i + 1) of a grid stands at column i % 3, row i / 3, kGap apart, from the origin.
     lobby::MyGridBase MakeGrid(int count) {
-        auto* obj = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "Grid" + std::to_string(count));
+        auto* obj = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(),
+                                                   "Grid" + std::to_string(count));
         obj->transform().SetParent(&View().gameObject().transform(), false);
         auto* grid = obj->AddComponent<lobby::GridBaseMono>();
         grid->baseId = count;
         std::vector<int> ids;
         for (int i = 0; i < count; ++i) {
-            auto* slot = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "Slot" + std::to_string(i + 1));
+            auto* slot = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(),
+                                                        "Slot" + std::to_string(i + 1));
             slot->transform().SetParent(&obj->transform(), false);
-            auto* highlight = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "highlight");
+            auto* highlight =
+                engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "highlight");
             highlight->transform().SetParent(&slot->transform(), false);
             highlight->SetActive(false);
-            auto* parent = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "itemParent");
+            auto* parent =
+                engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "itemParent");
             parent->transform().SetParent(&slot->transform(), false);
             slot->transform().SetPosition(SlotPos(i + 1));
             ids.push_back(i + 1);
@@ -87,7 +91,8 @@ protected:
         return {count, grid, nullptr};
     }
     static engine::Vec3 SlotPos(int id) {
-        return engine::Vec3(kGap * static_cast<float>((id - 1) % 3), -kGap * static_cast<float>((id - 1) / 3), 0.0f);
+        return engine::Vec3(kGap * static_cast<float>((id - 1) % 3), -kGap * static_cast<float>((id - 1) / 3),
+                            0.0f);
     }
 
     static lobby::GridBaseMono* Grid() {
@@ -96,7 +101,8 @@ protected:
         return grid;
     }
     static lobby::PetItemMoveMono* Place(int slot, int lvl) {
-        lobby::CommonFunction::CreateModel(Grid()->GetBaseItemByItemId(slot), lvl, View().petItemMono.Get(), Window());
+        lobby::CommonFunction::CreateModel(Grid()->GetBaseItemByItemId(slot), lvl, View().petItemMono.Get(),
+                                           Window());
         return Window().HeroAt(slot);
     }
     // Presses the hero on `slot`, moves it to `at` and releases it; what the rules did.
@@ -114,7 +120,8 @@ protected:
         std::string out;
         for (const auto& [id, item] : Window()._dicPetItemList) {
             auto* hero = dynamic_cast<lobby::PetItemMoveMono*>(item.Get());
-            out += (out.empty() ? "" : " ") + std::to_string(id) + ":" + (hero ? std::to_string(hero->itemLvl) : "egg");
+            out += (out.empty() ? "" : " ") + std::to_string(id) + ":" +
+                   (hero ? std::to_string(hero->itemLvl) : "egg");
         }
         return out;
     }

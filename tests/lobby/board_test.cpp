@@ -44,7 +44,11 @@ TEST_F(BoardDropTest, ADropMergesWhenAtLeastAsNearTheTargetAsHomeElseGlidesBack)
     const float x = (100.0f - 256.0f + 400.0f) / 40.0f;
     const Case cases[] = {
         {"16 from the target after a long drag", {20.0f, 16.0f, 0.0f}, "merge", "2:2", R"({"2":2})"},
-        {"16 from the target, 10 from home", {x, std::sqrt(100.0f - x * x), 0.0f}, "back", "1:1 2:1", R"({"1":1,"2":1})"},
+        {"16 from the target, 10 from home",
+         {x, std::sqrt(100.0f - x * x), 0.0f},
+         "back",
+         "1:1 2:1",
+         R"({"1":1,"2":1})"},
         {"17 from the target is out of reach", {20.0f, 17.0f, 0.0f}, "back", "1:1 2:1", R"({"1":1,"2":1})"},
     };
     for (const Case& c : cases) {
@@ -168,7 +172,8 @@ TEST_F(BoardDropTest, ABiggerGridKeepsEveryItemOnItsSlotId) {
     ASSERT_NE(small, big);
     EXPECT_FALSE(small->gameObject().activeSelf());
     EXPECT_EQ(Board(), "1:1 6:3");
-    EXPECT_EQ(&Window().HeroAt(6)->transform().parent()->gameObject(), big->GetBaseItemByItemId(6)->itemParent.Get());
+    EXPECT_EQ(&Window().HeroAt(6)->transform().parent()->gameObject(),
+              big->GetBaseItemByItemId(6)->itemParent.Get());
     // A level without a row has 4 slots, and no grid serves 4 here: nothing is free.
     GameDataManager::SetPlayerLevelUpData(R"({"Level": 7, "Exp": 0})");
     lobby::GridBaseMono* none = nullptr;

@@ -51,7 +51,8 @@ TEST_F(LobbySceneTest, TheLobbyStartsWithAGridForEverySlotCount) {
     const lobby::WndNewMainMono& view = *lobby::WndNewMain::Instance().mono;
     const engine::Vec3 deleteAt = view.btnDelete->transform().position();
     std::set<int> counts;
-    for (const data::LevelUpData& row : data::RefLevelUpList::Instance().refList) counts.insert(row.ModelCount);
+    for (const data::LevelUpData& row : data::RefLevelUpList::Instance().refList)
+        counts.insert(row.ModelCount);
     counts.insert(data::LevelUpData::kDefaultModelCount);
     for (int count : counts) {
         SCOPED_TRACE(count);
@@ -66,8 +67,9 @@ TEST_F(LobbySceneTest, TheLobbyStartsWithAGridForEverySlotCount) {
             EXPECT_EQ(slots[static_cast<size_t>(i)].itemId, i + 1);
             EXPECT_GT(Distance(slots[static_cast<size_t>(i)], deleteAt), 20.0f);
             for (int j = 0; j < i; ++j)
-                nearest = std::min(nearest, Distance(slots[static_cast<size_t>(i)],
-                                                     slots[static_cast<size_t>(j)].itemParent->transform().position()));
+                nearest = std::min(
+                    nearest, Distance(slots[static_cast<size_t>(i)],
+                                      slots[static_cast<size_t>(j)].itemParent->transform().position()));
         }
         // Neighbours beyond the merge reach of 17 and near the canvas's 20.
         EXPECT_NEAR(nearest, 20.0f, 0.5f);

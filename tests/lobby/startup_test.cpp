@@ -48,7 +48,8 @@ protected:
 // One app run: the first lobby start, a return after a match, a trip to the background.
 TEST_F(StartUpTest, TheThreeStartPathsOnAMovedClock) {
     // ctest runs every test in a process of its own; the login service is the app run's.
-    if (data::MgrGameDataLogin::Instance()) GTEST_SKIP() << "the first lobby start of this process happened earlier";
+    if (data::MgrGameDataLogin::Instance())
+        GTEST_SKIP() << "the first lobby start of this process happened earlier";
     MgrNewMain* first = StartLobby();
     EXPECT_EQ(first->lastPath, "first");
     EXPECT_NE(data::MgrGameDataLogin::Instance(), nullptr);
@@ -118,16 +119,18 @@ TEST_F(StartUpTest, TheDailyResetTouchesOnlyEntriesOfEarlierDays) {
         EXPECT_EQ(GameDataManager::PlayerDaliySynthesisNum(), c.synthesis);
         EXPECT_EQ(GameDataManager::PlayerDaliyAdsNum(), c.ads);
         const std::string expected = *c.after ? c.after : c.tasks;
-        if (*c.tasks)
+        if (*c.tasks) {
             EXPECT_EQ(core::JsonUtilityPlus::ToObject(GameDataManager::PlayerDaliyTasks()).ToString(),
                       core::JsonUtilityPlus::ToObject(expected).ToString());
+        }
     }
 }
 
 TEST_F(StartUpTest, AnEarlierSeasonDayReopensTheSeasonOnEveryStart) {
     for (int64_t seasonTime : {kNoon - kDay, kNoon - 60}) {
         SCOPED_TRACE(seasonTime);
-        GameDataManager::SetPlayerDaliyTasks(R"({"1":{"TaskId":"1","TaskType":1,"TaskDate":20260310,"TaskStatus":0}})");
+        GameDataManager::SetPlayerDaliyTasks(
+            R"({"1":{"TaskId":"1","TaskType":1,"TaskDate":20260310,"TaskStatus":0}})");
         GameDataManager::SetPlayerSeasonTime(seasonTime);
         GameDataManager::SetPlayerSeasonAiLevel(3);
         GameDataManager::SetPlayerSeasonCanBattle(0);
@@ -150,9 +153,10 @@ protected:
         main->_hasStart = true;
         main->wndMono = rootView;
         data::RefModelList::Instance().InitLogout();
-        ASSERT_NE(data::RefModelList::Instance().Add(
-                      R"([{"Id": 1, "IconName": "Hero_1", "CurrencyGD": "100", "SecondGDIncome": "5", "FrequencyCount": 5}])"),
-                  data::LoadStatus::Failed);
+        ASSERT_NE(
+            data::RefModelList::Instance().Add(
+                R"([{"Id": 1, "IconName": "Hero_1", "CurrencyGD": "100", "SecondGDIncome": "5", "FrequencyCount": 5}])"),
+            data::LoadStatus::Failed);
         GameDataManager::SetPlayerModelData(R"({"1":1})");
         GameDataManager::SetHandGuideLevel(4);
         lobby::WndNewMain::Instance()._dicPetItemList.clear();
@@ -176,14 +180,16 @@ TEST_F(OfflineTest, TheWindowOpensFrom300sWithAtMost14400) {
         bool opens;
         const char* handed;
     };
-    for (const Case c : {Case{4, 299, false, ""}, Case{4, 300, true, "sec 300"}, Case{4, 20000, true, "sec 14400"},
-                         Case{3, 20000, false, ""}}) {
+    for (const Case c : {Case{4, 299, false, ""}, Case{4, 300, true, "sec 300"},
+                         Case{4, 20000, true, "sec 14400"}, Case{3, 20000, false, ""}}) {
         SCOPED_TRACE(std::to_string(c.guide) + " " + std::to_string(c.away));
         lobby::WndNewOffline::SetOwedSeconds(0);
         GameDataManager::SetHandGuideLevel(c.guide);
         Login(c.away);
         EXPECT_EQ(Shown("WndNewOffline"), c.opens);
-        if (c.opens) EXPECT_EQ(lobby::WndNewOffline::Instance().LastHanded(), c.handed);
+        if (c.opens) {
+            EXPECT_EQ(lobby::WndNewOffline::Instance().LastHanded(), c.handed);
+        }
         EXPECT_EQ(GameDataManager::PlayerLastIncomeTimeStamp(), Now());
     }
 }

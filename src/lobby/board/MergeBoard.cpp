@@ -43,9 +43,13 @@ float Distance2D(const engine::Vec3& a, const engine::Vec3& b) {
     return core::CommonFunction::GetDistance(a.x, a.y, b.x, b.y);
 }
 
-int TopLevel() { return data::RefModelList::Instance().Count(); }
+int TopLevel() {
+    return data::RefModelList::Instance().Count();
+}
 
-WndNewMainMono* View() { return WndNewMain::Instance().mono.Get(); }
+WndNewMainMono* View() {
+    return WndNewMain::Instance().mono.Get();
+}
 
 GridBaseMono* ActiveGrid() {
     GridBaseMono* grid = nullptr;
@@ -53,7 +57,9 @@ GridBaseMono* ActiveGrid() {
     return grid;
 }
 
-core::TimerSystem* Timers() { return core::TimerSystem::Inst(); }
+core::TimerSystem* Timers() {
+    return core::TimerSystem::Inst();
+}
 
 void After(int ms, std::function<void()> call) {
     if (auto* timers = Timers()) timers->AddTimer(ms, std::move(call));
@@ -75,7 +81,9 @@ engine::GameObject* FirstChild(engine::GameObject* obj) {
 }
 
 // Analytics events go through the platform bridge, which has no event call yet: logged.
-void ReportAnalytics(std::string_view name) { engine::Debug::Log("analytics: " + std::string(name)); }
+void ReportAnalytics(std::string_view name) {
+    engine::Debug::Log("analytics: " + std::string(name));
+}
 
 }  // namespace
 
@@ -112,13 +120,18 @@ void PetItemMoveMono::ApplyFields(const engine::FieldReader& fields) {
     image = GetComponent<engine::Image>();
     if (auto* t = transform().Find("txtLvl")) txtLvl = t->gameObject().GetComponent<engine::Text>();
     if (auto* t = transform().Find("objAni")) objAni = &t->gameObject();
-    if (auto* t = transform().Find("objAni/txtGdIncome")) txtGdIncome = t->gameObject().GetComponent<engine::Text>();
+    if (auto* t = transform().Find("objAni/txtGdIncome"))
+        txtGdIncome = t->gameObject().GetComponent<engine::Text>();
 }
 
 // ---- pointer events
 
-void PetItemMoveMono::OnPointerDown(engine::PointerEventData&) { Press(); }
-void PetItemMoveMono::OnPointerUp(engine::PointerEventData&) { Release(); }
+void PetItemMoveMono::OnPointerDown(engine::PointerEventData&) {
+    Press();
+}
+void PetItemMoveMono::OnPointerUp(engine::PointerEventData&) {
+    Release();
+}
 
 void PetItemMoveMono::OnBeginDrag(engine::PointerEventData& eventData) {
     if (isCanDrag != -1 && isCanDrag != index) return;
@@ -146,8 +159,8 @@ void PetItemMoveMono::SetDragObjPostion(const engine::PointerEventData& eventDat
     auto* rect = dynamic_cast<engine::RectTransform*>(&transform());
     if (!rect) return;
     engine::Vec3 world{0.0f};
-    if (!engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, eventData.position,
-                                                                           eventData.pressEventCamera(), world))
+    if (!engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(
+            *rect, eventData.position, eventData.pressEventCamera(), world))
         return;
     if (isDrag) transform().SetPosition(world + offset + vector3Offset);
 }
@@ -184,7 +197,8 @@ void PetItemMoveMono::RestoreDeleteButtonLater() {
     auto* view = View();
     if (!view) return;
     if (view->btnDeleteSelect)
-        if (auto* scale = view->btnDeleteSelect->GetComponent<BtnScaleMono>()) scale->PlayerDeleteScaleAnimEnd();
+        if (auto* scale = view->btnDeleteSelect->GetComponent<BtnScaleMono>())
+            scale->PlayerDeleteScaleAnimEnd();
     After(kDeleteRestoreMs, [] {
         if (auto* v = View()) {
             core::CommonFunction::SetObjActive(v->btnDelete.Get(), true);
@@ -223,7 +237,8 @@ void PetItemMoveMono::Release() {
             auto it = window._dicPetItemList.find(slot.itemId);
             bool seen = false;
             for (const auto& r : recorded) seen = seen || r.first == slot.itemId;
-            if (!seen && it->second) recorded.emplace_back(slot.itemId, Distance2D(it->second->transform().position(), here));
+            if (!seen && it->second)
+                recorded.emplace_back(slot.itemId, Distance2D(it->second->transform().position(), here));
         } else if (GameDataManager::HandGuideLevel() >= kFreeSlotGuideStep && slot.itemParent &&
                    Distance2D(slot.itemParent->transform().position(), here) < kFreeSlotReach) {
             Move(slot);
@@ -234,10 +249,10 @@ void PetItemMoveMono::Release() {
 
     float best = 100.0f;
     int target = -1;
-    for (const auto& [id, distance] : recorded)
+    for (const auto& [slotId, distance] : recorded)
         if (distance < kMergeReach && distance < best) {
             best = distance;
-            target = id;
+            target = slotId;
         }
     const float dragged = Distance2D(here, FirstPos);
 
@@ -304,7 +319,8 @@ void PetItemMoveMono::RefreshDeleteObj() {
     auto* view = View();
     if (!view || !view->btnDelete) return;
     const bool over =
-        Distance2D(transform().position(), view->btnDelete->transform().position()) < kDeleteReach && !TutorialMaskUp();
+        Distance2D(transform().position(), view->btnDelete->transform().position()) < kDeleteReach &&
+        !TutorialMaskUp();
     if (over) {
         if (view->btnDelete->activeSelf()) {
             view->btnDelete->SetActive(false);
@@ -315,7 +331,8 @@ void PetItemMoveMono::RefreshDeleteObj() {
         }
     } else if (!view->btnDelete->activeSelf() && !deleteTween) {
         if (view->btnDeleteSelect)
-            if (auto* scale = view->btnDeleteSelect->GetComponent<BtnScaleMono>()) scale->PlayerDeleteScaleAnimEnd();
+            if (auto* scale = view->btnDeleteSelect->GetComponent<BtnScaleMono>())
+                scale->PlayerDeleteScaleAnimEnd();
         deleteTween = true;
         engine::Ref<PetItemMoveMono> me = this;
         After(kDeleteRestoreMs, [me] {
@@ -373,8 +390,8 @@ void PetItemMoveMono::OnRefreshDataLevelUp() {
             WndNewCommon::Instance().ShowNewHeroEffect(true);
             if (auto* timers = Timers()) {
                 if (_currNewHero) timers->Remove(_currNewHero);
-                _currNewHero =
-                    timers->AddTimer(kNewHeroEffectMs, [] { WndNewCommon::Instance().ShowNewHeroEffect(false); });
+                _currNewHero = timers->AddTimer(kNewHeroEffectMs,
+                                                [] { WndNewCommon::Instance().ShowNewHeroEffect(false); });
             }
         }
     };
@@ -394,7 +411,8 @@ void PetItemMoveMono::AutoDestoryModel(int _itemId, engine::GameObject* obj, boo
     }
     auto* view = View();
     if (isActive && view && view->deleteModelEffect && view->objDeleteParentEffect) {
-        engine::GameObject* effect = engine::Instantiate(*view->deleteModelEffect, &view->objDeleteParentEffect->transform());
+        engine::GameObject* effect =
+            engine::Instantiate(*view->deleteModelEffect, &view->objDeleteParentEffect->transform());
         effect->transform().SetLocalPosition(engine::Vec3(0.0f));
         effect->transform().SetLocalScale(engine::Vec3(0.8f));
         effect->SetActive(true);
@@ -428,9 +446,12 @@ void PetItemMoveMono::ScaleAniBegin() {
     scaleTweener.Kill();
     transform().SetLocalScale(engine::Vec3(1.0f));
     engine::Ref<PetItemMoveMono> me = this;
-    scaleTweener = engine::Tweens::Scale(transform(), 1.2f, 0.2f).SetEase(engine::Ease::OutQuad).OnComplete([me] {
-        if (me) me->scaleTweener = engine::Tweens::Scale(me->transform(), 1.0f, 0.1f).SetEase(engine::Ease::Linear);
-    });
+    scaleTweener =
+        engine::Tweens::Scale(transform(), 1.2f, 0.2f).SetEase(engine::Ease::OutQuad).OnComplete([me] {
+            if (me)
+                me->scaleTweener =
+                    engine::Tweens::Scale(me->transform(), 1.0f, 0.1f).SetEase(engine::Ease::Linear);
+        });
 }
 
 void PetItemMoveMono::OnResume() {
@@ -450,7 +471,8 @@ void PetItemMoveMono::Update() {
         nowTimes = 0.0f;
         core::CommonFunction::SetText(txtGdIncome.Get(), "+" + CommonFunction::GetModelIncome(itemLvl));
         if (txtGdIncome) {
-            const bool boosted = GiftThrower::IncomeSpeedFloat() > 2.0f || GiftThrower::IncomePercentFloat() > 2.0f;
+            const bool boosted =
+                GiftThrower::IncomeSpeedFloat() > 2.0f || GiftThrower::IncomePercentFloat() > 2.0f;
             txtGdIncome->SetColor(core::CommonFunction::HexToColor(boosted ? "FFC300FF" : "FFFFFFFF"));
         }
         if (GiftThrower::_nowNetWebTime > 0) {
@@ -514,12 +536,15 @@ void CombineGuideLogic::Hide() {
 void CombineGuideLogic::Update() {
     if (!_show || Icons.size() < 2) return;
     for (auto& icon : Icons)
-        if (engine::GameObject* child = FirstChild(icon.Get())) core::CommonFunction::SetObjCustomDepth(child, 302);
+        if (engine::GameObject* child = FirstChild(icon.Get()))
+            core::CommonFunction::SetObjCustomDepth(child, 302);
 }
 
 // ---- model turning
 
-void ModelMono::ApplyFields(const engine::FieldReader& fields) { playerAni = fields.Object("playerAni"); }
+void ModelMono::ApplyFields(const engine::FieldReader& fields) {
+    playerAni = fields.Object("playerAni");
+}
 
 void ModelMono::Update() {
     if (engine::Input::GetMouseButtonDown(0)) {
@@ -533,7 +558,8 @@ void ModelMono::Update() {
     if (core::CommonFunction::IsPointerOverUIObject() || StartPosition == previousPosition ||
         std::fabs(offset.x) < std::fabs(offset.y) || !playerAni)
         return;
-    const engine::Vec3 axis = glm::normalize(glm::cross(engine::Vec3(offset.x, 0.0f, 0.0f), engine::Vec3(0, 0, 1)));
+    const engine::Vec3 axis =
+        glm::normalize(glm::cross(engine::Vec3(offset.x, 0.0f, 0.0f), engine::Vec3(0, 0, 1)));
     playerAni->transform().Rotate(axis, glm::length(offset), engine::Space::World);
 }
 

@@ -41,7 +41,7 @@ public:
 
 // One slot of a grid.
 struct MyBaseItem {
-    int itemId = 0;                             // the slot id
+    int itemId = 0;                              // the slot id
     engine::Ref<engine::GameObject> itemObj;     // its first child is the same-level highlight
     engine::Ref<engine::GameObject> itemParent;  // where the slot's item stands
 };

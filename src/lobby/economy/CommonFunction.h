@@ -131,7 +131,8 @@ public:
     // loaded, while the upgrade offer is open and before the lobby data is loaded.
     static MyBaseItem* GetAvailableCombine(GridBaseMono* grid, bool isCanChek);
     // Places a hero of that level on a free slot; nothing on no slot or a taken one.
-    static void CreateModel(MyBaseItem* baseItem, int modelLvl, engine::GameObject* itemMono, WndNewMain& window);
+    static void CreateModel(MyBaseItem* baseItem, int modelLvl, engine::GameObject* itemMono,
+                            WndNewMain& window);
     // Sets (or removes) a slot of the stored board; adds batch their broadcasts over 100 ms.
     static void SetPlayerModelsData(int itemId, int itemLvl, bool isAdd);
     // A hero of that level was bought: 3 in 100 open the upgrade offer, else the level goes on.

@@ -42,7 +42,8 @@ void Restart(core::TimerSystem::TimerPtr& timer, std::function<void()> fire) {
 
 int CommonFunction::GetCombineCount(GridBaseMono*& grid) {
     grid = nullptr;
-    const core::JsonValue level = GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
+    const core::JsonValue level =
+        GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
     const data::LevelUpData* row = data::RefLevelUpList::Instance().GetDataByID(level.Get("Level").GetInt());
     const int count = row ? row->ModelCount : data::LevelUpData::kDefaultModelCount;
     if (auto* view = WndNewMain::Instance().mono.Get())
@@ -65,7 +66,8 @@ MyBaseItem* CommonFunction::GetAvailableCombine(GridBaseMono* grid, bool) {
     return nullptr;
 }
 
-void CommonFunction::CreateModel(MyBaseItem* baseItem, int modelLvl, engine::GameObject* itemMono, WndNewMain& window) {
+void CommonFunction::CreateModel(MyBaseItem* baseItem, int modelLvl, engine::GameObject* itemMono,
+                                 WndNewMain& window) {
     if (!baseItem) {
         engine::Debug::LogError("CreateModel: no slot for a level-" + std::to_string(modelLvl) + " hero");
         return;
@@ -140,7 +142,8 @@ void CommonFunction::GetTaskRedDot(bool& redDot1, bool& redDot2) {
         for (const std::string& key : daily.GetKeys().value_or(std::vector<std::string>{})) {
             const core::JsonValue entry = daily.Get(key);
             if (entry.Get("TaskStatus").GetInt() != 0) continue;
-            const data::RefTask* row = data::RefTaskList::Instance().GetTaskInfoByTaskId(entry.Get("TaskId").GetInt());
+            const data::RefTask* row =
+                data::RefTaskList::Instance().GetTaskInfoByTaskId(entry.Get("TaskId").GetInt());
             if (!row) continue;
             const int type = entry.Get("TaskType").GetInt();
             int counter = 0;
@@ -161,7 +164,8 @@ void CommonFunction::GetTaskRedDot(bool& redDot1, bool& redDot2) {
         for (const std::string& key : lasting.GetKeys().value_or(std::vector<std::string>{})) {
             const core::JsonValue entry = lasting.Get(key);
             if (entry.Get("TaskStatus").GetInt() != 0) continue;
-            const data::RefTask* row = data::RefTaskList::Instance().GetTaskInfoByTaskId(entry.Get("TaskId").GetInt());
+            const data::RefTask* row =
+                data::RefTaskList::Instance().GetTaskInfoByTaskId(entry.Get("TaskId").GetInt());
             if (!row) continue;
             const core::JsonValue record = records.Get(std::to_string(row->taskModel));
             if (record.IsNull()) continue;
@@ -172,7 +176,9 @@ void CommonFunction::GetTaskRedDot(bool& redDot1, bool& redDot2) {
         }
 }
 
-bool CommonFunction::IsMatchSceneLoaded() { return match::LaunchManager::nowLevel != 0; }
+bool CommonFunction::IsMatchSceneLoaded() {
+    return match::LaunchManager::nowLevel != 0;
+}
 
 bool CommonFunction::LauncherIdle() {
     match::LaunchManager* launcher = match::LaunchManager::instance();

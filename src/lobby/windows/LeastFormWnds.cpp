@@ -89,7 +89,8 @@ namespace lobby {
 void WndNewOffline::OnInit(engine::GameObject* obj) {
     LeastFormWnd::OnInit(obj);
     if (mono)
-        core::CommonFunction::SetButtonClick(mono->btnOK.Get(), [this](engine::GameObject*) { OnClickGet(); });
+        core::CommonFunction::SetButtonClick(mono->btnOK.Get(),
+                                             [this](engine::GameObject*) { OnClickGet(); });
 }
 
 int64_t WndNewOffline::OwedSeconds() {

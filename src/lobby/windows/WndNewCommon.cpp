@@ -85,13 +85,15 @@ void WndNewCommon::OnInit(engine::GameObject* obj) {
     };
     reg(BroadCastType::UIRefreshRedDot, [&main](const BroadCastArgs&) { main.SetRedDot(); });
     reg(BroadCastType::UIRefreshRedFree, [&main](const BroadCastArgs&) { main.SetRedFree(); });
-    reg(BroadCastType::UIRefreshBattleRecords, [&main](const BroadCastArgs&) { main.SetPlayerBattleRecords(); });
+    reg(BroadCastType::UIRefreshBattleRecords,
+        [&main](const BroadCastArgs&) { main.SetPlayerBattleRecords(); });
     reg(BroadCastType::UIRefreshRights, [&main](const BroadCastArgs&) { main.RefreshPlayerRights(); });
     reg(BroadCastType::UIRefreshCommonLanguage, [](const BroadCastArgs&) {});
     reg(BroadCastType::UIRefreshPlayerRankData, [&main](const BroadCastArgs&) { main.SetPlayerRankData(); });
     reg(BroadCastType::UIRefreshCommonCurrency, [&main](const BroadCastArgs&) { main.SetCurrencyCT(); });
     reg(BroadCastType::UIRefreshPlayerLevelUp, [&main](const BroadCastArgs&) { main.SetPlayerLevelUp(); });
-    reg(BroadCastType::UIRefreshBestToBuyModelData, [&main](const BroadCastArgs&) { main.SetBestToBuyModelData(); });
+    reg(BroadCastType::UIRefreshBestToBuyModelData,
+        [&main](const BroadCastArgs&) { main.SetBestToBuyModelData(); });
     reg(BroadCastType::UIRefreshCombineData, [&main](const BroadCastArgs&) { main.SetCombineData(); });
     reg(BroadCastType::UIRefreshModelsData, [&main](const BroadCastArgs&) { main.SetModelsData(); });
     reg(BroadCastType::UIRefreshCommonCurrency2, [&main](const BroadCastArgs&) { main.SetCurrencyCT2(); });
@@ -108,13 +110,16 @@ void WndNewCommon::OnInit(engine::GameObject* obj) {
     });
 }
 
-void WndNewCommon::OnInit() { WndNewWait3::Instance().OnOpen(); }
+void WndNewCommon::OnInit() {
+    WndNewWait3::Instance().OnOpen();
+}
 
 void WndNewCommon::OnData(bool isLogin, bool isPause, int64_t sec) {
     OnSelfAdaption();
     WndNewWait3::Instance().OnClose();
     if (isLogin && GameDataManager::HandGuideLevel() > 3) {
-        const core::JsonValue level = GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
+        const core::JsonValue level =
+            GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
         GiftThrower::playerLvl = std::max(1, level.Get("Level").GetInt());
         const int64_t a = GameDataManager::PlayerLastIncomeTimeStamp();
         // Seconds offered before and never taken stay owed and are offered again with the new
@@ -151,7 +156,8 @@ void WndNewCommon::OnShowModel(bool show) {
 }
 
 void WndNewCommon::UpdateHero(const BroadCastArgs&) {
-    const data::ModelData* row = data::RefModelList::Instance().GetDataByID(GameDataManager::PlayerCurrModelId());
+    const data::ModelData* row =
+        data::RefModelList::Instance().GetDataByID(GameDataManager::PlayerCurrModelId());
     if (!row || !mono) return;
     core::CommonFunction::SetText(mono->heroCatchwordText.Get(), row->GetCatchword());
     UpdateHeroModel(row->ModelName);
@@ -166,7 +172,8 @@ void WndNewCommon::UpdateHeroModel(std::string_view modelName) {
     if (!mono || !mono->objHeroParanct) return;
     core::MgrModel::Instance().GetModelObj(modelName, [this](const core::MgrModel::Item& item) {
         if (!item || !mono || !mono->objHeroParanct) return;
-        engine::GameObject* copy = engine::SceneBuilder::Instantiate(item->path, &mono->objHeroParanct->transform());
+        engine::GameObject* copy =
+            engine::SceneBuilder::Instantiate(item->path, &mono->objHeroParanct->transform());
         if (!copy) return;
         model = copy;
         core::CommonFunction::SetObjLayer(copy, 5);
@@ -188,7 +195,8 @@ void WndNewCommon::UpdateEnergy(const BroadCastArgs& args) {
     RefreshStartBuffCountDown();
     if (!mono) return;
     const int next = ArgInt(args, 0), current = ArgInt(args, 1), max = ArgInt(args, 2);
-    core::CommonFunction::SetText(mono->energyCount.Get(), std::to_string(current) + "/" + std::to_string(max));
+    core::CommonFunction::SetText(mono->energyCount.Get(),
+                                  std::to_string(current) + "/" + std::to_string(max));
     if (mono->nowRecoverTimeCount) {
         const bool recovering = current < max;
         mono->nowRecoverTimeCount->gameObject().SetActive(recovering);
@@ -196,7 +204,9 @@ void WndNewCommon::UpdateEnergy(const BroadCastArgs& args) {
     }
 }
 
-int WndNewCommon::StartBuffTodayCount() { return GameDataManager::PlayerTodayStartBuffCount(); }
+int WndNewCommon::StartBuffTodayCount() {
+    return GameDataManager::PlayerTodayStartBuffCount();
+}
 
 void WndNewCommon::RefreshStartBuffUI() {
     RefreshStartBuffCountDown();
@@ -238,7 +248,9 @@ void WndNewCommon::SetCatchwordObjActive() {
     if (mono) core::CommonFunction::SetObjRe_Active(mono->CatchwordObj.Get());
 }
 
-void WndNewCommon::InitLogout() { core::MgrBroadCast::UnReginBroadCast(BroadCastType::UIRefreshEnergy); }
+void WndNewCommon::InitLogout() {
+    core::MgrBroadCast::UnReginBroadCast(BroadCastType::UIRefreshEnergy);
+}
 
 void WndNewCommon::OnSelfAdaption() {
     MgrNewMain* m = MgrNewMain::instance();

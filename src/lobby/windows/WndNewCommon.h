@@ -26,9 +26,9 @@ public:
     int tranpTime = 300;
     engine::Ref<engine::Text> txtModelName, heroCatchwordText, energyCount, nowRecoverTimeCount,
         startBuffCountDown_Text;
-    engine::Ref<engine::GameObject> CatchwordObj, objNewHeroEffect, StartBuffSmallObj, StartBuffSmallObj_Icon1,
-        StartBuffSmallObj_Icon2, StartBuffSmallObj_Icon3, addEnergyBtn, startbuffBtn, startBuffCountDown_Root,
-        startBuff_Reddot;
+    engine::Ref<engine::GameObject> CatchwordObj, objNewHeroEffect, StartBuffSmallObj,
+        StartBuffSmallObj_Icon1, StartBuffSmallObj_Icon2, StartBuffSmallObj_Icon3, addEnergyBtn, startbuffBtn,
+        startBuffCountDown_Root, startBuff_Reddot;
 
     void ApplyFields(const engine::FieldReader& fields) override;
 

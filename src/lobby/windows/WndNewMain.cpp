@@ -32,11 +32,17 @@ constexpr int kToastBoardFull = 1012;
 constexpr int kLockedText = 1065;
 
 int PlayerLevel() {
-    return std::max(1, GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData).Get("Level").GetInt());
+    return std::max(
+        1,
+        GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData).Get("Level").GetInt());
 }
 
-void SetText(const engine::Ref<engine::Text>& label, std::string_view text) { Core::SetText(label.Get(), text); }
-void SetActive(const engine::Ref<engine::GameObject>& obj, bool on) { Core::SetObjActive(obj.Get(), on); }
+void SetText(const engine::Ref<engine::Text>& label, std::string_view text) {
+    Core::SetText(label.Get(), text);
+}
+void SetActive(const engine::Ref<engine::GameObject>& obj, bool on) {
+    Core::SetObjActive(obj.Get(), on);
+}
 
 void OpenWindow(std::string_view name) {
     if (BaseWnd* w = MgrNewUI::Instance().Window(name)) w->OnOpen();
@@ -52,46 +58,98 @@ std::string Format(int languageId, std::string_view arg) {
 
 void WndNewMainMono::BindControls(engine::ViewBinder& binder) {
     for (auto [name, slot] : std::initializer_list<std::pair<const char*, engine::Ref<engine::GameObject>*>>{
-             {"btnBattle", &btnBattle}, {"btnBattle2", &btnBattle2}, {"objBattle2Disable", &objBattle2Disable},
-             {"btnSeason", &btnSeason}, {"btnSeasonDisable", &btnSeasonDisable}, {"objBuyPetItem", &objBuyPetItem},
-             {"btnShop", &btnShop}, {"btnSetting", &btnSetting}, {"btnEgg", &btnEgg},
-             {"btnLeaderboard", &btnLeaderboard}, {"btnWings", &btnWings}, {"btnRewardAds", &btnRewardAds},
-             {"btnChangeName", &btnChangeName}, {"btnMenu", &btnMenu}, {"btnMenu_BG", &btnMenu_BG},
-             {"objQuest", &objQuest}, {"btnEightDay", &btnEightDay}, {"objRankReward", &objRankReward},
-             {"objTimeShop", &objTimeShop}, {"objSelect", &objSelect}, {"objSelect2", &objSelect2},
-             {"GoldBuffButton", &GoldBuffButton}, {"btnDelete", &btnDelete}, {"btnDeleteSelect", &btnDeleteSelect},
-             {"objMenuRedDot", &objMenuRedDot}, {"objTaskRedDot", &objTaskRedDot},
-             {"objEightDayRedDot", &objEightDayRedDot}, {"objRankRewardRedDot", &objRankRewardRedDot},
-             {"objTimeShop_Reddot", &objTimeShop_Reddot}, {"btnEgg_Reddot", &btnEgg_Reddot}, {"objFree", &objFree},
-             {"objFree2", &objFree2}, {"objPanelMenu", &objPanelMenu}, {"objFlyGold", &objFlyGold},
-             {"objFlyDiamond", &objFlyDiamond}, {"godEffectObj", &godEffectObj}, {"handGuide", &handGuide},
-             {"showBuffObj_Root", &showBuffObj_Root}, {"showBuffObj_1", &showBuffObj_1},
-             {"showBuffObj_2", &showBuffObj_2}, {"showBuffObj_3", &showBuffObj_3}, {"EffectSpeedX2", &EffectSpeedX2},
-             {"EffectHeroX4", &EffectHeroX4}, {"EffectSpeedX5", &EffectSpeedX5}, {"Effect1DayGold", &Effect1DayGold},
-             {"Effect4HourGold", &Effect4HourGold}, {"Effect20Diamonds", &Effect20Diamonds}, {"objGold", &objGold},
-             {"objDiamond", &objDiamond}, {"objParentFly", &objParentFly}, {"petItemMono", &petItemMono},
-             {"deleteModelEffect", &deleteModelEffect}, {"objDeleteParentEffect", &objDeleteParentEffect},
+             {"btnBattle", &btnBattle},
+             {"btnBattle2", &btnBattle2},
+             {"objBattle2Disable", &objBattle2Disable},
+             {"btnSeason", &btnSeason},
+             {"btnSeasonDisable", &btnSeasonDisable},
+             {"objBuyPetItem", &objBuyPetItem},
+             {"btnShop", &btnShop},
+             {"btnSetting", &btnSetting},
+             {"btnEgg", &btnEgg},
+             {"btnLeaderboard", &btnLeaderboard},
+             {"btnWings", &btnWings},
+             {"btnRewardAds", &btnRewardAds},
+             {"btnChangeName", &btnChangeName},
+             {"btnMenu", &btnMenu},
+             {"btnMenu_BG", &btnMenu_BG},
+             {"objQuest", &objQuest},
+             {"btnEightDay", &btnEightDay},
+             {"objRankReward", &objRankReward},
+             {"objTimeShop", &objTimeShop},
+             {"objSelect", &objSelect},
+             {"objSelect2", &objSelect2},
+             {"GoldBuffButton", &GoldBuffButton},
+             {"btnDelete", &btnDelete},
+             {"btnDeleteSelect", &btnDeleteSelect},
+             {"objMenuRedDot", &objMenuRedDot},
+             {"objTaskRedDot", &objTaskRedDot},
+             {"objEightDayRedDot", &objEightDayRedDot},
+             {"objRankRewardRedDot", &objRankRewardRedDot},
+             {"objTimeShop_Reddot", &objTimeShop_Reddot},
+             {"btnEgg_Reddot", &btnEgg_Reddot},
+             {"objFree", &objFree},
+             {"objFree2", &objFree2},
+             {"objPanelMenu", &objPanelMenu},
+             {"objFlyGold", &objFlyGold},
+             {"objFlyDiamond", &objFlyDiamond},
+             {"godEffectObj", &godEffectObj},
+             {"handGuide", &handGuide},
+             {"showBuffObj_Root", &showBuffObj_Root},
+             {"showBuffObj_1", &showBuffObj_1},
+             {"showBuffObj_2", &showBuffObj_2},
+             {"showBuffObj_3", &showBuffObj_3},
+             {"EffectSpeedX2", &EffectSpeedX2},
+             {"EffectHeroX4", &EffectHeroX4},
+             {"EffectSpeedX5", &EffectSpeedX5},
+             {"Effect1DayGold", &Effect1DayGold},
+             {"Effect4HourGold", &Effect4HourGold},
+             {"Effect20Diamonds", &Effect20Diamonds},
+             {"objGold", &objGold},
+             {"objDiamond", &objDiamond},
+             {"objParentFly", &objParentFly},
+             {"petItemMono", &petItemMono},
+             {"deleteModelEffect", &deleteModelEffect},
+             {"objDeleteParentEffect", &objDeleteParentEffect},
              {"UpAniResultSHine", &UpAniResultSHine}})
         binder.Bind(name, *slot);
     for (auto [name, slot] : std::initializer_list<std::pair<const char*, engine::Ref<engine::Text>*>>{
-             {"txtDiamond", &txtDiamond}, {"txtGold", &txtGold}, {"txtGoldIncome", &txtGoldIncome},
-             {"txtIncomeName", &txtIncomeName}, {"txtQuickenName", &txtQuickenName}, {"txtPlayerName", &txtPlayerName},
-             {"txtPlayerRank2", &txtPlayerRank2}, {"txtRankName", &txtRankName},
-             {"txtPlayerLevelUpFill", &txtPlayerLevelUpFill}, {"txtBattle2Records", &txtBattle2Records},
-             {"txtBattle2Count", &txtBattle2Count}, {"txtBattle2DisableName", &txtBattle2DisableName},
-             {"txtBattle2DisableDesc", &txtBattle2DisableDesc}, {"txtSeasonDisableTips", &txtSeasonDisableTips},
-             {"txtBattleName_Language", &txtBattleName_Language}, {"txtBattleName_Language2", &txtBattleName_Language2},
-             {"txtShopName_Language", &txtShopName_Language}, {"txtSettingName", &txtSettingName},
-             {"txtQuestName", &txtQuestName}, {"txtTimeShopName", &txtTimeShopName},
-             {"txtFree1_Language", &txtFree1_Language}, {"txtFree2_Language", &txtFree2_Language},
-             {"txtItemPrice", &txtItemPrice}, {"txtReviveNum", &txtReviveNum},
-             {"txt5xSpeedBuffButton", &txt5xSpeedBuffButton}, {"EffectHeroX4_Language", &EffectHeroX4_Language},
-             {"Effect1DayGold_Language", &Effect1DayGold_Language}, {"Effect4HourGold_Language", &Effect4HourGold_Language},
+             {"txtDiamond", &txtDiamond},
+             {"txtGold", &txtGold},
+             {"txtGoldIncome", &txtGoldIncome},
+             {"txtIncomeName", &txtIncomeName},
+             {"txtQuickenName", &txtQuickenName},
+             {"txtPlayerName", &txtPlayerName},
+             {"txtPlayerRank2", &txtPlayerRank2},
+             {"txtRankName", &txtRankName},
+             {"txtPlayerLevelUpFill", &txtPlayerLevelUpFill},
+             {"txtBattle2Records", &txtBattle2Records},
+             {"txtBattle2Count", &txtBattle2Count},
+             {"txtBattle2DisableName", &txtBattle2DisableName},
+             {"txtBattle2DisableDesc", &txtBattle2DisableDesc},
+             {"txtSeasonDisableTips", &txtSeasonDisableTips},
+             {"txtBattleName_Language", &txtBattleName_Language},
+             {"txtBattleName_Language2", &txtBattleName_Language2},
+             {"txtShopName_Language", &txtShopName_Language},
+             {"txtSettingName", &txtSettingName},
+             {"txtQuestName", &txtQuestName},
+             {"txtTimeShopName", &txtTimeShopName},
+             {"txtFree1_Language", &txtFree1_Language},
+             {"txtFree2_Language", &txtFree2_Language},
+             {"txtItemPrice", &txtItemPrice},
+             {"txtReviveNum", &txtReviveNum},
+             {"txt5xSpeedBuffButton", &txt5xSpeedBuffButton},
+             {"EffectHeroX4_Language", &EffectHeroX4_Language},
+             {"Effect1DayGold_Language", &Effect1DayGold_Language},
+             {"Effect4HourGold_Language", &Effect4HourGold_Language},
              {"Effect20Diamonds_Language", &Effect20Diamonds_Language}})
         binder.Bind(name, *slot);
     for (auto [name, slot] : std::initializer_list<std::pair<const char*, engine::Ref<engine::Image>*>>{
-             {"imgPlayerLevelUpFill", &imgPlayerLevelUpFill}, {"imgRankBg", &imgRankBg}, {"imgRankIcon", &imgRankIcon},
-             {"imgItemIcon", &imgItemIcon}, {"combineShadow_Img", &combineShadow_Img}})
+             {"imgPlayerLevelUpFill", &imgPlayerLevelUpFill},
+             {"imgRankBg", &imgRankBg},
+             {"imgRankIcon", &imgRankIcon},
+             {"imgItemIcon", &imgItemIcon},
+             {"combineShadow_Img", &combineShadow_Img}})
         binder.Bind(name, *slot);
     binder.Bind("objUpAni", upAniMono);
     combineGuide = GetComponent<CombineGuideLogic>();
@@ -232,7 +290,9 @@ void WndNewMain::OnClickBattle2(engine::GameObject*) {
 }
 
 void WndNewMain::CheckTicketReturn() {
-    if (!ticketPending || !lobby::CommonFunction::LauncherIdle() || lobby::CommonFunction::IsMatchSceneLoaded()) return;
+    if (!ticketPending || !lobby::CommonFunction::LauncherIdle() ||
+        lobby::CommonFunction::IsMatchSceneLoaded())
+        return;
     ticketPending = false;
     GameDataManager::SetPlayerRecordsCount(GameDataManager::PlayerRecordsCount() + 1);
     engine::Debug::Log("WndNewMain: the endless match did not start; its ticket is given back");
@@ -251,7 +311,8 @@ void WndNewMain::OnClickMenu() {
     SetActive(mono->btnMenu_BG, _isClickMenu);
     if (!_isCanClick) return;
     _isCanClick = false;
-    auto* panel = mono->objPanelMenu ? dynamic_cast<engine::RectTransform*>(&mono->objPanelMenu->transform()) : nullptr;
+    auto* panel =
+        mono->objPanelMenu ? dynamic_cast<engine::RectTransform*>(&mono->objPanelMenu->transform()) : nullptr;
     const float from = _isClickMenu ? kMenuOpenX : kMenuClosedX;
     const float to = _isClickMenu ? kMenuClosedX : kMenuOpenX;
     auto done = [this] {
@@ -282,7 +343,8 @@ void WndNewMain::SetPlayerName() {
 
 void WndNewMain::SetPlayerRankData() {
     if (!mono) return;
-    if (const data::RefNewRank* row = data::RefRankList::Instance().GetCurrRank(GameDataManager::PlayerRank())) {
+    if (const data::RefNewRank* row =
+            data::RefRankList::Instance().GetCurrRank(GameDataManager::PlayerRank())) {
         SetText(mono->txtPlayerRank2, LanguageText(1077) + row->GetName());
         SetText(mono->txtRankName, row->GetName());
         Core::SetIcon(mono->imgRankBg.Get(), row->bg);
@@ -317,9 +379,11 @@ void WndNewMain::SetPlayerRankData() {
 void WndNewMain::RefreshPlayerRights() {
     if (!mono) return;
     SetText(mono->txtIncomeName,
-            LanguageText(1024) + " x " + std::to_string(static_cast<int>(GiftThrower::IncomePercentFloat() * 100.0f + 0.5f)) + "%");
+            LanguageText(1024) + " x " +
+                std::to_string(static_cast<int>(GiftThrower::IncomePercentFloat() * 100.0f + 0.5f)) + "%");
     SetText(mono->txtQuickenName,
-            LanguageText(1025) + " x " + std::to_string(static_cast<int>(GiftThrower::IncomeSpeedFloat() * 100.0f + 0.5f)) + "%");
+            LanguageText(1025) + " x " +
+                std::to_string(static_cast<int>(GiftThrower::IncomeSpeedFloat() * 100.0f + 0.5f)) + "%");
     SetCurrencyCT();
 }
 
@@ -369,7 +433,8 @@ void WndNewMain::SetRedFree() {
     if (!mono) return;
     const std::string today = Core::Getxxxx_xx_xx_Date();
     if (GameDataManager::PlayerMaxModelId() > 7)
-        SetActive(mono->objFree, GameDataManager::SystemAdsRewardDate() + 180 < MgrNewMain::OnGetNetWebTimeStamp());
+        SetActive(mono->objFree,
+                  GameDataManager::SystemAdsRewardDate() + 180 < MgrNewMain::OnGetNetWebTimeStamp());
     else
         SetActive(mono->objFree, false);
     if (engine::PlayerPrefs::GetString("Lottery2RecoverDate", "NULL") != today) {
@@ -386,21 +451,29 @@ void WndNewMain::SetRedFree() {
 
 void WndNewMain::SetCurrencyCT() {
     if (!mono) return;
-    SetText(mono->txtDiamond, lobby::CommonFunction::GetGoldValueToNewFormat(GameDataManager::PlayerCurrencyCT()));
+    SetText(mono->txtDiamond,
+            lobby::CommonFunction::GetGoldValueToNewFormat(GameDataManager::PlayerCurrencyCT()));
     SetText(mono->txtGold, lobby::CommonFunction::GetPlayerGD());
     SetText(mono->txtGoldIncome, lobby::CommonFunction::GetModelIncomeGD(true) + "/" + LanguageText(1011));
 }
 
-void WndNewMain::SetCurrencyCT2() { if (mono) ShowFor(mono->objFlyDiamond.Get(), 1000); }
-void WndNewMain::SetCurrencyCT3() { if (mono) ShowFor(mono->objFlyGold.Get(), 1000); }
+void WndNewMain::SetCurrencyCT2() {
+    if (mono) ShowFor(mono->objFlyDiamond.Get(), 1000);
+}
+void WndNewMain::SetCurrencyCT3() {
+    if (mono) ShowFor(mono->objFlyGold.Get(), 1000);
+}
 
 void WndNewMain::SetPlayerLevelUp() {
     if (!mono) return;
-    const core::JsonValue level = GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
+    const core::JsonValue level =
+        GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
     const int lvl = std::max(1, level.Get("Level").GetInt());
     SetText(mono->txtPlayerLevelUpFill, std::to_string(lvl));
-    if (const data::LevelUpData* row = data::RefLevelUpList::Instance().GetDataByID(lvl); row && mono->imgPlayerLevelUpFill)
-        mono->imgPlayerLevelUpFill->SetFillAmount(row->LvlUpExp > 0 ? static_cast<float>(level.Get("Exp").GetInt()) / row->LvlUpExp : 0.0f);
+    if (const data::LevelUpData* row = data::RefLevelUpList::Instance().GetDataByID(lvl);
+        row && mono->imgPlayerLevelUpFill)
+        mono->imgPlayerLevelUpFill->SetFillAmount(
+            row->LvlUpExp > 0 ? static_cast<float>(level.Get("Exp").GetInt()) / row->LvlUpExp : 0.0f);
 }
 
 void WndNewMain::SetBestToBuyModelData() {
@@ -490,7 +563,8 @@ void WndNewMain::SetModelsData() {
 bool WndNewMain::CheckAvailableCombine() {
     GridBaseMono* grid = nullptr;
     const int count = lobby::CommonFunction::GetCombineCount(grid);
-    return static_cast<int>(_dicPetItemList.size()) >= count || !lobby::CommonFunction::GetAvailableCombine(grid, true);
+    return static_cast<int>(_dicPetItemList.size()) >= count ||
+           !lobby::CommonFunction::GetAvailableCombine(grid, true);
 }
 
 void WndNewMain::CheckHandGuideUpdate(int leftTimer) {
@@ -508,7 +582,8 @@ void WndNewMain::OnHandGuideFire() {
     const int top = data::RefModelList::Instance().Count();
     for (const auto& [id, item] : _dicPetItemList) {
         if (!item || item->itemType == PetItemType::NONE || item->itemType == PetItemType::GIFT) return;
-        if (auto* hero = dynamic_cast<PetItemMoveMono*>(item.Get()); hero && hero->itemLvl < top) heroes.push_back(hero);
+        if (auto* hero = dynamic_cast<PetItemMoveMono*>(item.Get()); hero && hero->itemLvl < top)
+            heroes.push_back(hero);
     }
     GridBaseMono* grid = nullptr;
     lobby::CommonFunction::GetCombineCount(grid);
@@ -552,8 +627,12 @@ void WndNewMain::Open4HeroEffect(int count) {
     SetText(mono->EffectHeroX4_Language, LanguageText(1002) + "x" + std::to_string(count));
     ShowFor(mono->EffectHeroX4.Get(), 1000);
 }
-void WndNewMain::OpenEffect2Speed() { if (mono) ShowFor(mono->EffectSpeedX2.Get(), 1000); }
-void WndNewMain::OpenSpeedX5Effect() { if (mono) ShowFor(mono->EffectSpeedX5.Get(), 1000); }
+void WndNewMain::OpenEffect2Speed() {
+    if (mono) ShowFor(mono->EffectSpeedX2.Get(), 1000);
+}
+void WndNewMain::OpenSpeedX5Effect() {
+    if (mono) ShowFor(mono->EffectSpeedX5.Get(), 1000);
+}
 void WndNewMain::OpenEffect1DayGold(int hours) {
     if (!mono) return;
     SetText(mono->Effect1DayGold_Language, Format(1052, std::to_string(hours)));

@@ -28,12 +28,12 @@ public:
 
     // Buttons.
     engine::Ref<engine::GameObject> btnBattle, btnBattle2, objBattle2Disable, btnSeason, btnSeasonDisable,
-        objBuyPetItem, btnShop, btnSetting, btnEgg, btnLeaderboard, btnWings, btnRewardAds, btnChangeName, btnMenu,
-        btnMenu_BG, objQuest, btnEightDay, objRankReward, objTimeShop, objSelect, objSelect2, GoldBuffButton,
-        btnDelete, btnDeleteSelect;
+        objBuyPetItem, btnShop, btnSetting, btnEgg, btnLeaderboard, btnWings, btnRewardAds, btnChangeName,
+        btnMenu, btnMenu_BG, objQuest, btnEightDay, objRankReward, objTimeShop, objSelect, objSelect2,
+        GoldBuffButton, btnDelete, btnDeleteSelect;
     // Labels.
-    engine::Ref<engine::Text> txtDiamond, txtGold, txtGoldIncome, txtIncomeName, txtQuickenName, txtPlayerName,
-        txtPlayerRank2, txtRankName, txtPlayerLevelUpFill, txtBattle2Records, txtBattle2Count,
+    engine::Ref<engine::Text> txtDiamond, txtGold, txtGoldIncome, txtIncomeName, txtQuickenName,
+        txtPlayerName, txtPlayerRank2, txtRankName, txtPlayerLevelUpFill, txtBattle2Records, txtBattle2Count,
         txtBattle2DisableName, txtBattle2DisableDesc, txtSeasonDisableTips, txtBattleName_Language,
         txtBattleName_Language2, txtShopName_Language, txtSettingName, txtQuestName, txtTimeShopName,
         txtFree1_Language, txtFree2_Language, txtItemPrice, txtReviveNum, txt5xSpeedBuffButton,
@@ -45,8 +45,8 @@ public:
         objTimeShop_Reddot, btnEgg_Reddot, objFree, objFree2;
     // Others.
     engine::Ref<engine::GameObject> objPanelMenu, objFlyGold, objFlyDiamond, godEffectObj, handGuide,
-        showBuffObj_Root, showBuffObj_1, showBuffObj_2, showBuffObj_3, EffectSpeedX2, EffectHeroX4, EffectSpeedX5,
-        Effect1DayGold, Effect4HourGold, Effect20Diamonds;
+        showBuffObj_Root, showBuffObj_1, showBuffObj_2, showBuffObj_3, EffectSpeedX2, EffectHeroX4,
+        EffectSpeedX5, Effect1DayGold, Effect4HourGold, Effect20Diamonds;
     int txtItemId = 1;
     // The fly effects' templates and parent, and the unused currency buttons.
     engine::Ref<engine::GameObject> objGold, objDiamond, objParentFly, btnDiamondAndGold, btnGoldCurrency,
