@@ -22,7 +22,9 @@ namespace core {
 namespace {
 
 // The URL as a report may show it: a query could carry values meant for the server only.
-std::string ShownUrl(std::string_view url) { return std::string(url.substr(0, url.find('?'))); }
+std::string ShownUrl(std::string_view url) {
+    return std::string(url.substr(0, url.find('?')));
+}
 
 std::shared_ptr<engine::WebRequestOperation> SendRequest(
     std::string_view method, const std::string& url, const std::vector<uint8_t>& body,
@@ -52,7 +54,9 @@ void ReportRefusal(std::string_view where, std::string_view method, std::string_
     ReportFault(where, std::string(method) + " " + ShownUrl(url) + ": " + refusal);
 }
 
-bool IsScheme(std::string_view v) { return v == "http" || v == "https"; }
+bool IsScheme(std::string_view v) {
+    return v == "http" || v == "https";
+}
 
 bool IsPort(std::string_view v) {
     int port = 0;
@@ -64,19 +68,20 @@ bool IsPort(std::string_view v) {
 bool IsHost(std::string_view v) {
     if (v.empty() || v.size() > 253) return false;
     if (v.front() == '[')  // an IPv6 literal
-        return v.back() == ']' && v.size() > 2 &&
-               std::all_of(v.begin() + 1, v.end() - 1, [](char c) {
+        return v.back() == ']' && v.size() > 2 && std::all_of(v.begin() + 1, v.end() - 1, [](char c) {
                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
                           c == ':' || c == '.';
                });
     if (v.front() == '.' || v.front() == '-' || v.back() == '-') return false;
     return std::all_of(v.begin(), v.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' ||
+               c == '-';
     });
 }
 
 // Says `message` once for each distinct `value` of a setting (a changed setting is said anew).
-void SayOnce(std::string& lastSaid, const std::string& value, engine::LogLevel level, const std::string& message) {
+void SayOnce(std::string& lastSaid, const std::string& value, engine::LogLevel level,
+             const std::string& message) {
     if (lastSaid == value) return;
     lastSaid = value;
     engine::Debug::Write(level, message);
@@ -113,7 +118,9 @@ void CommonFunction::PostForAnswer(const std::string& url, const std::vector<uin
     SendRequest("Post", url, postData, headers, 5.0, std::move(onDone));
 }
 
-std::string CommonFunction::UserMd5(std::string_view str) { return engine::Md5Hex(str); }
+std::string CommonFunction::UserMd5(std::string_view str) {
+    return engine::Md5Hex(str);
+}
 
 void CommonFunction::DefineWebSettings() {
     using engine::Settings;
@@ -188,11 +195,14 @@ std::string CommonFunction::LeaderboardBaseUrl(std::string* whyNot) {
     return scheme + "://" + host + ":" + port;
 }
 
-int32_t CommonFunction::getWebDate() { return GetDateTime(NowUnixSeconds()); }
+int32_t CommonFunction::getWebDate() {
+    return GetDateTime(NowUnixSeconds());
+}
 
 std::string CommonFunction::GetOtherFlag(std::string_view Id) {
     const bool hasStore = engine::Engine::Current() != nullptr;
-    const std::string stored = hasStore ? engine::PlayerPrefs::GetString(kRankFlagJsonKey, "") : std::string();
+    const std::string stored =
+        hasStore ? engine::PlayerPrefs::GetString(kRankFlagJsonKey, "") : std::string();
     JsonValue flags = JsonValue::Object();
     if (!numtext::TrimUnicodeSpace(stored).empty()) {
         try {

@@ -11,7 +11,9 @@
 
 namespace data {
 
-void AdsManager::Register() { engine::ComponentRegistry::Register<AdsManager>(kTypeName); }
+void AdsManager::Register() {
+    engine::ComponentRegistry::Register<AdsManager>(kTypeName);
+}
 
 void AdsManager::Awake() {
     if (!live) live = this;
@@ -55,7 +57,9 @@ void AdsManager::ShowRewardVideo(ADType type, std::function<void()> cb) {
     showAt = engine::Time::realtimeSinceStartupAsDouble() + kShowDelaySeconds;
 }
 
-void AdsManager::ShowRewardVideo(ADType dType) { Android2Vessa::ShowCustomVideo(dType); }
+void AdsManager::ShowRewardVideo(ADType dType) {
+    Android2Vessa::ShowCustomVideo(dType);
+}
 
 bool AdsManager::ShowIttVideo(std::function<void()> cb) {
     if (engine::Application::IsEditor()) {
@@ -75,7 +79,9 @@ void AdsManager::OnRewardVideoClose() {
     if (engine::Application::IsMobilePlatform()) isShowing = false;
 }
 
-void AdsManager::OnLoadFailed() { Android2Vessa::FirebaseLogEvent("ADS_LoadFail"); }
+void AdsManager::OnLoadFailed() {
+    Android2Vessa::FirebaseLogEvent("ADS_LoadFail");
+}
 
 void AdsManager::OnRewardCompleted() {
     isShowing = false;

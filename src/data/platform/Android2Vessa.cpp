@@ -30,7 +30,9 @@ int64_t DaysFromCivil(int y, unsigned m, unsigned d) {
 }
 
 // A stored day key (year x 1000 + day of the year) as days since 1970.
-int64_t DaysOfKey(int key) { return DaysFromCivil(key / 1000, 1, 1) + (key % 1000) - 1; }
+int64_t DaysOfKey(int key) {
+    return DaysFromCivil(key / 1000, 1, 1) + (key % 1000) - 1;
+}
 
 void TrackRetention(const char* eventName) {
     FacebookSdkManager::ReportEvent(eventName);
@@ -39,7 +41,9 @@ void TrackRetention(const char* eventName) {
 
 }  // namespace
 
-void Android2Vessa::Register() { engine::ComponentRegistry::Register<Android2Vessa>(kTypeName); }
+void Android2Vessa::Register() {
+    engine::ComponentRegistry::Register<Android2Vessa>(kTypeName);
+}
 
 int Android2Vessa::RetentionDays(int firstDayKey, int dayKey) {
     return static_cast<int>(DaysOfKey(dayKey) - DaysOfKey(firstDayKey));

@@ -19,7 +19,9 @@ namespace {
 using core::CommonFunction;
 using core::JsonValue;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 // Why an answer to a write is no success; empty when it is one.
 std::string WriteFailure(const engine::WebResponse& r) {
@@ -36,9 +38,12 @@ std::string WriteFailure(const engine::WebResponse& r) {
 // An element member read as text: strings as they are, integers in decimal; nothing else.
 std::optional<std::string> TextOrNumber(const JsonValue& v) {
     switch (v.GetValueType()) {
-        case core::JsonValueType::String: return v.GetString();
-        case core::JsonValueType::Integer: return std::to_string(v.GetLong());
-        default: return std::nullopt;
+        case core::JsonValueType::String:
+            return v.GetString();
+        case core::JsonValueType::Integer:
+            return std::to_string(v.GetLong());
+        default:
+            return std::nullopt;
     }
 }
 
@@ -55,9 +60,9 @@ std::string LeaderboardWeb::Timestamp(const engine::LocalDateTime& t) {
 std::string LeaderboardWeb::RankEntryBody(std::string_view deviceId, std::string_view name, int rank,
                                           std::string_view killNum, std::string_view timestamp,
                                           std::string_view salt) {
-    const std::string signature = CommonFunction::UserMd5(std::string(deviceId) + std::to_string(rank) +
-                                                          std::string(killNum) + std::string(timestamp) +
-                                                          std::string(salt));
+    const std::string signature =
+        CommonFunction::UserMd5(std::string(deviceId) + std::to_string(rank) + std::string(killNum) +
+                                std::string(timestamp) + std::string(salt));
     JsonValue body = JsonValue::Object();
     body.Add("DeviceUniqueId", JsonValue(deviceId));
     body.Add("PlayerName", JsonValue(name));
@@ -86,8 +91,8 @@ void LeaderboardWeb::Finish(LeaderboardOutcome outcome) {
     if (onOutcome) onOutcome(lastOutcome);
 }
 
-void LeaderboardWeb::Write(const char* exchange, const char* path, std::string body, std::string_view timestamp,
-                           std::string_view salt) {
+void LeaderboardWeb::Write(const char* exchange, const char* path, std::string body,
+                           std::string_view timestamp, std::string_view salt) {
     std::string whyNot;
     const std::string base = CommonFunction::LeaderboardBaseUrl(&whyNot);
     if (base.empty()) return Finish({false, 0, "not sent: " + whyNot});
@@ -147,15 +152,16 @@ void LeaderboardWeb::ReadBoard(std::string_view tab, std::function<void(const Le
         {"DeviceUniqueId", localId},
     };
     const std::string what = tab == "2" ? "kill board" : "rank board";
-    CommonFunction::PostForAnswer(base + path, {}, headers, [what, localId, onRows](const engine::WebResponse& r) {
-        std::string failure = WriteFailure(r);
-        if (failure.empty() && r.text.empty()) failure = "an empty answer";
-        if (!failure.empty()) {
-            engine::Debug::LogWarning("leaderboard: the " + what + " read failed: " + failure);
-            return;
-        }
-        if (onRows) onRows(ParseBoard(r.text, localId));
-    });
+    CommonFunction::PostForAnswer(
+        base + path, {}, headers, [what, localId, onRows](const engine::WebResponse& r) {
+            std::string failure = WriteFailure(r);
+            if (failure.empty() && r.text.empty()) failure = "an empty answer";
+            if (!failure.empty()) {
+                engine::Debug::LogWarning("leaderboard: the " + what + " read failed: " + failure);
+                return;
+            }
+            if (onRows) onRows(ParseBoard(r.text, localId));
+        });
 }
 
 LeaderboardBoard LeaderboardWeb::ParseBoard(std::string_view answer, std::string_view localDeviceId) {
@@ -177,7 +183,8 @@ LeaderboardBoard LeaderboardWeb::ParseBoard(std::string_view answer, std::string
         const JsonValue id = element.Get("DeviceUniqueId");
         auto rankId = TextOrNumber(element.Get("RankId"));
         if (!rankId || name.GetValueType() != core::JsonValueType::String ||
-            score.GetValueType() != core::JsonValueType::Integer || id.GetValueType() != core::JsonValueType::String)
+            score.GetValueType() != core::JsonValueType::Integer ||
+            id.GetValueType() != core::JsonValueType::String)
             continue;
         LeaderboardRow row;
         row.rankId = PlainName(*rankId);

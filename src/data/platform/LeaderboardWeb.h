@@ -67,7 +67,8 @@ public:
     static std::string Timestamp(const engine::LocalDateTime& t);
     // The rank entry's JSON body (six members in order) for these values and salt.
     static std::string RankEntryBody(std::string_view deviceId, std::string_view name, int rank,
-                                     std::string_view killNum, std::string_view timestamp, std::string_view salt);
+                                     std::string_view killNum, std::string_view timestamp,
+                                     std::string_view salt);
     static std::string KillEntryBody(std::string_view deviceId, std::string_view name, int killNum,
                                      std::string_view timestamp, std::string_view salt);
     // Any text: "error" answers, non-arrays and ill-typed elements give no rows.

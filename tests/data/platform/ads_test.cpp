@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-using data::ADType;
 using data::AdsManager;
+using data::ADType;
 
 namespace {
 

@@ -104,9 +104,21 @@ TEST(LeaderboardStamp, HoursComeTwiceWithoutLeadingZeros) {
         const char* stamp;
     };
     const Case cases[] = {
-        {0, 5, "2026031201205" "09123"},  {9, 5, "202603129905" "09123"},
-        {12, 5, "20260312121205" "09123"}, {14, 5, "2026031214205" "09123"},
-        {23, 59, "20260312231159" "09123"},
+        {0, 5,
+         "2026031201205"
+         "09123"},
+        {9, 5,
+         "202603129905"
+         "09123"},
+        {12, 5,
+         "20260312121205"
+         "09123"},
+        {14, 5,
+         "2026031214205"
+         "09123"},
+        {23, 59,
+         "20260312231159"
+         "09123"},
     };
     for (const Case& c : cases) {
         engine::LocalDateTime t;
@@ -171,7 +183,8 @@ TEST_F(LeaderboardTest, SettingsThatKeepWritesHome) {
         {"", "9966", "s", "not sent: no host", engine::LogLevel::Log, "no host is set"},
         {"http://x/", "9966", "s", "not sent: bad host", engine::LogLevel::Warning, "leaderboard_host"},
         {"127.0.0.1", "99999", "s", "not sent: bad port", engine::LogLevel::Warning, "leaderboard_port"},
-        {"127.0.0.1", "9966", "", "not sent: no salt", engine::LogLevel::Warning, "leaderboard_salt is empty"},
+        {"127.0.0.1", "9966", "", "not sent: no salt", engine::LogLevel::Warning,
+         "leaderboard_salt is empty"},
     };
     for (const Case& c : cases) {
         log->Clear();
@@ -205,13 +218,13 @@ TEST_F(LeaderboardTest, FailingServersGiveOneWarningEachAndNoRetry) {
     testsupport::LoopbackServer refusing{[](testsupport::LoopbackServer& s) { s.Answer("/x", 200, "ok"); }};
     const int closedPort = refusing.port;
     refusing.Stop();
-    testsupport::LoopbackServer bad{[](testsupport::LoopbackServer& s) {
-        s.Answer(LeaderboardWeb::kRankEntryPath, 500, "oops");
-    }};
+    testsupport::LoopbackServer bad{
+        [](testsupport::LoopbackServer& s) { s.Answer(LeaderboardWeb::kRankEntryPath, 500, "oops"); }};
     testsupport::LoopbackServer erring{[](testsupport::LoopbackServer& s) {
         s.Answer(LeaderboardWeb::kRankEntryPath, 200, "errorDeviceUniqueId");
     }};
-    testsupport::LoopbackServer stalling{[](testsupport::LoopbackServer& s) { s.Slow(LeaderboardWeb::kRankEntryPath); }};
+    testsupport::LoopbackServer stalling{
+        [](testsupport::LoopbackServer& s) { s.Slow(LeaderboardWeb::kRankEntryPath); }};
     struct Case {
         int port;
         const char* reason;
@@ -281,7 +294,8 @@ TEST(LeaderboardBoardAnswer, AnyTextGivesOnlyWellTypedRows) {
         {"not json at all", 0, std::nullopt},
         {R"({"RankId":1})", 0, std::nullopt},  // an object, not an array
         {"[]", 0, std::nullopt},
-        {R"([1,"x",null,{"RankId":2,"PlayerName":3,"PlayerRank":1,"DeviceUniqueId":"b"},)" + good + "]", 1, 0},
+        {R"([1,"x",null,{"RankId":2,"PlayerName":3,"PlayerRank":1,"DeviceUniqueId":"b"},)" + good + "]", 1,
+         0},
         {R"([{"RankId":1,"PlayerName":"A","PlayerRank":"5","DeviceUniqueId":"b"}])", 0, std::nullopt},
         {"[" + good + "," + good + "]", 2, 1},  // the later own element is the own row
         {hundredAndOne, 100, 99},
@@ -303,7 +317,9 @@ TEST(LeaderboardBoardAnswer, NamesArePlainShortText) {
         {"<color=red>x</color>", "<color=red>x</color>"},  // shown as plain text, not markup
         {std::string(40, 'x'), std::string(32, 'x')},
         {"\xC3\xA9\xC3", "\xC3\xA9"},  // a cut sequence is dropped
-        {"\xC2\x85" "ok", "ok"},       // a C1 control character
+        {"\xC2\x85"
+         "ok",
+         "ok"},  // a C1 control character
     };
     for (const Case& c : cases) EXPECT_EQ(LeaderboardWeb::PlainName(c.in), c.out) << c.in;
 }
@@ -316,8 +332,10 @@ TEST_F(RankFlagTest, FlagsStayPerIdAndTheStoreKeepsTheNewestThousand) {
     EXPECT_EQ(CommonFunction::GetOtherFlag("first"), "DE");
     EXPECT_EQ(CommonFunction::GetOtherFlag("first"), "DE");  // remembered, no new draw
     EXPECT_EQ(draws, 1);
-    for (int i = 0; i < CommonFunction::kRankFlagMaxIds; ++i) CommonFunction::GetOtherFlag("id" + std::to_string(i));
-    core::JsonValue store = core::JsonUtilityPlus::ToObject(engine::PlayerPrefs::GetString("RankFlagJson", ""));
+    for (int i = 0; i < CommonFunction::kRankFlagMaxIds; ++i)
+        CommonFunction::GetOtherFlag("id" + std::to_string(i));
+    core::JsonValue store =
+        core::JsonUtilityPlus::ToObject(engine::PlayerPrefs::GetString("RankFlagJson", ""));
     auto keys = store.GetKeys().value_or(std::vector<std::string>{});
     ASSERT_EQ(keys.size(), static_cast<size_t>(CommonFunction::kRankFlagMaxIds));
     EXPECT_FALSE(store.HasKey("first"));  // the oldest went first
