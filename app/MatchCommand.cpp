@@ -1,9 +1,11 @@
 #include "MatchCommand.h"
 
 #include "LobbyData.h"
+#include "ResultsReport.h"
 
 #include "battle/pools/BuildingPool.h"
 #include "battle/pools/GamePool.h"
+#include "core/util/CommonFunction.h"
 #include "core/util/RandomTool.h"
 #include "data/profile/GameDataManager.h"
 #include "engine/Assets.h"
@@ -21,6 +23,8 @@
 #include "match/LaunchManager.h"
 #include "match/MatchComponents.h"
 #include "net/Network.h"
+#include "lobby/economy/CommonFunction.h"
+#include "shop/WndNewResult.h"
 
 #include <CLI/CLI.hpp>
 
@@ -81,6 +85,16 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
         ->check(CLI::Range(0.0, 1.0e7))
         ->capture_default_str();
     command->add_flag("--json", options.json, "Print one JSON object at the end instead of the text");
+    command
+        ->add_option("--results", options.results,
+                     "On the results window: return (plain earnings), video (multiplied, through the ad "
+                     "stand-in) or none (left open)")
+        ->check(CLI::IsMember({"return", "video", "none"}))
+        ->capture_default_str();
+    command
+        ->add_option("--drop-network-at", options.dropNetworkAt,
+                     "Turn reachability off at this simulated second")
+        ->check(CLI::Range(0.0, 1.0e7));
     return command;
 }
 
@@ -105,6 +119,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
                      options.profileDir.c_str(), ec.message().c_str());
         return 1;
     }
+    core::CommonFunction::DefineWebSettings();
     engine::Settings::Load(options.profileDir);
     engine::EngineOptions engineOptions;
     engineOptions.startUnixMs = options.startUnixMs;
@@ -130,6 +145,16 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     std::FILE* lobbyOut = matchOptions.json ? std::fopen("/dev/null", "w") : stdout;
     ShowLobbyData(lobbyOut ? lobbyOut : stdout);
     if (lobbyOut && lobbyOut != stdout) std::fclose(lobbyOut);
+    CreatePlatformObjects(matchOptions.json);
+    shop::RegisterShop();
+    // Earnings a results window left owed (the app closed on it) are paid at lobby start.
+    if (shop::ResultEarnings::HasOwed()) {
+        out.Line("Owed from the last results: %d diamonds, %s gold (paid now)",
+                 shop::ResultEarnings::OwedDiamonds(),
+                 shop::ResultEarnings::OwedGold().empty() ? "0" : shop::ResultEarnings::OwedGold().c_str());
+        shop::ResultEarnings::PayOwed();
+    }
+    const int rankBefore = data::GameDataManager::PlayerRank();
     auto* launchObject = engine::GameObject::Create("LaunchManager");
     match::LaunchManager* launch = launchObject->AddComponent<match::LaunchManager>();
     engine.Tick(1.0 / 60.0);  // the lobby's first frame: everything has started
@@ -181,6 +206,11 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     while (frames < maxFrames && !engine.IsQuitRequested()) {
         engine.Tick(kFrame);
         ++frames;
+        if (matchOptions.dropNetworkAt >= 0 && frames * kFrame >= matchOptions.dropNetworkAt &&
+            engine::Settings::GetString(engine::Settings::kReachability, "reachable") != "none") {
+            out.Line("Network: lost at %.1f s", frames * kFrame);
+            engine::Settings::Set(engine::Settings::kReachability, "none");
+        }
         if (!started && launch->gameRoomState == GameRoomState::EnterGame) {
             started = true;
             for (const auto& r : match::LaunchManager::RoomRecords())
@@ -209,6 +239,16 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     if (!backInLobby) out.Line("Stopped after %.1f simulated seconds; the match was still on", simSeconds);
     const int energyAfter = match::LaunchData::Energy();
     out.Line("Energy %d -> %d", energyBefore, energyAfter);
+    engine::Json resultsJson = {{"results", nullptr}, {"leaderboard", nullptr}};
+    if (resultsShown)
+        resultsJson = ShowResults(engine, type, ranked, matchOptions.results, matchOptions.json);
+    engine::Json profile = {{"rankBefore", rankBefore},
+                            {"rankAfter", data::GameDataManager::PlayerRank()},
+                            {"streak", data::GameDataManager::BattleWinningStreak()},
+                            {"battleLevel", data::GameDataManager::BattleLevel()},
+                            {"maxRankLevel", data::GameDataManager::MaxRankLevel()},
+                            {"diamonds", data::GameDataManager::PlayerCurrencyCT()},
+                            {"gold", lobby::CommonFunction::GetPlayerGD()}};
     engine.Quit();
 
     if (matchOptions.json) {
@@ -234,6 +274,9 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         doc["wallSeconds"] =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         doc["energy"] = {{"before", energyBefore}, {"after", energyAfter}};
+        doc["results"] = resultsJson["results"];
+        doc["leaderboard"] = resultsJson["leaderboard"];
+        doc["profile"] = profile;
         std::cout << doc.dump() << "\n";
     }
     return 0;

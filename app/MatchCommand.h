@@ -16,6 +16,8 @@ struct MatchOptions {
     std::string mode = "lava-rank";  // lava-rank | endless | season | guide
     double maxSeconds = 600.0;       // simulated seconds before the run stops
     bool json = false;
+    std::string results = "return";  // return | video | none: what the player does on the results window
+    double dropNetworkAt = -1.0;     // simulated second when reachability goes off; < 0 never
 };
 
 // Declares the subcommand and its options on the program's command line.

@@ -8,6 +8,7 @@
 #include "data/profile/GameDataManager.h"
 #include "data/tables/RefTables.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
 #include "lobby/DataAccess.h"
@@ -417,6 +418,12 @@ void WndNewResult2::OnClickAdsToLottery() {
         _addGold.clear();
     };
     if (ads) ads->ShowRewardVideo(data::ADType::NO_1, reward);
+}
+
+void WndNewChallenge::SetDataInit(const std::vector<match::PlayerPrivateData>& _dataList) {
+    std::string line = "WndNewChallenge.SetDataInit: " + std::to_string(_dataList.size()) + " records:";
+    for (const auto& r : _dataList) line += " " + std::to_string(r.Rank) + "." + r.PlayerID;
+    engine::Debug::Log(line);
 }
 
 void RegisterShop() {

@@ -148,6 +148,18 @@ public:
     static std::string CounterDigits(int kills);
 };
 
+// The season challenge's results window, in its least form until the challenge windows
+// are built: it logs the list it is handed and settles nothing.
+class WndNewChallenge {
+public:
+    static WndNewChallenge& Instance() {
+        static WndNewChallenge window;
+        return window;
+    }
+    void OnOpen() {}
+    void SetDataInit(const std::vector<match::PlayerPrivateData>& _dataList);
+};
+
 // The place text: "1st", "2nd", "3rd", "{0}th" in English, else text 1041 with the place.
 std::string PlaceText(int place);
 // The least form of the wings window's battle gain (no wings window yet): 1.

@@ -1,0 +1,166 @@
+#include "ResultsReport.h"
+
+#include "data/platform/AdsManager.h"
+#include "data/platform/Android2Vessa.h"
+#include "data/platform/LeaderboardWeb.h"
+#include "data/profile/GameDataManager.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "match/LaunchHooks.h"
+#include "shop/WndNewResult.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace app {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
+}  // namespace
+
+void CreatePlatformObjects(bool quiet) {
+    if (data::Android2Vessa::instance()) return;
+    engine::GameObject* go = engine::GameObject::Create("Android2Vessa");
+    go->AddComponent<data::Android2Vessa>();
+    go->AddComponent<data::AdsManager>();
+    data::Android2Vessa::hooks.battleManagerExists = [] {
+        return match::LaunchHooks::Get().battleManagerExists();
+    };
+    data::Android2Vessa::hooks.roomType = [] { return static_cast<int>(data::GameDataManager::RoomType()); };
+    data::AdsManager::showHint = [quiet](int id) {
+        if (!quiet) std::printf("  Toast: text %d\n", id);
+    };
+}
+
+engine::Json ShowResults(engine::Engine& engine, match::RoomType type,
+                         const std::vector<match::PlayerPrivateData>& list, const std::string& take,
+                         bool quiet) {
+    auto say = [quiet](const std::string& line) {
+        if (!quiet) std::printf("%s\n", line.c_str());
+    };
+    engine::Json paid = {{"diamonds", 0}, {"gold", "0"}};
+    bool anyPaid = false;
+    engine::Json interstitial = nullptr;
+    shop::ResultWindowBase::onPaid = [&](int diamonds, const std::string& gold) {
+        paid = {{"diamonds", diamonds}, {"gold", gold.empty() ? std::string("0") : gold}};
+        anyPaid = true;
+        say("Credited: " + std::to_string(diamonds) + " diamonds, " + (gold.empty() ? "0" : gold) + " gold");
+    };
+    shop::ResultWindowBase::onInterstitial = [&](bool shown) {
+        interstitial = shown;
+        say(shown ? "Interstitial: shown" : "Interstitial: not this time");
+    };
+    data::LeaderboardOutcome outcome{false, 0, "not sent: no entry"};
+    bool written = false;
+    data::LeaderboardWeb::onOutcome = [&](const data::LeaderboardOutcome& o) {
+        outcome = o;
+        written = true;
+    };
+
+    shop::ResultWindowBase* window = nullptr;
+    std::function<void()> clickReturn, clickVideo;
+    if (type == match::RoomType::LaveSeason) {
+        shop::WndNewChallenge::Instance().OnOpen();
+        shop::WndNewChallenge::Instance().SetDataInit(list);
+        say("Results: WndNewChallenge (the season challenge window is not built yet)");
+    } else if (type == match::RoomType::LavaRankDeadFight) {
+        auto& w = shop::WndNewResult2::Instance();
+        w.OnOpen();
+        w.SetDataInit(list);
+        window = &w;
+        clickReturn = [&w] { w.OnClickReturn(); };
+        clickVideo = [&w] { w.OnClickAdsToLottery(); };
+    } else {
+        auto& w = shop::WndNewResult::Instance();
+        w.OnOpen();
+        w.SetDataInit(list);
+        window = &w;
+        clickReturn = [&w] { w.OnClickReturn(); };
+        clickVideo = [&w] { w.OnClickAdsToLottery(); };
+    }
+
+    engine::Json results = nullptr;
+    if (window) {
+        const shop::ResultShown& s = window->shown;
+        say("Results: " + s.window);
+        engine::Json rows = engine::Json::array();
+        for (const auto& r : s.rows) {
+            char line[160];
+            std::snprintf(line, sizeof line, "  %s%2d  %-18s %-3s reward %s", r.local ? ">" : " ", r.place,
+                          r.name.c_str(), r.country.c_str(), r.reward.c_str());
+            say(line);
+            rows.push_back({{"place", r.place},
+                            {"name", r.name},
+                            {"country", r.country},
+                            {"reward", r.reward},
+                            {"local", r.local}});
+        }
+        if (!s.counter.empty()) say("  Kills: " + s.counter);
+        say("  Place: " + (s.placeText.empty() ? std::string("-") : s.placeText) + "   tier: " + s.tier);
+        say("  Earned: " + s.diamonds + " diamonds, " + s.gold + " gold");
+        say("  Buttons: " + Join(s.buttons));
+        const engine::Json shownRows = rows;
+        const std::string windowName = s.window;
+        const int place = s.place;
+        const std::string placeText = s.placeText, tier = s.tier, diamonds = s.diamonds, gold = s.gold;
+        const std::vector<std::string> buttons = s.buttons;
+
+        std::string taken = take;
+        if (take == "video") {
+            const bool offered =
+                std::find(buttons.begin(), buttons.end(), "objAdsToLottery") != buttons.end();
+            if (offered) {
+                say("Takes: video");
+                clickVideo();
+                for (int i = 0; i < 600 && !anyPaid; ++i) engine.Tick(1.0 / 60.0);
+            }
+            if (!anyPaid) {
+                say(offered ? "No video paid; takes: return" : "No video offered; takes: return");
+                taken = "return";
+                clickReturn();
+            }
+        } else if (take == "return") {
+            say("Takes: return");
+            clickReturn();
+        } else {
+            say("Takes: nothing (the window stays open)");
+        }
+        results = {{"window", windowName},
+                   {"place", place},
+                   {"placeText", placeText},
+                   {"rows", shownRows},
+                   {"tier", tier},
+                   {"diamonds", diamonds},
+                   {"gold", gold},
+                   {"buttons", buttons},
+                   {"taken", taken},
+                   {"paid", paid},
+                   {"interstitial", interstitial}};
+    }
+
+    // The write never holds the window; the runner only waits to report it, at most 5 s.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5500);
+    while (data::LeaderboardWeb::InFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        engine.Tick(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (data::LeaderboardWeb::InFlight() > 0) outcome = {true, 0, "failed: no answer within 5 s"};
+    say("Leaderboard: " + outcome.reason);
+    (void)written;
+    shop::ResultWindowBase::onPaid = nullptr;
+    shop::ResultWindowBase::onInterstitial = nullptr;
+    data::LeaderboardWeb::onOutcome = nullptr;
+    return {
+        {"results", results},
+        {"leaderboard", {{"sent", outcome.sent}, {"status", outcome.status}, {"reason", outcome.reason}}}};
+}
+
+}  // namespace app
