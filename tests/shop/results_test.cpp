@@ -94,13 +94,19 @@ TEST_F(ResultsTest, NormalResultSettlesThePlace) {
         for (const auto& row : w.shown.rows) local += row.local;
         EXPECT_EQ(local, c.place ? 1 : 0);
         EXPECT_EQ(w.shown.rows[4].name, c.place == 5 ? "Me" : "Bot5");  // plain text
-        if (c.place == 1) EXPECT_EQ(w.shown.placeText, "1st");
-        if (c.place == 10) EXPECT_EQ(w.shown.placeText, "10th");
+        if (c.place == 1) {
+            EXPECT_EQ(w.shown.placeText, "1st");
+        }
+        if (c.place == 10) {
+            EXPECT_EQ(w.shown.placeText, "10th");
+        }
         const int diamonds =
             c.place ? std::stoi(data::RefMedalRankLevelList::Instance().GetDtByLevel(c.place)->rewards) : 0;
         EXPECT_EQ(w.shown.diamonds, std::to_string(c.place ? diamonds : 0));
         EXPECT_EQ(shop::ResultEarnings::OwedDiamonds(), std::max(0, c.place ? diamonds : 0));
-        if (c.place && diamonds < 1) EXPECT_EQ(w.shown.gold, "0");
+        if (c.place && diamonds < 1) {
+            EXPECT_EQ(w.shown.gold, "0");
+        }
         EXPECT_GE(GameDataManager::MaxRankLevel(), 1);
     }
 }

@@ -73,7 +73,9 @@ TEST_F(BridgeTest, RetentionEventsOnTheFirstStartOfADay) {
         Frames(1);
         SetDay(c.day);
         MakeBridge();
-        if (c.event) EXPECT_EQ(Retention(c.event), 1u) << c.day;
+        if (c.event) {
+            EXPECT_EQ(Retention(c.event), 1u) << c.day;
+        }
         sent += c.event ? 1 : 0;
         EXPECT_EQ(Retention("fb_r2") + Retention("fb_r3") + Retention("fb_r7"), sent) << c.day;
     }
