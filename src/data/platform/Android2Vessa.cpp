@@ -7,7 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
-#include "engine/Resources.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/Settings.h"
 #include "engine/sdk/PlatformSdk.h"
 
@@ -95,6 +95,20 @@ void Android2Vessa::Quit() {
     engine::Application::Quit();
 }
 
+void Android2Vessa::OpenConnectingWnd() {
+    if (onConnectingObj) return;
+    if (engine::GameObject* made = engine::UiLayout::Instantiate("Canvas_OnConnecting")) {
+        made->transform().SetLocalScale(engine::Vec3(0.0f));
+        engine::DontDestroyOnLoad(*made);
+        onConnectingObj = made;
+    }
+}
+
+void Android2Vessa::CloseConnectingWnd() {
+    if (engine::GameObject* overlay = onConnectingObj.Get()) engine::Destroy(overlay);
+    onConnectingObj = nullptr;
+}
+
 bool Android2Vessa::OfflineHintShown() const {
     engine::GameObject* hint = offlineHintObj.Get();
     return hint && hint->activeSelf();
@@ -157,7 +171,7 @@ void Android2Vessa::Update() {
         if (engine::GameObject* hint = escHintObj.Get()) {
             engine::Destroy(hint);
             escHintObj = nullptr;
-        } else if (engine::GameObject* made = engine::Resources::Instantiate(kEscHint)) {
+        } else if (engine::GameObject* made = engine::UiLayout::Instantiate(kEscHint)) {
             made->transform().SetLocalScale(engine::Vec3(0.0f));
             escHintObj = made;
         }
@@ -177,7 +191,7 @@ void Android2Vessa::WatchReachability() {
     }
     if (engine::GameObject* hint = offlineHintObj.Get()) {
         hint->SetActive(true);
-    } else if (engine::GameObject* made = engine::Resources::Instantiate(kOfflineHint)) {
+    } else if (engine::GameObject* made = engine::UiLayout::Instantiate(kOfflineHint)) {
         engine::DontDestroyOnLoad(*made);
         offlineHintObj = made;
     } else {

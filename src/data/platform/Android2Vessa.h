@@ -70,6 +70,11 @@ public:
 
     // ---- application
     static void Quit();
+    // The connecting overlay "Canvas_OnConnecting" (kept across scene loads); nothing calls them.
+    void OpenConnectingWnd();
+    void CloseConnectingWnd();
+    bool ConnectingShown() const { return static_cast<bool>(onConnectingObj); }
+    bool EscHintShown() const { return static_cast<bool>(escHintObj); }
 
     // The retention day number between two stored day keys (year x 1000 + day of the year):
     // real days, so 31 December then 1 January is 1 day apart.
@@ -97,6 +102,7 @@ private:
     static inline engine::Ref<Android2Vessa> live;
     engine::Ref<engine::GameObject> escHintObj;
     engine::Ref<engine::GameObject> offlineHintObj;
+    engine::Ref<engine::GameObject> onConnectingObj;
     int frameCount = 0;
     engine::NetworkReachability lastReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     bool SDK_InitDown = false;

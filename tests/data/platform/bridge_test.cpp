@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Preferences.h"
 #include "engine/Settings.h"
+#include "engine/ui/UiRegistry.h"
 #include "engine/sdk/PlatformSdk.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ class BridgeTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        engine::RegisterUiComponents();
         engine::Settings::Set(engine::Settings::kPlatform, "android");
     }
     void TearDown() override {
@@ -113,6 +115,20 @@ TEST_F(BridgeTest, LostConnectionShowsTheHintAndEndsAMatch) {
         Frames(Android2Vessa::kReachabilityFrames + 1);
         EXPECT_FALSE(bridge->OfflineHintShown());
     }
+}
+
+TEST_F(BridgeTest, BackKeyTogglesTheHintAndTheConnectingOverlayComesAndGoes) {
+    Android2Vessa* bridge = MakeBridge();
+    for (bool shown : {true, false}) {
+        engine::Application::PressBack();
+        Frames(2);
+        EXPECT_EQ(bridge->EscHintShown(), shown);
+    }
+    bridge->OpenConnectingWnd();
+    bridge->OpenConnectingWnd();  // one overlay at most
+    EXPECT_TRUE(bridge->ConnectingShown());
+    bridge->CloseConnectingWnd();
+    EXPECT_FALSE(bridge->ConnectingShown());
 }
 
 }  // namespace
