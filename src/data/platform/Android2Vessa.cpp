@@ -132,6 +132,8 @@ void Android2Vessa::StartSdks() {
     listener.onLoadFailed = [this](const std::string& s) { OnRewardVideoLoadFailed(s); };
     listener.onRewardGiven = [this] { OnRewardVideoPlayCompleted({}); };
     listener.onClosed = [this] { OnRewardVideoClose({}); };
+    // A show that fails never opens or closes; without this the next request would wait on it.
+    listener.onShowFailed = [this](const std::string& s) { OnRewardVideoClose(s); };
     sdk.ads().SetRewardedVideoListener(std::move(listener));
     // The customer id is the per-install device id, never a hardware id.
     sdk.ads().Start(MgrGameDataLogin::DeviceUniqueId(), 0, false, [this] { OnSDKInitDown({}); });

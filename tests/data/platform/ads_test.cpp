@@ -143,4 +143,15 @@ TEST_F(AdsTest, PreparingASlotNamesItsEvent) {
     EXPECT_EQ(ads->NowCustomADEvent(), "event_7");
 }
 
+TEST_F(AdsTest, AFailedShowDoesNotBlockTheNextRequest) {
+    sdk().ads().ScriptOutcome(engine::AdOutcome::Fail);
+    int paid = 0;
+    ads->ShowRewardVideo(ADType::NO_1, [&] { ++paid; });
+    Frames(30);
+    EXPECT_FALSE(ads->IsShowing());
+    ads->ShowRewardVideo(ADType::NO_1, [&] { ++paid; });
+    Frames(30);
+    EXPECT_EQ(paid, 1);
+}
+
 }  // namespace
