@@ -105,6 +105,7 @@ private:
     bool building = false;
     int sceneId = 0;
     uint64_t creationSerial = 0;
+    uint8_t frameHooks = 0;  // Component::FrameHook bits of its components; the engine lists it per bit
     std::shared_ptr<const void> sourceDescription;  // the description it was built from, for copies
 };
 
@@ -124,6 +125,7 @@ template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->hooks = Component::FrameHooksOf<T>();
     return static_cast<T*>(AddComponentInstance(std::move(component)));
 }
 
