@@ -88,6 +88,7 @@ private:
     friend class Engine;
     friend class Component;
     friend class Transform;
+    friend class PhysicsWorld;
 
     GameObject(std::string_view name, std::unique_ptr<Transform> transform);
     Component* TransformAsComponent() const;
@@ -105,6 +106,7 @@ private:
     bool building = false;
     int sceneId = 0;
     uint64_t creationSerial = 0;
+    int physicsProxy = -1;   // the physics world's first collider slot of this object, -1: none
     uint8_t frameHooks = 0;  // Component::FrameHook bits of its components; the engine lists it per bit
     std::shared_ptr<const void> sourceDescription;  // the description it was built from, for copies
 };

@@ -65,12 +65,35 @@ Quat LookRotation(const Vec3& forwardDir, const Vec3& upDir) {
     return glm::normalize(glm::quat_cast(basis));
 }
 
+namespace {
+std::vector<Transform*> movedList;  // one thread drives the engine
+}  // namespace
+
 Transform::Transform() = default;
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    if (movedIndex < 0) return;
+    Transform* last = movedList.back();
+    movedList[static_cast<size_t>(movedIndex)] = last;
+    last->movedIndex = movedIndex;
+    movedList.pop_back();
+}
+
+const std::vector<Transform*>& Transform::Moved() { return movedList; }
+
+void Transform::ClearMoved() {
+    for (Transform* t : movedList) t->movedIndex = -1;
+    movedList.clear();
+}
+
+void Transform::ListMoved() {
+    movedIndex = static_cast<int>(movedList.size());
+    movedList.push_back(this);
+}
 
 void Transform::DetachFromParent() {
     if (!parentTransform) return;
+    NoteMoved();
     auto& siblings = parentTransform->childList;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parentTransform = nullptr;
@@ -85,12 +108,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
     DetachFromParent();
+    NoteMoved();
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1.0f);
+        NoteMoved();
         localScl = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                         parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                         parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
@@ -164,6 +189,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& value) {
     localPos = parentTransform ? parentTransform->InverseTransformPoint(value) : value;
+    NoteMoved();
 }
 
 Quat Transform::rotation() const {
@@ -173,6 +199,7 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(const Quat& value) {
     localRot = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * value)
                                : glm::normalize(value);
+    NoteMoved();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
@@ -220,17 +247,19 @@ void Transform::Translate(const Vec3& delta, Space relativeTo) {
 
 void Transform::Rotate(const Vec3& eulerDegrees, Space relativeTo) {
     Quat q = QuatFromEuler(eulerDegrees);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRot = glm::normalize(localRot * q);
-    else
+        NoteMoved();
+    } else
         SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees, Space relativeTo) {
     Quat q = AngleAxis(degrees, axis);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRot = glm::normalize(localRot * q);
-    else
+        NoteMoved();
+    } else
         SetRotation(q * rotation());
 }
 

@@ -74,6 +74,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (Collider* c = slots[slot].collider) {
             c->world = nullptr;
             c->proxy = -1;
+            c->gameObject().physicsProxy = -1;
         }
     for (Rigidbody* b : bodies) b->world = nullptr;
 }
@@ -99,13 +100,17 @@ void PhysicsWorld::Add(Collider& c) {
     p.collider = &c;
     p.serial = c.serial;
     p.activeIndex = static_cast<int>(active.size());
+    GameObject& go = c.gameObject();
+    p.nextOnObject = go.physicsProxy;
+    go.physicsProxy = slot;
     if (auto* mover = dynamic_cast<CharacterController*>(&c)) {
         p.isMover = true;
         movers.push_back(mover);
-        BodiesChanged();
+        BodiesChanged(*mover);
         syncedFrame = -1;  // colliders below it now move with it
     }
     active.push_back(slot);
+    attachedDirty = true;
     c.world = this;
     c.proxy = slot;
     UpdateProxy(slot);
@@ -122,9 +127,16 @@ void PhysicsWorld::Remove(Collider& c) {
     active[idx] = last;
     slots[last].activeIndex = idx;
     active.pop_back();
+    attachedDirty = true;
+    GameObject& go = c.gameObject();
+    for (int* link = &go.physicsProxy; *link >= 0; link = &slots[*link].nextOnObject)
+        if (*link == slot) {
+            *link = p.nextOnObject;
+            break;
+        }
     if (p.isMover) {
         std::erase(movers, static_cast<CharacterController*>(&c));
-        BodiesChanged();
+        BodiesChanged(c);
         syncedFrame = -1;
     }
     p = Proxy{};
@@ -137,16 +149,18 @@ void PhysicsWorld::Refresh(Collider& c) {
     if (c.world == this && c.proxy >= 0) UpdateProxy(c.proxy);
 }
 
-void PhysicsWorld::BodiesChanged() {
+void PhysicsWorld::BodiesChanged(const Component& carrier) {
     carriersDirty = true;
     ++carrierVersion;
+    // Only the colliders at and below the carrier can have changed what they move with.
+    carrier.transform().NoteMoved();
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.world) return;
     body.world = this;
     bodies.push_back(&body);
-    BodiesChanged();
+    BodiesChanged(body);
     syncedFrame = -1;
 }
 
@@ -154,7 +168,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body.world != this) return;
     body.world = nullptr;
     std::erase(bodies, &body);
-    BodiesChanged();
+    BodiesChanged(body);
     syncedFrame = -1;
 }
 
@@ -210,6 +224,7 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     p.shape = p.collider->ShapeAt(localToWorld);
     p.box = BoxOf(p.shape);
     p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
+    if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
     if (p.isMover) {
         p.dynamicAttachment = true;
         p.contactOffset = static_cast<const CharacterController*>(p.collider)->skinWidth() + kContactOffset;
@@ -262,14 +277,34 @@ void PhysicsWorld::SyncTransforms() {
         memoStamp = 1;
     }
     memoCount = 0;
-    for (int slot : active) {
-        const Proxy& p = slots[slot];
-        if (p.carrierVersion == carrierVersion && ChainUnchanged(p)) continue;
-        UpdateProxy(slot, WorldMatrix(p.collider->transform()));
+    // Only what moved since the last sync (and what lies below it) is looked at again.
+    if (++syncStamp == 0) {
+        for (Proxy& p : slots) p.syncStamp = 0;
+        syncStamp = 1;
     }
+    const std::vector<Transform*>& moved = Transform::Moved();
+    for (size_t i = 0; i < moved.size(); ++i) SyncSubtree(*moved[i]);
+    Transform::ClearMoved();
     Engine* e = Engine::Current();
     syncedFrame = e ? e->time().frameCount : 0;
     syncedStep = stepCount;
+}
+
+void PhysicsWorld::SyncSubtree(const Transform& root) {
+    walk.clear();
+    walk.push_back(&root);
+    while (!walk.empty()) {
+        const Transform* t = walk.back();
+        walk.pop_back();
+        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
+            Proxy& p = slots[slot];
+            if (p.syncStamp == syncStamp) continue;
+            p.syncStamp = syncStamp;
+            if (p.carrierVersion == carrierVersion && ChainUnchanged(p)) continue;
+            UpdateProxy(slot, WorldMatrix(p.collider->transform()));
+        }
+        for (const Transform* child : t->children()) walk.push_back(child);
+    }
 }
 
 void PhysicsWorld::SyncIfStale() {
@@ -576,9 +611,18 @@ void PhysicsWorld::FixedStep(double fixedDt) {
 
 void PhysicsWorld::FindPairs() {
     currentPairs.clear();
-    for (int slot : active) {
+    if (attachedDirty) {
+        attachedSlots.clear();
+        for (int slot : active) {
+            slots[slot].listedAttached = slots[slot].attachment != nullptr;
+            if (slots[slot].listedAttached) attachedSlots.push_back(slot);
+        }
+        attachedDirty = false;
+    }
+    // Only what moves as a body looks for partners; the pairs are sorted below, so the
+    // order of this walk does not show.
+    for (int slot : attachedSlots) {
         const Proxy& p = slots[slot];
-        if (!p.attachment) continue;  // only what moves as a body looks for partners
         candidates.clear();
         broad.Query(p.box.Inflated(p.contactOffset + kContactOffset), candidates);
         for (int other : candidates) {
@@ -711,13 +755,7 @@ void PhysicsWorld::DeliverEvents() {
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
     // Its colliders normally left when they were disabled; catch any that did not.
-    for (size_t i = 0; i < active.size();) {
-        Collider* c = slots[active[i]].collider;
-        if (c && &c->gameObject() == &object)
-            Remove(*c);
-        else
-            ++i;
-    }
+    while (object.physicsProxy >= 0) Remove(*slots[object.physicsProxy].collider);
     for (size_t i = 0; i < bodies.size();) {
         if (&bodies[i]->gameObject() == &object)
             RemoveBody(*bodies[i]);

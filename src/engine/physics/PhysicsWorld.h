@@ -55,8 +55,9 @@ public:
     void Refresh(Collider& collider);  // shape or transform changed through the physics
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
-    // A body changed kind (kinematic or not): attachments are looked up again.
-    void BodiesChanged();
+    // A body or mover came, went or changed kind (kinematic or not): the colliders below
+    // `carrier`'s object look up what they move with again.
+    void BodiesChanged(const Component& carrier);
     void SyncTransforms();
     size_t ColliderCount() const { return active.size(); }
 
@@ -135,6 +136,9 @@ private:
         };
         std::vector<Link> chain;
         int activeIndex = -1;
+        int nextOnObject = -1;       // the next slot of the same object's colliders
+        uint32_t syncStamp = 0;      // the sync that last looked at it
+        bool listedAttached = false; // in `attachedSlots`
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
@@ -165,6 +169,7 @@ private:
         geom::SweepResult sweep;
     };
 
+    void SyncSubtree(const Transform& root);
     void UpdateProxy(int slot);
     void UpdateProxy(int slot, const Mat4& localToWorld);
     static bool ChainUnchanged(const Proxy& p);
@@ -190,6 +195,11 @@ private:
     std::vector<Proxy> slots;
     std::vector<int> freeSlots;
     std::vector<int> active;  // slots in use
+    // Slots that move with a body or a mover: the ones that look for contact partners.
+    std::vector<int> attachedSlots;
+    bool attachedDirty = false;
+    std::vector<const Transform*> walk;  // SyncSubtree's stack
+    uint32_t syncStamp = 0;
     BroadPhase broad;
     std::vector<Rigidbody*> bodies;
     std::vector<CharacterController*> movers;
