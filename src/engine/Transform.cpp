@@ -79,7 +79,9 @@ Transform::~Transform() {
     movedList.pop_back();
 }
 
-const std::vector<Transform*>& Transform::Moved() { return movedList; }
+const std::vector<Transform*>& Transform::Moved() {
+    return movedList;
+}
 
 void Transform::ClearMoved() {
     for (Transform* t : movedList) t->movedIndex = -1;
@@ -177,11 +179,14 @@ void Transform::SetAsLastSibling() {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPos) * glm::mat4_cast(localRot) * glm::scale(Mat4(1.0f), localScl);
+    Mat4 local =
+        glm::translate(Mat4(1.0f), localPos) * glm::mat4_cast(localRot) * glm::scale(Mat4(1.0f), localScl);
     return parentTransform ? parentTransform->localToWorldMatrix() * local : local;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
     return parentTransform ? parentTransform->TransformPoint(localPos) : localPos;
@@ -211,10 +216,18 @@ Vec3 Transform::lossyScale() const {
     return parentTransform ? parentTransform->lossyScale() * localScl : localScl;
 }
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
-void Transform::SetForward(const Vec3& direction) { SetRotation(LookRotation(direction)); }
+Vec3 Transform::forward() const {
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const {
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+    return rotation() * Vec3(0, 1, 0);
+}
+void Transform::SetForward(const Vec3& direction) {
+    SetRotation(LookRotation(direction));
+}
 
 // Points go up and down the hierarchy one level at a time with vector operations: cheaper
 // than building 4x4 matrices, and this is on every physics and movement path.
@@ -226,11 +239,14 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     Vec3 inParent = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
     Vec3 unrotated = glm::inverse(localRot) * (inParent - localPos);
-    return Vec3(localScl.x != 0 ? unrotated.x / localScl.x : 0.0f, localScl.y != 0 ? unrotated.y / localScl.y : 0.0f,
+    return Vec3(localScl.x != 0 ? unrotated.x / localScl.x : 0.0f,
+                localScl.y != 0 ? unrotated.y / localScl.y : 0.0f,
                 localScl.z != 0 ? unrotated.z / localScl.z : 0.0f);
 }
 
-Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
+Vec3 Transform::TransformDirection(const Vec3& local) const {
+    return rotation() * local;
+}
 
 Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
     return glm::inverse(rotation()) * world;

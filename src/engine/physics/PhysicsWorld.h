@@ -136,9 +136,9 @@ private:
         };
         std::vector<Link> chain;
         int activeIndex = -1;
-        int nextOnObject = -1;       // the next slot of the same object's colliders
-        uint32_t syncStamp = 0;      // the sync that last looked at it
-        bool listedAttached = false; // in `attachedSlots`
+        int nextOnObject = -1;        // the next slot of the same object's colliders
+        uint32_t syncStamp = 0;       // the sync that last looked at it
+        bool listedAttached = false;  // in `attachedSlots`
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
