@@ -87,7 +87,9 @@ void GameObject::SetLayer(int value) {
                         std::to_string(value));
         return;
     }
+    if (value == objectLayer) return;
     objectLayer = value;
+    xform->NoteMoved();  // the physics looks at this object's contacts again
 }
 
 bool GameObject::dontDestroyOnLoad() const {

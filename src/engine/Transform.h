@@ -100,9 +100,10 @@ public:
         LookAt(target.position(), worldUp);
     }
 
-    // Every transform whose local values or parent were set since the list was last
-    // cleared, each once; the physics takes it at each sync, so that what stands still
-    // costs nothing there. A transform leaves the list when it is destroyed.
+    // Every transform whose local values or parent were set (or whose object changed layer)
+    // since the list was last cleared, each once; the physics takes it at each sync, so
+    // that what stands still costs nothing there. A transform leaves the list when it is
+    // destroyed.
     static const std::vector<Transform*>& Moved();
     static void ClearMoved();
     // Puts this transform on the moved list (also for changes that are not its own, such as

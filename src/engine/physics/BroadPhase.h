@@ -46,6 +46,12 @@ private:
         uint32_t stamp = 0;
     };
 
+    // A bucket holds a copy of each box so that a query reads the cell's boxes in a row.
+    struct Item {
+        Aabb box;
+        int slot;
+    };
+
     int CellOf(float v) const;
     static int Bucket(int x, int z);
     void Unlink(int slot);
@@ -53,7 +59,7 @@ private:
 
     float cell;
     std::vector<Entry> entries;             // by slot
-    std::vector<std::vector<int>> buckets;  // slots per hashed cell
+    std::vector<std::vector<Item>> buckets;  // boxes per hashed cell
     std::vector<int> large;                 // slots of large boxes
     std::vector<int> everything;            // slots present, for queries wider than the grid
     uint32_t stamp = 0;

@@ -49,7 +49,8 @@ Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
 }
 
 // Calls `hook` on every enabled component of `self`'s object. A handler may destroy
-// either side on the spot: then the remaining components are not called.
+// either side on the spot: then the remaining components are not called. Handles are only
+// looked at again when some object went during the call.
 template <class Hook>
 void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
                       const char* name, Hook&& hook) {
@@ -59,8 +60,9 @@ void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Co
     for (size_t i = 0; i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
         if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
+        const uint64_t gone = ObjectRegistry::GoneCount();
         CallGuarded(where, name, [&] { hook(*c); });
-        if (!alive.Get() || !selfRef.Get() || !otherRef.Get()) return;
+        if (gone != ObjectRegistry::GoneCount() && (!alive.Get() || !selfRef.Get() || !otherRef.Get())) return;
     }
 }
 }  // namespace
@@ -118,6 +120,7 @@ void PhysicsWorld::Add(Collider& c) {
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c.world != this || c.proxy < 0) return;
+    ++removals;
     int slot = c.proxy;
     DropPairsOf(c.serial);
     broad.Remove(slot);
@@ -231,6 +234,9 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     } else {
         p.contactOffset = kContactOffset;
     }
+    maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+    p.velocityCarrierVersion = 0;  // the hierarchy above may differ now
+    MarkChanged(slot);
     broad.Set(slot, p.box);
 }
 
@@ -300,6 +306,7 @@ void PhysicsWorld::SyncSubtree(const Transform& root) {
             Proxy& p = slots[slot];
             if (p.syncStamp == syncStamp) continue;
             p.syncStamp = syncStamp;
+            MarkChanged(slot);  // also when only its layer changed
             if (p.carrierVersion == carrierVersion && ChainUnchanged(p)) continue;
             UpdateProxy(slot, WorldMatrix(p.collider->transform()));
         }
@@ -429,12 +436,20 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask,
 
 // ---- layers
 
+void PhysicsWorld::MarkChanged(int slot) {
+    Proxy& p = slots[slot];
+    if (p.changedEpoch == pairEpoch) return;
+    p.changedEpoch = pairEpoch;
+    changedSlots.push_back(slot);
+}
+
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a >= Layer::Count || b < 0 || b >= Layer::Count) {
         Debug::LogError("IgnoreLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
                         std::to_string(b));
         return;
     }
+    fullPairSearch = true;
     if (ignore) {
         ++ignoreCounts[a][b];
         if (a != b) ++ignoreCounts[b][a];
@@ -619,40 +634,63 @@ void PhysicsWorld::FindPairs() {
         }
         attachedDirty = false;
     }
-    // Only what moves as a body looks for partners; the pairs are sorted below, so the
-    // order of this walk does not show.
-    for (int slot : attachedSlots) {
-        const Proxy& p = slots[slot];
-        candidates.clear();
-        broad.Query(p.box.Inflated(p.contactOffset + kContactOffset), candidates);
-        for (int other : candidates) {
-            if (other == slot) continue;
-            const Proxy& o = slots[other];
-            if (o.attachment == p.attachment) continue;
-            bool trig = p.collider->isTrigger() || o.collider->isTrigger();
-            if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) continue;
-            if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer())) continue;
-            const Proxy& older = p.serial < o.serial ? p : o;
-            const Proxy& newer = p.serial < o.serial ? o : p;
-            geom::Separation sep;
-            double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
-            if (!geom::Touching(older.shape, newer.shape, margin, sep)) continue;
-            Pair pair;
-            pair.first = older.serial;
-            pair.second = newer.serial;
-            pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
-            pair.a = Ref<Collider>(older.collider);
-            pair.b = Ref<Collider>(newer.collider);
-            pair.point = F(sep.point);
-            pair.normal = F(sep.normal);
-            pair.separation = static_cast<float>(sep.gap);
+    if (fullPairSearch) {
+        // Only what moves as a body looks for partners.
+        for (int slot : attachedSlots) FindPairsOf(slot, kContactOffset);
+        fullPairSearch = false;
+    } else {
+        // A contact of two unchanged colliders stands as it was (same shapes, same answer).
+        for (const Pair& pair : previousPairs) {
+            const Proxy& a = slots[pair.slotA];
+            const Proxy& b = slots[pair.slotB];
+            if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
+            if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
             currentPairs.push_back(pair);
         }
+        // A changed collider, with or without a body, looks far enough to meet every partner
+        // whatever the partner's contact offset.
+        for (int slot : changedSlots)
+            if (slots[slot].collider && slots[slot].changedEpoch == pairEpoch) FindPairsOf(slot, maxContactOffset);
     }
+    changedSlots.clear();
+    ++pairEpoch;
+    // The walks above find a pair from either side; the sort puts them in creation order.
     std::sort(currentPairs.begin(), currentPairs.end());
     currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
                                    [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                        currentPairs.end());
+}
+
+void PhysicsWorld::FindPairsOf(int slot, float reach) {
+    const Proxy& p = slots[slot];
+    candidates.clear();
+    broad.Query(p.box.Inflated(p.contactOffset + reach), candidates);
+    for (int other : candidates) {
+        if (other == slot) continue;
+        const Proxy& o = slots[other];
+        if (o.attachment == p.attachment) continue;  // one body, or two without one
+        bool trig = p.collider->isTrigger() || o.collider->isTrigger();
+        if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) continue;
+        if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer())) continue;
+        const bool pOlder = p.serial < o.serial;
+        const Proxy& older = pOlder ? p : o;
+        const Proxy& newer = pOlder ? o : p;
+        geom::Separation sep;
+        double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
+        if (!geom::Touching(older.shape, newer.shape, margin, sep)) continue;
+        Pair pair;
+        pair.first = older.serial;
+        pair.second = newer.serial;
+        pair.slotA = pOlder ? slot : other;
+        pair.slotB = pOlder ? other : slot;
+        pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
+        pair.a = Ref<Collider>(older.collider);
+        pair.b = Ref<Collider>(newer.collider);
+        pair.point = F(sep.point);
+        pair.normal = F(sep.normal);
+        pair.separation = static_cast<float>(sep.gap);
+        currentPairs.push_back(pair);
+    }
 }
 
 void PhysicsWorld::BuildEvents() {
@@ -684,22 +722,30 @@ void PhysicsWorld::DropPairsOf(uint64_t serial) {
     std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
 }
 
-namespace {
-Vec3 VelocityOf(const Collider& c) {
-    if (auto* m = dynamic_cast<const CharacterController*>(&c)) return m->velocity();
-    if (Rigidbody* b = c.attachedRigidbody()) return b->velocity();
-    return Vec3(0.0f);
+Vec3 PhysicsWorld::VelocityOf(Proxy& p) {
+    if (p.isMover) return static_cast<const CharacterController*>(p.collider)->velocity();
+    // The body above it, looked up once per change of the bodies or of its hierarchy.
+    if (p.velocityCarrierVersion != carrierVersion) {
+        p.velocityBody = Ref<Rigidbody>(p.collider->attachedRigidbody());
+        p.velocityCarrierVersion = carrierVersion;
+    }
+    if (p.velocityBody.Id().IsNull()) return Vec3(0.0f);
+    Rigidbody* body = p.velocityBody.Get();
+    if (!body || body->IsDestroyRequested()) body = p.collider->attachedRigidbody();  // went meanwhile
+    return body ? body->velocity() : Vec3(0.0f);
 }
-}  // namespace
 
 void PhysicsWorld::DeliverEvents() {
     if (deliveringEvents) return;
     deliveringEvents = true;
     for (size_t k = 0; k < events.size(); ++k) {
         const Event ev = events[k];
+        uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
-            if (!Registered(ev.pair.a) || !Registered(ev.pair.b)) break;
+            const uint64_t now = ObjectRegistry::GoneCount() + removals;
+            if ((side == 0 || now != seen) && (!Registered(ev.pair.a) || !Registered(ev.pair.b))) break;
+            seen = now;
             const Ref<Collider>& selfRef = side == 0 ? ev.pair.a : ev.pair.b;
             const Ref<Collider>& otherRef = side == 0 ? ev.pair.b : ev.pair.a;
             Collider& self = *selfRef.Get();
@@ -732,7 +778,7 @@ void PhysicsWorld::DeliverEvents() {
                 col.point = ev.pair.point + ev.pair.normal * ev.pair.separation;
                 col.normal = -ev.pair.normal;
             }
-            col.relativeVelocity = VelocityOf(self) - VelocityOf(other);
+            col.relativeVelocity = VelocityOf(slots[self.proxy]) - VelocityOf(slots[other.proxy]);
             switch (ev.phase) {
                 case Phase::Enter:
                     SendToComponents(self, selfRef, otherRef, "OnCollisionEnter",
