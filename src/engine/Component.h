@@ -111,6 +111,27 @@ public:
     }
     uint8_t frameHooks() const { return hooks; }
 
+    // The same for the physics contact hooks: a side whose object has none of the kind is
+    // not called at all.
+    enum ContactHook : uint8_t { kTriggerHooks = 1, kCollisionHooks = 2, kAllContactHooks = 3 };
+    template <class T>
+    static constexpr uint8_t ContactHooksOf() {
+        using OnCollider = void (Component::*)(Collider&);
+        using OnCollision = void (Component::*)(const Collision&);
+        uint8_t bits = 0;
+        if constexpr (
+            !requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), OnCollider>; } ||
+            !requires { requires std::is_same_v<decltype(&T::OnTriggerStay), OnCollider>; } ||
+            !requires { requires std::is_same_v<decltype(&T::OnTriggerExit), OnCollider>; })
+            bits |= kTriggerHooks;
+        if constexpr (
+            !requires { requires std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>; } ||
+            !requires { requires std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>; } ||
+            !requires { requires std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>; })
+            bits |= kCollisionHooks;
+        return bits;
+    }
+
 private:
     void RunAwake();
     void RunEnable();
@@ -118,6 +139,7 @@ private:
 
     GameObject* owner = nullptr;
     uint8_t hooks = kAllHooks;  // FrameHook bits; set from the type when added through AddComponent<T>
+    uint8_t contacts = kAllContactHooks;  // ContactHook bits, the same way
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;

@@ -59,12 +59,18 @@ Object* ObjectRegistry::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t ObjectRegistry::LiveCount() { return TheRegistry().live; }
+size_t ObjectRegistry::LiveCount() {
+    return TheRegistry().live;
+}
 
-uint64_t ObjectRegistry::GoneCount() { return TheRegistry().gone; }
+uint64_t ObjectRegistry::GoneCount() {
+    return TheRegistry().gone;
+}
 
 Object::Object() : id(ObjectRegistry::Register(this)) {}
 
-Object::~Object() { ObjectRegistry::Unregister(id); }
+Object::~Object() {
+    ObjectRegistry::Unregister(id);
+}
 
 }  // namespace engine

@@ -53,8 +53,9 @@ Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
 // looked at again when some object went during the call.
 template <class Hook>
 void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
-                      const char* name, Hook&& hook) {
+                      uint8_t kind, const char* name, Hook&& hook) {
     GameObject& go = self.gameObject();
+    if (!(go.contactHookKinds() & kind)) return;
     Ref<GameObject> alive(&go);
     const std::string where = go.name();
     for (size_t i = 0; i < go.components().size(); ++i) {
@@ -62,7 +63,8 @@ void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Co
         if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
         const uint64_t gone = ObjectRegistry::GoneCount();
         CallGuarded(where, name, [&] { hook(*c); });
-        if (gone != ObjectRegistry::GoneCount() && (!alive.Get() || !selfRef.Get() || !otherRef.Get())) return;
+        if (gone != ObjectRegistry::GoneCount() && (!alive.Get() || !selfRef.Get() || !otherRef.Get()))
+            return;
     }
 }
 }  // namespace
@@ -650,7 +652,8 @@ void PhysicsWorld::FindPairs() {
         // A changed collider, with or without a body, looks far enough to meet every partner
         // whatever the partner's contact offset.
         for (int slot : changedSlots)
-            if (slots[slot].collider && slots[slot].changedEpoch == pairEpoch) FindPairsOf(slot, maxContactOffset);
+            if (slots[slot].collider && slots[slot].changedEpoch == pairEpoch)
+                FindPairsOf(slot, maxContactOffset);
     }
     changedSlots.clear();
     ++pairEpoch;
@@ -753,15 +756,15 @@ void PhysicsWorld::DeliverEvents() {
             if (ev.pair.kind == PairKind::Trigger) {
                 switch (ev.phase) {
                     case Phase::Enter:
-                        SendToComponents(self, selfRef, otherRef, "OnTriggerEnter",
+                        SendToComponents(self, selfRef, otherRef, Component::kTriggerHooks, "OnTriggerEnter",
                                          [&](Component& c) { c.OnTriggerEnter(other); });
                         break;
                     case Phase::Stay:
-                        SendToComponents(self, selfRef, otherRef, "OnTriggerStay",
+                        SendToComponents(self, selfRef, otherRef, Component::kTriggerHooks, "OnTriggerStay",
                                          [&](Component& c) { c.OnTriggerStay(other); });
                         break;
                     case Phase::Exit:
-                        SendToComponents(self, selfRef, otherRef, "OnTriggerExit",
+                        SendToComponents(self, selfRef, otherRef, Component::kTriggerHooks, "OnTriggerExit",
                                          [&](Component& c) { c.OnTriggerExit(other); });
                         break;
                 }
@@ -781,15 +784,15 @@ void PhysicsWorld::DeliverEvents() {
             col.relativeVelocity = VelocityOf(slots[self.proxy]) - VelocityOf(slots[other.proxy]);
             switch (ev.phase) {
                 case Phase::Enter:
-                    SendToComponents(self, selfRef, otherRef, "OnCollisionEnter",
+                    SendToComponents(self, selfRef, otherRef, Component::kCollisionHooks, "OnCollisionEnter",
                                      [&](Component& c) { c.OnCollisionEnter(col); });
                     break;
                 case Phase::Stay:
-                    SendToComponents(self, selfRef, otherRef, "OnCollisionStay",
+                    SendToComponents(self, selfRef, otherRef, Component::kCollisionHooks, "OnCollisionStay",
                                      [&](Component& c) { c.OnCollisionStay(col); });
                     break;
                 case Phase::Exit:
-                    SendToComponents(self, selfRef, otherRef, "OnCollisionExit",
+                    SendToComponents(self, selfRef, otherRef, Component::kCollisionHooks, "OnCollisionExit",
                                      [&](Component& c) { c.OnCollisionExit(col); });
                     break;
             }

@@ -136,13 +136,13 @@ private:
         };
         std::vector<Link> chain;
         int activeIndex = -1;
-        int nextOnObject = -1;        // the next slot of the same object's colliders
+        int nextOnObject = -1;      // the next slot of the same object's colliders
         uint64_t changedEpoch = 0;  // pairEpoch when it last changed: its contacts are looked for again
         // The body whose velocity its collision contacts report, found when first needed.
         Ref<Rigidbody> velocityBody;
         uint64_t velocityCarrierVersion = 0;  // carrierVersion velocityBody was found at; 0: not yet
-        uint32_t syncStamp = 0;       // the sync that last looked at it
-        bool listedAttached = false;  // in `attachedSlots`
+        uint32_t syncStamp = 0;               // the sync that last looked at it
+        bool listedAttached = false;          // in `attachedSlots`
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {

@@ -230,6 +230,13 @@ TEST_F(ContactTest, LayerSwitchIsCountedAndAppliesToContacts) {
 // Contacts of colliders that stand still are carried from step to step; any change of
 // either side (the static one too) must still end or begin them.
 TEST_F(ContactTest, RestingContactsFollowChangesOfEitherSide) {
+    // Sides without handlers of a contact's kind are skipped; these have them.
+    struct OnlyTriggers : engine::Component {
+        void OnTriggerStay(engine::Collider&) override {}
+    };
+    EXPECT_EQ(engine::Component::ContactHooksOf<ContactLog>(), engine::Component::kAllContactHooks);
+    EXPECT_EQ(engine::Component::ContactHooksOf<OnlyTriggers>(), engine::Component::kTriggerHooks);
+    EXPECT_EQ(engine::Component::ContactHooksOf<engine::BoxCollider>(), 0);
     auto* holder = Object("Holder", Vec3(0, 0, 0));
     auto* far = Object("Far", Vec3(5, 0, 0));
     zone->transform().SetParent(&holder->transform());
