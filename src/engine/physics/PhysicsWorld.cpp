@@ -231,15 +231,20 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
     if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
     if (p.isMover) {
+        const auto* mover = static_cast<const CharacterController*>(p.collider);
         p.dynamicAttachment = true;
-        p.contactOffset = static_cast<const CharacterController*>(p.collider)->skinWidth() + kContactOffset;
+        p.contactOffset = mover->skinWidth() + kContactOffset;
+        p.empty = mover->IsEmpty();
     } else {
         p.contactOffset = kContactOffset;
     }
     maxContactOffset = std::max(maxContactOffset, p.contactOffset);
     p.velocityCarrierVersion = 0;  // the hierarchy above may differ now
     MarkChanged(slot);
-    broad.Set(slot, p.box);
+    if (p.empty)
+        broad.Remove(slot);
+    else
+        broad.Set(slot, p.box);
 }
 
 const Mat4& PhysicsWorld::WorldMatrix(const Transform& t) {
@@ -392,16 +397,19 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
-                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+                              float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                              CastStartInside startInside) {
     geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
-    return Cast(probe, direction, maxDistance, layerMask, triggers, false, false, nullptr, hit) > 0;
+    return Cast(probe, direction, maxDistance, layerMask, triggers, startInside == CastStartInside::Skip,
+                false, nullptr, hit) > 0;
 }
 
 int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                 std::vector<RaycastHit>& out, float maxDistance, int layerMask,
-                                QueryTriggerInteraction triggers) {
+                                QueryTriggerInteraction triggers, CastStartInside startInside) {
     geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
-    return Cast(probe, direction, maxDistance, layerMask, triggers, false, true, &out, nullptr);
+    return Cast(probe, direction, maxDistance, layerMask, triggers, startInside == CastStartInside::Skip,
+                true, &out, nullptr);
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
@@ -666,6 +674,7 @@ void PhysicsWorld::FindPairs() {
 
 void PhysicsWorld::FindPairsOf(int slot, float reach) {
     const Proxy& p = slots[slot];
+    if (p.empty) return;  // a mover scaled to nothing touches nothing
     candidates.clear();
     broad.Query(p.box.Inflated(p.contactOffset + reach), candidates);
     for (int other : candidates) {
