@@ -35,8 +35,9 @@ void TickLoop(benchmark::State& state, engine::Engine& e, int items, const char*
     e.Tick(1.0 / 60.0);
     uint64_t before = bench::AllocationCount();
     for (auto _ : state) e.Tick(1.0 / 60.0);
+    const uint64_t after = bench::AllocationCount();
     state.counters["allocs_per_frame"] =
-        double(bench::AllocationCount() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(after - before) / double(std::max<int64_t>(1, state.iterations()));
     state.counters[perItem] = benchmark::Counter(static_cast<double>(state.iterations()) * items,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

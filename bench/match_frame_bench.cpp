@@ -155,9 +155,10 @@ void BM_MatchFrame(benchmark::State& state) {
     MatchFrame m;
     uint64_t before = bench::AllocationCount();
     for (auto _ : state) m.engine->Tick(1.0 / 60.0);
+    const uint64_t after = bench::AllocationCount();
     state.counters["objects"] = double(m.engine->ObjectCount());
     state.counters["allocs_per_frame"] =
-        double(bench::AllocationCount() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(after - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 

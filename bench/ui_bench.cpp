@@ -92,9 +92,10 @@ void BM_UiIdleFrame1200(benchmark::State& state) {
     lobby.engine->Tick(1.0 / 60.0);
     uint64_t before = bench::AllocationCount();
     for (auto _ : state) lobby.engine->Tick(1.0 / 60.0);
+    const uint64_t after = bench::AllocationCount();
     state.counters["objects"] = double(lobby.engine->ObjectCount());
     state.counters["allocs_per_frame"] =
-        double(bench::AllocationCount() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(after - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_UiIdleFrame1200);
 
