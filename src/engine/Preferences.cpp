@@ -182,6 +182,7 @@ bool PreferencesStore::Open(const std::filesystem::path& profileDir) {
     values.clear();
     otherSections.reset();
     dirty = due = false;
+    attempted = false;  // the spacing of frame-end writes is per file
     folder = profileDir;  // empty: memory only
     return IsOpen() ? Load() : true;
 }
