@@ -1,5 +1,9 @@
 #include "Boot.h"
 
+#include "LobbyData.h"
+
+#include "battle/pools/BuildingPool.h"
+#include "battle/pools/GamePool.h"
 #include "core/audio/MgrMusic.h"
 #include "core/util/CommonFunction.h"
 #include "engine/Assets.h"
@@ -13,6 +17,7 @@
 #include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
 #include "lobby/EventTriggerListener.h"
+#include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 
 #include <unistd.h>
@@ -109,6 +114,9 @@ void RegisterAllComponents() {
     hud::CustomDepth::Register();
     lobby::EventTriggerListener::Register();
     core::MgrMusic::Register();
+    match::RegisterMatchComponents();
+    battle::GamePool::Register();
+    battle::BuildingPool::Register();
 }
 
 // A setting read as the calendar's offset from UTC: whole minutes within +-14 hours.
@@ -163,8 +171,9 @@ int Run(const RunOptions& options) {
         engine::Random::InitState(static_cast<int>(options.seed));
         engine::CryptoRandom::SetDeterministicSeed(static_cast<uint64_t>(options.seed));
     }
-    // A broken prefs.json was reported and set aside; the run goes on with an empty store.
-    engine::Application::OpenProfile(options.profileDir);
+    // A broken prefs.json was reported and set aside; the run goes on with an empty store,
+    // and the login knows not to treat that store as an old data version to wipe.
+    OpenLobbyProfile(options.profileDir);
     RegisterAllComponents();
     engine::Settings::Validate();
 
@@ -181,6 +190,7 @@ int Run(const RunOptions& options) {
     }
     std::printf("Loaded scene %s (build index %d) with %zu objects\n", lobby.c_str(),
                 engine.scenes().GetActiveScene().buildIndex, engine.ObjectCount());
+    ShowLobbyData(stdout);
 
     constexpr double kFrame = 1.0 / 60.0;
     auto next = std::chrono::steady_clock::now();

@@ -2,6 +2,8 @@
 // lobby scene and runs frames; later the match road grows it into a whole played match.
 
 #include "Boot.h"
+#include "MatchCommand.h"
+#include "SkillCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,6 +28,9 @@ std::filesystem::path DefaultProfileDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The skill command parses its own arguments (SkillCommand.cpp).
+    if (argc > 1 && std::string(argv[1]) == "skill") return app::RunSkillCommand(argc - 1, argv + 1);
+
     app::RunOptions options;
     options.profileDir = DefaultProfileDir();
 
@@ -45,6 +50,9 @@ int main(int argc, char** argv) {
                    "replays exactly");
     cli.add_flag("--realtime", options.realTime, "Pace frames by the machine's clock instead of running flat out");
     cli.add_flag("-v,--verbose", options.verbose, "Print the engine log, not only warnings and errors");
+    // The `match` command (MatchCommand.cpp).
+    app::MatchOptions matchOptions;
+    CLI::App* matchCommand = app::AddMatchCommand(cli, matchOptions);
 
     try {
         cli.parse(argc, argv);
@@ -85,5 +93,6 @@ int main(int argc, char** argv) {
         options.seed = static_cast<int64_t>(*parsed);
         options.seeded = true;
     }
+    if (matchCommand->parsed()) return app::RunMatch(options, matchOptions);
     return app::Run(options);
 }
