@@ -109,7 +109,7 @@ public:
             bits |= kFixedUpdateHook;
         return bits;
     }
-    uint8_t frameHooks() const { return hooks; }
+    uint8_t frameHooks() const { return frameHookBits; }
 
     // The same for the physics contact hooks: a side whose object has none of the kind is
     // not called at all.
@@ -138,8 +138,9 @@ private:
     void RunDisable();
 
     GameObject* owner = nullptr;
-    uint8_t hooks = kAllHooks;  // FrameHook bits; set from the type when added through AddComponent<T>
-    uint8_t contacts = kAllContactHooks;  // ContactHook bits, the same way
+    uint8_t frameHookBits =
+        kAllHooks;  // FrameHook bits; set from the type when added through AddComponent<T>
+    uint8_t contactHookBits = kAllContactHooks;  // ContactHook bits, the same way
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;

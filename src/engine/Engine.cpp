@@ -251,7 +251,7 @@ void Engine::RunFixedSteps() {
             size_t n = list.size();
             for (size_t i = 0; i < n; ++i) {
                 Component* c = list[i].get();
-                if ((c->hooks & Component::kFixedUpdateHook) && c->started && c->isEnabled &&
+                if ((c->frameHookBits & Component::kFixedUpdateHook) && c->started && c->isEnabled &&
                     !c->IsDestroyRequested() && go.activeInHierarchy())
                     CallGuarded(go.name(), "FixedUpdate", [c] { c->FixedUpdate(); });
             }
@@ -288,7 +288,7 @@ void Engine::RunHook(int hookIndex, uint8_t bit, void (Component::*hook)(), cons
         size_t n = list.size();
         for (size_t i = 0; i < n && go.activeInHierarchy(); ++i) {
             Component* c = list[i].get();
-            if ((c->hooks & bit) && c->HasStarted() && c->enabled() && !c->IsDestroyRequested())
+            if ((c->frameHookBits & bit) && c->HasStarted() && c->enabled() && !c->IsDestroyRequested())
                 CallGuarded(go.name(), hookName, [&] { (c->*hook)(); });
         }
     });
@@ -364,7 +364,7 @@ void Engine::DestroyComponentNow(Component* c) {
                            [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
     uint8_t still = 0;
-    for (const auto& other : list) still |= other->hooks;
+    for (const auto& other : list) still |= other->frameHookBits;
     if (uint8_t gone = go.frameHooks & static_cast<uint8_t>(~still)) {
         go.frameHooks = still;
         UnlistFrameHooks(go, gone);

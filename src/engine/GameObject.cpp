@@ -154,8 +154,8 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     Component* raw = component.get();
     raw->owner = this;
     componentList.push_back(std::move(component));
-    contactHooks |= raw->contacts;
-    if (uint8_t added = raw->hooks & ~frameHooks) {
+    contactHooks |= raw->contactHookBits;
+    if (uint8_t added = raw->frameHookBits & ~frameHooks) {
         frameHooks |= added;
         Engine::Get().ListFrameHooks(*this, added);
     }

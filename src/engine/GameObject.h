@@ -133,8 +133,8 @@ template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    component->hooks = Component::FrameHooksOf<T>();
-    component->contacts = Component::ContactHooksOf<T>();
+    component->frameHookBits = Component::FrameHooksOf<T>();
+    component->contactHookBits = Component::ContactHooksOf<T>();
     return static_cast<T*>(AddComponentInstance(std::move(component)));
 }
 
