@@ -138,9 +138,12 @@ void Android2Vessa::StartSdks() {
     // The customer id is the per-install device id, never a hardware id.
     sdk.ads().Start(MgrGameDataLogin::DeviceUniqueId(), 0, false, [this] { OnSDKInitDown({}); });
     // The continuation runs on the SDK's worker thread: it only sets the atomic flag and logs.
-    sdk.analytics().CheckDependenciesAsync([this](bool available) {
+    // The analytics stand-in outlives its check (its owner waits for it), this component may not.
+    firebaseInitDown.store(false, std::memory_order_release);
+    engine::Analytics& analytics = sdk.analytics();
+    analytics.CheckDependenciesAsync([&analytics](bool available) {
         firebaseInitDown.store(available, std::memory_order_release);
-        if (available) engine::PlatformSdk::Get().analytics().LogLoginEvent();
+        if (available) analytics.LogLoginEvent();
     });
     const std::string key = engine::Settings::GetString(engine::Settings::kAttributionDevKey);
     sdk.attribution().SetDevKey(key);

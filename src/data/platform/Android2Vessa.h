@@ -106,7 +106,9 @@ private:
     int frameCount = 0;
     engine::NetworkReachability lastReachability = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     bool SDK_InitDown = false;
-    std::atomic<bool> firebaseInitDown{false};  // written by the analytics check's continuation
+    // Written by the analytics check's continuation on the SDK's worker thread, which may end
+    // after this component is gone: so it is not a member.
+    static inline std::atomic<bool> firebaseInitDown{false};
     bool isLive = false;
 };
 
