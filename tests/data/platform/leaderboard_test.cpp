@@ -215,9 +215,9 @@ TEST_F(LeaderboardTest, SettingsThatKeepWritesHome) {
 }
 
 TEST_F(LeaderboardTest, FailingServersGiveOneWarningEachAndNoRetry) {
-    testsupport::LoopbackServer refusing{[](testsupport::LoopbackServer& s) { s.Answer("/x", 200, "ok"); }};
-    const int closedPort = refusing.port;
-    refusing.Stop();
+    // Port 1 on the loopback address: privileged, so no test server can be listening there
+    // (an ephemeral port once closed may be taken again by a test running beside this one).
+    const int closedPort = 1;
     testsupport::LoopbackServer bad{
         [](testsupport::LoopbackServer& s) { s.Answer(LeaderboardWeb::kRankEntryPath, 500, "oops"); }};
     testsupport::LoopbackServer erring{[](testsupport::LoopbackServer& s) {
