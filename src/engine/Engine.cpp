@@ -327,12 +327,17 @@ void Engine::CompactObjects() {
 }
 
 void Engine::DestroyAllObjects(bool keepSurvivors) {
-    std::vector<GameObject*> roots;
+    // What was destroyed outside the frame's destruction point (between ticks, at the end of
+    // the frame) goes first; a survivor among it must not outlive the load marked as destroyed.
+    RunDestruction();
+    // By id: a destroy hook may take a later root with it.
+    std::vector<ObjectId> roots;
     for (GameObject* go : objects)
-        if (go && !go->transform().parent() && !(keepSurvivors && go->keepOnLoad)) roots.push_back(go);
-    for (GameObject* go : roots) DestroyNow(go);
-    destroyQueue.clear();
-    CompactObjects();
+        if (go && !go->transform().parent() && !(keepSurvivors && go->keepOnLoad)) roots.push_back(go->Id());
+    for (ObjectId id : roots)
+        if (auto* go = static_cast<GameObject*>(ObjectRegistry::Resolve(id))) DestroyNow(go);
+    // Destroy hooks of the unloaded objects may have destroyed survivors: those go now too.
+    RunDestruction();
 }
 
 void Engine::SendApplicationPause(bool paused) {

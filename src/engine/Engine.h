@@ -97,7 +97,9 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     GameObject* FindByName(std::string_view name) const;  // active objects only
 
-    // Destroys every object now (used by scene loads and engine teardown).
+    // Destroys every object now (used by scene loads and engine teardown), survivors of loads
+    // only when `keepSurvivors` is false. Pending destructions run before and after: nothing
+    // destroyed before or during the call is left marked but alive.
     void DestroyAllObjects(bool keepSurvivors);
 
     // Time state, read through engine::Time.

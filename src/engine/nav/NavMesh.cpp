@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 
 namespace engine {
 
@@ -85,6 +87,8 @@ struct NavMeshWorld::Impl {
     std::vector<int> polyRegion;  // by polygon index
     dtPolyRef polyBase = 0;
     int polyCount = 0;
+    float meshMin[3] = {0, 0, 0};  // the tile's bounds, for searches that may reach anywhere
+    float meshMax[3] = {0, 0, 0};
     dtPolyRef pathPolys[kMaxPathPolys];
     float straight[kMaxPathPolys * 3];
     unsigned char straightFlags[kMaxPathPolys];
@@ -267,6 +271,8 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
     const dtNavMesh& nav = *impl->mesh;
     const dtMeshTile* tile = nav.getTile(0);
     impl->polyBase = nav.getPolyRefBase(tile);
+    dtVcopy(impl->meshMin, tile->header->bmin);
+    dtVcopy(impl->meshMax, tile->header->bmax);
     impl->polyCount = tile->header->polyCount;
     impl->polyRegion.assign(impl->polyCount, -1);
     for (int i = 0; i < impl->polyCount; ++i) {
@@ -323,31 +329,69 @@ void NavMeshWorld::SetRegionWalkable(int region, bool walkable) {
 bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMeshPath& path) {
     path.ClearCorners();
     if (!impl->query) return false;
-    const float ext[3] = {kEndPointReach, kEndPointReach, kEndPointReach};
+    for (float v : {source.x, source.y, source.z, target.x, target.y, target.z})
+        if (!std::isfinite(v)) return false;
+    dtNavMeshQuery& q = *impl->query;
     const float src[3] = {source.x, source.y, source.z};
     const float dst[3] = {target.x, target.y, target.z};
-    dtPolyRef startRef = 0, endRef = 0;
-    float startPt[3], endPt[3];
-    dtNavMeshQuery& q = *impl->query;
-    if (dtStatusFailed(q.findNearestPoly(src, ext, &impl->filter, &startRef, startPt)) || !startRef)
+
+    // The start snaps to the nearest walkable point within the start reach; without one there
+    // is no path.
+    dtPolyRef startRef = 0;
+    float startPt[3];
+    const float startExt[3] = {startReach, startReach, startReach};
+    if (dtStatusFailed(q.findNearestPoly(src, startExt, &impl->filter, &startRef, startPt)) || !startRef)
         return false;
-    if (dtStatusFailed(q.findNearestPoly(dst, ext, &impl->filter, &endRef, endPt)) || !endRef) return false;
+    if (dtVdist(src, startPt) > startReach) return false;
+
+    // The goal snaps within kEndPointReach. A goal farther off the mesh (inside a solid block)
+    // is aimed at through the walkable point nearest to it anywhere, and the path is partial.
+    dtPolyRef endRef = 0;
+    float endPt[3];
+    bool goalOnMesh = false;
+    const float endExt[3] = {kEndPointReach, kEndPointReach, kEndPointReach};
+    if (dtStatusSucceed(q.findNearestPoly(dst, endExt, &impl->filter, &endRef, endPt)) && endRef)
+        goalOnMesh = dtVdist(dst, endPt) <= kEndPointReach;
+    if (!goalOnMesh) {
+        float wide[3];
+        for (int k = 0; k < 3; ++k)
+            wide[k] =
+                std::max(std::abs(dst[k] - impl->meshMin[k]), std::abs(dst[k] - impl->meshMax[k])) + 1.0f;
+        if (dtStatusFailed(q.findNearestPoly(dst, wide, &impl->filter, &endRef, endPt)) || !endRef)
+            return false;
+    }
+
+    // Towards an unreachable polygon the search ends at the reachable one nearest to the goal,
+    // and the path runs to the point of that polygon nearest to the goal.
     int npolys = 0;
     dtStatus st =
         q.findPath(startRef, endRef, startPt, endPt, &impl->filter, impl->pathPolys, &npolys, kMaxPathPolys);
-    if (dtStatusFailed(st) || npolys == 0 || impl->pathPolys[npolys - 1] != endRef) {
-        path.status = NavMeshPathStatus::PathPartial;
+    if (dtStatusFailed(st) || npolys == 0) return false;
+    const bool reached = impl->pathPolys[npolys - 1] == endRef;
+    float goal[3];
+    dtVcopy(goal, endPt);
+    if (!reached && dtStatusFailed(q.closestPointOnPoly(impl->pathPolys[npolys - 1], endPt, goal, nullptr)))
         return false;
-    }
     int nstraight = 0;
-    st = q.findStraightPath(startPt, endPt, impl->pathPolys, npolys, impl->straight, impl->straightFlags,
+    st = q.findStraightPath(startPt, goal, impl->pathPolys, npolys, impl->straight, impl->straightFlags,
                             impl->straightRefs, &nstraight, kMaxPathPolys);
     if (dtStatusFailed(st) || nstraight == 0) return false;
     for (int i = 0; i < nstraight; ++i)
         path.corners.emplace_back(impl->straight[i * 3], impl->straight[i * 3 + 1],
                                   impl->straight[i * 3 + 2]);
-    path.status = NavMeshPathStatus::PathComplete;
+    path.status = reached && goalOnMesh && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL)
+                      ? NavMeshPathStatus::PathComplete
+                      : NavMeshPathStatus::PathPartial;
     return true;
+}
+
+void NavMeshWorld::SetPathStartReach(float units) {
+    if (!std::isfinite(units) || units < 0.0f) {
+        Debug::LogError("Navigation: a path's start reach must be a distance of 0 or more, got " +
+                        std::to_string(units));
+        return;
+    }
+    startReach = units;
 }
 
 bool NavMeshWorld::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance) {
@@ -384,6 +428,10 @@ bool NavMesh::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistan
         return false;
     }
     return NavMeshWorld::Get().SamplePosition(point, hit, maxDistance);
+}
+
+void NavMesh::SetPathStartReach(float units) {
+    NavMeshWorld::Get().SetPathStartReach(units);
 }
 
 void NavMesh::SetRegionWalkable(int region, bool walkable) {

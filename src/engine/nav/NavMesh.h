@@ -6,9 +6,12 @@
 // can be switched off and on without a rebuild, which is how sinking tiles leave the
 // walkable set.
 //
-// CalculatePath finds a path only when the target can be reached: across a gap or to an
-// unreachable island it leaves the corner list empty and returns false. Both end points
-// snap to the mesh within kEndPointReach units.
+// CalculatePath, as the phone engine does it: the start snaps to the nearest walkable point
+// within the start reach (kEndPointReach unless the caller sets another); with none there,
+// there is no path (false, no corners, PathInvalid). The goal snaps within kEndPointReach.
+// When the goal can be reached the corners end at it (PathComplete); otherwise, across a gap,
+// on another island or inside a solid block, they end at the reachable point nearest to it
+// (PathPartial). Both return true.
 
 #include "engine/Engine.h"
 #include "engine/Transform.h"
@@ -76,6 +79,10 @@ public:
     int PolygonCount() const;
 
     bool CalculatePath(const Vec3& source, const Vec3& target, NavMeshPath& path);
+    // How far (units, >= 0) a path's start may lie from the walkable area; a character on a
+    // sunk tile asks from farther away than a standing one.
+    void SetPathStartReach(float units);
+    float pathStartReach() const { return startReach; }
     bool SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance);
 
     // Regions present in the mesh can be taken out of and put back into the walkable set.
@@ -86,6 +93,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
+    float startReach = kEndPointReach;
 };
 
 // The queries in the phone engine's shape, against the live engine's mesh. Area masks are
@@ -96,6 +104,7 @@ public:
 
     static bool CalculatePath(const Vec3& source, const Vec3& target, int areaMask, NavMeshPath& path);
     static bool SamplePosition(const Vec3& point, NavMeshHit& hit, float maxDistance, int areaMask);
+    static void SetPathStartReach(float units);
     static void SetRegionWalkable(int region, bool walkable);
     static bool IsRegionWalkable(int region);
 };

@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 constexpr int kSlideIterations = 4;
 constexpr size_t kMaxHitsDelivered = 256;  // bounds a handler that keeps moving the mover
+constexpr double kEmptyRadius = 1e-6;      // a scaled radius at or below this has no volume, units
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -39,16 +40,26 @@ void CharacterController::SetHeight(float value) {
     ShapeChanged();
 }
 
-geom::Probe CharacterController::ProbeAt(const geom::DVec3& position) const {
-    geom::DVec3 c = position + D(localCenter);
-    double r = capsuleRadius;
-    double half = std::max(0.0, double(capsuleHeight) * 0.5 - r);
+geom::Probe CharacterController::ProbeAt(const geom::DVec3& position, const Vec3& scale) const {
+    geom::DVec3 c = position + D(localCenter * scale);
+    double r = double(capsuleRadius) * std::max(std::abs(scale.x), std::abs(scale.z));
+    double half = std::max(0.0, double(capsuleHeight) * std::abs(scale.y) * 0.5 - r);
     return geom::Probe{c - geom::DVec3(0, half, 0), c + geom::DVec3(0, half, 0), r};
 }
 
 geom::Shape CharacterController::ShapeAt(const Mat4& localToWorld) const {
-    geom::Probe p = ProbeAt(D(Vec3(localToWorld[3])));
+    // The capsule never turns with the object, so only the matrix's position is used; the
+    // scale comes with its signs from the transform chain.
+    geom::Probe p = ProbeAt(D(Vec3(localToWorld[3])), transform().lossyScale());
     return geom::Shape::Capsule(p.p0, p.p1, p.radius);
+}
+
+bool CharacterController::IsEmpty() const {
+    return IsEmptyAt(transform().lossyScale());
+}
+
+bool CharacterController::IsEmptyAt(const Vec3& scale) const {
+    return !(double(capsuleRadius) * std::max(std::abs(scale.x), std::abs(scale.z)) > kEmptyRadius);
 }
 
 geom::DVec3 CharacterController::Depenetrate(geom::DVec3 position) {
@@ -146,6 +157,15 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     lastFlags = CollisionNone;
 
     const geom::DVec3 start = D(transform().position());
+    moveScale = transform().lossyScale();
+    if (IsEmptyAt(moveScale)) {
+        // Nothing to collide with: straight to where it was told, touching nothing.
+        float dt = Time::deltaTime();
+        lastVelocity = dt > 0.0f ? motion / dt : Vec3(0.0f);
+        transform().SetPosition(F(start + D(motion)));
+        physics.Refresh(*this);
+        return lastFlags;
+    }
     geom::DVec3 pos = Depenetrate(start);
     const geom::DVec3 m = D(motion);
     const geom::DVec3 horizontal(m.x, 0.0, m.z);

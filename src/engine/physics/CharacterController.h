@@ -6,9 +6,12 @@
 // the way. The mover keeps no position of its own: setting the transform's position is a
 // teleport, and the next Move starts from there.
 //
-// The capsule stands upright along world y, centred at position + center, and ignores the
-// object's rotation and scale (a character's body may be scaled to zero when it dies).
-// It is a solid collider itself: other movers and bodies are blocked by it, and it counts
+// The capsule stands upright along world y and ignores the object's rotation, but follows
+// its world scale s as the phone engine does: radius x max(|s.x|, |s.z|), height x |s.y|,
+// centred at position + center x s. A character grows with its level, so its hits (trigger
+// contacts with its own capsule) reach as far as its body. Scaled to zero (a character that
+// died) the capsule is empty: it touches nothing, blocks nothing and Move goes exactly where
+// it is told. It is a solid collider itself: other movers and bodies are blocked by it, and it counts
 // as a body for trigger contacts. Hits of a Move are reported through
 // OnControllerColliderHit to the mover's object once the Move has finished.
 
@@ -28,6 +31,7 @@ public:
     CollisionFlags collisionFlags() const { return lastFlags; }
     Vec3 velocity() const { return lastVelocity; }  // of the last Move, units/s
 
+    // The capsule's own values, before the object's scale.
     const Vec3& center() const { return localCenter; }
     void SetCenter(const Vec3& value);
     float radius() const { return capsuleRadius; }
@@ -45,8 +49,14 @@ public:
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "CharacterController"; }
 
+    // Whether the object's scale leaves the capsule without volume (it takes no part then).
+    bool IsEmpty() const;
+
 private:
-    geom::Probe ProbeAt(const geom::DVec3& position) const;
+    // The capsule at `scale` with its feet reference at `position`.
+    geom::Probe ProbeAt(const geom::DVec3& position, const Vec3& scale) const;
+    geom::Probe ProbeAt(const geom::DVec3& position) const { return ProbeAt(position, moveScale); }
+    bool IsEmptyAt(const Vec3& scale) const;
     geom::DVec3 Depenetrate(geom::DVec3 position);
     // Sweeps and slides; `lastNormal` (may be null) gets the normal of the last surface hit,
     // zero when nothing was hit.
@@ -60,6 +70,8 @@ private:
     float step = 0.3f;           // tallest ledge climbed without jumping, units
     float skin = 0.02f;          // gap kept to surfaces, units
     float slopeDegrees = 45.0f;  // surfaces flatter than this count as ground
+
+    Vec3 moveScale{1.0f};  // the object's world scale, read when a Move starts
 
     CollisionFlags lastFlags = CollisionNone;
     Vec3 lastVelocity{0.0f};

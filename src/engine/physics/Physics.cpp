@@ -36,14 +36,16 @@ bool Physics::Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int 
 }
 
 bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
-                         float maxDistance, int layerMask, QTI triggers) {
-    return PhysicsWorld::Get().SphereCast(origin, radius, direction, &hit, maxDistance, layerMask, triggers);
+                         float maxDistance, int layerMask, QTI triggers, CastStartInside startInside) {
+    return PhysicsWorld::Get().SphereCast(origin, radius, direction, &hit, maxDistance, layerMask, triggers,
+                                          startInside);
 }
 
 int Physics::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
-                           std::vector<RaycastHit>& out, float maxDistance, int layerMask, QTI triggers) {
-    return PhysicsWorld::Get().SphereCastAll(origin, radius, direction, out, maxDistance, layerMask,
-                                             triggers);
+                           std::vector<RaycastHit>& out, float maxDistance, int layerMask, QTI triggers,
+                           CastStartInside startInside) {
+    return PhysicsWorld::Get().SphereCastAll(origin, radius, direction, out, maxDistance, layerMask, triggers,
+                                             startInside);
 }
 
 int Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,

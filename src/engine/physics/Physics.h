@@ -31,12 +31,15 @@ public:
     static bool Linecast(const Vec3& start, const Vec3& end, RaycastHit& hit, int layerMask = AllLayers,
                          QTI triggers = QTI::UseGlobal);
 
+    // Colliders the sphere overlaps where it starts are not hits unless `startInside` asks.
     static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                            float maxDistance = kInfinity, int layerMask = AllLayers,
-                           QTI triggers = QTI::UseGlobal);
+                           QTI triggers = QTI::UseGlobal,
+                           CastStartInside startInside = CastStartInside::Skip);
     static int SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                              std::vector<RaycastHit>& out, float maxDistance = kInfinity,
-                             int layerMask = AllLayers, QTI triggers = QTI::UseGlobal);
+                             int layerMask = AllLayers, QTI triggers = QTI::UseGlobal,
+                             CastStartInside startInside = CastStartInside::Skip);
     static int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                              int layerMask = AllLayers, QTI triggers = QTI::UseGlobal);
     static bool CheckSphere(const Vec3& center, float radius, int layerMask = AllLayers,

@@ -18,6 +18,11 @@ class GameObject;
 // (true by default, as the phone engine does).
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
+// What a sphere cast makes of colliders the sphere already overlaps where it starts. Skip,
+// the phone engine's way and the default, leaves them out (as rays do); the overlap queries
+// are for what is inside. Hit reports each of them at distance 0.
+enum class CastStartInside : uint8_t { Skip, Hit };
+
 // Axis-aligned box in world space.
 struct Bounds {
     Vec3 center{0.0f};
@@ -35,7 +40,7 @@ struct RaycastHit {
     Collider* collider = nullptr;
     Vec3 point{0.0f};       // where the ray or swept shape first touches the collider
     Vec3 normal{0.0f};      // surface normal there, pointing back towards the caster
-    float distance = 0.0f;  // along the cast direction; 0 for a sphere that starts overlapping
+    float distance = 0.0f;  // along the cast direction; 0 for a start overlap (CastStartInside::Hit)
 
     GameObject* gameObject() const;
     Transform* transform() const;

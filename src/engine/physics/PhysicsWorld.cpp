@@ -211,12 +211,17 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     p.box = BoxOf(p.shape);
     p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
     if (p.isMover) {
+        const auto* mover = static_cast<const CharacterController*>(p.collider);
         p.dynamicAttachment = true;
-        p.contactOffset = static_cast<const CharacterController*>(p.collider)->skinWidth() + kContactOffset;
+        p.contactOffset = mover->skinWidth() + kContactOffset;
+        p.empty = mover->IsEmpty();
     } else {
         p.contactOffset = kContactOffset;
     }
-    broad.Set(slot, p.box);
+    if (p.empty)
+        broad.Remove(slot);
+    else
+        broad.Set(slot, p.box);
 }
 
 const Mat4& PhysicsWorld::WorldMatrix(const Transform& t) {
@@ -348,16 +353,19 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::vec
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
-                              float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+                              float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                              CastStartInside startInside) {
     geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
-    return Cast(probe, direction, maxDistance, layerMask, triggers, false, false, nullptr, hit) > 0;
+    return Cast(probe, direction, maxDistance, layerMask, triggers, startInside == CastStartInside::Skip,
+                false, nullptr, hit) > 0;
 }
 
 int PhysicsWorld::SphereCastAll(const Vec3& origin, float radius, const Vec3& direction,
                                 std::vector<RaycastHit>& out, float maxDistance, int layerMask,
-                                QueryTriggerInteraction triggers) {
+                                QueryTriggerInteraction triggers, CastStartInside startInside) {
     geom::Probe probe{D(origin), D(origin), std::isfinite(radius) ? std::max(0.0, double(radius)) : 0.0};
-    return Cast(probe, direction, maxDistance, layerMask, triggers, false, true, &out, nullptr);
+    return Cast(probe, direction, maxDistance, layerMask, triggers, startInside == CastStartInside::Skip,
+                true, &out, nullptr);
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
@@ -578,7 +586,7 @@ void PhysicsWorld::FindPairs() {
     currentPairs.clear();
     for (int slot : active) {
         const Proxy& p = slots[slot];
-        if (!p.attachment) continue;  // only what moves as a body looks for partners
+        if (!p.attachment || p.empty) continue;  // only what moves as a body looks for partners
         candidates.clear();
         broad.Query(p.box.Inflated(p.contactOffset + kContactOffset), candidates);
         for (int other : candidates) {

@@ -9,6 +9,8 @@
 //     parent, or a CharacterController there (a mover counts as a body);
 //   - collision contacts (enter, stay, exit) for two solid colliders that touch, when one
 //     side is a character mover or a dynamic Rigidbody.
+// A character mover whose object is scaled to zero has no volume: it takes part in no
+// contact and no query until it has a size again.
 // Two colliders without a body (scenery, a zone and a wall) never report, so an effect
 // that is moved by hand and must meet walls or buildings carries a kinematic Rigidbody.
 // Colliders of one body never touch each other, and the layer collision switches apply.
@@ -66,12 +68,14 @@ public:
     // Every hit along the ray, sorted by distance then creation order; returns the count.
     int RaycastAll(const Vec3& origin, const Vec3& direction, std::vector<RaycastHit>& out, float maxDistance,
                    int layerMask, QueryTriggerInteraction triggers);
-    // A sphere of `radius` swept from `origin`; colliders it overlaps at the start are hit at
-    // distance 0.
+    // A sphere of `radius` swept from `origin`. Colliders it overlaps at the start are skipped,
+    // or hit at distance 0 when `startInside` is Hit.
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
-                    float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+                    float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                    CastStartInside startInside = CastStartInside::Skip);
     int SphereCastAll(const Vec3& origin, float radius, const Vec3& direction, std::vector<RaycastHit>& out,
-                      float maxDistance, int layerMask, QueryTriggerInteraction triggers);
+                      float maxDistance, int layerMask, QueryTriggerInteraction triggers,
+                      CastStartInside startInside = CastStartInside::Skip);
     // Colliders touching the sphere, in creation order.
     int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,
                       QueryTriggerInteraction triggers);
@@ -123,6 +127,7 @@ private:
         const Component* attachment = nullptr;  // body or mover this collider moves with
         bool dynamicAttachment = false;         // a mover or a non-kinematic body
         bool isMover = false;
+        bool empty = false;           // a mover scaled to nothing: out of the broad phase, no contacts
         float contactOffset = 0.0f;   // collision contacts reach this far, units
         uint64_t carrierVersion = 0;  // of the body list the attachment was found in
         // The object's transform chain (itself, then its parents) as last placed, so that an

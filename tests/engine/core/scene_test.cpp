@@ -7,6 +7,8 @@
 #include "engine/SceneBuilder.h"
 #include "engine/SceneManager.h"
 #include "engine/Serialization.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 
 using namespace engine;
 
@@ -30,6 +32,42 @@ struct Marker : Component {
     }
     void Start() override {
         if (journal) journal->push_back(gameObject().name() + ".Start");
+    }
+};
+
+// Keeps objects registered until the engine reports them destroyed, as the network state
+// does with its views.
+struct Registrar : EngineSystem {
+    static constexpr int kPriority = 0;
+    std::vector<GameObject*> registered;
+    void OnObjectDestroyed(GameObject& object) override { std::erase(registered, &object); }
+    bool Has(const GameObject* object) const {
+        return std::find(registered.begin(), registered.end(), object) != registered.end();
+    }
+};
+
+// A character's stand-in: counts the frames its routine resumes, and destroys a target when
+// the app pauses, when its own object is destroyed, or at the end of the frame.
+struct Doomsayer : Component {
+    Ref<GameObject> target;
+    bool onPause = false;
+    bool onDestroy = false;
+    int* resumes = nullptr;
+    void OnApplicationPause(bool paused) override {
+        if (paused && onPause) Destroy(target.Get());
+    }
+    void OnDestroy() override {
+        if (onDestroy) Destroy(target.Get());
+    }
+    Routine Count() {
+        for (;;) {
+            ++*resumes;
+            co_await NextFrame();
+        }
+    }
+    Routine DestroyAtEndOfFrame() {
+        co_await WaitForEndOfFrame();
+        Destroy(target.Get());
     }
 };
 
@@ -143,4 +181,59 @@ TEST_F(SceneTest, TemplatesByPathAndCopies) {
     EXPECT_EQ(SceneBuilder::Instantiate("Fx/None"), nullptr);
     EXPECT_EQ(SceneBuilder::Instantiate("../secret"), nullptr);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Refused"));
+}
+
+TEST_F(SceneTest, ALoadCarriesOutDestructionsAskedForBetweenTicksAndDuringTheUnload) {
+    auto& registrar = E().Service<Registrar>();
+    ASSERT_TRUE(E().scenes().LoadSceneNow("Lobby"));
+    // Four characters that survive loads; three are destroyed on the way to the next scene.
+    const char* names[] = {"ByPause", "AtEndOfFrame", "DuringUnload", "Kept"};
+    std::vector<Ref<GameObject>> heroes;
+    std::vector<Doomsayer*> sayers;
+    int resumes[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        GameObject* go = GameObject::Create(names[i]);
+        go->transform().SetPosition(Vec3(10.0f * i, 0, 0));
+        go->AddComponent<SphereCollider>();
+        DontDestroyOnLoad(*go);
+        auto* d = go->AddComponent<Doomsayer>();
+        d->resumes = &resumes[i];
+        d->StartCoroutine(d->Count());
+        registrar.registered.push_back(go);
+        heroes.emplace_back(go);
+        sayers.push_back(d);
+    }
+    sayers[0]->target = heroes[0].Get();
+    sayers[0]->onPause = true;
+    sayers[1]->target = heroes[1].Get();
+    sayers[1]->StartCoroutine(sayers[1]->DestroyAtEndOfFrame());
+    // A lobby object that takes a character with it when the lobby unloads.
+    auto* panelSayer = E().FindByName("Panel")->AddComponent<Doomsayer>();
+    panelSayer->target = heroes[2].Get();
+    panelSayer->onDestroy = true;
+
+    Frames(1);                       // the end-of-frame routine destroys its character
+    E().SendApplicationPause(true);  // between ticks
+    E().SendApplicationPause(false);
+    EXPECT_TRUE(heroes[0]->IsDestroyRequested());
+    EXPECT_TRUE(heroes[1]->IsDestroyRequested());
+    E().scenes().LoadScene("Arena");
+    Frames(1);
+    ASSERT_EQ(E().scenes().GetActiveScene().name, "Arena");
+
+    std::vector<Collider*> touched;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_FALSE(heroes[i]);
+        EXPECT_EQ(Physics::OverlapSphere(Vec3(10.0f * i, 0, 0), 1.0f, touched), 0);
+        EXPECT_EQ(E().FindByName(names[i]), nullptr);
+    }
+    ASSERT_TRUE(heroes[3]);
+    EXPECT_EQ(registrar.registered, (std::vector<GameObject*>{heroes[3].Get()}));
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(30, 0, 0), 1.0f, touched), 1);
+    // Only the kept character's routine goes on.
+    const std::vector<int> before(resumes, resumes + 4);
+    Frames(3);
+    EXPECT_EQ(std::vector<int>(resumes, resumes + 3), std::vector<int>(before.begin(), before.begin() + 3));
+    EXPECT_EQ(resumes[3], before[3] + 3);
 }

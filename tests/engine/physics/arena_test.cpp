@@ -189,31 +189,107 @@ TEST_F(ArenaTest, PathGoesAroundAnObstacle) {
     EXPECT_GT(length, Ground(from, to) + 4.0f);
 }
 
-TEST_F(ArenaTest, NoPathAcrossAGapOfSunkTilesUntilTheyRise) {
+TEST_F(ArenaTest, AGapOfSunkTilesGivesAPartialPathUntilTheyRise) {
+    using engine::NavMeshPathStatus;
     NavMeshPath path;
     ASSERT_TRUE(NavMesh::CalculatePath(Top(21), Top(38), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     for (int i = 26; i <= 34; ++i) SetTileHeight(i, kSunk);  // the whole middle row
     Frames(1);
     EXPECT_FALSE(NavMesh::IsRegionWalkable(30));
-    EXPECT_FALSE(NavMesh::CalculatePath(Top(21), Top(38), NavMesh::AllAreas, path));
-    EXPECT_TRUE(path.corners.empty());
-    // Paths on one side still work.
+    // The goal is on the other island: the path runs to the edge of the gap on the start's
+    // side, the point nearest to the goal that can be reached.
+    auto expectPartialToTheGap = [&] {
+        ASSERT_TRUE(NavMesh::CalculatePath(Top(21), Top(38), NavMesh::AllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+        ASSERT_FALSE(path.corners.empty());
+        EXPECT_LT(Ground(path.corners.front(), Top(21)), 0.6f);
+        for (const Vec3& c : path.corners) EXPECT_GT(c.z * Top(21).z, 0.0f) << "a corner across the gap";
+        const Vec3 last = path.corners.back();
+        EXPECT_GT(std::abs(last.z), 1.25f);  // the middle row's tiles reach 1.25 to 2.5 from z 0
+        EXPECT_LT(std::abs(last.z), std::abs(Top(21).z) - 1.0f);
+        EXPECT_LT(Ground(last, Top(38)), Ground(Top(21), Top(38)) - 1.0f);
+    };
+    expectPartialToTheGap();
+    // Paths on one side are still complete.
     EXPECT_TRUE(NavMesh::CalculatePath(Top(18), Top(25), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     // A tile half-way down is still walkable; the tolerance is half a unit.
     SetTileHeight(30, kStanding - 0.3f);
     Frames(1);
     EXPECT_TRUE(NavMesh::IsRegionWalkable(30));
     EXPECT_TRUE(NavMesh::CalculatePath(Top(21), Top(38), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     SetTileHeight(30, kSunk);
     Frames(1);
-    EXPECT_FALSE(NavMesh::CalculatePath(Top(21), Top(38), NavMesh::AllAreas, path));
+    expectPartialToTheGap();
     // The arena can also switch regions itself.
     for (int i = 26; i <= 34; ++i) SetTileHeight(i, kStanding);
     Frames(1);
     EXPECT_TRUE(NavMesh::CalculatePath(Top(21), Top(38), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     // A deactivated tile leaves the walkable set too.
     for (int i = 26; i <= 34; ++i) tile[i]->gameObject().SetActive(false);
-    EXPECT_FALSE(NavMesh::CalculatePath(Top(21), Top(38), NavMesh::AllAreas, path));
+    expectPartialToTheGap();
+}
+
+TEST_F(ArenaTest, AStartOnASunkTileSnapsToIntactGroundWithinTheReachTheCallerSets) {
+    using engine::NavMeshPathStatus;
+    // Tile 30 and every neighbour but 38 sink; a robot stands on 30, on the side away from 38,
+    // and asks from its own position at the robots' height: intact ground is about 3 away.
+    for (int i : {21, 22, 29, 30, 31, 39}) SetTileHeight(i, kSunk);
+    Frames(1);
+    const Vec3 toward = glm::normalize(Top(38) - Top(30));
+    Vec3 from = Top(30) - toward * 0.9f;
+    from.y = -0.85f;
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition(from, hit, 4.0f, NavMesh::AllAreas));
+    EXPECT_EQ(hit.region, 38);
+    EXPECT_GT(hit.distance, 2.5f);
+
+    NavMeshPath path;
+    EXPECT_EQ(engine::NavMeshWorld::Get().pathStartReach(), engine::NavMeshWorld::kEndPointReach);
+    EXPECT_FALSE(NavMesh::CalculatePath(from, Top(47), NavMesh::AllAreas, path));
+    EXPECT_TRUE(path.corners.empty());
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+
+    NavMesh::SetPathStartReach(4.0f);
+    ASSERT_TRUE(NavMesh::CalculatePath(from, Top(47), NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.corners.size(), 2u);
+    // The path starts where the nearest walkable point is, on tile 38.
+    EXPECT_LT(glm::length(path.corners.front() - hit.position), 0.05f);
+    EXPECT_LT(Ground(path.corners.back(), Top(47)), 0.6f);
+    // Farther out over the lava than the reach there is still no path.
+    EXPECT_FALSE(NavMesh::CalculatePath(Vec3(-30.0f, -0.85f, 0.0f), Top(38), NavMesh::AllAreas, path));
+    EXPECT_TRUE(path.corners.empty());
+    // A reach that is no distance is refused and the last one kept.
+    NavMesh::SetPathStartReach(-1.0f);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "start reach"));
+    EXPECT_EQ(engine::NavMeshWorld::Get().pathStartReach(), 4.0f);
+}
+
+TEST_F(ArenaTest, AGoalInsideAWallGivesAPartialPathToItsFoot) {
+    // A block 6 wide and 20 high over the centre tile, built into the mesh.
+    auto* block = engine::GameObject::Create("Block", &arena->transform());
+    block->SetLayer(engine::Layer::Wall);
+    block->transform().SetPosition(Vec3(0, 9, 0));
+    block->AddComponent<engine::BoxCollider>()->SetSize(Vec3(6, 20, 6));
+    Build();
+    const Vec3 goal(0, -0.85f, 0), from = Top(26);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(from, goal, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathPartial);
+    ASSERT_GE(path.corners.size(), 2u);
+    EXPECT_LT(Ground(path.corners.front(), from), 0.6f);
+    // It ends at the foot of the block, the agent's radius off its face (3 from the centre).
+    const float toGoal = Ground(path.corners.back(), goal);
+    EXPECT_GT(toGoal, 3.0f);
+    EXPECT_LT(toGoal, 4.5f);
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        EXPECT_FALSE(Physics::Linecast(path.corners[i - 1] + Vec3(0, 0.5f, 0),
+                                       path.corners[i] + Vec3(0, 0.5f, 0), 1024))
+            << "segment " << i << " crosses the block";
 }
 
 TEST_F(ArenaTest, NearestWalkablePointOffTheEdgeAndOverSunkTiles) {

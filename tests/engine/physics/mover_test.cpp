@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -92,6 +93,71 @@ TEST_F(MoverTest, ClimbsStepsUpToItsStepOffset) {
     hero->transform().SetPosition(Vec3(6, 0.02f, 0));
     Walk(Vec3(0, 0, 3));
     EXPECT_LT(At().z, 2.0f - 0.5f);
+}
+
+TEST_F(MoverTest, TheCapsuleFollowsTheObjectsScale) {
+    // The capsule is radius 0.5, height 2, centre (0, 1, 0) before scaling; the step offset is
+    // in world units. A character grows to about 2.2 with its level and to 0 when it dies.
+    Box("Wall", Vec3(0, 1, 5), Vec3(20, 2, 1), engine::Layer::Wall);  // face at z 4.5
+    Box("Ledge", Vec3(4, 0.125f, -10), Vec3(4, 0.25f, 4));            // x 2..6, 0.25 high
+    Sphere("Core", Vec3(10, 0.1f, 0), 0.3f, 0, /*trigger=*/true);     // around the feet
+    Sphere("Near", Vec3(10.8f, 1, 0), 0.1f, 0, true);                 // 0.8 from the axis
+    Sphere("High", Vec3(10, 3.8f, 0), 0.1f, 0, true);                 // over a standard head
+    auto* other = Mover("Other", Vec3(10, 0.02f, -3));
+    auto* contacts = hero->gameObject().AddComponent<ContactLog>();
+    auto enters = [&] {
+        std::vector<std::string> out;
+        for (auto& l : contacts->Take())
+            if (l.rfind("enter:", 0) == 0) out.push_back(l.substr(6));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const float skin = hero->skinWidth();
+    struct Case {
+        float scale;
+        float wallStop;  // z where walking 6 towards the wall ends
+        float onLedge;   // height after walking onto the ledge
+        std::vector<std::string> touched;
+        float otherStop;  // z where the other character walking 6 at it ends
+    };
+    const Case cases[] = {
+        {0.5f, 4.5f - 0.25f - skin, 0.25f + skin, {"Core"}, -0.25f - 0.5f - skin},
+        {1.0f, 4.5f - 0.5f - skin, 0.25f + skin, {"Core"}, -0.5f - 0.5f - skin},
+        {2.2f, 4.5f - 1.1f - skin, 0.25f + skin, {"Core", "High", "Near"}, -1.1f - 0.5f - skin},
+        {0.0f, 6.0f, 0.02f, {}, 3.0f},  // no volume: blocks nothing, is blocked by nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        hero->transform().SetLocalScale(Vec3(c.scale));
+        hero->transform().SetPosition(Vec3(0, 0.02f, 0));
+        Step();
+        contacts->Take();
+        Walk(Vec3(0, 0, 6));
+        EXPECT_NEAR(At().z, c.wallStop, 0.02f);
+        hero->transform().SetPosition(Vec3(0, 0.02f, -10));
+        Walk(Vec3(4, 0, 0));
+        EXPECT_NEAR(At().x, 4.0f, 0.1f);  // a climb costs a little of the way
+        EXPECT_NEAR(At().y, c.onLedge, 0.02f);
+
+        hero->transform().SetPosition(Vec3(10, 0.02f, 0));
+        Step();
+        EXPECT_EQ(enters(), c.touched);
+        other->transform().SetPosition(Vec3(10, 0.02f, -3));
+        for (int i = 0; i < 20; ++i) other->Move(Vec3(0, 0, 0.3f));
+        EXPECT_NEAR(other->transform().position().z, c.otherStop, 0.02f);
+        other->transform().SetPosition(Vec3(10, 0.02f, -3));
+    }
+    // Shrinking to nothing ends the contacts it had; growing back starts them again.
+    hero->transform().SetLocalScale(Vec3(2.2f));
+    Step();
+    EXPECT_EQ(enters(), (std::vector<std::string>{"Core", "High", "Near"}));
+    hero->transform().SetLocalScale(Vec3(0.0f));
+    Step();
+    std::vector<std::string> lines = contacts->Take();
+    for (const char* name : {"Core", "High", "Near"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string("exit:") + name), lines.end()) << name;
+    Step();
+    EXPECT_EQ(contacts->Take(), std::vector<std::string>{});
 }
 
 TEST_F(MoverTest, SettingThePositionTeleportsWithoutSnappingBack) {

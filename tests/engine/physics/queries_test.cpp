@@ -126,20 +126,71 @@ TEST_F(QueryTest, SphereCastStraightDownFindsWallsButNotTheFloor) {
     EXPECT_FALSE(Physics::SphereCast(Vec3(22, 30.6f, 0), 0.4f, Vec3(0, -1, 0), hit, 28.1f, walls));
 }
 
-TEST_F(QueryTest, SphereCastReportsStartingOverlapsAtDistanceZero) {
+TEST_F(QueryTest, SphereCastSkipsWhatItStartsInsideUnlessAsked) {
+    // The sphere starts overlapping the box (face at z 4); the trigger zone lies ahead.
+    const Vec3 from(0, 0, 3.5f), ahead(0, 0, 1);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 0, 3.5f), 1.0f, Vec3(0, 0, 1), hit, 10));
+    ASSERT_TRUE(Physics::SphereCast(from, 1.0f, ahead, hit, 10));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Zone");
+    EXPECT_NEAR(hit.distance, 9.0f - 1.0f - 3.5f, 1e-3f);
+    EXPECT_FALSE(
+        Physics::SphereCast(from, 1.0f, ahead, hit, 10, engine::AllLayers, QueryTriggerInteraction::Ignore));
+    // The overlap queries are what finds the box.
+    std::vector<engine::Collider*> inside;
+    ASSERT_EQ(Physics::OverlapSphere(from, 1.0f, inside), 1);
+    EXPECT_EQ(inside[0]->gameObject().name(), "Box");
+    // Asked for, a start overlap is a hit at distance 0.
+    ASSERT_TRUE(Physics::SphereCast(from, 1.0f, ahead, hit, 10, engine::AllLayers,
+                                    QueryTriggerInteraction::UseGlobal, engine::CastStartInside::Hit));
     EXPECT_EQ(hit.collider->gameObject().name(), "Box");
     EXPECT_FLOAT_EQ(hit.distance, 0.0f);
 
-    // Sweep-all from above, as a bounce search does: every collider touched, nearest first.
     std::vector<RaycastHit> hits;
+    ASSERT_EQ(Physics::SphereCastAll(from, 1.0f, ahead, hits, 10), 1);
+    EXPECT_EQ(hits[0].collider->gameObject().name(), "Zone");
+    ASSERT_EQ(Physics::SphereCastAll(from, 1.0f, ahead, hits, 10, engine::AllLayers,
+                                     QueryTriggerInteraction::UseGlobal, engine::CastStartInside::Hit),
+              2);
+    EXPECT_EQ(hits[0].collider->gameObject().name(), "Box");
+    EXPECT_EQ(hits[1].collider->gameObject().name(), "Zone");
+
+    // Sweep-all from above, as a bounce search does: every collider touched, nearest first.
     int n = Physics::SphereCastAll(Vec3(0, 3, 7.5f), 2.0f, Vec3(0, -1, 0), hits, 5, engine::AllLayers,
                                    QueryTriggerInteraction::Collide);
     ASSERT_EQ(n, 2);
     EXPECT_EQ(hits[0].collider->gameObject().name(), "Box");
     EXPECT_EQ(hits[1].collider->gameObject().name(), "Zone");
     EXPECT_LE(hits[0].distance, hits[1].distance);
+}
+
+TEST_F(QueryTest, LandingProbeBesideATallWallIsFree) {
+    // A blink's landing test casts a sphere of 0.4 down from 30 above the point; "blocked" is a
+    // hit. A wall 100 high that the sphere's start already touches does not block the point
+    // beside it; a low wall under the sphere does.
+    const int walls = 66560;
+    Box("Floor", Vec3(0, -1, 0), Vec3(40, 2, 40));                              // top at 0
+    Box("Tower", Vec3(2, 50, 0), Vec3(1, 100, 4), engine::Layer::Wall);         // x 1.5..2.5, z -2..2
+    Box("Kerb", Vec3(-2, 0.25f, 0), Vec3(1, 0.5f, 4), engine::Layer::AirWall);  // x -2.5..-1.5, top 0.5
+    struct Case {
+        float x;
+        engine::CastStartInside startInside;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {1.2f, engine::CastStartInside::Skip, false},  // 0.3 from the tower's face
+        {1.2f, engine::CastStartInside::Hit, true},    // the old reading pulled the hero back
+        {2.0f, engine::CastStartInside::Skip, false},  // inside the tower: nothing to meet on the way
+        {0.5f, engine::CastStartInside::Skip, false},  // clear of everything
+        {-1.2f, engine::CastStartInside::Skip, true},  // the kerb's top is met on the way down
+        {-1.2f, engine::CastStartInside::Hit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        RaycastHit hit;
+        EXPECT_EQ(Physics::SphereCast(Vec3(c.x, 30.0f, 0), 0.4f, Vec3(0, -1, 0), hit, 30, walls,
+                                      QueryTriggerInteraction::UseGlobal, c.startInside),
+                  c.blocked);
+    }
 }
 
 TEST_F(QueryTest, OverlapAndCheckSphereAtTheEdge) {
