@@ -1,35 +1,30 @@
 #pragma once
-// The player-profile values the match scene reads and writes, taken from the same preference
-// keys (with the same defaults) as the profile's own accessors, which also read and write the
-// store on every access. Going to the store directly keeps the battle and character code
-// independent of the lobby-side profile class.
+// The profile values the match scene reads and writes, as plain ints (the profile class
+// reads and writes its preference key on every access). Outside a live engine (no store)
+// each answers its default.
 
 #include <string>
 
+#include "data/profile/GameDataManager.h"
 #include "engine/Engine.h"
-#include "engine/Preferences.h"
 
 namespace battle {
 
 struct BattleProfile {
-    static int GetInt(const char* key, int def) {
-        return engine::Engine::Current() ? engine::PlayerPrefs::GetInt(key, def) : def;
+    static bool Live() { return engine::Engine::Current() != nullptr; }
+    static int RoomType() { return Live() ? static_cast<int>(data::GameDataManager::RoomType()) : 9; }
+    static std::string PlayerID() { return Live() ? data::GameDataManager::PlayerID() : std::string(); }
+    static int GuideLevel() { return Live() ? data::GameDataManager::GuideLevel() : 10; }
+    static bool IsOpenGuide() { return Live() && data::GameDataManager::IsOpenGuide(); }
+    static int PlayerMaxModelId() { return Live() ? data::GameDataManager::PlayerMaxModelId() : 1; }
+    static int LevelUpCardNum() { return Live() ? data::GameDataManager::GameDataLevelUpCardNum() : 0; }
+    static void SetLevelUpCardNum(int value) {
+        if (Live()) data::GameDataManager::SetGameDataLevelUpCardNum(value);
     }
-    static void SetInt(const char* key, int value) {
-        if (engine::Engine::Current()) engine::PlayerPrefs::SetInt(key, value);
+    static int PlayerBattleBuffType() { return Live() ? data::GameDataManager::PlayerBattleBuffType() : 0; }
+    static void SetPlayerBattleBuffType(int value) {
+        if (Live()) data::GameDataManager::SetPlayerBattleBuffType(value);
     }
-
-    static int RoomType() { return GetInt("GameData_RoomType", 9); }
-    static std::string PlayerID() {
-        return engine::Engine::Current() ? engine::PlayerPrefs::GetString("GameData_PlayerId", "") : std::string();
-    }
-    static int GuideLevel() { return GetInt("GameData_PlayerGuideLevel", 10); }
-    static bool IsOpenGuide() { return GetInt("GameData_PlayerGuideOpen", 0) > 0; }
-    static int PlayerMaxModelId() { return GetInt("GameDataPlayerMaxModelId", 1); }
-    static int LevelUpCardNum() { return GetInt("GameDataLevelUpCardNum", 0); }
-    static void SetLevelUpCardNum(int value) { SetInt("GameDataLevelUpCardNum", value); }
-    static int PlayerBattleBuffType() { return GetInt("GameDataPlayerBattleBuffType", 0); }
-    static void SetPlayerBattleBuffType(int value) { SetInt("GameDataPlayerBattleBuffType", value); }
 };
 
 }  // namespace battle
