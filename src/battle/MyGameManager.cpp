@@ -2,6 +2,8 @@
 
 #include "battle/BattleProfile.h"
 #include "battle/MyGameMgr_Extensions.h"
+#include "battle/ScenePath.h"
+#include "ai/AIComponent.h"
 #include "battle/modes/GameModeManager.h"
 #include "characters/PlayerCtrl.h"
 #include "core/events/ModeMsg.h"
@@ -60,6 +62,12 @@ void InstallLaunchHooks() {
                 mode->Notify()->broadcast(core::ModeMsg::CountDownOver);
     };
     hooks.battleManagerExists = [] { return MyGameManager::Instance() != nullptr; };
+    hooks.resetAIConfig = [] { ai::AIConfigList::ResetAIConfig(); };
+    hooks.setLavaTimerText = [](const std::string& text) {
+        if (MyGameManager* mgr = MyGameManager::Instance())
+            if (engine::GameObject* label = MyGameMgr_Extensions::GetWarlockTimeText(*mgr))
+                if (auto* t = label->GetComponent<engine::Text>()) t->SetText(text);
+    };
     hooks.beginCreateRobots = [] {
         if (MyGameManager* mgr = MyGameManager::Instance()) mgr->BeginCreate();
     };
@@ -75,8 +83,8 @@ MyGameManager::MyGameManager() {
 }
 
 void MyGameManager::ApplyFields(const engine::FieldReader& fields) {
-    if (fields.Has("EffectStay_T")) EffectStay_T = fields.Object("EffectStay_T");
-    if (fields.Has("Canvas_T")) Canvas_T = fields.Object("Canvas_T");
+    EffectStay_T = FieldObject(*this, fields, "EffectStay_T");
+    Canvas_T = FieldObject(*this, fields, "Canvas_T");
     if (fields.Has("playerPrefabList")) playerPrefabList = fields.Strings("playerPrefabList");
     _notLeaveRoom = fields.Bool("_notLeaveRoom", _notLeaveRoom);
 }
@@ -263,7 +271,7 @@ void MyGameManager::CreateOneRobot(const std::string& id, bool /*needmove*/, boo
     }
     characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, true);
     if (!pc) return;
-    *pc->ppData() = record;
+    pc->SetPPData(std::make_shared<match::PlayerPrivateData>(record));
     pc->SetIsRobot(true);
     pc->SetOwnerID(record.PlayerID);
     pc->ppData()->BaseCtrl = pc;

@@ -1,19 +1,20 @@
 #include "battle/MyGameMgr_Extensions.h"
 
+#include "battle/ScenePath.h"
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 
 namespace battle {
 
 void MyGameMgr_Extensions_Lava::ApplyFields(const engine::FieldReader& fields) {
-    if (fields.Has("newModeTimeText")) newModeTimeText = fields.Object("newModeTimeText");
-    if (fields.Has("AliveCount")) AliveCount = fields.Object("AliveCount");
-    if (fields.Has("WarlockTimeText")) WarlockTimeText = fields.Object("WarlockTimeText");
+    newModeTimeText = FieldObject(*this, fields, "newModeTimeText");
+    AliveCount = FieldObject(*this, fields, "AliveCount");
+    WarlockTimeText = FieldObject(*this, fields, "WarlockTimeText");
 }
 
 void MyGameMgr_Extensions_Normal::ApplyFields(const engine::FieldReader& fields) {
     rebornPosTransList.clear();
-    for (engine::GameObject* seat : fields.Objects("rebornPosTransList")) rebornPosTransList.emplace_back(seat);
+    for (engine::GameObject* seat : FieldObjects(*this, fields, "rebornPosTransList")) rebornPosTransList.emplace_back(seat);
     rankPanelIsOpen = fields.Bool("rankPanelIsOpen", rankPanelIsOpen);
 }
 

@@ -62,7 +62,7 @@ void CharacterBaseCtrl::AI_Init() {
     auto* control = GetComponent<ai::AIControlComponent>();
     if (!control) control = gameObject().AddComponent<ai::AIControlComponent>();
     // The record lists the AI skill component's ids (a copy: the record is a plain value).
-    _ppData.RuneSkillIDList = aiSkillRaw->Skills;
+    _ppData->RuneSkillIDList = aiSkillRaw->Skills;
     control->aiSkillComponent = aiSkillRaw;
 }
 

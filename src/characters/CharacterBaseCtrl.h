@@ -81,14 +81,18 @@ public:
     void SetOwnerID(std::string id) { _ownerID = std::move(id); }
     bool HasDead() const override { return _hasDead; }
     void SetHasDead(bool value) { _hasDead = value; }
-    int SideID() const override { return _ppData.TeamID; }
+    int SideID() const override { return _ppData->TeamID; }
     // The mech suit's health while one is worn, else the character's own.
     int Health() const override { return armouredCom ? armouredCom->health : health; }
     bool isRobot() const override { return _isRobot; }
     void SetIsRobot(bool value) { _isRobot = value; }
     CharacterType characterType() const override { return _characterType; }
     void SetCharacterType(CharacterType type) { _characterType = type; }
-    match::PlayerPrivateData* ppData() const override { return &_ppData; }
+    std::shared_ptr<match::PlayerPrivateData> ppData() const override { return _ppData; }
+    // Takes over a record (the spawner's, then the one read at set-up); never null.
+    void SetPPData(std::shared_ptr<match::PlayerPrivateData> record) {
+        if (record) _ppData = std::move(record);
+    }
     bool IsHeroController() const override { return false; }
     const std::string& ppDataScoreStr() const override { return _scoreStr; }
     void SetPpDataScoreStr(const std::string& text) override { _scoreStr = text; }
@@ -181,7 +185,7 @@ protected:
     bool _hasDead = false;
     bool _isRobot = false;
     CharacterType _characterType = CharacterType::Player;
-    mutable match::PlayerPrivateData _ppData;
+    std::shared_ptr<match::PlayerPrivateData> _ppData = std::make_shared<match::PlayerPrivateData>();
     std::string _scoreStr;
     int _maxOccupation = 0;
     int _anger = 0;

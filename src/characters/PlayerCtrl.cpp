@@ -20,7 +20,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Serialization.h"
-#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "hud/HpUIRoot.h"
 #include "match/LaunchManager.h"
 #include "match/NetSyncBase.h"
@@ -51,7 +51,7 @@ void PlayerCtrl::Register() {
 PlayerCtrl::PlayerCtrl() : _powerAddition(std::make_shared<skills::BufferAddition>()) {
     // On creation: a hero, its record bound to it, every counter at Normal, full health.
     _characterType = CharacterType::Player;
-    _ppData.isConnected = true;
+    _ppData->isConnected = true;
     RefreshPlayerStateTo(PlayerState::Normal);
     health = maxhealth;
     moveSpeedDefault = 3.9f;
@@ -73,7 +73,7 @@ void PlayerCtrl::Awake() {
 }
 
 void PlayerCtrl::Start() {
-    _ppData.BaseCtrl = this;
+    _ppData->BaseCtrl = this;
     if (match::LaunchManager* launch = match::LaunchManager::instance())
         flagTimeList.assign(static_cast<size_t>(std::max(0, launch->CaptureFlagCount)), 0.0f);
     gameObject().SetDontDestroyOnLoad(true);
@@ -110,18 +110,18 @@ void PlayerCtrl::CreateSpeedDownArea(const std::string& /*name*/, const engine::
 void PlayerCtrl::AI_Init() {
     const int roomType = battle::BattleProfile::RoomType();
     if (roomType == kRoomGuide) {
-        _ppData.WeaponId = 1;
-    } else if (const data::ModelData* model = data::RefModelList::Instance().GetDataByID(_ppData.ModelId)) {
-        _ppData.WeaponId = model->WeaponId;
+        _ppData->WeaponId = 1;
+    } else if (const data::ModelData* model = data::RefModelList::Instance().GetDataByID(_ppData->ModelId)) {
+        _ppData->WeaponId = model->WeaponId;
     }
     // A weapon id the weapon table does not hold gives the hero no weapon, never a crash.
-    if (data::RefWeaponList::Instance().GetDataByID(_ppData.WeaponId)) {
+    if (data::RefWeaponList::Instance().GetDataByID(_ppData->WeaponId)) {
         _wponComponent = std::make_unique<skills::WeaponComponent>();
-        _wponComponent->Init(this, _ppData.WeaponId);
+        _wponComponent->Init(this, _ppData->WeaponId);
     } else {
         _wponComponent.reset();
-        engine::Debug::LogError("WeaponList: no row with id " + std::to_string(_ppData.WeaponId) + " for hero " +
-                                _ownerID + " (model " + std::to_string(_ppData.ModelId) + "); the hero has no weapon");
+        engine::Debug::LogError("WeaponList: no row with id " + std::to_string(_ppData->WeaponId) + " for hero " +
+                                _ownerID + " (model " + std::to_string(_ppData->ModelId) + "); the hero has no weapon");
     }
     CharacterBaseCtrl::AI_Init();
 }
@@ -145,7 +145,7 @@ void PlayerCtrl::BuffInit() {
     if (type == 2) addition->PlayerHpPer = 0.15f;
     if (type == 1) addition->SkillDamagePer = 0.15f;
     _totalAddition->AddProperty(addition);
-    RefreshPPData(_ppData.playerMaxHealth);
+    RefreshPPData(_ppData->playerMaxHealth);
     battle::BattleProfile::SetPlayerBattleBuffType(0);
 }
 
@@ -153,20 +153,20 @@ void PlayerCtrl::RefreshPPData(int _curMaxHeadth) {
     const float p = _totalAddition->Add().PlayerHpPer;
     const int roomType = battle::BattleProfile::RoomType();
     if (roomType == 9 || roomType == 10 || roomType == 8)
-        _ppData.playerMaxHealth = static_cast<int>(std::lround((1.0f + p) * 200.0f));
+        _ppData->playerMaxHealth = static_cast<int>(std::lround((1.0f + p) * 200.0f));
     else if (roomType == kRoomGuide)
-        _ppData.playerMaxHealth = 50;
-    if (p > 0) core::DebugGame::Log("RefreshPPData maxHealth " + std::to_string(_ppData.playerMaxHealth));
-    _ppData.playerReduceRate = 0;
-    _ppData.playerSpeedRate = 1;
-    _ppData.playerApRate = 1;
-    _ppData.playerCoolCDRate = _ppData.playerDoubleRate = _ppData.playerVampireRate = 0;
-    _ppData.playerRegionValue = 0;
-    _ppData.playerBloodRate = _ppData.playerExpRate = 0;
-    _ppData.player_5011_Rate = _ppData.player_5012_Rate = _ppData.player_5013_Rate = 0;
-    _ppData.player_5014_Value = _ppData.player_5015_Value = 0;
-    maxhealth = _ppData.playerMaxHealth;
-    Base_AddBlood(_ppData.playerMaxHealth - _curMaxHeadth, true);
+        _ppData->playerMaxHealth = 50;
+    if (p > 0) core::DebugGame::Log("RefreshPPData maxHealth " + std::to_string(_ppData->playerMaxHealth));
+    _ppData->playerReduceRate = 0;
+    _ppData->playerSpeedRate = 1;
+    _ppData->playerApRate = 1;
+    _ppData->playerCoolCDRate = _ppData->playerDoubleRate = _ppData->playerVampireRate = 0;
+    _ppData->playerRegionValue = 0;
+    _ppData->playerBloodRate = _ppData->playerExpRate = 0;
+    _ppData->player_5011_Rate = _ppData->player_5012_Rate = _ppData->player_5013_Rate = 0;
+    _ppData->player_5014_Value = _ppData->player_5015_Value = 0;
+    maxhealth = _ppData->playerMaxHealth;
+    Base_AddBlood(_ppData->playerMaxHealth - _curMaxHeadth, true);
     _scale = 1.0f;
 }
 
@@ -175,10 +175,10 @@ void PlayerCtrl::RefreshLevelInfo(int level) {
     const float p = _totalAddition->Add().PlayerHpPer;
     const int roomType = battle::BattleProfile::RoomType();
     if (roomType == 9 || roomType == 10 || roomType == 8)
-        _ppData.playerMaxHealth = static_cast<int>(std::lround((1.0f + p) * 200.0f));
+        _ppData->playerMaxHealth = static_cast<int>(std::lround((1.0f + p) * 200.0f));
     else if (roomType == kRoomGuide)
-        _ppData.playerMaxHealth = 50;
-    if (_ppData.playerMaxHealth > 0) maxhealth = _ppData.playerMaxHealth;
+        _ppData->playerMaxHealth = 50;
+    if (_ppData->playerMaxHealth > 0) maxhealth = _ppData->playerMaxHealth;
     if (level <= 1) health = maxhealth;
 }
 
@@ -186,8 +186,8 @@ void PlayerCtrl::InitPlayerSkill() {
     // The hero's skill list (rune skills, weapon skill, move skill, first skill id); the
     // entity kinds and the numbered skill events are still to come.
     std::vector<std::string> ids;
-    for (const std::string& id : _ppData.RuneSkillIDList) ids.push_back(id);
-    if (!_ppData.SkillIDList.empty()) ids.push_back(std::to_string(_ppData.SkillIDList.front()));
+    for (const std::string& id : _ppData->RuneSkillIDList) ids.push_back(id);
+    if (!_ppData->SkillIDList.empty()) ids.push_back(std::to_string(_ppData->SkillIDList.front()));
     if (OwnedHere(gameObject()))
         _skillComponent = std::make_unique<skills::SkillComponent_Normal>();
     else
@@ -247,30 +247,30 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
         engine::Debug::LogError(std::string(kNoRecordError) + _ownerID);
         co_return;
     }
-    _ppData = match::PlayerPrivateData(json);
-    _ppData.BaseCtrl = this;
-    _ppData.isConnected = true;
+    _ppData = std::make_shared<match::PlayerPrivateData>(json);
+    _ppData->BaseCtrl = this;
+    _ppData->isConnected = true;
     AIConfigId = json.HasKey("AIConfig") ? json.Get("AIConfig").GetInt() : 0;
     // 10
-    _scoreStr = std::to_string(_ppData.ScoreArray[0]) + "@" + std::to_string(_ppData.ScoreArray[1]) + "@" +
-                std::to_string(_ppData.ScoreArray[2]);
+    _scoreStr = std::to_string(_ppData->ScoreArray[0]) + "@" + std::to_string(_ppData->ScoreArray[1]) + "@" +
+                std::to_string(_ppData->ScoreArray[2]);
     lastScoreStr = _scoreStr;
-    playerLevel = _ppData.Level;
-    playerExp = lastExp = _ppData.PlayerExp;
-    playerScore = lastScore = _ppData.PlayerScore;
+    playerLevel = _ppData->Level;
+    playerExp = lastExp = _ppData->PlayerExp;
+    playerScore = lastScore = _ppData->PlayerScore;
     // 11
-    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance()) _ppData.NameColor = mgr->GetNameColor();
+    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance()) _ppData->NameColor = mgr->GetNameColor();
     // 13: a robot's walking speed uses the level it has at this point (the template's).
-    _isRobot = _ppData.isRobot;
+    _isRobot = _ppData->isRobot;
     if (_isRobot && roomType != kRoomGuide)
         moveSpeedDefault = 3.9f * (1.0f - 0.05f * static_cast<float>(5 - AiLevel));
     _initSpeed = moveSpeedDefault;
     // 16
-    _ppData.heroPassiveSkillID = 0;
+    _ppData->heroPassiveSkillID = 0;
     InitBaseHeroPassiveSkillByID(0);
     // 17: the robot's level.
     if (roomType == 10) {
-        AiLevel = _ppData.ModelId >= 45 ? core::RandomTool::Range(2, 6) : 1;
+        AiLevel = _ppData->ModelId >= 45 ? core::RandomTool::Range(2, 6) : 1;
     } else if (roomType != 9 && roomType != 8) {
         AiLevel = 1;
     } else if (_isRobot) {
@@ -331,14 +331,14 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
         if (Health() < 1) OtherPlayerDeathOnStart();
     }
     // 22-24
-    if (hud::HpItem* bar = Hp()) bar->NameText = _ppData.NickName;
+    if (hud::HpItem* bar = Hp()) bar->NameText = _ppData->NickName;
     if (roomType != kRoomGuide) {
-        if (_isRobot) playerScore = _ppData.PlayerScore = core::RandomTool::Range(1, 30);
+        if (_isRobot) playerScore = _ppData->PlayerScore = core::RandomTool::Range(1, 30);
         CalculateCustomAdd_Player();
     }
     RefreshLevelInfo(playerLevel);
     // 25-27
-    transform().SetLocalScale(engine::Vec3(_ppData.playerScaleRate));
+    transform().SetLocalScale(engine::Vec3(_ppData->playerScaleRate));
     engine::Vec3 pos = transform().position();
     transform().SetPosition({pos.x, 1.69f, pos.z});
     lastHP = maxhealth;
@@ -346,14 +346,14 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     // 28: colours.
     if (hud::HpItem* bar = Hp()) {
         if (roomType == kRoomTeam) {
-            if (launch && _ppData.TeamID >= 1 && _ppData.TeamID <= 3) {
-                auto it = launch->teamColor_Dic.find(_ppData.TeamID);
+            if (launch && _ppData->TeamID >= 1 && _ppData->TeamID <= 3) {
+                auto it = launch->teamColor_Dic.find(_ppData->TeamID);
                 if (it != launch->teamColor_Dic.end()) {
                     bar->NameColor = core::CommonFunction::HexToColor(it->second);
                     bar->HpColor = bar->NameColor;
                 }
             }
-        } else if (_ppData.PlayerID == battle::BattleProfile::PlayerID()) {
+        } else if (_ppData->PlayerID == battle::BattleProfile::PlayerID()) {
             bar->NameColor = core::CommonFunction::HexToColor("5EEE3CFF");
             bar->HpSprite = "Combat_2";
         } else {
@@ -377,7 +377,7 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     }
     // 32-33
     if (hud::HpItem* bar = Hp(); bar && roomType == 10) {
-        _ppData.Stars = 2;
+        _ppData->Stars = 2;
         if (StateCount(PlayerState::HideSkin) > 0) bar->Active(false);
     }
     AddWings();
