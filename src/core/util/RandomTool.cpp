@@ -28,7 +28,10 @@ float RandomTool::Range(float min, float max) {
 
 std::string RandomTool::GetRandomName() {
     const std::string nickname = ProfileValues::PlayerNickname();
-    while (nameSource && nameSource->Count() > 0) {
+    // At most one pass over the names left: a table that refills itself when drawn empty
+    // must not spin when it holds only the nickname or empty names.
+    int attempts = nameSource ? nameSource->Count() : 0;
+    while (nameSource && nameSource->Count() > 0 && attempts-- > 0) {
         const int count = nameSource->Count();
         // The last row is drawn only when it is the only one left, as the robot fillers expect.
         const int index = count > 1 ? engine::Random::Range(0, count - 1) : 0;

@@ -1,0 +1,111 @@
+#pragma once
+// The battle manager: the first object of every match scene, one per scene. At creation it
+// makes sure a game mode manager exists; at start it marks the room as in game, starts the
+// launcher's match clock, shows the HUD of the room type and spawns the local hero at the
+// end of the first frame; on the master the room data manager hands it the robots to spawn,
+// one every 0.2 s. It receives the scene's remote calls ("DropArea", "RefreshGameTime"),
+// keeps the name colours and the ping label, and ends the match when the player leaves or
+// the application comes back from the background.
+//
+// Contents: creation and start; spawning (local hero, robots, seats); services; room
+// callbacks, pause and resume; remote calls.
+
+#include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "engine/Transform.h"
+#include "engine/render/Color.h"
+#include "net/NetworkBehaviour.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace characters {
+class PlayerCtrl;
+}
+
+namespace battle {
+
+class GameModeManager;
+
+class MyGameManager : public net::NetworkCallbackBehaviour {
+public:
+    static constexpr const char* kTypeName = "MyGameManager";
+    std::string_view TypeName() const override { return kTypeName; }
+
+    static constexpr const char* Method_DropArea = "DropArea";
+    static constexpr const char* Method_RefreshGameTime = "RefreshGameTime";
+    static constexpr const char* kNoLocalRecord = "玩家数据未准备！！！";
+    static constexpr const char* kNoRobotRecord = "机器人数据未初始化，无法生成机器人，请检查";
+    static constexpr const char* kNoRebornPoint = "没有设置重生点，请检查";
+    static constexpr float kRobotInterval = 0.2f;  // seconds between two robot spawns
+
+    static MyGameManager* Instance() { return _instance.Get(); }
+
+    MyGameManager();
+    void ApplyFields(const engine::FieldReader& fields) override;
+
+    // ---- spawning
+    engine::Routine CreateOne(bool needRandom);
+    void BeginCreate();
+    void CreateOneRobot(const std::string& id, bool needmove, bool isGuid, int _index);
+    engine::Vec3 GetRandomPos(int group);
+    engine::Vec3 GetRandomPos2(int seat);
+    engine::Quat GetRandomRotation2(int seat);
+    // The first hero template whose name is the model's ModelName (empty when none).
+    std::string TemplateForModel(int modelId) const;
+    // Characters spawned by this manager, in order (the local hero first).
+    const std::vector<engine::Ref<characters::PlayerCtrl>>& SpawnedHeroes() const { return spawned; }
+
+    // ---- services
+    engine::Color GetNameColor();
+    int GuideLevel() const { return guideLevel; }
+    void SetGuideLevel(int value) { guideLevel = value; }
+    void UpdateLocalGuide(int Step);
+    void LeaveRoom();
+    void AdjustGameTime();
+    int PingValue() const { return pingValue; }
+
+    // ---- remote calls
+    void DropArea(int lavaStateInt, int index);
+    void RefreshGameTime(float gTime);
+
+    // ---- room callbacks
+    void OnLeftRoom() override;
+
+    engine::Ref<engine::GameObject> EffectStay_T;  // shared holder of effects that stay
+    engine::Ref<engine::GameObject> Canvas_T;
+    std::vector<std::string> playerPrefabList;     // hero template paths; a template's name is its last part
+    std::vector<engine::Color> ColorList;          // name colours still free
+    bool _notLeaveRoom = false;
+    bool LookAds = false;
+    GameModeManager* GameMode = nullptr;           // found or made at creation
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    engine::Routine BeginCreateRobot();
+    void UpdateOfflineMs();
+    characters::PlayerCtrl* SpawnHero(const std::string& path, const engine::Vec3& pos, const engine::Quat& rot,
+                                      bool roomObject);
+
+    static inline engine::Ref<MyGameManager> _instance;
+    std::vector<engine::Ref<characters::PlayerCtrl>> spawned;
+    int guideLevel = 0;
+    float everySecTimer = 0.0f;
+    int pingValue = 0;
+};
+
+// Registers the battle scene's component types and answers the launcher's calls into the
+// battle layer (the current mode's clock and messages, robot spawning).
+void RegisterBattleComponents();
+
+}  // namespace battle

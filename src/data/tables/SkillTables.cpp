@@ -1,0 +1,154 @@
+#include "data/tables/SkillTables.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "core/util/Check.h"
+#include "core/util/RandomTool.h"
+
+namespace data {
+
+const RefSkill* RefSkillList::GetRefSkillBySkillId(int _SkillId) const {
+    return FindFirst([_SkillId](const RefSkill& r) { return r.itemId == _SkillId; });
+}
+
+void RefPassiveDataList::InitLogout() {
+    SubList.clear();
+    List.clear();
+}
+
+void RefPassiveDataList::AddRows(const nlohmann::json& rows, TableLoadLog& log) {
+    ForEachRowObject(
+        rows, log,
+        [](const nlohmann::json& obj, int index, TableLoadLog& lg, void* ctx) {
+            auto* self = static_cast<RefPassiveDataList*>(ctx);
+            PassiveData row;
+            RowReader reader(obj, index, lg);
+            row.Read(reader);
+            row.HasCombined = false;
+            self->List.push_back(std::move(row));
+            if (self->List.back().SkillType != 0) self->SubList.push_back(&self->List.back());
+        },
+        this);
+}
+
+PassiveData* RefPassiveDataList::GetDataByID(std::string_view id) {
+    for (PassiveData& row : List)
+        if (row.Id == id) return &row;
+    return nullptr;
+}
+
+PassiveData* RefPassiveDataList::Combine(const PassiveData& item1, const PassiveData& item2, const PassiveData& item3) {
+    for (PassiveData& row : List) {
+        if (row.ElementType_1 == item1.SkillType && row.ElementType_2 == item2.SkillType &&
+            row.ElementType_3 == item3.SkillType) {
+            row.HasCombined = true;
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<int> RefPassiveDataList::GetRandomPassivesType(const std::vector<std::string>& ids) {
+    const size_t n = ids.size();
+    auto typeOf = [this](const std::string& id) {
+        const PassiveData* row = GetDataByID(id);
+        return row ? row->SkillType : 0;
+    };
+    switch (n % 4) {
+        case 0: return GetRandomType1();
+        case 1: return GetRandomType2(typeOf(ids[n - 1]));
+        case 2: return GetRandomType3(typeOf(ids[n - 2]), typeOf(ids[n - 1]));
+        default: return {};
+    }
+}
+
+namespace {
+
+template <class Keep, class Pick>
+std::vector<int> DistinctTypes(const std::deque<PassiveData>& rows, Keep keep, Pick pick) {
+    std::vector<int> types;
+    for (const PassiveData& row : rows) {
+        if (row.SkillType != 0 || row.HasCombined || !keep(row)) continue;
+        const int t = pick(row);
+        if (std::find(types.begin(), types.end(), t) == types.end()) types.push_back(t);
+    }
+    return types;
+}
+
+}  // namespace
+
+std::vector<int> RefPassiveDataList::GetRandomType1() const {
+    return DistinctTypes(List, [](const PassiveData&) { return true; }, [](const PassiveData& r) { return r.ElementType_1; });
+}
+
+std::vector<int> RefPassiveDataList::GetRandomType2(int preType) const {
+    return DistinctTypes(
+        List, [preType](const PassiveData& r) { return r.ElementType_1 == preType; },
+        [](const PassiveData& r) { return r.ElementType_2; });
+}
+
+std::vector<int> RefPassiveDataList::GetRandomType3(int preType1, int preType2) const {
+    return DistinctTypes(
+        List, [=](const PassiveData& r) { return r.ElementType_1 == preType1 && r.ElementType_2 == preType2; },
+        [](const PassiveData& r) { return r.ElementType_3; });
+}
+
+void RefPassiveDataList::Clear() {
+    for (PassiveData& row : List) row.HasCombined = false;
+}
+
+template <class T>
+void RefJsonRowTable<T>::AddRows(const nlohmann::json& rows, TableLoadLog& log) {
+    ForEachRowObject(
+        rows, log,
+        [](const nlohmann::json& obj, int, TableLoadLog&, void* ctx) {
+            static_cast<RefJsonRowTable<T>*>(ctx)->refList.push_back(engine::Json(obj));
+        },
+        this);
+}
+
+template class RefJsonRowTable<RefRuneSkillDataList>;
+template class RefJsonRowTable<RefElementRuneList>;
+template class RefJsonRowTable<RefBuffRuneDataList>;
+template class RefJsonRowTable<RefSpecialRuneDataList>;
+template class RefJsonRowTable<RefFlyRuneDataList>;
+template class RefJsonRowTable<RefFlyPerformanceRuneList>;
+template class RefJsonRowTable<RefRuneFxDataList>;
+template class RefJsonRowTable<RefPropertyRuneList>;
+template class RefJsonRowTable<RefAreaRuneList>;
+template class RefJsonRowTable<RefAreaPerformanceRuneList>;
+template class RefJsonRowTable<RefRuneList>;
+
+void AIConfigList::InitLogout() {
+    AIList.clear();
+    refList.clear();
+}
+
+const AIConfig* AIConfigList::GetDataByID(int id) const {
+    return FindFirst([id](const AIConfig& r) { return r.ID == id; });
+}
+
+const AIConfig* AIConfigList::GetConfig() {
+    if (AIList.empty()) return core::FailWith<const AIConfig*>("AIConfigList.GetConfig", "the pool is empty", nullptr);
+    const int index = core::RandomTool::Range(0, static_cast<int>(AIList.size()));
+    const AIConfig* row = AIList[static_cast<size_t>(index)];
+    AIList.erase(AIList.begin() + index);
+    return row;
+}
+
+void AIConfigList::ResetAIConfig() {
+    AIList.clear();
+    for (const AIConfig& row : refList) AIList.push_back(&row);
+}
+
+const AIData* AIDataList::GetDataByID(int id) const {
+    return FindFirst([id](const AIData& r) { return r.Id == id; });
+}
+
+const AIData* AIDataList::GetSkillAIBySkillId(std::string_view skillId) const {
+    return FindFirst([skillId](const AIData& r) { return r.ActionParam1 == skillId; });
+}
+
+}  // namespace data
