@@ -1,6 +1,7 @@
 #include "hud/HpUIRoot.h"
 
 #include "characters/CharacterBaseCtrl.h"
+#include "hud/FxDuration.h"
 #include "characters/PlayerCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
@@ -53,6 +54,9 @@ engine::Transform* FollowTarget::Target() {
     return go ? &go->transform() : nullptr;
 }
 
-void RegisterHudComponents() { engine::ComponentRegistry::Register<PlayerButtonEventReg>(PlayerButtonEventReg::kTypeName); }
+void RegisterHudComponents() {
+    engine::ComponentRegistry::Register<PlayerButtonEventReg>(PlayerButtonEventReg::kTypeName);
+    FxDuration::Register();
+}
 
 }  // namespace hud

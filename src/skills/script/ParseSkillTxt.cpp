@@ -1,0 +1,163 @@
+#include "skills/script/ParseSkillTxt.h"
+
+#include "characters/PlayerCtrl.h"
+#include "data/tables/SkillTables.h"
+#include "engine/Log.h"
+#include "skills/script/TriggerType.h"
+
+namespace skills {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+void ReportStatement(const std::string& skillId, std::string_view statement, std::string_view why) {
+    std::string line = "ParseSkillTxt.Parse: sub-skill ";
+    line.append(skillId).append(", statement \"").append(statement).append("\": ").append(why);
+    engine::Debug::LogError(line);
+}
+
+}  // namespace
+
+ParseSkillTxt& ParseSkillTxt::Instance() {
+    static ParseSkillTxt registry;
+    return registry;
+}
+
+void ParseSkillTxt::Init() {
+    if (!_isInit) {
+        specialSkillConfig.Init();
+        WeaponSkill.Init();
+        passiveSkillConfig.Init();
+        _isInit = true;
+    }
+    data::RefPassiveDataList::Instance().Clear();
+    PointerDic.clear();
+}
+
+SkillTxt ParseSkillTxt::ParseText(const std::string& skillId, std::string_view str) {
+    SkillTxt txt;
+    txt.SkillId = skillId;
+    size_t start = 0;
+    for (;;) {
+        const size_t semi = str.find(';', start);
+        if (semi == std::string_view::npos) break;
+        const std::string_view piece = str.substr(start, semi - start);
+        start = semi + 1;
+        std::string& name = txt.TriggerName.emplace_back();
+        std::string& param = txt.TriggerParam.emplace_back();
+        if (piece.empty()) continue;  // two ';' in a row: an empty slot
+        const size_t p = piece.find('(');
+        const size_t q = piece.rfind(')');
+        if (p == std::string_view::npos) {
+            ReportStatement(skillId, piece, "no '('");
+            continue;
+        }
+        if (q == std::string_view::npos || q < p) {
+            ReportStatement(skillId, piece, "no ')' after its '('");
+            continue;
+        }
+        const std::string_view n = Trim(piece.substr(0, p));
+        if (n.empty()) {
+            ReportStatement(skillId, piece, "no statement name");
+            continue;
+        }
+        if (!TriggerTypeFromName(n)) {
+            ReportStatement(skillId, piece, "unknown statement");
+            continue;
+        }
+        name.assign(n);
+        param.assign(Trim(piece.substr(p + 1, q - p - 1)));
+    }
+    const std::string_view tail = str.substr(start);
+    if (!Trim(tail).empty()) ReportStatement(skillId, tail, "not ended by ';', dropped");
+    return txt;
+}
+
+std::shared_ptr<const SkillTxt> ParseSkillTxt::Parse(const std::string& skillId, std::string_view str) {
+    auto txt = std::make_shared<const SkillTxt>(ParseText(skillId, str));
+    SkillDic.insert_or_assign(skillId, txt);
+    return txt;
+}
+
+void ParseSkillTxt::AddConfigStr(const std::string& skillId, std::string configStr) {
+    ConfigDic.try_emplace(skillId, std::move(configStr));
+}
+
+const std::string& ParseSkillTxt::GetConfigStr(const std::string& skillId) const {
+    static const std::string kEmpty;
+    auto it = ConfigDic.find(skillId);
+    return it == ConfigDic.end() ? kEmpty : it->second;
+}
+
+std::shared_ptr<const SkillTxt> ParseSkillTxt::GetSkillTxt(const std::string& skillId) const {
+    auto it = SkillDic.find(skillId);
+    return it == SkillDic.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<RuneSkillData> ParseSkillTxt::AddRuneSkillData(std::string_view skillId) {
+    if (skillId.empty()) return nullptr;
+    const std::string id(skillId);
+    if (auto it = RuneSkillDic.find(id); it != RuneSkillDic.end()) return it->second;
+    auto refuse = [&](const std::string& why) -> std::shared_ptr<RuneSkillData> {
+        engine::Debug::LogError("ParseSkillTxt.AddRuneSkillData: skill id \"" + id +
+                                "\" builds nothing: " + why);
+        return nullptr;
+    };
+    if (id.size() < 16) return refuse("a rune skill id has sixteen digits");
+    int field[4] = {0, 0, 0, 0};
+    for (size_t f = 0; f < 4; ++f) {
+        for (size_t i = f * 4; i < f * 4 + 4; ++i) {
+            const char c = id[i];
+            if (c < '0' || c > '9') return refuse("field " + std::to_string(f + 1) + " is not four digits");
+            field[f] = field[f] * 10 + (c - '0');
+        }
+    }
+    auto dt = std::make_shared<RuneSkillData>(id, field[0], field[1], field[2], field[3]);
+    if (!dt->IsBuilt()) return refuse(dt->BuildError());
+    RuneSkillDic.emplace(id, dt);
+    return dt;
+}
+
+std::shared_ptr<RuneSkillData> ParseSkillTxt::GetRuneSkillData(std::string_view skillId) const {
+    auto it = RuneSkillDic.find(std::string(skillId));
+    return it == RuneSkillDic.end() ? nullptr : it->second;
+}
+
+bool ParseSkillTxt::AddDefinition(const std::string& skillId, std::shared_ptr<RuneSkillData> definition) {
+    if (!definition) return false;
+    return RuneSkillDic.emplace(skillId, std::move(definition)).second;
+}
+
+std::shared_ptr<PointerBase> ParseSkillTxt::GetPointer(const RuneSkillData& dt) {
+    if (auto it = PointerDic.find(dt.SkillId()); it != PointerDic.end()) return it->second;
+    std::shared_ptr<PointerBase> pointer;
+    switch (dt.SkillType()) {
+        case data::RuneSkillType::Area:
+            pointer = std::make_shared<Pointer_Area>();
+            break;
+        case data::RuneSkillType::Appoint:
+            pointer = std::make_shared<Pointer_Appoint>();
+            break;
+        case data::RuneSkillType::Special:
+            pointer = std::make_shared<Pointer_Special>();
+            break;
+        default:
+            pointer = std::make_shared<Pointer_Fly>();
+            break;
+    }
+    pointer->CreatePointer(characters::PlayerCtrl::LocalPlayerInstance(), dt);
+    PointerDic.emplace(dt.SkillId(), pointer);
+    return pointer;
+}
+
+}  // namespace skills
