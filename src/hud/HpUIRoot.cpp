@@ -53,6 +53,10 @@ engine::Transform* FollowTarget::Target() {
     return go ? &go->transform() : nullptr;
 }
 
-void RegisterHudComponents() { engine::ComponentRegistry::Register<PlayerButtonEventReg>(PlayerButtonEventReg::kTypeName); }
+void RegisterHudComponents() {
+    engine::ComponentRegistry::Register<PlayerButtonEventReg>(PlayerButtonEventReg::kTypeName);
+    engine::ComponentRegistry::Register<HpUIRoot>("HpUIRoot");
+    engine::ComponentRegistry::Register<FollowTarget>("FollowTarget");
+}
 
 }  // namespace hud
