@@ -104,7 +104,9 @@ void PlayerCtrl::Init() {
 }
 
 void PlayerCtrl::CreateSpeedDownArea(const std::string& /*name*/, const engine::Vec3& pos) {
-    if (engine::GameObject* area = battle::GamePool::instance() ? battle::GamePool::instance()->GetGO("2003_1", true) : nullptr) area->transform().SetPosition(pos);
+    if (engine::GameObject* area =
+            battle::GamePool::instance() ? battle::GamePool::instance()->GetGO("2003_1", true) : nullptr)
+        area->transform().SetPosition(pos);
 }
 
 void PlayerCtrl::AI_Init() {
@@ -120,8 +122,9 @@ void PlayerCtrl::AI_Init() {
         _wponComponent->Init(this, _ppData->WeaponId);
     } else {
         _wponComponent.reset();
-        engine::Debug::LogError("WeaponList: no row with id " + std::to_string(_ppData->WeaponId) + " for hero " +
-                                _ownerID + " (model " + std::to_string(_ppData->ModelId) + "); the hero has no weapon");
+        engine::Debug::LogError("WeaponList: no row with id " + std::to_string(_ppData->WeaponId) +
+                                " for hero " + _ownerID + " (model " + std::to_string(_ppData->ModelId) +
+                                "); the hero has no weapon");
     }
     CharacterBaseCtrl::AI_Init();
 }
@@ -223,7 +226,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     const bool mine = OwnedHere(gameObject());
     // 4-6
     _maxOccupation = 10000;
-    if (engine::GameObject* body = characterAni.Get()) body->transform().SetLocalPosition({0.0f, -0.834f, 0.0f});
+    if (engine::GameObject* body = characterAni.Get())
+        body->transform().SetLocalPosition({0.0f, -0.834f, 0.0f});
     if (mine && !_isRobot)
         if (core::MgrMusic* music = core::MgrMusic::Instance()) music->BGMPlay(4, 1.0f);
     Init();
@@ -231,7 +235,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     // 7-9: the record in the room.
     std::optional<std::string> text;
     if (net::Room* room = net::Network::CurrentRoom())
-        text = match::RoomDataExtensions::GetJson(*room, std::string(match::RoomDataExtensions::ID_Tick) + _ownerID);
+        text = match::RoomDataExtensions::GetJson(*room,
+                                                  std::string(match::RoomDataExtensions::ID_Tick) + _ownerID);
     if (!text || text->empty()) {
         engine::Debug::LogError(std::string(kNoRecordError) + _ownerID);
         co_return;
@@ -259,7 +264,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     playerExp = lastExp = _ppData->PlayerExp;
     playerScore = lastScore = _ppData->PlayerScore;
     // 11
-    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance()) _ppData->NameColor = mgr->GetNameColor();
+    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance())
+        _ppData->NameColor = mgr->GetNameColor();
     // 13: a robot's walking speed uses the level it has at this point (the template's).
     _isRobot = _ppData->isRobot;
     if (_isRobot && roomType != kRoomGuide)
@@ -287,7 +293,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
         if (roomType == kRoomGuide) _isRobot = true;
     }
     // 19
-    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance()) effectStay_T = mgr->EffectStay_T.Get();
+    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance())
+        effectStay_T = mgr->EffectStay_T.Get();
     for (int i = 0; i < 20; ++i) _playerStateNum[static_cast<size_t>(i)] = 0;
     if (AreaNumber != 0)
         if (hud::HpItem* bar = Hp()) bar->Active(false);
@@ -304,9 +311,11 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     if (mine) {
         if (_isRobot) {
             PlayerCtrl* local = LocalPlayerInstance();
-            if (guideLevel <= 1 && local && SideID() == local->SideID()) RefreshPlayerStateTo(PlayerState::Invincible);
+            if (guideLevel <= 1 && local && SideID() == local->SideID())
+                RefreshPlayerStateTo(PlayerState::Invincible);
             battle::MyGameManager* mgr = battle::MyGameManager::Instance();
-            if (guideLevel <= 1 && mgr && mgr->GuideLevel() >= 8) RefreshPlayerStateTo(PlayerState::Invincible);
+            if (guideLevel <= 1 && mgr && mgr->GuideLevel() >= 8)
+                RefreshPlayerStateTo(PlayerState::Invincible);
         } else {
             if (engine::GameObject* search = search_T.Get())
                 search->AddComponent<hud::SearchSystem>()->BeginSearch(this, &search->transform());
@@ -365,7 +374,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     StartCoroutine(DelayAddOneTeamPlayer());
     if (hud::HpItem* bar = Hp()) {
         float t = 9999.0f;
-        if (_skillComponent && _skillComponent->SkillEntities().size() >= 2) t = _skillComponent->SkillEntities()[1]->CDTime;
+        if (_skillComponent && _skillComponent->SkillEntities().size() >= 2)
+            t = _skillComponent->SkillEntities()[1]->CDTime;
         bar->Init(this, t);
     }
     // 31: a level-up card serves the local player's own battle, not every robot's set-up.
@@ -394,7 +404,8 @@ engine::Routine PlayerCtrl::DelayAddOneTeamPlayer() {
 }
 
 void PlayerCtrl::OnDisable() {
-    if (sceneLoadedToken && engine::Engine::Current()) engine::Engine::Get().scenes().RemoveSceneLoaded(sceneLoadedToken);
+    if (sceneLoadedToken && engine::Engine::Current())
+        engine::Engine::Get().scenes().RemoveSceneLoaded(sceneLoadedToken);
     sceneLoadedToken = 0;
     if (hud::HpItem* bar = Hp()) bar->Active(false);
 }

@@ -74,7 +74,7 @@ public:
     std::string lastScoreStr;
     std::vector<float> flagTimeList;  // one 0 per capture flag
     bool onRebornHide = false;
-    bool addPlayerDataDown = false;   // registered in the room registry
+    bool addPlayerDataDown = false;  // registered in the room registry
     float CustomMaxFxScale = 3.5f;
     float InitPressTime = 0.0f, PressTime = 0.0f;
     float Gravity = 10.0f;

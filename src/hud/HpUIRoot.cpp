@@ -15,7 +15,9 @@ void HpItem::Init(characters::CharacterBaseCtrl* c, float moveSkillCdTime) {
     shown = true;
 }
 
-void HpItem::ClearData() { engine::Destroy(&gameObject()); }
+void HpItem::ClearData() {
+    engine::Destroy(&gameObject());
+}
 
 HpItem* HpUIRoot::Get(const std::string& playerID) {
     if (!instance) engine::GameObject::Create("HpUIRoot")->AddComponent<HpUIRoot>();

@@ -26,8 +26,8 @@ protected:
         for (int id = 1; id <= 8; ++id) {
             char name[16];
             std::snprintf(name, sizeof name, "Hero_%03d", id);
-            rows += std::string(id > 1 ? "," : "") + "{\"Id\":" + std::to_string(id) + ",\"ModelName\":\"" + name +
-                    "\",\"WeaponId\":" + std::to_string(id) + "}";
+            rows += std::string(id > 1 ? "," : "") + "{\"Id\":" + std::to_string(id) + ",\"ModelName\":\"" +
+                    name + "\",\"WeaponId\":" + std::to_string(id) + "}";
         }
         models.Add(rows + "]");
         auto& weapons = data::RefWeaponList::Instance();

@@ -47,7 +47,8 @@ TEST_F(ShippedScenesTest, MatchScenesAndTheTutorialArenaBuildWithWhatTheManagerE
         for (const auto& seat : seats) {
             ASSERT_TRUE(seat);
             const engine::Vec3 p = seat->transform().position();
-            distinct.insert({static_cast<int>(std::lround(p.x * 10)), static_cast<int>(std::lround(p.z * 10))});
+            distinct.insert(
+                {static_cast<int>(std::lround(p.x * 10)), static_cast<int>(std::lround(p.z * 10))});
             // Every seat lies within the arena's standing area.
             EXPECT_LT(std::hypot(p.x, p.z), 11.0f);
         }

@@ -33,7 +33,9 @@ protected:
     }
     battle::MyGameManager& Manager() { return *battle::MyGameManager::Instance(); }
     engine::Vec3 Seat(int i) {
-        return battle::MyGameMgr_Extensions::GetRebornPositionList(Manager())[static_cast<size_t>(i)]->transform().position();
+        return battle::MyGameMgr_Extensions::GetRebornPositionList(Manager())[static_cast<size_t>(i)]
+            ->transform()
+            .position();
     }
 };
 
