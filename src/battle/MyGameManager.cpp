@@ -232,10 +232,10 @@ engine::Routine MyGameManager::BeginCreateRobot() {
     }
 }
 
-void MyGameManager::CreateOneRobot(const std::string& id, bool /*needmove*/, bool /*isGuid*/,
+void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/, bool /*isGuid*/,
                                    int /*_index*/) {
     net::Room* room = net::Network::CurrentRoom();
-    const std::string key = std::string(match::RoomDataExtensions::ID_Tick) + id;
+    const std::string key = std::string(match::RoomDataExtensions::ID_Tick) + robotId;
     std::optional<std::string> text;
     if (room) text = match::RoomDataExtensions::GetJson(*room, key);
     core::JsonValue parsed;

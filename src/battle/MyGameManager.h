@@ -51,7 +51,7 @@ public:
     // ---- spawning
     engine::Routine CreateOne(bool needRandom);
     void BeginCreate();
-    void CreateOneRobot(const std::string& id, bool needmove, bool isGuid, int _index);
+    void CreateOneRobot(const std::string& robotId, bool needmove, bool isGuid, int _index);
     engine::Vec3 GetRandomPos(int group);
     engine::Vec3 GetRandomPos2(int seat);
     engine::Quat GetRandomRotation2(int seat);

@@ -78,7 +78,7 @@ public:
 
     // ---- the room's view of the character
     const std::string& OwnerID() const override { return _ownerID; }
-    void SetOwnerID(std::string id) { _ownerID = std::move(id); }
+    void SetOwnerID(std::string ownerId) { _ownerID = std::move(ownerId); }
     bool HasDead() const override { return _hasDead; }
     void SetHasDead(bool value) { _hasDead = value; }
     int SideID() const override { return _ppData->TeamID; }

@@ -189,7 +189,7 @@ void PlayerCtrl::InitPlayerSkill() {
     // The hero's skill list (rune skills, weapon skill, move skill, first skill id); the
     // entity kinds and the numbered skill events are still to come.
     std::vector<std::string> ids;
-    for (const std::string& id : _ppData->RuneSkillIDList) ids.push_back(id);
+    for (const std::string& runeId : _ppData->RuneSkillIDList) ids.push_back(runeId);
     if (!_ppData->SkillIDList.empty()) ids.push_back(std::to_string(_ppData->SkillIDList.front()));
     if (OwnedHere(gameObject()))
         _skillComponent = std::make_unique<skills::SkillComponent_Normal>();
@@ -198,9 +198,9 @@ void PlayerCtrl::InitPlayerSkill() {
     _skillComponent->Init(this, std::move(ids));
 }
 
-void PlayerCtrl::InitBaseHeroPassiveSkillByID(int id) {
+void PlayerCtrl::InitBaseHeroPassiveSkillByID(int passiveId) {
     // Id 0 attaches nothing.
-    (void)id;
+    (void)passiveId;
 }
 
 engine::Routine PlayerCtrl::addObjectInSceneLoaded() {

@@ -95,7 +95,7 @@ private:
     engine::Routine IE_FirstFrame();
     engine::Routine DelayAddOneTeamPlayer();
     void InitPlayerSkill();
-    void InitBaseHeroPassiveSkillByID(int id);
+    void InitBaseHeroPassiveSkillByID(int passiveId);
     void CalculateCustomAdd_Player() {}
     void RefreshLevelInfo(int level);
     void AddWings() {}

@@ -73,7 +73,9 @@ TEST_F(SpawningTest, LocalHeroThenOneRobotEveryFifthOfASecondFromTheirRecords) {
     for (size_t i = 0; i < L().RobotIDs.size(); ++i) {
         const std::string& id = L().RobotIDs[i];
         ASSERT_TRUE(spawnedAt.count(id)) << id;
-        if (previous >= 0) EXPECT_NEAR(spawnedAt[id] - previous, 0.2, 1.0 / 30.0) << id;
+        if (previous >= 0) {
+            EXPECT_NEAR(spawnedAt[id] - previous, 0.2, 1.0 / 30.0) << id;
+        }
         previous = spawnedAt[id];
         auto text = Ext::GetJson(*room, "ID_" + id);
         ASSERT_TRUE(text);
