@@ -1,5 +1,6 @@
 #include "Boot.h"
 
+#include "battle/MyGameManager.h"
 #include "core/audio/MgrMusic.h"
 #include "engine/Assets.h"
 #include "engine/Device.h"
@@ -68,6 +69,7 @@ void RegisterAllComponents() {
     hud::CustomDepth::Register();
     lobby::EventTriggerListener::Register();
     core::MgrMusic::Register();
+    battle::RegisterBattleComponents();
 }
 
 int Run(const RunOptions& options) {

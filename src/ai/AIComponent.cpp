@@ -16,7 +16,8 @@ void AIComponent::Init(characters::CharacterBaseCtrl* character) {
     auto* mgr = battle::GameModeManager::Instance();
     auto* mode = mgr ? mgr->GameMode() : nullptr;
     Pause = !(mode && mode->ModeState1() == battle::ModeState::Start);
-    onModeState = core::Callback<battle::ModeState>([this](battle::ModeState state) { Pause = state != battle::ModeState::Start; });
+    onModeState = core::Callback<battle::ModeState>(
+        [this](battle::ModeState state) { Pause = state != battle::ModeState::Start; });
     if (auto* notify = character->Notify()) notify->add(core::ModeMsg::GameModeStateChange, onModeState);
 }
 

@@ -37,7 +37,8 @@ std::string TemplateName(const std::string& path) {
 }
 
 bool SeatedRoom(int roomType) {
-    return roomType == 3 || roomType == 4 || roomType == 8 || roomType == 9 || roomType == 10 || roomType == 11;
+    return roomType == 3 || roomType == 4 || roomType == 8 || roomType == 9 || roomType == 10 ||
+           roomType == 11;
 }
 
 engine::Color Rgb(int r, int g, int b) {
@@ -76,8 +77,9 @@ void InstallLaunchHooks() {
 }  // namespace
 
 MyGameManager::MyGameManager() {
-    ColorList = {Rgb(243, 108, 33), Rgb(0, 154, 214), Rgb(105, 80, 161), Rgb(127, 184, 14), Rgb(215, 19, 69),
-                 Rgb(255, 230, 0),  Rgb(132, 51, 31), Rgb(29, 149, 63),  Rgb(239, 91, 156), Rgb(36, 104, 162)};
+    ColorList = {Rgb(243, 108, 33), Rgb(0, 154, 214), Rgb(105, 80, 161), Rgb(127, 184, 14),
+                 Rgb(215, 19, 69),  Rgb(255, 230, 0), Rgb(132, 51, 31),  Rgb(29, 149, 63),
+                 Rgb(239, 91, 156), Rgb(36, 104, 162)};
     RegisterRpc(Method_DropArea, &MyGameManager::DropArea);
     RegisterRpc(Method_RefreshGameTime, &MyGameManager::RefreshGameTime);
 }
@@ -104,14 +106,16 @@ void MyGameManager::Start() {
     if (playerPrefabList.empty()) {
         core::DebugGame::LogError("MyGameManager: the hero template list is empty");
     } else if (characters::PlayerCtrl::LocalPlayerInstance()) {
-        core::DebugGame::Log("Ignoring scene load for " + engine::Engine::Get().scenes().GetActiveScene().name);
+        core::DebugGame::Log("Ignoring scene load for " +
+                             engine::Engine::Get().scenes().GetActiveScene().name);
     } else if (!launch || !launch->onReconnect) {
         StartCoroutine("CreateOne", CreateOne(false));
     }
     if (launch) launch->BeginGameTimeCountDown(nullptr, nullptr);
     const int roomType = BattleProfile::RoomType();
     if (roomType >= 8 && roomType <= 11)
-        if (engine::GameObject* modeTime = MyGameMgr_Extensions::GetNewModeTimeText(*this)) modeTime->SetActive(true);
+        if (engine::GameObject* modeTime = MyGameMgr_Extensions::GetNewModeTimeText(*this))
+            modeTime->SetActive(true);
     if (BattleProfile::IsOpenGuide() && BattleProfile::GuideLevel() <= 2) UpdateLocalGuide(1);
 }
 
@@ -127,7 +131,9 @@ void MyGameManager::OnDestroy() {
     if (_instance.Get() == this) _instance = nullptr;
 }
 
-void MyGameManager::UpdateOfflineMs() { pingValue = core::RandomTool::Range(20, 53); }
+void MyGameManager::UpdateOfflineMs() {
+    pingValue = core::RandomTool::Range(20, 53);
+}
 
 std::string MyGameManager::TemplateForModel(int modelId) const {
     const data::ModelData* model = data::RefModelList::Instance().GetDataByID(modelId);
@@ -160,8 +166,8 @@ engine::Routine MyGameManager::CreateOne(bool needRandom) {
     if (launch) {
         std::optional<std::string> text;
         if (room)
-            text = match::RoomDataExtensions::GetJson(*room, std::string(match::RoomDataExtensions::ID_Tick) +
-                                                                 BattleProfile::PlayerID());
+            text = match::RoomDataExtensions::GetJson(
+                *room, std::string(match::RoomDataExtensions::ID_Tick) + BattleProfile::PlayerID());
         core::JsonValue json;
         bool ok = text && !text->empty();
         if (ok) {
@@ -203,7 +209,8 @@ engine::Routine MyGameManager::CreateOne(bool needRandom) {
     } else {
         co_return;  // room types 5, 6, 7 and others spawn no local hero
     }
-    if (characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, false)) pc->SetOwnerID(BattleProfile::PlayerID());
+    if (characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, false))
+        pc->SetOwnerID(BattleProfile::PlayerID());
 }
 
 void MyGameManager::BeginCreate() {
@@ -225,9 +232,10 @@ engine::Routine MyGameManager::BeginCreateRobot() {
     }
 }
 
-void MyGameManager::CreateOneRobot(const std::string& id, bool /*needmove*/, bool /*isGuid*/, int /*_index*/) {
+void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/, bool /*isGuid*/,
+                                   int /*_index*/) {
     net::Room* room = net::Network::CurrentRoom();
-    const std::string key = std::string(match::RoomDataExtensions::ID_Tick) + id;
+    const std::string key = std::string(match::RoomDataExtensions::ID_Tick) + robotId;
     std::optional<std::string> text;
     if (room) text = match::RoomDataExtensions::GetJson(*room, key);
     core::JsonValue parsed;
@@ -254,7 +262,8 @@ void MyGameManager::CreateOneRobot(const std::string& id, bool /*needmove*/, boo
     match::PlayerPrivateData record(doc);
     const std::string path = TemplateForModel(record.ModelId);
     if (path.empty()) {
-        engine::Debug::LogError("MyGameManager: no hero template for model " + std::to_string(record.ModelId));
+        engine::Debug::LogError("MyGameManager: no hero template for model " +
+                                std::to_string(record.ModelId));
         return;
     }
     const int roomType = BattleProfile::RoomType();
@@ -387,7 +396,8 @@ void RegisterBattleComponents() {
     engine::ComponentRegistry::Register<GameModeManager>(GameModeManager::kTypeName);
     engine::ComponentRegistry::Register<MyGameMgr_Extensions_Lava>(MyGameMgr_Extensions_Lava::kTypeName);
     engine::ComponentRegistry::Register<MyGameMgr_Extensions_Normal>(MyGameMgr_Extensions_Normal::kTypeName);
-    engine::ComponentRegistry::Register<MyGameMgr_Extensions_LavaGuide>(MyGameMgr_Extensions_LavaGuide::kTypeName);
+    engine::ComponentRegistry::Register<MyGameMgr_Extensions_LavaGuide>(
+        MyGameMgr_Extensions_LavaGuide::kTypeName);
     engine::ComponentRegistry::Register<MyGameMgr_Extensions_Team>(MyGameMgr_Extensions_Team::kTypeName);
     characters::PlayerCtrl::Register();
     hud::RegisterHudComponents();

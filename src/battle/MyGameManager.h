@@ -51,7 +51,7 @@ public:
     // ---- spawning
     engine::Routine CreateOne(bool needRandom);
     void BeginCreate();
-    void CreateOneRobot(const std::string& id, bool needmove, bool isGuid, int _index);
+    void CreateOneRobot(const std::string& robotId, bool needmove, bool isGuid, int _index);
     engine::Vec3 GetRandomPos(int group);
     engine::Vec3 GetRandomPos2(int seat);
     engine::Quat GetRandomRotation2(int seat);
@@ -78,11 +78,11 @@ public:
 
     engine::Ref<engine::GameObject> EffectStay_T;  // shared holder of effects that stay
     engine::Ref<engine::GameObject> Canvas_T;
-    std::vector<std::string> playerPrefabList;     // hero template paths; a template's name is its last part
-    std::vector<engine::Color> ColorList;          // name colours still free
+    std::vector<std::string> playerPrefabList;  // hero template paths; a template's name is its last part
+    std::vector<engine::Color> ColorList;       // name colours still free
     bool _notLeaveRoom = false;
     bool LookAds = false;
-    GameModeManager* GameMode = nullptr;           // found or made at creation
+    GameModeManager* GameMode = nullptr;  // found or made at creation
 
 protected:
     void Awake() override;
@@ -94,8 +94,8 @@ protected:
 private:
     engine::Routine BeginCreateRobot();
     void UpdateOfflineMs();
-    characters::PlayerCtrl* SpawnHero(const std::string& path, const engine::Vec3& pos, const engine::Quat& rot,
-                                      bool roomObject);
+    characters::PlayerCtrl* SpawnHero(const std::string& path, const engine::Vec3& pos,
+                                      const engine::Quat& rot, bool roomObject);
 
     static inline engine::Ref<MyGameManager> _instance;
     std::vector<engine::Ref<characters::PlayerCtrl>> spawned;

@@ -14,7 +14,8 @@ void MyGameMgr_Extensions_Lava::ApplyFields(const engine::FieldReader& fields) {
 
 void MyGameMgr_Extensions_Normal::ApplyFields(const engine::FieldReader& fields) {
     rebornPosTransList.clear();
-    for (engine::GameObject* seat : FieldObjects(*this, fields, "rebornPosTransList")) rebornPosTransList.emplace_back(seat);
+    for (engine::GameObject* seat : FieldObjects(*this, fields, "rebornPosTransList"))
+        rebornPosTransList.emplace_back(seat);
     rankPanelIsOpen = fields.Bool("rankPanelIsOpen", rankPanelIsOpen);
 }
 
@@ -33,7 +34,8 @@ engine::GameObject* MyGameMgr_Extensions::GetWarlockTimeText(const MyGameManager
     return h ? h->WarlockTimeText.Get() : nullptr;
 }
 
-std::vector<engine::Ref<engine::GameObject>> MyGameMgr_Extensions::GetRebornPositionList(const MyGameManager&) {
+std::vector<engine::Ref<engine::GameObject>> MyGameMgr_Extensions::GetRebornPositionList(
+    const MyGameManager&) {
     auto* h = MyGameMgr_Extensions_Normal::instance();
     return h ? h->rebornPosTransList : std::vector<engine::Ref<engine::GameObject>>{};
 }
@@ -43,7 +45,8 @@ std::vector<RebornPosition> MyGameMgr_Extensions::GetTeamRebornPositionList(cons
     return h ? h->teamRebornPositionList : std::vector<RebornPosition>{};
 }
 
-std::vector<engine::Ref<engine::GameObject>> MyGameMgr_Extensions::GetTowerCountTextList(const MyGameManager&) {
+std::vector<engine::Ref<engine::GameObject>> MyGameMgr_Extensions::GetTowerCountTextList(
+    const MyGameManager&) {
     auto* h = MyGameMgr_Extensions_Team::instance();
     return h ? h->towerCountTextList : std::vector<engine::Ref<engine::GameObject>>{};
 }

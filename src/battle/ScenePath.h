@@ -42,7 +42,8 @@ inline engine::GameObject* FieldObject(const engine::Component& from, const engi
     return fields.Object(key);
 }
 
-inline std::vector<engine::GameObject*> FieldObjects(const engine::Component& from, const engine::FieldReader& fields,
+inline std::vector<engine::GameObject*> FieldObjects(const engine::Component& from,
+                                                     const engine::FieldReader& fields,
                                                      std::string_view key) {
     std::vector<engine::GameObject*> out;
     for (const std::string& path : fields.Strings(key)) {
@@ -51,7 +52,8 @@ inline std::vector<engine::GameObject*> FieldObjects(const engine::Component& fr
         if (go)
             out.push_back(go);
         else
-            engine::Debug::LogError(fields.Context() + ": field '" + std::string(key) + "' names no object \"" + path + "\"");
+            engine::Debug::LogError(fields.Context() + ": field '" + std::string(key) +
+                                    "' names no object \"" + path + "\"");
     }
     return out;
 }

@@ -25,20 +25,24 @@ CharacterBaseCtrl::CharacterBaseCtrl()
 
 CharacterBaseCtrl::~CharacterBaseCtrl() = default;
 
-hud::HpItem* CharacterBaseCtrl::Hp() const { return dynamic_cast<hud::HpItem*>(_hp.Get()); }
+hud::HpItem* CharacterBaseCtrl::Hp() const {
+    return dynamic_cast<hud::HpItem*>(_hp.Get());
+}
 
 bool CharacterBaseCtrl::CanMove() const {
     if (_hasDead) return false;
-    for (PlayerState s : {PlayerState::Freeze, PlayerState::Vacuum, PlayerState::Sprint, PlayerState::HaulToPosition,
-                          PlayerState::Jump, PlayerState::Imprison, PlayerState::Stun, PlayerState::HideSkin})
+    for (PlayerState s :
+         {PlayerState::Freeze, PlayerState::Vacuum, PlayerState::Sprint, PlayerState::HaulToPosition,
+          PlayerState::Jump, PlayerState::Imprison, PlayerState::Stun, PlayerState::HideSkin})
         if (On(_playerStateNum, s)) return false;
     return true;
 }
 
 bool CharacterBaseCtrl::CanAttack() const {
     if (_hasDead || isAttack) return false;
-    for (PlayerState s : {PlayerState::Freeze, PlayerState::Vacuum, PlayerState::Sprint, PlayerState::HaulToPosition,
-                          PlayerState::Jump, PlayerState::Silent, PlayerState::Stun})
+    for (PlayerState s :
+         {PlayerState::Freeze, PlayerState::Vacuum, PlayerState::Sprint, PlayerState::HaulToPosition,
+          PlayerState::Jump, PlayerState::Silent, PlayerState::Stun})
         if (On(_playerStateNum, s)) return false;
     return true;
 }
@@ -85,11 +89,14 @@ engine::Routine CharacterBaseCtrl::rebornStateAdd() {
     co_await engine::WaitForSeconds(3.0f);
 }
 
-void CharacterBaseCtrl::BreakIfInvisible() { _buffManager->RemoveBuffByType(skills::SkillEffectType::Invisible); }
+void CharacterBaseCtrl::BreakIfInvisible() {
+    _buffManager->RemoveBuffByType(skills::SkillEffectType::Invisible);
+}
 
 bool CharacterBaseCtrl::HasDebuff() const {
-    for (PlayerState s : {PlayerState::EffectSeftDeceleration, PlayerState::Freeze, PlayerState::Haul,
-                          PlayerState::Shoving, PlayerState::Silent, PlayerState::BeDamageInCrease, PlayerState::Dot})
+    for (PlayerState s :
+         {PlayerState::EffectSeftDeceleration, PlayerState::Freeze, PlayerState::Haul, PlayerState::Shoving,
+          PlayerState::Silent, PlayerState::BeDamageInCrease, PlayerState::Dot})
         if (On(_playerStateNum, s)) return true;
     return false;
 }
@@ -115,17 +122,21 @@ void CharacterBaseCtrl::SkillEffectSelfCheck(const std::vector<skills::SkillEffe
     if (!view || !view->IsMine()) return;
     for (const skills::SkillEffect& e : seList) {
         if (e.buffTarget == skills::SkillEffect::BuffTargetType::Beatker) continue;
-        Base_RPC_BuffAdd(net::RpcTarget::All, e.skillId + "_" + std::to_string(static_cast<int>(e.effectType)),
-                         e.ToTransport());
+        Base_RPC_BuffAdd(net::RpcTarget::All,
+                         e.skillId + "_" + std::to_string(static_cast<int>(e.effectType)), e.ToTransport());
     }
 }
 
 void CharacterBaseCtrl::Base_RPC_BuffAdd(net::RpcTarget target, const std::string& buffID,
                                          const std::string& jsonStr) {
-    if (_netSycn) _netSycn->SendRpcToServer(Method_RPC_BuffAdd, target, net::RpcArgs{net::RpcValue(buffID), net::RpcValue(jsonStr)});
+    if (_netSycn)
+        _netSycn->SendRpcToServer(Method_RPC_BuffAdd, target,
+                                  net::RpcArgs{net::RpcValue(buffID), net::RpcValue(jsonStr)});
 }
 
-void CharacterBaseCtrl::Update() { _buffManager->OnUpdate(); }
+void CharacterBaseCtrl::Update() {
+    _buffManager->OnUpdate();
+}
 
 engine::GameObject* CharacterBaseCtrl::FindChild(const std::string& path) const {
     if (path.empty()) return nullptr;

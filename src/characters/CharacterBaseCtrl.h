@@ -78,7 +78,7 @@ public:
 
     // ---- the room's view of the character
     const std::string& OwnerID() const override { return _ownerID; }
-    void SetOwnerID(std::string id) { _ownerID = std::move(id); }
+    void SetOwnerID(std::string ownerId) { _ownerID = std::move(ownerId); }
     bool HasDead() const override { return _hasDead; }
     void SetHasDead(bool value) { _hasDead = value; }
     int SideID() const override { return _ppData->TeamID; }
@@ -144,32 +144,33 @@ public:
                           engine::GameObject* /*shoter*/, float /*thrust*/) {}
     virtual void OnReborn() {}
     virtual void Base_AddBlood(int /*add*/, bool /*dontShowMaterial*/) {}
-    virtual void Base_RPC_BuffAdd(net::RpcTarget target, const std::string& buffID, const std::string& jsonStr);
+    virtual void Base_RPC_BuffAdd(net::RpcTarget target, const std::string& buffID,
+                                  const std::string& jsonStr);
     virtual void Base_RefreshState(bool /*attacking*/) {}
 
     // ---- record (defaults as on construction)
-    bool InitDown = false;     // set-up finished: buffs and received damage wait until then
-    bool TestAI = false;       // test robots: the AI's per-frame updates do nothing
+    bool InitDown = false;  // set-up finished: buffs and received damage wait until then
+    bool TestAI = false;    // test robots: the AI's per-frame updates do nothing
     int health = 100;
     int maxhealth = 100;
     float accumulationDamage = 2.0f;
-    float moveSpeed = 0.0f;            // plain value the subclasses set; not used for movement
-    float moveSpeedDefault = 3.9f;     // base speed, units per second
-    float _initSpeed = 3.0f;           // speed factor of forced moves
-    float _beAttackTime = 0.0f;        // game time of the last hit, seconds
-    engine::Vec2 lastDir{0.0f};        // last joystick direction
+    float moveSpeed = 0.0f;         // plain value the subclasses set; not used for movement
+    float moveSpeedDefault = 3.9f;  // base speed, units per second
+    float _initSpeed = 3.0f;        // speed factor of forced moves
+    float _beAttackTime = 0.0f;     // game time of the last hit, seconds
+    engine::Vec2 lastDir{0.0f};     // last joystick direction
     engine::Vec3 _lastDirV3{0.0f};
     bool canMoveButRotate = false;
-    bool isAttack = false;             // in a cast; blocks CanAttack
-    bool InUnsafeArea = false;         // standing in the lava volume
-    int AIConfigId = 0;                // robot AI configuration row; 0 draws one
-    int AiLevel = 5;                   // robot level 1..5
-    std::string RuneSkillId;           // main skill id of the last skill that hit
-    int skillCount = 0;                // makes victim-side buff ids unique
+    bool isAttack = false;      // in a cast; blocks CanAttack
+    bool InUnsafeArea = false;  // standing in the lava volume
+    int AIConfigId = 0;         // robot AI configuration row; 0 draws one
+    int AiLevel = 5;            // robot level 1..5
+    std::string RuneSkillId;    // main skill id of the last skill that hit
+    int skillCount = 0;         // makes victim-side buff ids unique
     std::vector<std::string> ReflectionSkills;
-    engine::Ref<engine::GameObject> effectStay_T;      // parent of free-standing effects
-    engine::Ref<engine::GameObject> characterAni;      // the animated body (template)
-    engine::Ref<engine::GameObject> bulletShotPoint_T; // where projectiles leave (template)
+    engine::Ref<engine::GameObject> effectStay_T;       // parent of free-standing effects
+    engine::Ref<engine::GameObject> characterAni;       // the animated body (template)
+    engine::Ref<engine::GameObject> bulletShotPoint_T;  // where projectiles leave (template)
 
 protected:
     void Awake() override;

@@ -106,7 +106,9 @@ void PlayerCtrl::Init() {
 }
 
 void PlayerCtrl::CreateSpeedDownArea(const std::string& /*name*/, const engine::Vec3& pos) {
-    if (engine::GameObject* area = battle::GamePool::instance() ? battle::GamePool::instance()->GetGO("2003_1", true) : nullptr) area->transform().SetPosition(pos);
+    if (engine::GameObject* area =
+            battle::GamePool::instance() ? battle::GamePool::instance()->GetGO("2003_1", true) : nullptr)
+        area->transform().SetPosition(pos);
 }
 
 void PlayerCtrl::AI_Init() {
@@ -122,8 +124,9 @@ void PlayerCtrl::AI_Init() {
         _wponComponent->Init(this, _ppData->WeaponId);
     } else {
         _wponComponent.reset();
-        engine::Debug::LogError("WeaponList: no row with id " + std::to_string(_ppData->WeaponId) + " for hero " +
-                                _ownerID + " (model " + std::to_string(_ppData->ModelId) + "); the hero has no weapon");
+        engine::Debug::LogError("WeaponList: no row with id " + std::to_string(_ppData->WeaponId) +
+                                " for hero " + _ownerID + " (model " + std::to_string(_ppData->ModelId) +
+                                "); the hero has no weapon");
     }
     CharacterBaseCtrl::AI_Init();
 }
@@ -188,7 +191,7 @@ void PlayerCtrl::InitPlayerSkill() {
     // The hero's skill list (rune skills, weapon skill, move skill, first skill id); the
     // entity kinds and the numbered skill events are still to come.
     std::vector<std::string> ids;
-    for (const std::string& id : _ppData->RuneSkillIDList) ids.push_back(id);
+    for (const std::string& runeId : _ppData->RuneSkillIDList) ids.push_back(runeId);
     if (!_ppData->SkillIDList.empty()) ids.push_back(std::to_string(_ppData->SkillIDList.front()));
     if (OwnedHere(gameObject()))
         _skillComponent = std::make_unique<skills::SkillComponent_Normal>();
@@ -197,9 +200,9 @@ void PlayerCtrl::InitPlayerSkill() {
     _skillComponent->Init(this, std::move(ids));
 }
 
-void PlayerCtrl::InitBaseHeroPassiveSkillByID(int id) {
+void PlayerCtrl::InitBaseHeroPassiveSkillByID(int passiveId) {
     // Id 0 attaches nothing.
-    (void)id;
+    (void)passiveId;
 }
 
 engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
@@ -225,7 +228,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     const bool mine = OwnedHere(gameObject());
     // 4-6
     _maxOccupation = 10000;
-    if (engine::GameObject* body = characterAni.Get()) body->transform().SetLocalPosition({0.0f, -0.834f, 0.0f});
+    if (engine::GameObject* body = characterAni.Get())
+        body->transform().SetLocalPosition({0.0f, -0.834f, 0.0f});
     if (mine && !_isRobot)
         if (core::MgrMusic* music = core::MgrMusic::Instance()) music->BGMPlay(4, 1.0f);
     Init();
@@ -233,7 +237,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     // 7-9: the record in the room.
     std::optional<std::string> text;
     if (net::Room* room = net::Network::CurrentRoom())
-        text = match::RoomDataExtensions::GetJson(*room, std::string(match::RoomDataExtensions::ID_Tick) + _ownerID);
+        text = match::RoomDataExtensions::GetJson(*room,
+                                                  std::string(match::RoomDataExtensions::ID_Tick) + _ownerID);
     if (!text || text->empty()) {
         engine::Debug::LogError(std::string(kNoRecordError) + _ownerID);
         co_return;
@@ -261,7 +266,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     playerExp = lastExp = _ppData->PlayerExp;
     playerScore = lastScore = _ppData->PlayerScore;
     // 11
-    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance()) _ppData->NameColor = mgr->GetNameColor();
+    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance())
+        _ppData->NameColor = mgr->GetNameColor();
     // 13: a robot's walking speed uses the level it has at this point (the template's).
     _isRobot = _ppData->isRobot;
     if (_isRobot && roomType != kRoomGuide)
@@ -289,7 +295,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
         if (roomType == kRoomGuide) _isRobot = true;
     }
     // 19
-    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance()) effectStay_T = mgr->EffectStay_T.Get();
+    if (battle::MyGameManager* mgr = battle::MyGameManager::Instance())
+        effectStay_T = mgr->EffectStay_T.Get();
     for (int i = 0; i < 20; ++i) _playerStateNum[static_cast<size_t>(i)] = 0;
     if (AreaNumber != 0)
         if (hud::HpItem* bar = Hp()) bar->Active(false);
@@ -306,9 +313,11 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     if (mine) {
         if (_isRobot) {
             PlayerCtrl* local = LocalPlayerInstance();
-            if (guideLevel <= 1 && local && SideID() == local->SideID()) RefreshPlayerStateTo(PlayerState::Invincible);
+            if (guideLevel <= 1 && local && SideID() == local->SideID())
+                RefreshPlayerStateTo(PlayerState::Invincible);
             battle::MyGameManager* mgr = battle::MyGameManager::Instance();
-            if (guideLevel <= 1 && mgr && mgr->GuideLevel() >= 8) RefreshPlayerStateTo(PlayerState::Invincible);
+            if (guideLevel <= 1 && mgr && mgr->GuideLevel() >= 8)
+                RefreshPlayerStateTo(PlayerState::Invincible);
         } else {
             if (engine::GameObject* search = search_T.Get())
                 search->AddComponent<hud::SearchSystem>()->BeginSearch(this, &search->transform());
@@ -396,7 +405,8 @@ engine::Routine PlayerCtrl::DelayAddOneTeamPlayer() {
 }
 
 void PlayerCtrl::OnDisable() {
-    if (sceneLoadedToken && engine::Engine::Current()) engine::Engine::Get().scenes().RemoveSceneLoaded(sceneLoadedToken);
+    if (sceneLoadedToken && engine::Engine::Current())
+        engine::Engine::Get().scenes().RemoveSceneLoaded(sceneLoadedToken);
     sceneLoadedToken = 0;
     if (hud::HpItem* bar = Hp()) bar->Active(false);
 }

@@ -74,7 +74,7 @@ public:
     std::string lastScoreStr;
     std::vector<float> flagTimeList;  // one 0 per capture flag
     bool onRebornHide = false;
-    bool addPlayerDataDown = false;   // registered in the room registry
+    bool addPlayerDataDown = false;  // registered in the room registry
     float CustomMaxFxScale = 3.5f;
     float InitPressTime = 0.0f, PressTime = 0.0f;
     float Gravity = 10.0f;
@@ -95,7 +95,7 @@ private:
     engine::Routine IE_FirstFrame();
     engine::Routine DelayAddOneTeamPlayer();
     void InitPlayerSkill();
-    void InitBaseHeroPassiveSkillByID(int id);
+    void InitBaseHeroPassiveSkillByID(int passiveId);
     void CalculateCustomAdd_Player() {}
     void RefreshLevelInfo(int level);
     void AddWings() {}

@@ -16,7 +16,9 @@ void HpItem::Init(characters::CharacterBaseCtrl* c, float moveSkillCdTime) {
     shown = true;
 }
 
-void HpItem::ClearData() { engine::Destroy(&gameObject()); }
+void HpItem::ClearData() {
+    engine::Destroy(&gameObject());
+}
 
 HpItem* HpUIRoot::Get(const std::string& playerID) {
     if (!instance) engine::GameObject::Create("HpUIRoot")->AddComponent<HpUIRoot>();
@@ -56,6 +58,8 @@ engine::Transform* FollowTarget::Target() {
 
 void RegisterHudComponents() {
     engine::ComponentRegistry::Register<PlayerButtonEventReg>(PlayerButtonEventReg::kTypeName);
+    engine::ComponentRegistry::Register<HpUIRoot>("HpUIRoot");
+    engine::ComponentRegistry::Register<FollowTarget>("FollowTarget");
     FxDuration::Register();
 }
 

@@ -8,12 +8,14 @@ void FightTaskManager::Init(core::EventNotifyBase<uint16_t>* notify) {
     _notify = notify;
     _taskDic.clear();
     if (_notify) {
-        _notify->add(core::ModeMsg::CalculateFightTask, core::Bind(this, &FightTaskManager::CalculateFightTask));
-        _notify->add(core::ModeMsg::CalculateFightTasks, core::Bind(this, &FightTaskManager::CalculateFightTasks));
+        _notify->add(core::ModeMsg::CalculateFightTask,
+                     core::Bind(this, &FightTaskManager::CalculateFightTask));
+        _notify->add(core::ModeMsg::CalculateFightTasks,
+                     core::Bind(this, &FightTaskManager::CalculateFightTasks));
     }
-    for (TaskType t : {TaskType::KillTotal, TaskType::AssistToTal, TaskType::DeadOneGame, TaskType::ScoreOneGame,
-                       TaskType::UseRuneSkillOneGame, TaskType::RankWinner, TaskType::GetSkillsOneGame,
-                       TaskType::UseHookOneGame, TaskType::Match})
+    for (TaskType t : {TaskType::KillTotal, TaskType::AssistToTal, TaskType::DeadOneGame,
+                       TaskType::ScoreOneGame, TaskType::UseRuneSkillOneGame, TaskType::RankWinner,
+                       TaskType::GetSkillsOneGame, TaskType::UseHookOneGame, TaskType::Match})
         _taskDic.emplace(t, TaskList{});
 }
 

@@ -38,7 +38,9 @@ public:
     int ConditionParam() const { return _conditionParam; }
     int Count() const { return _count; }
     void SetCount(int value) { _count = value; }
-    bool CheckCondition(const FightTaskInfoBase& info) const { return _conditionParam == info._conditionParam; }
+    bool CheckCondition(const FightTaskInfoBase& info) const {
+        return _conditionParam == info._conditionParam;
+    }
 
 private:
     TaskType _taskType;

@@ -14,7 +14,8 @@ namespace battle {
 
 void GameModeBasic::Init() {
     _notify = std::make_unique<Notify_t>();
-    _notify->add(core::ModeMsg::GameStart, core::Bind(static_cast<GameModeBase*>(this), &GameModeBase::GameStart));
+    _notify->add(core::ModeMsg::GameStart,
+                 core::Bind(static_cast<GameModeBase*>(this), &GameModeBase::GameStart));
     _taskManger = std::make_unique<FightTaskManager>();
     _taskManger->Init(_notify.get());
 }

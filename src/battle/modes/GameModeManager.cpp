@@ -33,14 +33,16 @@ std::unique_ptr<GameModeBase> GameModeManager::MakeMode(int roomType) {
 
 void GameModeManager::Start() {
     instance = this;
-    if (!core::TimerSystem::Inst()) engine::GameObject::Create("TimerSystem")->AddComponent<core::TimerSystem>();
+    if (!core::TimerSystem::Inst())
+        engine::GameObject::Create("TimerSystem")->AddComponent<core::TimerSystem>();
     InitMode();
 }
 
 void GameModeManager::InitMode() {
     _gameMode = MakeMode(BattleProfile::RoomType());
     _gameMode->Init();
-    if (!GetComponent<skills::SkillTriggerManager>()) gameObject().AddComponent<skills::SkillTriggerManager>();
+    if (!GetComponent<skills::SkillTriggerManager>())
+        gameObject().AddComponent<skills::SkillTriggerManager>();
     skills::ParseSkillTxt::Instance().Init();
 }
 

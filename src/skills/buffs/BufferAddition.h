@@ -10,10 +10,10 @@ namespace skills {
 
 class BufferAddition {
 public:
-    float PlayerHpPer = 0, PlayerSpeedPer = 0, SkillDamagePer = 0, SuckBlood = 0, SkillCriticalPer = 0, SkillCd = 0,
-          DamageReductionValue = 0, BeDamageInCreaseValue = 0, ReflectDamage = 0, ExpSpeed = 0, DamageByHealth = 0,
-          DamageByDebuff = 0, AddSkillSize = 0, AddSkillRange = 0, AddSkillDamage = 0, AddSkillSpeed = 0,
-          AddSkillThrust = 0;
+    float PlayerHpPer = 0, PlayerSpeedPer = 0, SkillDamagePer = 0, SuckBlood = 0, SkillCriticalPer = 0,
+          SkillCd = 0, DamageReductionValue = 0, BeDamageInCreaseValue = 0, ReflectDamage = 0, ExpSpeed = 0,
+          DamageByHealth = 0, DamageByDebuff = 0, AddSkillSize = 0, AddSkillRange = 0, AddSkillDamage = 0,
+          AddSkillSpeed = 0, AddSkillThrust = 0;
 
     void AddFrom(const BufferAddition& o) {
         PlayerHpPer += o.PlayerHpPer;

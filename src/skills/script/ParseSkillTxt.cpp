@@ -34,6 +34,7 @@ ParseSkillTxt& ParseSkillTxt::Instance() {
 }
 
 void ParseSkillTxt::Init() {
+    ++initCount;
     if (!_isInit) {
         specialSkillConfig.Init();
         WeaponSkill.Init();

@@ -32,6 +32,8 @@ public:
     // the passive table; every call clears the passive rows' combination marks and the aim
     // indicators.
     void Init();
+    // How many battle starts have called Init in this process.
+    int InitCount() const { return initCount; }
 
     // Parses the text and stores it under the id, replacing an earlier parse; returns it.
     std::shared_ptr<const SkillTxt> Parse(const std::string& skillId, std::string_view str);
@@ -69,6 +71,7 @@ public:
 
 private:
     ParseSkillTxt() = default;
+    int initCount = 0;
 };
 
 }  // namespace skills
