@@ -2,6 +2,7 @@
 // lobby scene and runs frames; later the match road grows it into a whole played match.
 
 #include "Boot.h"
+#include "SkillCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -26,6 +27,9 @@ std::filesystem::path DefaultProfileDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The skill command parses its own arguments (SkillCommand.cpp).
+    if (argc > 1 && std::string(argv[1]) == "skill") return app::RunSkillCommand(argc - 1, argv + 1);
+
     app::RunOptions options;
     options.profileDir = DefaultProfileDir();
 

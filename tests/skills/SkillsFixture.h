@@ -25,6 +25,24 @@
 
 namespace skilltest {
 
+// A description built in code: one element of the given type, a special action of
+// `maxSteps` steps for Special skills, the cooldown in seconds.
+inline std::shared_ptr<skills::RuneSkillData> CodeSkill(const std::string& id, data::RuneSkillType type,
+                                                        float cd, int elementType = 1, int maxSteps = 1) {
+    std::shared_ptr<data::ActionRuneDataBase> action;
+    if (type == data::RuneSkillType::Special) {
+        auto special = std::make_shared<data::SpecialRuneData>(3001, 0, 0.0f, 1, 1.0f, 1.0f);
+        special->SetMaxSkillStep(maxSteps);
+        action = special;
+    } else {
+        action = std::make_shared<data::ActionRuneDataBase>(type == data::RuneSkillType::Area ? 2001 : 1001);
+    }
+    return std::make_shared<skills::RuneSkillData>(
+        id, std::make_shared<data::ElementRuneData>(0, elementType), std::make_shared<data::BuffRuneData>(),
+        type, data::FunctionType::Damage, skills::DamageType::Fixed, 1.0f, cd, action, nullptr,
+        std::make_shared<data::RuneFxData>(), std::make_shared<data::PropertyRuneData>(), 0);
+}
+
 // The character base alone.
 class Dummy : public characters::CharacterBaseCtrl {
 public:
@@ -109,8 +127,11 @@ protected:
 
     // A sub-skill of a unique id unless one is given.
     template <class T = skills::SubSkill_Fly>
-    std::shared_ptr<T> MakeSubSkill(const std::string& text, std::string subId = "", std::string mainId = "main") {
-        if (subId.empty()) subId = "sub" + std::to_string(++serial) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::shared_ptr<T> MakeSubSkill(const std::string& text, std::string subId = "",
+                                    std::string mainId = "main") {
+        if (subId.empty())
+            subId = "sub" + std::to_string(++serial) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
         auto s = std::make_shared<T>();
         s->Init(mainId, subId, text);
         return s;

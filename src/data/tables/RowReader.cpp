@@ -31,6 +31,14 @@ const nlohmann::json* RowReader::Find(const char* name) {
     return nullptr;
 }
 
+bool RowReader::Has(const char* name) const {
+    auto it = obj.find(name);
+    if (it != obj.end()) return !it->is_null();
+    for (auto member = obj.begin(); member != obj.end(); ++member)
+        if (SameIgnoringCase(member.key(), name)) return !member->is_null();
+    return false;
+}
+
 void RowReader::Report(const char* name, std::string_view what) {
     ++faults;
     std::string line = "row " + std::to_string(index) + ", member " + name + ": ";
@@ -42,8 +50,9 @@ void RowReader::Int(const char* name, int32_t& value) {
     const nlohmann::json* v = Find(name);
     if (!v) return;
     if (v->is_number_integer()) {
-        const int64_t n = v->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), INT64_MAX))
-                                                  : v->get<int64_t>();
+        const int64_t n = v->is_number_unsigned()
+                              ? static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), INT64_MAX))
+                              : v->get<int64_t>();
         if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
             Report(name, "is out of the 32-bit range; the default is used");
             return;

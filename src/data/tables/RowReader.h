@@ -27,12 +27,15 @@ struct TableLoadLog {
 
 class RowReader {
 public:
-    RowReader(const nlohmann::json& row, int rowIndex, TableLoadLog& log) : obj(row), index(rowIndex), out(log) {}
+    RowReader(const nlohmann::json& row, int rowIndex, TableLoadLog& log)
+        : obj(row), index(rowIndex), out(log) {}
 
     void Int(const char* name, int32_t& value);
     void Float(const char* name, float& value);
     void Text(const char* name, std::string& value);
     void Bool(const char* name, bool& value);
+    // True when the row has the member (not null), by the same matching; never reports.
+    bool Has(const char* name) const;
 
     int RowIndex() const { return index; }
     int Faults() const { return faults; }

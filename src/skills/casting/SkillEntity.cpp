@@ -236,17 +236,18 @@ void SkillEntity_Occupation::GoToCD(bool /*immediately*/) {
 SkillEntity_Charge::~SkillEntity_Charge() = default;
 
 std::shared_ptr<RuneSkillData> SkillEntity_Charge::DefaultChargeSkill(const RuneSkillData& weapon) {
-    auto dt = std::make_shared<RuneSkillData>();
-    dt->SetSkillId(weapon.SkillId() + "_charge");
-    dt->SetSkillType(data::RuneSkillType::Special);
-    dt->SetElementData(std::make_shared<data::ElementRuneData>(0, 0));
-    dt->Damage = 4.0f;
-    dt->CD = 0.8f;
-    auto action = std::make_shared<data::SpecialRuneData>();
-    dt->SetActionData(action);
-    auto fx = std::make_shared<data::RuneFxData>();
-    if (weapon.RuneFxData()) fx->Hit = weapon.RuneFxData()->Hit;
-    dt->SetRuneFxData(fx);
+    const data::RuneFxData* w = weapon.RuneFxData().get();
+    auto fx = std::make_shared<data::RuneFxData>("", w ? w->Projectile : "", w ? w->Hit : "", 0.0f, 0.0f,
+                                                 "skill2", "0|0|0", 0, 1.0f);
+    if (w) {
+        fx->FxSound = w->FxSound;
+        fx->HitSound = w->HitSound;
+    }
+    auto dt = std::make_shared<RuneSkillData>(
+        weapon.SkillId() + "_charge", std::make_shared<data::ElementRuneData>(0, 0),
+        std::make_shared<data::BuffRuneData>(), data::RuneSkillType::Special, data::FunctionType::Damage,
+        DamageType::Fixed, 4.0f, 0.8f, std::make_shared<data::SpecialRuneData>(0, 0, 4.0f, 1, 6.0f, 8.0f),
+        nullptr, fx, std::make_shared<data::PropertyRuneData>(), 1);
     dt->Thrust = 8.0f;
     dt->GetBuffList();
     return dt;

@@ -31,6 +31,8 @@ public:
         FixedArrow = 10,
     };
     static bool IsPointerType(int value) { return value >= 1 && value <= 10; }
+    // Its name as above ("Direct"); "" for other values.
+    static const char* PointerTypeName(int value);
 
     virtual ~PointerBase() = default;
     virtual void CreatePointer(characters::PlayerCtrl* owner, const RuneSkillData& dt);

@@ -1,6 +1,7 @@
 #include "skills/script/ParseSkillTxt.h"
 
 #include "characters/PlayerCtrl.h"
+#include "data/tables/RuneTables.h"
 #include "data/tables/SkillTables.h"
 #include "engine/Log.h"
 #include "skills/script/TriggerType.h"
@@ -31,6 +32,18 @@ void ReportStatement(const std::string& skillId, std::string_view statement, std
 ParseSkillTxt& ParseSkillTxt::Instance() {
     static ParseSkillTxt registry;
     return registry;
+}
+
+ParseSkillTxt::ParseSkillTxt() {
+    // The rune skill table finds a long id's row through its definition.
+    data::RefRuneSkillDataList::SetDefinitionSource(
+        [](std::string_view skillId) -> std::optional<data::RuneSkillIds> {
+            const std::shared_ptr<RuneSkillData> dt = Instance().AddRuneSkillData(skillId);
+            if (!dt || !dt->ElementData() || !dt->ActionData()) return std::nullopt;
+            data::RuneSkillIds ids{dt->ElementData()->Id, dt->ActionData()->Id, std::nullopt};
+            if (dt->BuffRuneData()) ids.buffRuneId = dt->BuffRuneData()->Id;
+            return ids;
+        });
 }
 
 void ParseSkillTxt::Init() {
@@ -114,19 +127,31 @@ std::shared_ptr<RuneSkillData> ParseSkillTxt::AddRuneSkillData(std::string_view 
                                 "\" builds nothing: " + why);
         return nullptr;
     };
-    if (id.size() < 16) return refuse("a rune skill id has sixteen digits");
-    int field[4] = {0, 0, 0, 0};
-    for (size_t f = 0; f < 4; ++f) {
-        for (size_t i = f * 4; i < f * 4 + 4; ++i) {
-            const char c = id[i];
-            if (c < '0' || c > '9') return refuse("field " + std::to_string(f + 1) + " is not four digits");
-            field[f] = field[f] * 10 + (c - '0');
-        }
+    if (id.size() != 16) return refuse("a rune skill id has sixteen digits");
+    const std::optional<std::array<int, 4>> field = SplitRuneSkillId(id);
+    if (!field) {
+        for (size_t f = 0; f < 4; ++f)
+            for (size_t i = f * 4; i < f * 4 + 4; ++i)
+                if (id[i] < '0' || id[i] > '9')
+                    return refuse("field " + std::to_string(f + 1) + " is not four digits");
     }
-    auto dt = std::make_shared<RuneSkillData>(id, field[0], field[1], field[2], field[3]);
+    auto dt = std::make_shared<RuneSkillData>(id, (*field)[0], (*field)[1], (*field)[2], (*field)[3]);
     if (!dt->IsBuilt()) return refuse(dt->BuildError());
     RuneSkillDic.emplace(id, dt);
     return dt;
+}
+
+std::optional<std::array<int, 4>> ParseSkillTxt::SplitRuneSkillId(std::string_view id) {
+    if (id.size() < 16) return std::nullopt;
+    std::array<int, 4> field{};
+    for (size_t f = 0; f < 4; ++f) {
+        for (size_t i = f * 4; i < f * 4 + 4; ++i) {
+            const char c = id[i];
+            if (c < '0' || c > '9') return std::nullopt;
+            field[f] = field[f] * 10 + (c - '0');
+        }
+    }
+    return field;
 }
 
 std::shared_ptr<RuneSkillData> ParseSkillTxt::GetRuneSkillData(std::string_view skillId) const {

@@ -10,7 +10,9 @@
 // whose name is empty or no statement kind, is reported with the sub-skill id and its text
 // and keeps an empty slot, so the positions of the others stay as written.
 
+#include <array>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,11 +46,14 @@ public:
     std::shared_ptr<const SkillTxt> GetSkillTxt(const std::string& skillId) const;
 
     // The stored description, or one built from the 16-digit rune skill id (action, element,
-    // buff and property rune ids, four digits each; characters after the sixteenth are
-    // ignored). Null for an empty id and, with an error naming the id, for an unregistered
-    // id that cannot be split; nothing is stored then.
+    // buff and property rune ids, four digits each). Null for an empty id and, with an error
+    // naming the id, for an unregistered id that is not sixteen digits or whose description
+    // cannot be built; nothing is stored then, so junk ids cannot fill the store.
     std::shared_ptr<RuneSkillData> AddRuneSkillData(std::string_view skillId);
     std::shared_ptr<RuneSkillData> GetRuneSkillData(std::string_view skillId) const;
+    // The action, element, buff and property rune ids of the first sixteen characters, or
+    // nothing when they are not all digits.
+    static std::optional<std::array<int, 4>> SplitRuneSkillId(std::string_view id);
     // Registers a description built in code; false (nothing changed) when the id has one.
     bool AddDefinition(const std::string& skillId, std::shared_ptr<RuneSkillData> definition);
 
@@ -70,7 +75,7 @@ public:
     static SkillTxt ParseText(const std::string& skillId, std::string_view str);
 
 private:
-    ParseSkillTxt() = default;
+    ParseSkillTxt();
     int initCount = 0;
 };
 

@@ -8,9 +8,9 @@
 
 namespace {
 
+using skills::TriggerState;
 using skilltest::ProbeLog;
 using skilltest::ProbeTrigger;
-using skills::TriggerState;
 
 // A probe whose action runs a hook once.
 class HookTrigger : public ProbeTrigger {

@@ -36,7 +36,9 @@ TEST_F(ParseTest, StatementsAreCutIntoTrimmedNamesAndArgumentTexts) {
     };
     const Case cases[] = {
         // The text after the last ';' is dropped.
-        {"PlayAnimation(100, 0, , , ,1);PlaySound(100, 0, , , ,1001, 1, 2)", {"PlayAnimation"}, {"100, 0, , , ,1"}},
+        {"PlayAnimation(100, 0, , , ,1);PlaySound(100, 0, , , ,1001, 1, 2)",
+         {"PlayAnimation"},
+         {"100, 0, , , ,1"}},
         {"PlayAnimation(100, 0, , , ,1)", {}, {}},
         {"", {}, {}},
         // Blanks and line breaks around the name and inside the parentheses' ends go.
@@ -110,22 +112,21 @@ TEST_F(ParseTest, TheFirstTextStaysWhileTheLatestParseWins) {
 }
 
 TEST_F(ParseTest, SixteenDigitIdsSplitIntoTheirFourRuneIds) {
+    using Split = std::optional<std::array<int, 4>>;
+    EXPECT_EQ(ParseSkillTxt::SplitRuneSkillId("1001400150016001"), (Split{{1001, 4001, 5001, 6001}}));
+    EXPECT_EQ(ParseSkillTxt::SplitRuneSkillId("3002400100000000"), (Split{{3002, 4001, 0, 0}}));
+    EXPECT_EQ(ParseSkillTxt::SplitRuneSkillId("1001x00150016001"), std::nullopt);
+    EXPECT_EQ(ParseSkillTxt::SplitRuneSkillId("100140015001600"), std::nullopt);
+}
+
+TEST_F(ParseTest, RegisteredDescriptionsAreReturnedWhateverTheirId) {
     ParseSkillTxt& r = ParseSkillTxt::Instance();
-    const auto dt = r.AddRuneSkillData("1001400150016001");
-    ASSERT_NE(dt, nullptr);
-    EXPECT_EQ(dt->ActionId(), 1001);
-    ASSERT_NE(dt->ElementData(), nullptr);
-    EXPECT_EQ(dt->ElementData()->Id, 4001);
-    ASSERT_NE(dt->BuffRuneData(), nullptr);
-    EXPECT_EQ(dt->BuffRuneData()->Id, 5001);
-    ASSERT_NE(dt->PropertyData(), nullptr);
-    EXPECT_EQ(dt->PropertyData()->Id, 6001);
-    EXPECT_EQ(r.AddRuneSkillData("1001400150016001"), dt);
-    EXPECT_EQ(r.GetRuneSkillData("1001400150016001"), dt);
-    // Characters after the sixteenth are ignored by the split; the id is kept whole.
-    const auto longer = r.AddRuneSkillData("1001400150016001-x");
-    ASSERT_NE(longer, nullptr);
-    EXPECT_EQ(longer->PropertyData()->Id, 6001);
+    const auto dt = skilltest::CodeSkill("registered-7", data::RuneSkillType::Ball, 2.0f);
+    ASSERT_TRUE(r.AddDefinition("registered-7", dt));
+    EXPECT_FALSE(r.AddDefinition("registered-7",
+                                 skilltest::CodeSkill("registered-7", data::RuneSkillType::Ball, 1.0f)));
+    EXPECT_EQ(r.AddRuneSkillData("registered-7"), dt);
+    EXPECT_EQ(r.GetRuneSkillData("registered-7"), dt);
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
 }
 
@@ -134,7 +135,7 @@ TEST_F(ParseTest, AnIdThatCannotBeSplitBuildsNothingAndSaysWhich) {
     const size_t before = r.RuneSkillDic.size();
     EXPECT_EQ(r.AddRuneSkillData(""), nullptr);
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
-    for (const char* id : {"2001", "100140015001600", "1001x00150016001", "30000001"}) {
+    for (const char* id : {"2001", "100140015001600", "1001x00150016001", "30000001", "10014001500160019"}) {
         SCOPED_TRACE(id);
         log->Clear();
         EXPECT_EQ(r.AddRuneSkillData(id), nullptr);
@@ -147,18 +148,17 @@ TEST_F(ParseTest, AnIdThatCannotBeSplitBuildsNothingAndSaysWhich) {
 
 TEST_F(ParseTest, AimIndicatorsAreCachedPerSkillUntilTheNextBattleStart) {
     ParseSkillTxt& r = ParseSkillTxt::Instance();
-    skills::RuneSkillData area;
-    area.SetSkillId("pointer-area");
-    area.SetSkillType(data::RuneSkillType::Area);
-    skills::RuneSkillData ball;
-    ball.SetSkillId("pointer-ball");
-    const auto a = r.GetPointer(area);
+    const auto area = skilltest::CodeSkill("pointer-area", data::RuneSkillType::Area, 1.0f);
+    const auto ball = skilltest::CodeSkill("pointer-ball", data::RuneSkillType::Ball, 1.0f);
+    const auto a = r.GetPointer(*area);
     EXPECT_NE(dynamic_cast<skills::Pointer_Area*>(a.get()), nullptr);
-    EXPECT_NE(dynamic_cast<skills::Pointer_Fly*>(r.GetPointer(ball).get()), nullptr);
-    EXPECT_EQ(r.GetPointer(area), a);
+    EXPECT_NE(dynamic_cast<skills::Pointer_Fly*>(r.GetPointer(*ball).get()), nullptr);
+    EXPECT_EQ(r.GetPointer(*area), a);
+    const int inits = r.InitCount();
     r.Init();
     EXPECT_TRUE(r._isInit);
-    EXPECT_NE(r.GetPointer(area), a);
+    EXPECT_EQ(r.InitCount(), inits + 1);
+    EXPECT_NE(r.GetPointer(*area), a);
 }
 
 }  // namespace
