@@ -15,9 +15,11 @@
 #include "core/util/ValueParseTool.h"
 #include "engine/GameObject.h"
 #include "match/RoomDataManager.h"
+#include "skills/casting/SkillComponent_Normal.h"
 #include "skills/casting/SubSkillBase.h"
 #include "skills/script/ParseSkillTxt.h"
 #include "skills/script/SkillHelper.h"
+#include "skills/script/SkillPerfBase.h"
 #include "skills/script/SkillTriggerBase.h"
 #include "skills/script/SkillTriggerCondition.h"
 #include "skills/script/SkillTriggerManager.h"
@@ -50,6 +52,9 @@ public:
     void JoyStickMoveEnd(bool) override {}
     void JoyStickControlMove(engine::Vec2) override {}
     void SmartMove(engine::Vec3) override {}
+    void UseComponent(std::unique_ptr<skills::SkillComponentBase> component) {
+        _skillComponent = std::move(component);
+    }
 };
 
 // What probes did, in order: "start 3", "action 3", "end 3" (the statement's position).
@@ -58,7 +63,7 @@ inline std::vector<std::string>& ProbeLog() {
     return log;
 }
 
-// A statement class for the tests. Own arguments: [5], when present, is read as an integer
+// A statement class for the tests. Own arguments: [5], when not blank, is read as an integer
 // (so a non-numeric one fails the statement). Condition 103 starts it on the sub-skill's
 // effect-ready event (104), which it connects before reading [5] and releases in End.
 class ProbeTrigger : public skills::SkillTriggerBase {
@@ -69,8 +74,9 @@ public:
             subSkill.Notify().add(core::FightMsg::BroadTrigger, onReady);
             sub = &subSkill;
         }
-        if (_params.size() > static_cast<size_t>(skills::SkillHelper::ParamCount))
-            value = core::ValueParseTool::ToInt(_params[skills::SkillHelper::ParamCount]);
+        const size_t own = skills::SkillHelper::ParamCount;
+        if (_params.size() > own && _params[own].find_first_not_of(' ') != std::string::npos)
+            value = core::ValueParseTool::ToInt(_params[own]);
     }
     void Start() override {
         SkillTriggerBase::Start();
@@ -122,6 +128,10 @@ protected:
         c->SetMaxHealth(maxHealth);
         c->ppData()->BaseCtrl = c;
         room->AddGamePlayer(c);
+        // A remote copy's component: it keeps the running list and casts without cooldowns.
+        auto component = std::make_unique<skills::SkillComponent_Normal_Third>();
+        component->Init(c, {});
+        c->UseComponent(std::move(component));
         return c;
     }
 
