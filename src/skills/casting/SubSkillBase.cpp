@@ -24,20 +24,6 @@ namespace skills {
 
 namespace {
 
-// Pooled effects whose FxDuration runs out go back to the effect pool they came from.
-void InstallFxTakeBack() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    hud::FxDuration::SetTakeBack([](engine::GameObject& go) {
-        if (battle::GamePool* pool = battle::GamePool::instance()) {
-            pool->RecycleGO(go.name(), &go);
-            return true;
-        }
-        return false;
-    });
-}
-
 SkillComponentBase* ComponentOf(characters::CharacterBaseCtrl* c) {
     return c ? c->SkillComponent() : nullptr;
 }
@@ -48,9 +34,7 @@ characters::CharacterBaseCtrl* SkillBase_Abs::Ctrl() const {
     return dynamic_cast<characters::CharacterBaseCtrl*>(_ctrl.Get());
 }
 
-SubSkillBase::SubSkillBase() : _hitHistory(std::make_shared<HitHistory_t>()) {
-    InstallFxTakeBack();
-}
+SubSkillBase::SubSkillBase() : _hitHistory(std::make_shared<HitHistory_t>()) {}
 SubSkillBase::~SubSkillBase() = default;
 
 void SubSkillBase::CalculateDamage() {

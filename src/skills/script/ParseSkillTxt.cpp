@@ -1,9 +1,12 @@
 #include "skills/script/ParseSkillTxt.h"
 
+#include "battle/pools/GamePool.h"
 #include "characters/PlayerCtrl.h"
 #include "data/tables/RuneTables.h"
 #include "data/tables/SkillTables.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "hud/FxDuration.h"
 #include "skills/script/TriggerType.h"
 
 namespace skills {
@@ -35,6 +38,13 @@ ParseSkillTxt& ParseSkillTxt::Instance() {
 }
 
 ParseSkillTxt::ParseSkillTxt() {
+    // Pooled effects whose FxDuration runs out go back to the effect pool they came from.
+    hud::FxDuration::SetTakeBack([](engine::GameObject& go) {
+        battle::GamePool* pool = battle::GamePool::instance();
+        if (!pool) return false;
+        pool->RecycleGO(go.name(), &go);
+        return true;
+    });
     // The rune skill table finds a long id's row through its definition.
     data::RefRuneSkillDataList::SetDefinitionSource(
         [](std::string_view skillId) -> std::optional<data::RuneSkillIds> {

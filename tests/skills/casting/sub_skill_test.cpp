@@ -266,6 +266,7 @@ protected:
         engine::RegisterUiComponents();
         hud::FxDuration::Register();
         pool = host->AddComponent<battle::GamePool>();
+        skills::ParseSkillTxt::Instance().Init();  // as at every battle start
     }
     battle::GamePool* pool = nullptr;
 };
