@@ -88,6 +88,10 @@ void SkillComponent_Normal_Third::Init(characters::CharacterBaseCtrl* ctrl,
     _skillCharge->Init(ctrl, "");
 }
 
+SkillComponent_Normal_Third::~SkillComponent_Normal_Third() {
+    SkillComponent_Normal_Third::Clear();
+}
+
 void SkillComponent_Normal_Third::ReleaseOwnerKeys() {
     characters::CharacterBaseCtrl* c = Owner();
     if (!_registered || !c || !c->Notify()) return;
@@ -187,6 +191,10 @@ void SkillComponent_Normal_Third::StopSkill(const std::string& skillId) {
 }
 
 // ---- SkillComponent_Normal
+
+SkillComponent_Normal::~SkillComponent_Normal() {
+    SkillComponent_Normal::Clear();
+}
 
 void SkillComponent_Normal::Init(characters::CharacterBaseCtrl* ctrl, std::vector<std::string> skillIds) {
     SkillComponent_Normal_Third::Init(ctrl, std::move(skillIds));

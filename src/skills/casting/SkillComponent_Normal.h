@@ -16,6 +16,8 @@ class PassiveItemParam;
 
 class SkillComponent_Normal_Third : public SkillComponentBase {
 public:
+    // A component replaced without Clear must not leave its listeners behind.
+    ~SkillComponent_Normal_Third() override;
     // Ids by kind: 8 characters read as a number strictly between 10000000 and 20000000 an
     // occupation skill; otherwise fewer than 7 characters a passive ("" and "0" none); the
     // rest castable skills. Then the charge entity.
@@ -42,6 +44,7 @@ protected:
 
 class SkillComponent_Normal : public SkillComponent_Normal_Third {
 public:
+    ~SkillComponent_Normal() override;
     void Init(characters::CharacterBaseCtrl* ctrl, std::vector<std::string> skillIds) override;
     void Clear() override;
     void UseSkill(const std::string& skillId, const SkillTarget& skillTarget, const int& skillStep) override;

@@ -72,7 +72,9 @@ void SkillEntityBase::UseSkill(const std::string& /*atkId*/, const SkillTarget& 
 
 // ---- SkillEntity
 
-SkillEntity::~SkillEntity() = default;
+SkillEntity::~SkillEntity() {
+    SkillEntity::Clear();
+}
 
 bool SkillEntity::OwnerIsLocal() const {
     characters::CharacterBaseCtrl* c = Ctrl();
@@ -233,7 +235,9 @@ void SkillEntity_Occupation::GoToCD(bool /*immediately*/) {
 
 // ---- SkillEntity_Charge
 
-SkillEntity_Charge::~SkillEntity_Charge() = default;
+SkillEntity_Charge::~SkillEntity_Charge() {
+    SkillEntity_Charge::Clear();
+}
 
 std::shared_ptr<RuneSkillData> SkillEntity_Charge::DefaultChargeSkill(const RuneSkillData& weapon) {
     const data::RuneFxData* w = weapon.RuneFxData().get();
