@@ -159,8 +159,8 @@ void SkillEntity::UseSkill(const std::string& atkId, const SkillTarget& target) 
         if (!hero) {
             // The charged copy needs a hero's maximum effect scale: another owner casts the
             // stored definition uncharged.
-            core::DebugGame::LogWarning("weapon skill " + _runeSkillData->SkillId() +
-                                        " of a non-hero owner " + c->OwnerID() + " casts uncharged");
+            engine::Debug::LogWarning("weapon skill " + _runeSkillData->SkillId() + " of a non-hero owner " +
+                                      c->OwnerID() + " casts uncharged");
             Compile(atkId, target, *_runeSkillData);
             return;
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/PlayerCtrl.h"
+#include "data/tables/RefTables.h"
 #include "engine/Time.h"
 #include "skills/SkillsFixture.h"
 #include "skills/casting/SkillEntity.h"
@@ -244,6 +245,32 @@ TEST_F(EntityTest, AHerosOccupationSkillEmptiesTheGaugeWhenUsed) {
     EXPECT_FALSE(e.IsInCD());  // the gauge is at or above the hero's maximum
     e.GoToCD(false);
     EXPECT_FLOAT_EQ(hero->ppData()->Occupation, 0.0f);
+}
+
+TEST_F(EntityTest, WeaponSkillsCastAChargedCopyOnlyForHeroes) {
+    ASSERT_EQ(data::RefWeaponList::Instance().Add(R"([{"Id":91,"SkillId":"39000091"}])"),
+              data::LoadStatus::Loaded);
+    Define("39000091", data::RuneSkillType::Ball, 1.0f);
+    const auto stored = ParseSkillTxt::Instance().GetRuneSkillData("39000091");
+    const RuneSkillData* compiled = nullptr;
+    ParseRuneSkill::SetCompiler([&](const std::string&, const RuneSkillData& dt) {
+        compiled = &dt;
+        return nullptr;  // the empty cast
+    });
+    SkillEntity byDummy;
+    byDummy.Init(owner, "39000091");
+    byDummy.UseSkill("700001", SkillTarget{});
+    EXPECT_EQ(compiled, stored.get());  // uncharged, and said so
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "39000091"));
+
+    auto* hero = engine::GameObject::Create("hero")->AddComponent<characters::PlayerCtrl>();
+    hero->SetIsRobot(true);
+    SkillEntity byHero;
+    byHero.Init(hero, "39000091");
+    byHero.UseSkill("700001", SkillTarget{});
+    EXPECT_NE(compiled, nullptr);
+    EXPECT_NE(compiled, stored.get());  // a fresh copy for this cast
+    data::RefWeaponList::Instance().InitLogout();
 }
 
 }  // namespace
