@@ -62,8 +62,11 @@ TEST_F(SubSkillTest, EveryStatementBecomesATriggerAtItsPositionAndNoneLeavesAGap
     Frames(1);
     ASSERT_EQ(s->List().size(), 12u);
     EXPECT_EQ(s->List()[4], nullptr);
-    for (size_t i = 0; i < 12; ++i)
-        if (i != 4) EXPECT_NE(Probe(*s, i), nullptr) << i;
+    for (size_t i = 0; i < 12; ++i) {
+        if (i != 4) {
+            EXPECT_NE(Probe(*s, i), nullptr) << i;
+        }
+    }
     EXPECT_EQ(manager->Count(), 11u);
     EXPECT_EQ(s->InitPos, caster->transform().position());
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);

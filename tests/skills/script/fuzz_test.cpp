@@ -71,7 +71,9 @@ protected:
         for (const auto& line : log->Lines())
             if (line.text.rfind("SubSkillBase.StartLogic", 0) == 0) ++buildReports;
         EXPECT_LE(buildReports, 1u);
-        if (buildReports == 1) EXPECT_FALSE(sub->IsRunning());
+        if (buildReports == 1) {
+            EXPECT_FALSE(sub->IsRunning());
+        }
         ASSERT_NO_THROW(sub->SkillFinish(false));
         Frames(1);
         EXPECT_EQ(manager->Count(), 0u);
