@@ -75,32 +75,32 @@ SkillTxt ParseSkillTxt::ParseText(const std::string& skillId, std::string_view s
     for (;;) {
         const size_t semi = str.find(';', start);
         if (semi == std::string_view::npos) break;
-        const std::string_view piece = str.substr(start, semi - start);
+        const std::string_view statement = str.substr(start, semi - start);
         start = semi + 1;
         std::string& name = txt.TriggerName.emplace_back();
         std::string& param = txt.TriggerParam.emplace_back();
-        if (piece.empty()) continue;  // two ';' in a row: an empty slot
-        const size_t p = piece.find('(');
-        const size_t q = piece.rfind(')');
+        if (statement.empty()) continue;  // two ';' in a row: an empty slot
+        const size_t p = statement.find('(');
+        const size_t q = statement.rfind(')');
         if (p == std::string_view::npos) {
-            ReportStatement(skillId, piece, "no '('");
+            ReportStatement(skillId, statement, "no '('");
             continue;
         }
         if (q == std::string_view::npos || q < p) {
-            ReportStatement(skillId, piece, "no ')' after its '('");
+            ReportStatement(skillId, statement, "no ')' after its '('");
             continue;
         }
-        const std::string_view n = Trim(piece.substr(0, p));
+        const std::string_view n = Trim(statement.substr(0, p));
         if (n.empty()) {
-            ReportStatement(skillId, piece, "no statement name");
+            ReportStatement(skillId, statement, "no statement name");
             continue;
         }
         if (!TriggerTypeFromName(n)) {
-            ReportStatement(skillId, piece, "unknown statement");
+            ReportStatement(skillId, statement, "unknown statement");
             continue;
         }
         name.assign(n);
-        param.assign(Trim(piece.substr(p + 1, q - p - 1)));
+        param.assign(Trim(statement.substr(p + 1, q - p - 1)));
     }
     const std::string_view tail = str.substr(start);
     if (!Trim(tail).empty()) ReportStatement(skillId, tail, "not ended by ';', dropped");
