@@ -111,6 +111,10 @@ TEST_F(SpawningTest, LocalHeroThenOneRobotEveryFifthOfASecondFromTheirRecords) {
     auto* lava = dynamic_cast<battle::GameMode_WarlockBattle*>(modes->GameMode());
     ASSERT_NE(lava, nullptr);
     EXPECT_TRUE(lava->HasInit);
+    std::vector<int> levels;
+    for (const auto& ref : Manager().SpawnedHeroes())
+        if (ref->isRobot()) levels.push_back(ref->AiLevel);
+    EXPECT_EQ(levels, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 2, 2}));
 }
 
 TEST_F(SpawningTest, AMissingRobotRecordIsSkippedAndTheNextOneSpawns) {

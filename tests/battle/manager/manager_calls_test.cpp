@@ -1,0 +1,94 @@
+// What the launcher and the team modes call on the battle manager: the robots of the
+// endless mode and of the skill test panel, and the tower counters of team rooms.
+
+#include <gtest/gtest.h>
+
+#include "BattleFixture.h"
+#include "battle/MyGameMgr_Extensions.h"
+#include "characters/PlayerCtrl.h"
+#include "core/json/JsonUtilityPlus.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "match/LaunchHooks.h"
+#include "match/RoomDataExtensions.h"
+#include "net/Network.h"
+
+namespace {
+
+using Ext = match::RoomDataExtensions;
+
+class ManagerCallsTest : public battletest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        net::Network::SetOfflineMode(true);
+        ASSERT_TRUE(net::Network::CreateRoom("room", net::RoomOptions{}));
+        auto* go = engine::GameObject::Create("MyGameManager");
+        manager = go->AddComponent<battle::MyGameManager>();
+        manager->playerPrefabList = {"Heroes/Hero_001", "Heroes/Hero_002"};
+    }
+    void WriteRobot(const std::string& id, int model) {
+        match::PlayerPrivateData r;
+        r.PlayerID = id;
+        r.isRobot = true;
+        r.ModelId = model;
+        r.TeamID = 10002;
+        Ext::WriteRecord(*net::Network::CurrentRoom(), r);
+    }
+    battle::MyGameManager* manager = nullptr;
+};
+
+TEST_F(ManagerCallsTest, LauncherSpawnsEndlessAndTestRobotsThroughItsHooks) {
+    WriteRobot("999999990", 2);
+    WriteRobot("888", 1);
+    Ext::SetRoomRobotNum(*net::Network::CurrentRoom(), 2);
+    match::LaunchHooks::Get().createRobotByModelId(5, 999999990, engine::Vec3(1, 0, 2));
+    match::LaunchHooks::Get().createTestRobot(4, "888", engine::Vec3(3, 0, 0), engine::Vec3(3, 0, 5));
+    ASSERT_EQ(manager->SpawnedHeroes().size(), 2u);
+    characters::PlayerCtrl* endless = manager->SpawnedHeroes()[0].Get();
+    characters::PlayerCtrl* test = manager->SpawnedHeroes()[1].Get();
+    EXPECT_EQ(endless->OwnerID(), "999999990");
+    EXPECT_EQ(endless->ppData()->ModelId, 2);  // the model comes from the record
+    EXPECT_NEAR(endless->transform().position().x, 1.0f, 1e-5);
+    EXPECT_TRUE(test->TestAI);
+    auto json = core::JsonUtilityPlus::ToObjectFromJS(*Ext::GetJson(*net::Network::CurrentRoom(), "ID_888"));
+    EXPECT_EQ(json.Get("AIConfig").GetInt(), 4);
+    EXPECT_TRUE(json.Get("isCreated").GetBoolean());
+    EXPECT_EQ(Ext::GetRoomRobotNum(*net::Network::CurrentRoom()), 0);
+    // Facing the look-at point (straight ahead along z).
+    const engine::Vec3 forward = test->transform().forward();
+    EXPECT_NEAR(forward.z, 1.0f, 1e-4);
+}
+
+TEST_F(ManagerCallsTest, TowerCountersPutTheLocalTeamFirst) {
+    auto* team = engine::GameObject::Create("Team")->AddComponent<battle::MyGameMgr_Extensions_Team>();
+    for (int i = 0; i < 3; ++i) {
+        auto* label = engine::GameObject::Create("Count" + std::to_string(i));
+        label->AddComponent<engine::Text>();
+        team->towerCountTextList.emplace_back(label);
+    }
+    auto* parent = engine::GameObject::Create("AddParent");
+    auto* add = engine::GameObject::Create("Add", &parent->transform());
+    add->AddComponent<engine::Text>();
+    manager->TowerAddNumTxt = add;
+    auto text = [&](int i) {
+        return team->towerCountTextList[static_cast<size_t>(i)]->GetComponent<engine::Text>()->text();
+    };
+
+    L().localPlayerTeamID = 3;
+    manager->RefreshTowerCount({4, 0, 7});
+    EXPECT_EQ(text(0), "7");
+    EXPECT_EQ(text(1), "0");
+    EXPECT_EQ(text(2), "4");
+    // Too few counts show nothing.
+    manager->RefreshTowerCount({1, 1});
+    EXPECT_EQ(text(0), "7");
+}
+
+TEST_F(ManagerCallsTest, RebornCountDownWithoutItsCanvasDoesNothing) {
+    manager->ShowRebornCountDown(0);
+    manager->ShowRebornCountDown(3);
+    EXPECT_EQ(manager->RebornCountDownObj(), nullptr);
+}
+
+}  // namespace
