@@ -11,7 +11,8 @@
 // centred at position + center x s. A character grows with its level, so its hits (trigger
 // contacts with its own capsule) reach as far as its body. Scaled to zero (a character that
 // died) the capsule is empty: it touches nothing, blocks nothing and Move goes exactly where
-// it is told. It is a solid collider itself: other movers and bodies are blocked by it, and it counts
+// it is told. The step offset and skin width are world units and do not scale.
+// It is a solid collider itself: other movers and bodies are blocked by it, and it counts
 // as a body for trigger contacts. Hits of a Move are reported through
 // OnControllerColliderHit to the mover's object once the Move has finished.
 
