@@ -1,5 +1,7 @@
 #include "Boot.h"
 
+#include "LobbyData.h"
+
 #include "battle/MyGameManager.h"
 #include "core/audio/MgrMusic.h"
 #include "engine/Assets.h"
@@ -96,7 +98,7 @@ int Run(const RunOptions& options) {
         engine::Random::InitState(static_cast<int>(options.seed));
         engine::CryptoRandom::SetDeterministicSeed(static_cast<uint64_t>(options.seed));
     }
-    if (!engine::Application::OpenProfile(options.profileDir)) {
+    if (!OpenLobbyProfile(options.profileDir)) {
         std::fprintf(stderr, "lava-arena: the profile folder %s cannot be used\n", options.profileDir.c_str());
         return 1;
     }
@@ -110,6 +112,7 @@ int Run(const RunOptions& options) {
     }
     std::printf("Loaded scene %s (build index %d) with %zu objects\n", lobby.c_str(),
                 engine.scenes().GetActiveScene().buildIndex, engine.ObjectCount());
+    ShowLobbyData(stdout);
 
     constexpr double kFrame = 1.0 / 60.0;
     auto next = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #include "core/audio/MgrMusic.h"
 #include "core/util/CommonFunction.h"
 #include "core/util/RandomTool.h"
+#include "data/platform/Android2Vessa.h"
 #include "data/tables/MgrRefData.h"
 #include "data/tables/RefTables.h"
 
@@ -16,13 +17,15 @@ void LoadAllReferenceTables(std::function<void()> completion) {
 
 void PlugCoreSeams() {
     core::RandomTool::SetNameSource(&RefRandomNameList::Instance());
-    core::CommonFunction::SetRandomCountrySource([] { return RefCountryList::Instance().GetRandomCountry(); });
-    // The A/B configuration comes from the platform bridge, which has none: every switch off.
-    core::CommonFunction::SetABTestConfigSource([] { return std::string(); });
-    core::MgrMusic::SetRefDataLoader([](std::function<void()> completion) { LoadAllReferenceTables(std::move(completion)); });
+    core::CommonFunction::SetRandomCountrySource(
+        [] { return RefCountryList::Instance().GetRandomCountry(); });
+    core::CommonFunction::SetABTestConfigSource([] { return Android2Vessa::abtestJson; });
+    core::MgrMusic::SetRefDataLoader(
+        [](std::function<void()> completion) { LoadAllReferenceTables(std::move(completion)); });
     core::MgrMusic::SetMusicTable([] {
         std::vector<core::MusicRow> rows;
-        for (const RefMusic& row : RefMusicList::Instance().refList) rows.push_back({row.musicId, row.musicName});
+        for (const RefMusic& row : RefMusicList::Instance().refList)
+            rows.push_back({row.musicId, row.musicName});
         return rows;
     });
 }

@@ -9,6 +9,9 @@ namespace data {
 
 class Android2Vessa {
 public:
+    // The A/B configuration read at start: none in this build, so every A/B switch is off.
+    static inline std::string abtestJson;
+
     static void AppLog_Register();
     static void AppLog_UpdateLevel(int level);
     static void LoginReport();

@@ -6,17 +6,26 @@
 #include "core/events/MgrBroadCast.h"
 #include "core/util/CommonFunction.h"
 #include "data/profile/GameDataManager.h"
+#include "engine/Preferences.h"
 #include "engine/Serialization.h"
 
 namespace data {
 
-void EnergySystem::Register() { engine::ComponentRegistry::Register<EnergySystem>(kTypeName); }
+void EnergySystem::Register() {
+    engine::ComponentRegistry::Register<EnergySystem>(kTypeName);
+}
 
-EnergySystem* EnergySystem::Ins() { return ins; }
+EnergySystem* EnergySystem::Ins() {
+    return ins;
+}
 
-int EnergySystem::Energy() { return std::clamp(GameDataManager::GetInt(kEnergyKey, MaxEnergy), 0, MaxEnergy); }
+int EnergySystem::Energy() {
+    return std::clamp(GameDataManager::GetInt(kEnergyKey, MaxEnergy), 0, MaxEnergy);
+}
 
-void EnergySystem::SetEnergy(int value) { GameDataManager::SetInt(kEnergyKey, value); }
+void EnergySystem::SetEnergy(int value) {
+    GameDataManager::SetInt(kEnergyKey, value);
+}
 
 void EnergySystem::Awake() {
     if (!ins) ins = this;
@@ -25,10 +34,15 @@ void EnergySystem::Awake() {
 }
 
 void EnergySystem::Start() {
-    // Time since the game last went away counts, as a return from the background would.
-    CountTimeAway(core::CommonFunction::GetOutGameTime(), core::CommonFunction::NowUnixSeconds());
+    // Time since the game last went away counts, as a return from the background would; the
+    // last quit time, or else the last time this component counted.
+    const int64_t out = engine::PlayerPrefs::HasKey(core::CommonFunction::kOutGameTimeKey)
+                            ? core::CommonFunction::GetOutGameTime()
+                            : countedTo;
+    if (out > 0) CountTimeAway(out, core::CommonFunction::NowUnixSeconds());
     UpdateEverySec();
-    InvokeRepeating("UpdateEverySec", [this] { UpdateEverySec(); }, 1.0f, 1.0f);
+    InvokeRepeating(
+        "UpdateEverySec", [this] { UpdateEverySec(); }, 1.0f, 1.0f);
 }
 
 void EnergySystem::OnDestroy() {
@@ -36,7 +50,9 @@ void EnergySystem::OnDestroy() {
     if (ins == this) ins = nullptr;
 }
 
-void EnergySystem::OnApplicationQuit() { SaveCountedTo(); }
+void EnergySystem::OnApplicationQuit() {
+    SaveCountedTo();
+}
 
 void EnergySystem::OnApplicationPause(bool paused) {
     if (paused) {
@@ -106,8 +122,9 @@ bool EnergySystem::Cast(int cost) {
 }
 
 void EnergySystem::SendRefresh() const {
-    core::MgrBroadCast::SendBroadCast(core::BroadCastType::UIRefreshEnergy,
-                                      {std::any(recoverSec - counter), std::any(nowEnergy), std::any(MaxEnergy)});
+    core::MgrBroadCast::SendBroadCast(
+        core::BroadCastType::UIRefreshEnergy,
+        {std::any(recoverSec - counter), std::any(nowEnergy), std::any(MaxEnergy)});
 }
 
 }  // namespace data

@@ -42,15 +42,27 @@ std::optional<int64_t> ParseLong(std::string_view text) {
 
 }  // namespace
 
-#define DATA_INT_PROPERTY(prop, constant, key, def)                      \
-    int GameDataManager::prop() { return ReadInt(key, def); }            \
-    void GameDataManager::Set##prop(int value) { PlayerPrefs::SetInt(key, value); }
-#define DATA_TEXT_PROPERTY(prop, constant, key, def)                                \
-    std::string GameDataManager::prop() { return PlayerPrefs::GetString(key, def); } \
-    void GameDataManager::Set##prop(std::string_view value) { PlayerPrefs::SetString(key, value); }
-#define DATA_LONG_PROPERTY(prop, constant, key, def)                      \
-    int64_t GameDataManager::prop() { return GetLong(key, def); }         \
-    void GameDataManager::Set##prop(int64_t value) { SetLong(key, value); }
+#define DATA_INT_PROPERTY(prop, constant, key, def) \
+    int GameDataManager::prop() {                   \
+        return ReadInt(key, def);                   \
+    }                                               \
+    void GameDataManager::Set##prop(int value) {    \
+        PlayerPrefs::SetInt(key, value);            \
+    }
+#define DATA_TEXT_PROPERTY(prop, constant, key, def)          \
+    std::string GameDataManager::prop() {                     \
+        return PlayerPrefs::GetString(key, def);              \
+    }                                                         \
+    void GameDataManager::Set##prop(std::string_view value) { \
+        PlayerPrefs::SetString(key, value);                   \
+    }
+#define DATA_LONG_PROPERTY(prop, constant, key, def) \
+    int64_t GameDataManager::prop() {                \
+        return GetLong(key, def);                    \
+    }                                                \
+    void GameDataManager::Set##prop(int64_t value) { \
+        SetLong(key, value);                         \
+    }
 DATA_PROFILE_INTS(DATA_INT_PROPERTY)
 DATA_PROFILE_TEXTS(DATA_TEXT_PROPERTY)
 DATA_PROFILE_JSON(DATA_TEXT_PROPERTY)
@@ -60,20 +72,33 @@ DATA_PROFILE_LONGS(DATA_LONG_PROPERTY)
 #undef DATA_LONG_PROPERTY
 
 int64_t GameDataManager::PlayerLastIncomeTimeStamp() {
-    return GetLong(GameDataParamName::gameDataPlayerLastIncomeTimeStamp, core::CommonFunction::NowUnixSeconds());
+    return GetLong(GameDataParamName::gameDataPlayerLastIncomeTimeStamp,
+                   core::CommonFunction::NowUnixSeconds());
 }
 
-void GameDataManager::SetPlayerLastIncomeTimeStamp(int64_t value) { SetLong(GameDataParamName::gameDataPlayerLastIncomeTimeStamp, value); }
+void GameDataManager::SetPlayerLastIncomeTimeStamp(int64_t value) {
+    SetLong(GameDataParamName::gameDataPlayerLastIncomeTimeStamp, value);
+}
 
-data::RoomType GameDataManager::RoomType() { return static_cast<data::RoomType>(ReadInt(GameDataParamName::gameDataRoomType, 9)); }
+data::RoomType GameDataManager::RoomType() {
+    return static_cast<data::RoomType>(ReadInt(GameDataParamName::gameDataRoomType, 9));
+}
 
-void GameDataManager::SetRoomType(data::RoomType value) { PlayerPrefs::SetInt(GameDataParamName::gameDataRoomType, static_cast<int>(value)); }
+void GameDataManager::SetRoomType(data::RoomType value) {
+    PlayerPrefs::SetInt(GameDataParamName::gameDataRoomType, static_cast<int>(value));
+}
 
-bool GameDataManager::IsOpenGuide() { return ReadInt(GameDataParamName::gameDataPlayerGuideOpen, 0) > 0; }
+bool GameDataManager::IsOpenGuide() {
+    return ReadInt(GameDataParamName::gameDataPlayerGuideOpen, 0) > 0;
+}
 
-int64_t GameDataManager::LocalServerTime() { return core::ProfileValues::LocalServerTime(); }
+int64_t GameDataManager::LocalServerTime() {
+    return core::ProfileValues::LocalServerTime();
+}
 
-std::string GameDataManager::GetPurchaseItemPriceString(PayItemType) { return {}; }
+std::string GameDataManager::GetPurchaseItemPriceString(PayItemType) {
+    return {};
+}
 
 core::JsonValue GameDataManager::GetJson(std::string_view key) {
     const std::string text = PlayerPrefs::GetString(key, "");
@@ -90,12 +115,18 @@ void GameDataManager::SetJson(std::string_view key, const core::JsonValue& value
     PlayerPrefs::SetString(key, core::JsonUtilityPlus::ToString(value));
 }
 
-int GameDataManager::GetInt(std::string_view key, int defaultInt) { return ReadInt(key, defaultInt); }
-void GameDataManager::SetInt(std::string_view key, int value) { PlayerPrefs::SetInt(key, value); }
+int GameDataManager::GetInt(std::string_view key, int defaultInt) {
+    return ReadInt(key, defaultInt);
+}
+void GameDataManager::SetInt(std::string_view key, int value) {
+    PlayerPrefs::SetInt(key, value);
+}
 std::string GameDataManager::GetString(std::string_view key, std::string_view defaultStr) {
     return PlayerPrefs::GetString(key, defaultStr);
 }
-void GameDataManager::SetString(std::string_view key, std::string_view value) { PlayerPrefs::SetString(key, value); }
+void GameDataManager::SetString(std::string_view key, std::string_view value) {
+    PlayerPrefs::SetString(key, value);
+}
 
 int64_t GameDataManager::GetLong(std::string_view key, int64_t defaultLong) {
     if (!PlayerPrefs::HasKey(key)) return defaultLong;
@@ -105,10 +136,16 @@ int64_t GameDataManager::GetLong(std::string_view key, int64_t defaultLong) {
     return defaultLong;
 }
 
-void GameDataManager::SetLong(std::string_view key, int64_t value) { PlayerPrefs::SetString(key, std::to_string(value)); }
+void GameDataManager::SetLong(std::string_view key, int64_t value) {
+    PlayerPrefs::SetString(key, std::to_string(value));
+}
 
-float GameDataManager::GetFloat(std::string_view key, float defaultFloat) { return PlayerPrefs::GetFloat(key, defaultFloat); }
-void GameDataManager::SetFloat(std::string_view key, float value) { PlayerPrefs::SetFloat(key, value); }
+float GameDataManager::GetFloat(std::string_view key, float defaultFloat) {
+    return PlayerPrefs::GetFloat(key, defaultFloat);
+}
+void GameDataManager::SetFloat(std::string_view key, float value) {
+    PlayerPrefs::SetFloat(key, value);
+}
 
 bool GameDataManager::GetBool(std::string_view key) {
     std::string text = PlayerPrefs::GetString(std::string(key) + "Bool", "");
@@ -148,13 +185,15 @@ void GameDataManager::SetIntArray(std::string_view key, const std::vector<int>& 
     WriteArray(key, "IntArray", value, [](const std::string& k, int v) { PlayerPrefs::SetInt(k, v); });
 }
 std::vector<float> GameDataManager::GetFloatArray(std::string_view key) {
-    return ReadArray<float>(key, "FloatArray", [](const std::string& k) { return PlayerPrefs::GetFloat(k, 0.0f); });
+    return ReadArray<float>(key, "FloatArray",
+                            [](const std::string& k) { return PlayerPrefs::GetFloat(k, 0.0f); });
 }
 void GameDataManager::SetFloatArray(std::string_view key, const std::vector<float>& value) {
     WriteArray(key, "FloatArray", value, [](const std::string& k, float v) { PlayerPrefs::SetFloat(k, v); });
 }
 std::vector<std::string> GameDataManager::GetStringArray(std::string_view key) {
-    return ReadArray<std::string>(key, "StringArray", [](const std::string& k) { return PlayerPrefs::GetString(k, ""); });
+    return ReadArray<std::string>(key, "StringArray",
+                                  [](const std::string& k) { return PlayerPrefs::GetString(k, ""); });
 }
 void GameDataManager::SetStringArray(std::string_view key, const std::vector<std::string>& value) {
     WriteArray(key, "StringArray", value,
@@ -168,8 +207,12 @@ void GameDataManager::SetPayItemPriceString(std::string_view key, std::string_vi
     PlayerPrefs::SetString(std::string(key) + "_Price_ID", value);
 }
 
-bool GameDataManager::HasGetKey(std::string_view key) { return PlayerPrefs::HasKey(key); }
+bool GameDataManager::HasGetKey(std::string_view key) {
+    return PlayerPrefs::HasKey(key);
+}
 
-void GameDataManager::CleanAllKey() { PlayerPrefs::DeleteAll(); }
+void GameDataManager::CleanAllKey() {
+    PlayerPrefs::DeleteAll();
+}
 
 }  // namespace data

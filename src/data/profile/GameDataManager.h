@@ -23,7 +23,18 @@
 
 namespace data {
 
-enum class PayItemType { Diamond1 = 0, Diamond2, Diamond3, Diamond4, Diamond5, Diamond6, Gift1, Gift2, Gift3, Gift999 };
+enum class PayItemType {
+    Diamond1 = 0,
+    Diamond2,
+    Diamond3,
+    Diamond4,
+    Diamond5,
+    Diamond6,
+    Gift1,
+    Gift2,
+    Gift3,
+    Gift999
+};
 
 class GameDataManager {
 public:

@@ -15,19 +15,22 @@ struct GameDataParamName {
     static constexpr const char* gameDataPlayerLastIncomeTimeStamp = "GameDataPlayerLastIncomeTimeStamp";
     static constexpr const char* gameDataPlayerGuideOpen = "GameData_PlayerGuideOpen";
     static constexpr const char* gameDataRoomType = "GameData_RoomType";
-    static constexpr const char* gameDataSystemAdsRewardCount = "GameData_SystemAdsRewardCount";  // used by no property
+    static constexpr const char* gameDataSystemAdsRewardCount =
+        "GameData_SystemAdsRewardCount";  // used by no property
 
     static constexpr const char* gameDataLanguage_Chinese = "Chinese";
     static constexpr const char* gameDataLanguage_Chinese2 = "Chinese2";
     static constexpr const char* gameDataLanguage_English = "English";
 
     static constexpr int gameDataPlayerRankReward = 100;
-    static constexpr int gameDataUnlockBattleByLevel = 8;      // the lobby tutorial offers the battle from this level
-    static constexpr int gameDataUnlockTimeShopByLevel = 10;   // the timed shop from this level
+    static constexpr int gameDataUnlockBattleByLevel =
+        8;  // the lobby tutorial offers the battle from this level
+    static constexpr int gameDataUnlockTimeShopByLevel = 10;  // the timed shop from this level
     static constexpr int gameDataChallengeBattleByLevel = 12;
     static constexpr int gameDataPlayerTaskTimes = 45;
-    static constexpr int gameDataPlayerOfflineTimes = 300;     // seconds away before offline income is offered
-    static constexpr int gameDataPlayerOfflineMaxTimes = 14400;  // most seconds of offline income paid at once
+    static constexpr int gameDataPlayerOfflineTimes = 300;  // seconds away before offline income is offered
+    static constexpr int gameDataPlayerOfflineMaxTimes =
+        14400;  // most seconds of offline income paid at once
     static constexpr int maxAdsRewardCount = 5;
     static constexpr int maxOfflineGoldParam = 10;
     static constexpr int maxSwitchGoldParam = 1000;

@@ -23,7 +23,8 @@ MgrGameDataLogin& MgrGameDataLogin::CreateInstance() {
 std::string MgrGameDataLogin::DeviceUniqueId() {
     std::string id = engine::SystemInfo::deviceUniqueIdentifier();
     if (engine::Application::IsEditor()) id += "editor";
-    if (loginPlatform == LoginPlatform::WeChat) engine::Debug::LogError("选择微信平台却未获取openid，请检查！");
+    if (loginPlatform == LoginPlatform::WeChat)
+        engine::Debug::LogError("选择微信平台却未获取openid，请检查！");
     if (loginPlatform == LoginPlatform::QQ) engine::Debug::LogError("选择qq平台却未获取openid，请检查！");
     return id;
 }
@@ -35,7 +36,8 @@ void MgrGameDataLogin::Init(std::function<void()> _ac) {
         music->Init(std::move(_ac));
     } else {
         // The audio manager is a scene object of the lobby; without it the tables still load.
-        engine::Debug::LogWarning("MgrGameDataLogin.Init: no audio manager; the reference tables load without it");
+        engine::Debug::LogWarning(
+            "MgrGameDataLogin.Init: no audio manager; the reference tables load without it");
         LoadAllReferenceTables(std::move(_ac));
     }
     loginSuccess = nullptr;
@@ -55,7 +57,8 @@ bool MgrGameDataLogin::ShouldWipe() const {
     // No mark: a fresh store (nothing to wipe) or a profile of an older data version. A store
     // whose file failed to load may simply have lost the mark with the broken entries.
     if (!storeOpenedCleanly && engine::PlayerPrefs::Store().Keys().size() > 0) {
-        engine::Debug::LogError("login: the preferences did not load cleanly; the profile is kept, not wiped");
+        engine::Debug::LogError(
+            "login: the preferences did not load cleanly; the profile is kept, not wiped");
         return false;
     }
     return true;
@@ -130,9 +133,15 @@ void MgrGameDataLogin::OnInitData() {
 
     switch (engine::SystemInfo::systemLanguage()) {
         case engine::SystemLanguage::Chinese:
-        case engine::SystemLanguage::ChineseSimplified: GDM::SetSystemLanguage(GameDataParamName::gameDataLanguage_Chinese); break;
-        case engine::SystemLanguage::ChineseTraditional: GDM::SetSystemLanguage(GameDataParamName::gameDataLanguage_Chinese2); break;
-        default: GDM::SetSystemLanguage(GameDataParamName::gameDataLanguage_English); break;
+        case engine::SystemLanguage::ChineseSimplified:
+            GDM::SetSystemLanguage(GameDataParamName::gameDataLanguage_Chinese);
+            break;
+        case engine::SystemLanguage::ChineseTraditional:
+            GDM::SetSystemLanguage(GameDataParamName::gameDataLanguage_Chinese2);
+            break;
+        default:
+            GDM::SetSystemLanguage(GameDataParamName::gameDataLanguage_English);
+            break;
     }
 
     GDM::SetSystemGiftBuyTime1(0);
@@ -177,11 +186,20 @@ void MgrGameDataLogin::OnRefreshLogin() {
 
 void MgrGameDataLogin::OnRefreshAddNum(int _currType, int _currCount) {
     switch (_currType) {
-        case 1: GameDataManager::SetPlayerLoginNum(_currCount); break;
-        case 2: GameDataManager::SetPlayerBattleNum(GameDataManager::PlayerBattleNum() + _currCount); break;
-        case 3: GameDataManager::SetPlayerKillsNum(GameDataManager::PlayerKillsNum() + _currCount); break;
-        case 4: GameDataManager::SetPlayerOnesNum(GameDataManager::PlayerOnesNum() + _currCount); break;
-        default: break;
+        case 1:
+            GameDataManager::SetPlayerLoginNum(_currCount);
+            break;
+        case 2:
+            GameDataManager::SetPlayerBattleNum(GameDataManager::PlayerBattleNum() + _currCount);
+            break;
+        case 3:
+            GameDataManager::SetPlayerKillsNum(GameDataManager::PlayerKillsNum() + _currCount);
+            break;
+        case 4:
+            GameDataManager::SetPlayerOnesNum(GameDataManager::PlayerOnesNum() + _currCount);
+            break;
+        default:
+            break;
     }
 }
 

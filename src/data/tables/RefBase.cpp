@@ -24,7 +24,9 @@ const nlohmann::json& RowsOf(const nlohmann::json& doc) {
     return doc;
 }
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
 // Parses and appends; false when the text is no array of rows (reported into the log).
 bool AddText(RefBase& table, std::string_view text, TableLoadLog& log) {
@@ -47,7 +49,8 @@ bool AddText(RefBase& table, std::string_view text, TableLoadLog& log) {
 }  // namespace
 
 void ForEachRowObject(const nlohmann::json& rows, TableLoadLog& log,
-                      void (*each)(const nlohmann::json& obj, int index, TableLoadLog& log, void* ctx), void* ctx) {
+                      void (*each)(const nlohmann::json& obj, int index, TableLoadLog& log, void* ctx),
+                      void* ctx) {
     int index = 0;
     for (const nlohmann::json& element : rows) {
         if (element.is_object())
@@ -84,7 +87,9 @@ void RefBase::Init() {
         return;
     }
     const bool ok = AddText(*this, asset->text, log);
-    if (!ok) core::DebugGame::LogError("加载" + log.asset + "异常：" + (log.faults.empty() ? "" : log.faults.back()));
+    if (!ok)
+        core::DebugGame::LogError("加载" + log.asset + "异常：" +
+                                  (log.faults.empty() ? "" : log.faults.back()));
     Finish(log, !ok);
 }
 

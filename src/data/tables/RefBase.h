@@ -113,7 +113,8 @@ protected:
 // Reads every element of `rows` into a Row; calls `keep(row, reader)` for each object element.
 // Elements that are not objects are reported and skipped.
 void ForEachRowObject(const nlohmann::json& rows, TableLoadLog& log,
-                      void (*each)(const nlohmann::json& obj, int index, TableLoadLog& log, void* ctx), void* ctx);
+                      void (*each)(const nlohmann::json& obj, int index, TableLoadLog& log, void* ctx),
+                      void* ctx);
 
 template <class T, class Row>
 void RefRowTable<T, Row>::AddRows(const nlohmann::json& rows, TableLoadLog& log) {

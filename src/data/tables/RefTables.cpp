@@ -18,10 +18,13 @@ namespace {
 
 template <class Row>
 void SortLargestFirst(std::vector<Row*>& rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return a->sortNum > b->sortNum; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row* a, const Row* b) { return a->sortNum > b->sortNum; });
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 }  // namespace
 
@@ -122,7 +125,8 @@ std::vector<RefTask*> RefTaskList::GetTasksByTaskType(int _taskType, const core:
 RefNewRank* RefRankList::GetCurrRank(int _playerRank) {
     if (refList.empty()) return nullptr;
     if (_playerRank >= kTopRankPoints) return &refList.back();
-    return FindFirst([_playerRank](const RefNewRank& r) { return r.lessExp <= _playerRank && _playerRank < r.upExp; });
+    return FindFirst(
+        [_playerRank](const RefNewRank& r) { return r.lessExp <= _playerRank && _playerRank < r.upExp; });
 }
 
 RefNewRank* RefRankList::GetNewRankByItemId(int _itemId) {
@@ -180,7 +184,9 @@ std::vector<const WeaponData*> RefWeaponList::GetShopWeapinList() const {
     return rows;
 }
 
-void RefWeaponList::OnRowsAdded() { core::MgrBroadCast::SendBroadCast(core::BroadCastType::UIRefreshCommonHero); }
+void RefWeaponList::OnRowsAdded() {
+    core::MgrBroadCast::SendBroadCast(core::BroadCastType::UIRefreshCommonHero);
+}
 
 const RefNewShop* RefShopList::GetRefNewShopByItemId(std::string_view _id) const {
     return FindFirst([_id](const RefNewShop& r) { return r.itemId == _id; });
@@ -259,8 +265,8 @@ void RefGiftThrowerConfigList::AddRows(const nlohmann::json& rows, TableLoadLog&
             RowReader reader(obj, index, lg);
             row.Read(reader);
             if (!self->refDict.emplace(row.UnlockLevel, row).second)
-                lg.Fault("row " + std::to_string(index) + ", member UnlockLevel: " + std::to_string(row.UnlockLevel) +
-                         " is held by an earlier row; skipped");
+                lg.Fault("row " + std::to_string(index) + ", member UnlockLevel: " +
+                         std::to_string(row.UnlockLevel) + " is held by an earlier row; skipped");
         },
         this);
 }
@@ -280,7 +286,9 @@ std::string RefCountryList::GetLocalCountry() const {
     return stored;
 }
 
-void RefCountryList::SetLocalCountry(std::string_view s) const { engine::PlayerPrefs::SetString(kLocalCountryKey, s); }
+void RefCountryList::SetLocalCountry(std::string_view s) const {
+    engine::PlayerPrefs::SetString(kLocalCountryKey, s);
+}
 
 std::string RefCountryList::GetRandomCountry() const {
     const int draw = core::RandomTool::Range(0, 100);

@@ -73,9 +73,9 @@ public:
     // The tiers with a reward, with rankStatus and sortNum set from the claimed records.
     std::vector<RefNewRank*> GetRankRewardList(const core::JsonValue& _records);
     // Lookups of an older rank scheme: always null.
-    RefNewRank* GetCurRank(int) { return nullptr; }
-    RefNewRank* GetCurLevelRank(int) { return nullptr; }
-    std::vector<RefNewRank*>* GetLvlRankList() { return nullptr; }
+    RefRank* GetCurRank(int) { return nullptr; }
+    RefRank* GetCurLevelRank(int) { return nullptr; }
+    std::vector<RefRank*>* GetLvlRankList() { return nullptr; }
 };
 
 class RefMusicList : public RefRowTable<RefMusicList, RefMusic> {
@@ -119,7 +119,7 @@ class RefShopList : public RefRowTable<RefShopList, RefNewShop> {
 public:
     std::string_view AssetPath() const override { return "Shop_List"; }
     const RefNewShop* GetRefNewShopByItemId(std::string_view _id) const;
-    const void* GetRefShopByTagId(int) const { return nullptr; }  // an older shop scheme: always null
+    const RefShop* GetRefShopByTagId(int) const { return nullptr; }  // an older shop scheme: always null
 };
 
 class RefGiftList : public RefRowTable<RefGiftList, RefNewGift> {
@@ -146,7 +146,8 @@ public:
 // The random names of robots and of the name window. The random-name draw of the core
 // (RandomTool::GetRandomName) takes names from refList and removes them, so the robots of
 // one match get different names; Reset restores the rows of the last load.
-class RefRandomNameList : public RefRowTable<RefRandomNameList, RefRandomName>, public core::RandomNameSource {
+class RefRandomNameList : public RefRowTable<RefRandomNameList, RefRandomName>,
+                          public core::RandomNameSource {
 public:
     std::vector<RefRandomName> item;  // the rows of the last load, in load order
 

@@ -42,8 +42,9 @@ void RowReader::Int(const char* name, int32_t& value) {
     const nlohmann::json* v = Find(name);
     if (!v) return;
     if (v->is_number_integer()) {
-        const int64_t n = v->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), INT64_MAX))
-                                                  : v->get<int64_t>();
+        const int64_t n = v->is_number_unsigned()
+                              ? static_cast<int64_t>(std::min<uint64_t>(v->get<uint64_t>(), INT64_MAX))
+                              : v->get<int64_t>();
         if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
             Report(name, "is out of the 32-bit range; the default is used");
             return;

@@ -27,7 +27,8 @@ struct TableLoadLog {
 
 class RowReader {
 public:
-    RowReader(const nlohmann::json& row, int rowIndex, TableLoadLog& log) : obj(row), index(rowIndex), out(log) {}
+    RowReader(const nlohmann::json& row, int rowIndex, TableLoadLog& log)
+        : obj(row), index(rowIndex), out(log) {}
 
     void Int(const char* name, int32_t& value);
     void Float(const char* name, float& value);

@@ -14,9 +14,12 @@ TextLanguage CurrentTextLanguage() {
 const std::string& PickByLanguage(const std::string& chinese, const std::string& english,
                                   const std::string& traditional) {
     switch (CurrentTextLanguage()) {
-        case TextLanguage::English: return english;
-        case TextLanguage::Chinese2: return traditional;
-        case TextLanguage::Chinese: break;
+        case TextLanguage::English:
+            return english;
+        case TextLanguage::Chinese2:
+            return traditional;
+        case TextLanguage::Chinese:
+            break;
     }
     return chinese;
 }

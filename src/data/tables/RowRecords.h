@@ -31,8 +31,8 @@ const std::string& PickByLanguage(const std::string& chinese, const std::string&
 // One hero; its id is its level on the merge board.
 struct ModelData {
     int32_t Id = 0;
-    std::string Name, English, Traditional;  // GetName()
-    std::string ModelName;                   // the hero's model resource
+    std::string Name, English, Traditional;                                   // GetName()
+    std::string ModelName;                                                    // the hero's model resource
     std::string DescriptionChinese, DescriptionEnglish, DescriptionChinese2;  // GetDesc()
     std::string IconName;
     int32_t CurrencyCT = 0;        // base diamond price (times ProgParams ^ AllBuyCount, rounded up)
@@ -62,7 +62,7 @@ struct ModelData {
 };
 
 struct WingsData {
-    int32_t Id = 0;  // "GameDataPlayerCurrWingsId"
+    int32_t Id = 0;          // "GameDataPlayerCurrWingsId"
     int32_t Buff1Type = 0;   // 1 offline income, 2 battle gain
     int32_t Buff1Param = 0;  // percent: gain factor 1 + Buff1Param / 100
     int32_t GetType = 0;     // how obtained: 1 gold, 2 diamonds, 3 and 4 ads watched, 5 other
@@ -87,12 +87,12 @@ struct PowerData {
 
 struct LevelUpData {
     static constexpr int kDefaultModelCount = 4;  // board cells of a level without a row
-    int32_t Id = 0;           // the player level
-    int32_t LvlUpExp = 0;     // experience needed to leave it
-    int32_t ModelCount = 0;   // merge-board cells open at this level
-    int32_t RewardModel = 0;  // hero given at the level-up
-    int32_t RewardCT = 0;     // diamonds given
-    std::string RewardGD;     // gold given (big number)
+    int32_t Id = 0;                               // the player level
+    int32_t LvlUpExp = 0;                         // experience needed to leave it
+    int32_t ModelCount = 0;                       // merge-board cells open at this level
+    int32_t RewardModel = 0;                      // hero given at the level-up
+    int32_t RewardCT = 0;                         // diamonds given
+    std::string RewardGD;                         // gold given (big number)
     void Read(RowReader& r);
 };
 
@@ -144,8 +144,8 @@ struct RefTask {
 // One rank tier: rank points from lessExp up to below upExp.
 struct RefNewRank {
     int32_t itemId = 0;
-    std::string displayName, description, chinese2;          // GetName()
-    std::string parentName, parentEnlish, parentChinese2;   // GetParentName()
+    std::string displayName, description, chinese2;        // GetName()
+    std::string parentName, parentEnlish, parentChinese2;  // GetParentName()
     int32_t lessExp = 0, upExp = 0;
     std::string icon, bg;
     int32_t rewards = 0;        // diamonds of the tier's rank reward; 0 none
@@ -155,7 +155,9 @@ struct RefNewRank {
     int32_t rankStatus = 0;     // 0 not earned, 1 claimable, 2 claimed (written by the reward list)
 
     const std::string& GetName() const { return PickByLanguage(displayName, description, chinese2); }
-    const std::string& GetParentName() const { return PickByLanguage(parentName, parentEnlish, parentChinese2); }
+    const std::string& GetParentName() const {
+        return PickByLanguage(parentName, parentEnlish, parentChinese2);
+    }
     void Read(RowReader& r);
 };
 
@@ -180,8 +182,8 @@ struct RefNewShop {
 };
 
 struct RefNewGift {
-    int32_t id = 0;       // 999 has its own display
-    std::string itemId;   // a PayItemType name
+    int32_t id = 0;      // 999 has its own display
+    std::string itemId;  // a PayItemType name
     std::string displayName, description, chinese2;
     std::string rewards;
     void Read(RowReader& r);
@@ -205,6 +207,27 @@ struct RefRandomName {
     int32_t itemId = 0;
     std::string displayName;
     void Read(RowReader& r);
+};
+
+// Result records of lookups of older schemes that always find nothing, and the reward
+// record of which only an empty list is ever made (a tutorial match's end).
+struct RefShop {
+    std::string itemId, displayName, description, eliteShopItemList, randomShopItemList, runeData;
+};
+
+struct RefRank {
+    int32_t itemId = 0, levelRank = 0, smallLvlRank = 0, firstScore = 0, secondScore = 0, thirdScore = 0;
+    int32_t curStarCount = 0, starCount = 0, enableProtectScore = 0, updateProtectScore = 0;
+    int32_t addStarRank = 0, deletStarRank = 0;
+    std::string displayName, lvlStarRank, rankIconName, bigRankIcon, description, rankRewards;
+    std::string rankSeasonNewRank;  // "" on construction
+};
+
+struct RewardInfo {
+    std::string itemId, itemType, itemValue, itemInstanceId;
+    int32_t itemIsConvert = 0;
+    std::string itemConvertId, itemConvertType;
+    int32_t itemConvertValue = 0;
 };
 
 // A weapon (row of "WeaponList"); looked up by Id and by SkillId (compared exactly).

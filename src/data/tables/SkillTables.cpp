@@ -39,7 +39,8 @@ PassiveData* RefPassiveDataList::GetDataByID(std::string_view id) {
     return nullptr;
 }
 
-PassiveData* RefPassiveDataList::Combine(const PassiveData& item1, const PassiveData& item2, const PassiveData& item3) {
+PassiveData* RefPassiveDataList::Combine(const PassiveData& item1, const PassiveData& item2,
+                                         const PassiveData& item3) {
     for (PassiveData& row : List) {
         if (row.ElementType_1 == item1.SkillType && row.ElementType_2 == item2.SkillType &&
             row.ElementType_3 == item3.SkillType) {
@@ -57,10 +58,14 @@ std::vector<int> RefPassiveDataList::GetRandomPassivesType(const std::vector<std
         return row ? row->SkillType : 0;
     };
     switch (n % 4) {
-        case 0: return GetRandomType1();
-        case 1: return GetRandomType2(typeOf(ids[n - 1]));
-        case 2: return GetRandomType3(typeOf(ids[n - 2]), typeOf(ids[n - 1]));
-        default: return {};
+        case 0:
+            return GetRandomType1();
+        case 1:
+            return GetRandomType2(typeOf(ids[n - 1]));
+        case 2:
+            return GetRandomType3(typeOf(ids[n - 2]), typeOf(ids[n - 1]));
+        default:
+            return {};
     }
 }
 
@@ -80,7 +85,8 @@ std::vector<int> DistinctTypes(const std::deque<PassiveData>& rows, Keep keep, P
 }  // namespace
 
 std::vector<int> RefPassiveDataList::GetRandomType1() const {
-    return DistinctTypes(List, [](const PassiveData&) { return true; }, [](const PassiveData& r) { return r.ElementType_1; });
+    return DistinctTypes(
+        List, [](const PassiveData&) { return true; }, [](const PassiveData& r) { return r.ElementType_1; });
 }
 
 std::vector<int> RefPassiveDataList::GetRandomType2(int preType) const {
@@ -91,7 +97,8 @@ std::vector<int> RefPassiveDataList::GetRandomType2(int preType) const {
 
 std::vector<int> RefPassiveDataList::GetRandomType3(int preType1, int preType2) const {
     return DistinctTypes(
-        List, [=](const PassiveData& r) { return r.ElementType_1 == preType1 && r.ElementType_2 == preType2; },
+        List,
+        [=](const PassiveData& r) { return r.ElementType_1 == preType1 && r.ElementType_2 == preType2; },
         [](const PassiveData& r) { return r.ElementType_3; });
 }
 
@@ -131,7 +138,8 @@ const AIConfig* AIConfigList::GetDataByID(int id) const {
 }
 
 const AIConfig* AIConfigList::GetConfig() {
-    if (AIList.empty()) return core::FailWith<const AIConfig*>("AIConfigList.GetConfig", "the pool is empty", nullptr);
+    if (AIList.empty())
+        return core::FailWith<const AIConfig*>("AIConfigList.GetConfig", "the pool is empty", nullptr);
     const int index = core::RandomTool::Range(0, static_cast<int>(AIList.size()));
     const AIConfig* row = AIList[static_cast<size_t>(index)];
     AIList.erase(AIList.begin() + index);

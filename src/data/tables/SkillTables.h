@@ -53,10 +53,10 @@ public:
     void AddRows(const nlohmann::json& rows, TableLoadLog& log) override;
 };
 
-#define DATA_RUNE_TABLE(Class, Asset)                                     \
-    class Class : public RefJsonRowTable<Class> {                         \
-    public:                                                               \
-        std::string_view AssetPath() const override { return Asset; }     \
+#define DATA_RUNE_TABLE(Class, Asset)                                 \
+    class Class : public RefJsonRowTable<Class> {                     \
+    public:                                                           \
+        std::string_view AssetPath() const override { return Asset; } \
     };
 DATA_RUNE_TABLE(RefRuneSkillDataList, "RuneSkillData")
 DATA_RUNE_TABLE(RefElementRuneList, "ElementRune")
