@@ -20,7 +20,9 @@
 
 namespace match {
 
-void LaunchManager::Register() { engine::ComponentRegistry::Register<LaunchManager>(kTypeName); }
+void LaunchManager::Register() {
+    engine::ComponentRegistry::Register<LaunchManager>(kTypeName);
+}
 
 LaunchManager::LaunchManager() {
     RegisterRpc(Method_StartGame, &LaunchManager::RPC_StartGame);
@@ -80,7 +82,8 @@ void LaunchManager::KillFeedStep() {
             if (i < msg.size()) std::from_chars(msg[i].data(), msg[i].data() + msg[i].size(), value);
             return value;
         };
-        LaunchHooks::Get().comboAddRecord(msg[0], msg[1], number(2), number(3), number(4), number(5), number(6));
+        LaunchHooks::Get().comboAddRecord(msg[0], msg[1], number(2), number(3), number(4), number(5),
+                                          number(6));
         return;
     }
     if (updateCounter > 0.0f) updateCounter -= engine::Time::deltaTime();

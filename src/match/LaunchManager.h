@@ -78,7 +78,7 @@ public:
     LaunchManager();
 
     // ---- fields read or written by other layers
-    int GameDurationTimes = 0;  // match length in whole seconds (the lava modes write it)
+    int GameDurationTimes = 0;                   // match length in whole seconds (the lava modes write it)
     engine::Ref<engine::GameObject> GuidePlane;  // the tutorial arena, made on first need
     GameRoomState gameRoomState = GameRoomState::None;
     int gameRoomCanReviveForAdsNum = 3;

@@ -39,7 +39,8 @@ void LaunchManager::RPC_StartGame() {
     if (!onReconnect) EnterGameRoom();
 }
 
-void LaunchManager::RPC_AddScoreToPlayer(std::vector<int32_t> scoreArray, bool isRobot, std::string targetID) {
+void LaunchManager::RPC_AddScoreToPlayer(std::vector<int32_t> scoreArray, bool isRobot,
+                                         std::string targetID) {
     RoomCharacter* target = nullptr;
     if (isRobot) {
         if (RoomDataManager* rdm = RoomDataManager::instance()) {
@@ -59,8 +60,9 @@ void LaunchManager::RPC_AddScoreToPlayer(std::vector<int32_t> scoreArray, bool i
 
 void LaunchManager::RPC_AddDyingMsg(std::string killer, std::string beKilled, int times, int lvl, int beLvl,
                                     int health, int maxHealth) {
-    KillMsgQueue.push_back({std::move(killer), std::move(beKilled), std::to_string(times), std::to_string(lvl),
-                            std::to_string(beLvl), std::to_string(health), std::to_string(maxHealth)});
+    KillMsgQueue.push_back({std::move(killer), std::move(beKilled), std::to_string(times),
+                            std::to_string(lvl), std::to_string(beLvl), std::to_string(health),
+                            std::to_string(maxHealth)});
 }
 
 void LaunchManager::RPC____UpdateTime(int _times) {
@@ -71,7 +73,9 @@ void LaunchManager::RPC_ShowWarning(int lavaStateInt, int planIndex) {
     LaunchHooks::Get().modeShowWarning(lavaStateInt, planIndex);
 }
 
-void LaunchManager::RPC_CountDownOver() { LaunchHooks::Get().modeCountDownOver(); }
+void LaunchManager::RPC_CountDownOver() {
+    LaunchHooks::Get().modeCountDownOver();
+}
 
 std::vector<uint8_t> LaunchManager::GetTeamFlagCountArray(const net::IntIntMap& map) {
     std::vector<uint8_t> counts(3, 0);
@@ -146,12 +150,14 @@ void LaunchManager::RPC_TeamFlagAddScoreCount(std::vector<int32_t> countArray) {
 void LaunchManager::RPC_ResultReport(std::vector<std::string> StrArray) {
     if (!allPlayerDataList.empty()) return;
     for (const std::string& text : StrArray)
-        if (auto record = Ext::ParseRecord(text, Method_ResultReport)) allPlayerDataList.push_back(std::move(*record));
+        if (auto record = Ext::ParseRecord(text, Method_ResultReport))
+            allPlayerDataList.push_back(std::move(*record));
 }
 
 void LaunchManager::RPC_SingleResultReport(std::string Str) {
     if (!allPlayerDataList.empty()) return;
-    if (auto record = Ext::ParseRecord(Str, Method_SingleResultReport)) allPlayerDataList.push_back(std::move(*record));
+    if (auto record = Ext::ParseRecord(Str, Method_SingleResultReport))
+        allPlayerDataList.push_back(std::move(*record));
 }
 
 void LaunchManager::PlayerControllerUpdate(int _seconds) {

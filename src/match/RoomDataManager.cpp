@@ -33,13 +33,17 @@ float SquaredDistance(const engine::Vec3& a, const engine::Vec3& b) {
 
 }  // namespace
 
-void RoomDataManager::Register() { engine::ComponentRegistry::Register<RoomDataManager>(kTypeName); }
+void RoomDataManager::Register() {
+    engine::ComponentRegistry::Register<RoomDataManager>(kTypeName);
+}
 
 RoomDataManager::RoomDataManager() {
     for (int team = 1; team <= 3; ++team) localPassiveDic[team] = {};
 }
 
-void RoomDataManager::Awake() { _instance = engine::Ref<RoomDataManager>(this); }
+void RoomDataManager::Awake() {
+    _instance = engine::Ref<RoomDataManager>(this);
+}
 
 void RoomDataManager::Start() {
     LaunchHooks::Get().resetAIConfig();
@@ -51,7 +55,8 @@ void RoomDataManager::Start() {
                 core::DebugGame::Log("获取到房间初始化列表数据为空：" + key);
                 continue;
             }
-            if (auto record = Ext::ParseRecord(*text, key)) allInitPlayer_Dic.emplace_back(record->PlayerID, std::move(*record));
+            if (auto record = Ext::ParseRecord(*text, key))
+                allInitPlayer_Dic.emplace_back(record->PlayerID, std::move(*record));
         }
     }
     for (auto& [team, list] : localPassiveDic) list.clear();
@@ -116,7 +121,9 @@ void RoomDataManager::RemoveGamePlayer(RoomCharacter* gamePlayer) {
     _list.erase(std::remove(_list.begin(), _list.end(), record), _list.end());
 }
 
-void RoomDataManager::RemovePlayer(const std::string& /*v_id*/) { RefreshShowData(); }
+void RoomDataManager::RemovePlayer(const std::string& /*v_id*/) {
+    RefreshShowData();
+}
 
 bool RoomDataManager::SendScore(RoomCharacter& character, std::vector<int32_t> scores, bool isRobot,
                                 const std::string& pid, bool ownerOnly) {
@@ -125,12 +132,13 @@ bool RoomDataManager::SendScore(RoomCharacter& character, std::vector<int32_t> s
     net::NetworkView* view = net::NetworkView::Get(character.gameObject());
     if (!launchView || !view) return false;
     if (const net::Player* holder = view->Owner()) {
-        launchView->SendRpcTo(LaunchManager::Method_AddScoreToPlayer, *holder, std::move(scores), isRobot, pid);
+        launchView->SendRpcTo(LaunchManager::Method_AddScoreToPlayer, *holder, std::move(scores), isRobot,
+                              pid);
         return true;
     }
     if (ownerOnly) return false;
-    launchView->SendRpc(LaunchManager::Method_AddScoreToPlayer, net::RpcTarget::MasterClient, std::move(scores),
-                        isRobot, pid);
+    launchView->SendRpc(LaunchManager::Method_AddScoreToPlayer, net::RpcTarget::MasterClient,
+                        std::move(scores), isRobot, pid);
     return true;
 }
 
@@ -155,7 +163,8 @@ void RoomDataManager::OnDeath(const std::string& deadID) {
     if (RecordPtr record = GetPlayerDataByPlayerId(deadID)) {
         std::string excluded = record->wasKilledby_ID;
         const RoomType type = LaunchData::GetRoomType();
-        const bool lavaRoom = type == RoomType::LavaRank || type == RoomType::LavaRankDeadFight || type == RoomType::LavaGuide;
+        const bool lavaRoom =
+            type == RoomType::LavaRank || type == RoomType::LavaRankDeadFight || type == RoomType::LavaGuide;
         if (excluded.size() > 3 && lavaRoom) excluded = record->lastHitPlayerID;
         ScoreAssists(*record, excluded);
     }
@@ -176,9 +185,11 @@ void RoomDataManager::OnReborn() {
     showDeathMsg = false;
 }
 
-std::vector<std::string> RoomDataManager::getSortedDamegeList(const std::vector<std::pair<std::string, int>>& damage) {
+std::vector<std::string> RoomDataManager::getSortedDamegeList(
+    const std::vector<std::pair<std::string, int>>& damage) {
     std::vector<std::pair<std::string, int>> sorted = damage;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<std::string> ids;
     ids.reserve(sorted.size());
     for (auto& [pid, amount] : sorted) ids.push_back(pid);
@@ -190,7 +201,8 @@ std::vector<RoomDataManager::RecordPtr> RoomDataManager::getSortedPlayPrivateDat
     list.reserve(allPlayer_Dic.size());
     for (const auto& [pid, record] : allPlayer_Dic) list.push_back(record);
     // Stable, so equal numbers keep the registration order and a seeded match replays.
-    std::stable_sort(list.begin(), list.end(), [](const RecordPtr& a, const RecordPtr& b) { return a->SortNum() > b->SortNum(); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const RecordPtr& a, const RecordPtr& b) { return a->SortNum() > b->SortNum(); });
     return list;
 }
 
@@ -200,7 +212,8 @@ std::vector<RoomDataManager::RecordPtr> RoomDataManager::getSortedList(
     for (const auto& [pid, record] : allPlayer_Dic) {
         RoomCharacter* c = record->BaseCtrl.Get();
         if (!c || !c->IsHeroController()) continue;
-        auto at = std::find_if(placed.begin(), placed.end(), [&](const RecordPtr& p) { return judge(*record, *p); });
+        auto at = std::find_if(placed.begin(), placed.end(),
+                               [&](const RecordPtr& p) { return judge(*record, *p); });
         placed.insert(at, record);
     }
     return placed;
@@ -224,7 +237,8 @@ RoomCharacter* RoomDataManager::GetGamePlayer(const std::string& playerOwnerId) 
     return nullptr;
 }
 
-RoomDataManager::RecordPtr RoomDataManager::GetPlayerDataByPlayerId(const std::string& playerId, bool useInitDic) const {
+RoomDataManager::RecordPtr RoomDataManager::GetPlayerDataByPlayerId(const std::string& playerId,
+                                                                    bool useInitDic) const {
     for (const auto& [key, record] : allPlayer_Dic)
         if (key == playerId) return record;
     if (useInitDic) {
@@ -250,8 +264,8 @@ std::vector<CharacterRef> RoomDataManager::GetTeamPlayerCtrl(int teamId) const {
     return list;
 }
 
-std::vector<RoomDataManager::RecordPtr> RoomDataManager::GetPlayersBySkillTarget(int teamId, const std::string& selfId,
-                                                                               SkillTargetEnum targetType) const {
+std::vector<RoomDataManager::RecordPtr> RoomDataManager::GetPlayersBySkillTarget(
+    int teamId, const std::string& selfId, SkillTargetEnum targetType) const {
     std::vector<RecordPtr> out;
     if (targetType == SkillTargetEnum::Self) {
         if (RoomCharacter* self = GetGamePlayer(selfId))
@@ -277,13 +291,15 @@ std::vector<RoomDataManager::RecordPtr> RoomDataManager::GetPlayersBySkillTarget
     return out;
 }
 
-std::vector<RoomCharacter*> RoomDataManager::GetNearPosPlayers(const engine::Vec3& pos, float distance, bool includeBoss,
+std::vector<RoomCharacter*> RoomDataManager::GetNearPosPlayers(const engine::Vec3& pos, float distance,
+                                                               bool includeBoss,
                                                                const std::string& safeNames) const {
     std::vector<RoomCharacter*> out;
     for (const RecordPtr& record : _list) {
         RoomCharacter* c = record->BaseCtrl.Get();
         if (!c) continue;
-        const bool kind = c->characterType() == CharacterType::Player || (includeBoss && c->characterType() == CharacterType::Boss);
+        const bool kind = c->characterType() == CharacterType::Player ||
+                          (includeBoss && c->characterType() == CharacterType::Boss);
         if (!kind) continue;
         if (GroundDistance(pos, c->transform().position()) >= distance) continue;
         if (safeNames.find(c->OwnerID()) != std::string::npos) continue;
@@ -337,7 +353,8 @@ const net::Player* RoomDataManager::GetTessinPlayerByPlayerID(const std::string&
 }
 
 int RoomDataManager::GetRobotCount() const {
-    return static_cast<int>(std::count_if(_list.begin(), _list.end(), [](const RecordPtr& r) { return r && r->isRobot; }));
+    return static_cast<int>(
+        std::count_if(_list.begin(), _list.end(), [](const RecordPtr& r) { return r && r->isRobot; }));
 }
 
 int RoomDataManager::TrulyPlayerCount() {
