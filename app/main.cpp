@@ -3,6 +3,7 @@
 
 #include "Boot.h"
 #include "MatchCommand.h"
+#include "SkillCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -27,6 +28,9 @@ std::filesystem::path DefaultProfileDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The skill command parses its own arguments (SkillCommand.cpp).
+    if (argc > 1 && std::string(argv[1]) == "skill") return app::RunSkillCommand(argc - 1, argv + 1);
+
     app::RunOptions options;
     options.profileDir = DefaultProfileDir();
 

@@ -106,28 +106,6 @@ void RefPassiveDataList::Clear() {
     for (PassiveData& row : List) row.HasCombined = false;
 }
 
-template <class T>
-void RefJsonRowTable<T>::AddRows(const nlohmann::json& rows, TableLoadLog& log) {
-    ForEachRowObject(
-        rows, log,
-        [](const nlohmann::json& obj, int, TableLoadLog&, void* ctx) {
-            static_cast<RefJsonRowTable<T>*>(ctx)->refList.push_back(engine::Json(obj));
-        },
-        this);
-}
-
-template class RefJsonRowTable<RefRuneSkillDataList>;
-template class RefJsonRowTable<RefElementRuneList>;
-template class RefJsonRowTable<RefBuffRuneDataList>;
-template class RefJsonRowTable<RefSpecialRuneDataList>;
-template class RefJsonRowTable<RefFlyRuneDataList>;
-template class RefJsonRowTable<RefFlyPerformanceRuneList>;
-template class RefJsonRowTable<RefRuneFxDataList>;
-template class RefJsonRowTable<RefPropertyRuneList>;
-template class RefJsonRowTable<RefAreaRuneList>;
-template class RefJsonRowTable<RefAreaPerformanceRuneList>;
-template class RefJsonRowTable<RefRuneList>;
-
 void AIConfigList::InitLogout() {
     AIList.clear();
     refList.clear();
