@@ -1,5 +1,7 @@
 #include "MatchCommand.h"
 
+#include "BattleWatch.h"
+
 #include "LobbyData.h"
 
 #include "battle/pools/BuildingPool.h"
@@ -175,6 +177,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         out.Line("Waiting for players ...");
     }
 
+    BattleWatch battleWatch;
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
@@ -199,6 +202,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             inMatchScene = true;
             out.Line("Scene %s: the match is on", engine.scenes().GetActiveScene().name.c_str());
         }
+        for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
             if (!backInLobby) out.Line("Back in the lobby");
             backInLobby = true;
@@ -229,6 +233,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             rankedList.push_back(
                 {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName}, {"robot", r.isRobot}});
         doc["ranked"] = rankedList;
+        doc["battle"] = battleWatch.Summary().ToJson();
         doc["frames"] = frames;
         doc["simSeconds"] = simSeconds;
         doc["wallSeconds"] =

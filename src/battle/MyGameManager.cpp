@@ -221,8 +221,10 @@ engine::Routine MyGameManager::CreateOne(bool needRandom) {
     } else {
         co_return;  // room types 5, 6, 7 and others spawn no local hero
     }
-    if (characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, false))
+    if (characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, false)) {
         pc->SetOwnerID(BattleProfile::PlayerID());
+        NoteSpawn(pc, SeatedRoom(roomType) ? (record ? record->TeamID : 0) % 10000 - 1 : -1, 0);
+    }
 }
 
 void MyGameManager::BeginCreate() {
@@ -294,8 +296,8 @@ characters::PlayerCtrl* MyGameManager::BindRobot(const match::PlayerPrivateData&
 
 void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/, bool /*isGuid*/,
                                    int /*_index*/) {
-    std::optional<match::PlayerPrivateData> record =
-        PrepareRobotRecord(robotId, core::RandomTool::Range(1, 16));
+    const int aiConfig = core::RandomTool::Range(1, 16);
+    std::optional<match::PlayerPrivateData> record = PrepareRobotRecord(robotId, aiConfig);
     if (!record) return;
     net::Room* room = net::Network::CurrentRoom();
     const int roomType = BattleProfile::RoomType();
@@ -310,7 +312,8 @@ void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/
         auto it = teamPos.find(record->TeamID);
         pos = GetRandomPos(it != teamPos.end() ? it->second : 0);
     }
-    BindRobot(*record, pos, rot);
+    if (characters::PlayerCtrl* pc = BindRobot(*record, pos, rot))
+        NoteSpawn(pc, SeatedRoom(roomType) ? record->TeamID % 10000 - 1 : -1, aiConfig);
 }
 
 void MyGameManager::CreateRobotByModelId(int /*modelId*/, int idNumber, const engine::Vec3& pos) {
@@ -366,6 +369,11 @@ engine::Vec3 MyGameManager::GetRandomPos3() {
     core::DebugGame::Log("GetRandomPos3 ========获取随机点==========> " + std::to_string(index));
     return seats[static_cast<size_t>(index)] ? seats[static_cast<size_t>(index)]->transform().position()
                                              : engine::Vec3(0.0f);
+}
+
+void MyGameManager::NoteSpawn(characters::PlayerCtrl* pc, int seat, int aiConfig) {
+    spawnLog.push_back({pc->OwnerID(), pc->isRobot(), seat, aiConfig, engine::Engine::Get().time().time,
+                        pc->transform().position()});
 }
 
 engine::Vec3 MyGameManager::GetRandomPos(int group) {

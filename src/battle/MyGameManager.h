@@ -67,6 +67,16 @@ public:
     engine::Quat GetRandomRotation2(int seat);
     // The first hero template whose name is the model's ModelName (empty when none).
     std::string TemplateForModel(int modelId) const;
+    // One line per spawned hero, in order: who, where, and when (game time, seconds).
+    struct SpawnRecord {
+        std::string ownerId;
+        bool robot = false;
+        int seat = -1;  // -1 outside the seated room types
+        int aiConfig = 0;
+        double time = 0.0;
+        engine::Vec3 position{0.0f};
+    };
+    const std::vector<SpawnRecord>& SpawnLog() const { return spawnLog; }
     // Characters spawned by this manager, in order (the local hero first).
     const std::vector<engine::Ref<characters::PlayerCtrl>>& SpawnedHeroes() const { return spawned; }
 
@@ -122,6 +132,8 @@ private:
 
     static inline engine::Ref<MyGameManager> _instance;
     std::vector<engine::Ref<characters::PlayerCtrl>> spawned;
+    std::vector<SpawnRecord> spawnLog;
+    void NoteSpawn(characters::PlayerCtrl* pc, int seat, int aiConfig);
     int guideLevel = 0;
     float everySecTimer = 0.0f;
     int pingValue = 0;
