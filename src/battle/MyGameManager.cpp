@@ -24,6 +24,7 @@
 #include "match/LaunchManager.h"
 #include "match/PlayerPrivateData.h"
 #include "match/RoomDataExtensions.h"
+#include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
 #include "net/Player.h"
@@ -507,6 +508,22 @@ void MyGameManager::OnPlayerEnteredRoom(const net::Player& player) {
     if (!net::Network::IsMasterClient() || !launch) return;
     if (net::NetworkView* view = networkView())
         view->SendRpcTo(Method_RefreshGameTime, player, launch->gameTimeFloat);
+}
+
+void MyGameManager::OnPlayerLeftRoom(const net::Player& player) {
+    const std::string& playerId = player.NickName();
+    if (playerId.size() < 4) {
+        core::DebugGame::LogError("断开连接的玩家ID无法获取");
+        return;
+    }
+    core::DebugGame::Log("玩家断开连接： " + playerId);
+    const int roomType = BattleProfile::RoomType();
+    match::RoomDataManager* rooms = match::RoomDataManager::instance();
+    if (net::Network::IsMasterClient() && roomType >= 8 && roomType <= 11 && rooms)
+        if (auto* character = dynamic_cast<characters::CharacterBaseCtrl*>(rooms->GetPlayerCtrl(playerId)))
+            character->OnDamage(10000, playerId, nullptr, 0, nullptr, 0.0f);
+    if (rooms) rooms->RemovePlayer(playerId);
+    if (hud::HpUIRoot* bars = hud::HpUIRoot::Instance()) bars->Delete(playerId);
 }
 
 void MyGameManager::DropArea(int lavaStateInt, int index) {

@@ -101,6 +101,8 @@ public:
     // ---- room callbacks
     void OnLeftRoom() override;
     void OnPlayerEnteredRoom(const net::Player& player) override;
+    // A player who leaves a lava room on the master takes 10000 damage from itself.
+    void OnPlayerLeftRoom(const net::Player& player) override;
 
     engine::Ref<engine::GameObject> EffectStay_T;  // shared holder of effects that stay
     engine::Ref<engine::GameObject> Canvas_T;

@@ -26,12 +26,15 @@ public:
 class SkillComponentBase {
 public:
     virtual ~SkillComponentBase() = default;
-    // Keeps the owner and makes one entity per id, in order.
+    // Keeps the owner and the ids, and makes one entity per id that names a skill, in order
+    // (an empty id and "0", which the launcher's records carry for unused slots, name none).
     virtual void Init(characters::CharacterBaseCtrl* character, std::vector<std::string> skillIds) {
         owner = character;
         Skills = std::move(skillIds);
         entities.clear();
-        for (const auto& id : Skills) entities.push_back(std::make_unique<SkillEntityBase>(id));
+        for (const auto& skillId : Skills)
+            if (!skillId.empty() && skillId != "0")
+                entities.push_back(std::make_unique<SkillEntityBase>(skillId));
     }
     virtual void OnUpdate() {}
     // The owner died: casting stops.
