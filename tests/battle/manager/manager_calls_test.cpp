@@ -7,6 +7,7 @@
 #include "battle/MyGameMgr_Extensions.h"
 #include "characters/PlayerCtrl.h"
 #include "core/json/JsonUtilityPlus.h"
+#include "data/profile/GameDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
 #include "match/LaunchHooks.h"
@@ -89,6 +90,58 @@ TEST_F(ManagerCallsTest, RebornCountDownWithoutItsCanvasDoesNothing) {
     manager->ShowRebornCountDown(0);
     manager->ShowRebornCountDown(3);
     EXPECT_EQ(manager->RebornCountDownObj(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, LocalHeroSpawnsBySeatTeamPointOrNotAtAllByRoomType) {
+    match::PlayerPrivateData me;
+    me.PlayerID = "player-1";
+    me.ModelId = 1;
+    me.TeamID = 10003;
+    Ext::WriteRecord(*net::Network::CurrentRoom(), me);
+    auto* holders = engine::GameObject::Create("Holders");
+    auto* normal = holders->AddComponent<battle::MyGameMgr_Extensions_Normal>();
+    auto* team = holders->AddComponent<battle::MyGameMgr_Extensions_Team>();
+    for (int i = 0; i < 3; ++i) {
+        auto* seat = engine::GameObject::Create("Seat" + std::to_string(i));
+        seat->transform().SetPosition(engine::Vec3(static_cast<float>(i), 0.0f, 5.0f));
+        normal->rebornPosTransList.emplace_back(seat);
+        auto* point = engine::GameObject::Create("Point" + std::to_string(i));
+        point->transform().SetPosition(engine::Vec3(-10.0f, 0.0f, static_cast<float>(i)));
+        team->teamRebornPositionList.push_back({0, point});
+    }
+    Frames(2);  // the manager's own start spawns the hero once (room type 9)
+    ASSERT_EQ(manager->SpawnLog().size(), 1u);
+    struct Case {
+        int roomType;
+        bool spawns;
+        float x;  // seat 2 (team 10003) is at x 2; the team point of group 0 at x -10
+    };
+    for (const Case& c :
+         {Case{9, true, 2.0f}, Case{3, true, 2.0f}, Case{11, true, 2.0f}, Case{1, true, -10.0f},
+          Case{5, false, 0.0f}, Case{6, false, 0.0f}, Case{7, false, 0.0f}}) {
+        SCOPED_TRACE(c.roomType);
+        data::GameDataManager::SetRoomType(static_cast<data::RoomType>(c.roomType));
+        const size_t before = manager->SpawnLog().size();
+        manager->StartCoroutine(manager->CreateOne(false));
+        Frames(1);
+        ASSERT_EQ(manager->SpawnLog().size(), before + (c.spawns ? 1 : 0));
+        if (!c.spawns) continue;
+        EXPECT_NEAR(manager->SpawnLog().back().position.x, c.x, 1e-5);
+        EXPECT_EQ(manager->SpawnLog().back().ownerId, "player-1");
+    }
+}
+
+TEST_F(ManagerCallsTest, MissingLocalRecordLeavesTheRoom) {
+    data::GameDataManager::SetRoomType(data::RoomType::LavaRank);
+    manager->StartCoroutine(manager->CreateOne(false));
+    Frames(1);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, battle::MyGameManager::kNoLocalRecord));
+    EXPECT_FALSE(net::Network::InRoom());
+    EXPECT_TRUE(manager->SpawnLog().empty());
 }
 
 }  // namespace
