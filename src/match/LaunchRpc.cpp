@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace match {
 
@@ -19,16 +20,14 @@ namespace {
 
 using Ext = RoomDataExtensions;
 
-std::array<int, 3> ParseScore(const std::string& text) {
+// Kills, deaths and assists from "k@d@a"; a missing or unreadable part counts 0.
+std::array<int, 3> ParseScore(std::string_view text) {
     std::array<int, 3> out{0, 0, 0};
-    size_t start = 0;
     for (int i = 0; i < 3; ++i) {
-        size_t end = text.find('@', start);
-        std::string_view piece(text.data() + std::min(start, text.size()),
-                               (end == std::string::npos ? text.size() : end) - std::min(start, text.size()));
-        std::from_chars(piece.data(), piece.data() + piece.size(), out[i]);
-        if (end == std::string::npos) break;
-        start = end + 1;
+        const size_t end = std::min(text.find('@'), text.size());
+        std::from_chars(text.data(), text.data() + end, out[i]);
+        if (end == text.size()) break;
+        text.remove_prefix(end + 1);
     }
     return out;
 }
