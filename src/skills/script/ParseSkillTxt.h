@@ -21,8 +21,9 @@ public:
     // The cached definition of `skillId`, or one built from its 16-digit rune skill id
     // (action, element, buff and property rune ids, four digits each) and cached. Null, with
     // an engine error naming the id and the reason, for an empty id, an id that is not
-    // exactly sixteen digits, an action outside 1000 to 3999 or a missing row; nothing is
-    // cached then, so junk ids from outside cannot fill the cache.
+    // exactly sixteen digits, an action outside 1000 to 3999, a missing row, or a buff or
+    // property rune that is neither 0 nor a known rune; nothing is cached then, so junk ids
+    // from outside cannot fill the cache.
     std::shared_ptr<RuneSkillData> AddRuneSkillData(std::string_view skillId);
     // The cached definition, or null; never builds one.
     std::shared_ptr<RuneSkillData> GetRuneSkillData(std::string_view skillId) const;
