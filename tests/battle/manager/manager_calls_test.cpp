@@ -10,7 +10,9 @@
 #include "data/profile/GameDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Selectable.h"
 #include "match/LaunchHooks.h"
+#include "match/RoomDataManager.h"
 #include "match/RoomDataExtensions.h"
 #include "net/Network.h"
 
@@ -142,6 +144,33 @@ TEST_F(ManagerCallsTest, MissingLocalRecordLeavesTheRoom) {
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, battle::MyGameManager::kNoLocalRecord));
     EXPECT_FALSE(net::Network::InRoom());
     EXPECT_TRUE(manager->SpawnLog().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, ScoreboardSwitchFlipsBetweenTwelveAndFiveRows) {
+    auto* rooms = engine::GameObject::Create("RoomDataManager")->AddComponent<match::RoomDataManager>();
+    auto* holder = engine::GameObject::Create("Holder")->AddComponent<battle::MyGameMgr_Extensions_Normal>();
+    auto* up = engine::GameObject::Create("Up");
+    auto* down = engine::GameObject::Create("Down");
+    holder->rankPanelSwitchObj_UP = up;
+    holder->rankPanelSwitchObj_DOWN = down;
+    auto* button = engine::GameObject::Create("Switch");
+    auto* click = button->AddComponent<engine::Button>();
+    holder->rankPanelSwitchBtn = button;
+    Frames(1);
+    EXPECT_EQ(rooms->RankShowCount, 5);  // closed
+    EXPECT_FALSE(up->activeSelf());
+    EXPECT_TRUE(down->activeSelf());
+    click->onClick.Invoke();
+    EXPECT_EQ(rooms->RankShowCount, 12);
+    EXPECT_TRUE(up->activeSelf());
+    EXPECT_FALSE(down->activeSelf());
+    click->onClick.Invoke();
+    EXPECT_EQ(rooms->RankShowCount, 5);
+    EXPECT_FALSE(up->activeSelf());
 }
 
 }  // namespace
