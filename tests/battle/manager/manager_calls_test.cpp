@@ -174,3 +174,28 @@ TEST_F(ManagerCallsTest, ScoreboardSwitchFlipsBetweenTwelveAndFiveRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, BadRecordsAndSeatsAreReportedInsteadOfCrashing) {
+    data::GameDataManager::SetRoomType(data::RoomType::LavaRank);
+    Frames(2);  // the manager's own start: no local record yet, so it leaves the room
+    ASSERT_TRUE(net::Network::CreateRoom("room2", net::RoomOptions{}));
+    net::Room* room = net::Network::CurrentRoom();
+    // A robot whose team number points past the last seat, and one whose record is no JSON.
+    match::PlayerPrivateData far;
+    far.PlayerID = "999999999";
+    far.isRobot = true;
+    far.ModelId = 1;
+    far.TeamID = 10015;
+    Ext::WriteRecord(*room, far);
+    Ext::SetJson(*room, "ID_999999998", "{not json");
+    manager->CreateOneRobot("999999999", false, false, 0);
+    manager->CreateOneRobot("999999998", false, false, 0);
+    ASSERT_EQ(manager->SpawnLog().size(), 1u);
+    EXPECT_EQ(manager->SpawnLog()[0].seat, 14);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no seat 14"));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, battle::MyGameManager::kNoRobotRecord));
+}
+
+}  // namespace
