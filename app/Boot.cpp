@@ -3,6 +3,8 @@
 #include "LobbyData.h"
 
 #include "battle/MyGameManager.h"
+#include "battle/pools/BuildingPool.h"
+#include "battle/pools/GamePool.h"
 #include "core/audio/MgrMusic.h"
 #include "engine/Assets.h"
 #include "engine/Device.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
 #include "lobby/EventTriggerListener.h"
+#include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 
 #include <chrono>
@@ -71,6 +74,9 @@ void RegisterAllComponents() {
     hud::CustomDepth::Register();
     lobby::EventTriggerListener::Register();
     core::MgrMusic::Register();
+    match::RegisterMatchComponents();
+    battle::GamePool::Register();
+    battle::BuildingPool::Register();
     battle::RegisterBattleComponents();
 }
 

@@ -1,13 +1,5 @@
 #include "SkillCommand.h"
 
-#include <CLI/CLI.hpp>
-
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "core/json/JsonValue.h"
 #include "core/json/JsonWriter.h"
 #include "core/util/NumberText.h"
@@ -20,6 +12,17 @@
 #include "skills/runes/PointerBase.h"
 #include "skills/runes/RuneSkillData.h"
 #include "skills/script/ParseSkillTxt.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace app {
 
@@ -234,6 +237,11 @@ void UseAssets() {
 std::shared_ptr<RuneSkillData> Definition(const std::string& id, std::optional<float> press) {
     std::shared_ptr<RuneSkillData> dt = skills::ParseSkillTxt::Instance().AddRuneSkillData(id);
     if (!dt) return nullptr;
+    if (press && !dt->SkillLvls())
+        std::fprintf(
+            stderr,
+            "lava-arena skill: %s has no charge kinds (only weapon skills charge); --press changes nothing\n",
+            id.c_str());
     if (press && dt->SkillLvls()) {
         auto copy = std::make_shared<RuneSkillData>();
         copy->CopyFrom(*dt, 0, 0, 0, 0, 0);

@@ -2,6 +2,7 @@
 // lobby scene and runs frames; later the match road grows it into a whole played match.
 
 #include "Boot.h"
+#include "MatchCommand.h"
 #include "SkillCommand.h"
 
 #include <CLI/CLI.hpp>
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
                    "replays exactly");
     cli.add_flag("--realtime", options.realTime, "Pace frames by the machine's clock instead of running flat out");
     cli.add_flag("-v,--verbose", options.verbose, "Print the engine log, not only warnings and errors");
+    // The `match` command (MatchCommand.cpp).
+    app::MatchOptions matchOptions;
+    CLI::App* matchCommand = app::AddMatchCommand(cli, matchOptions);
 
     try {
         cli.parse(argc, argv);
@@ -77,5 +81,6 @@ int main(int argc, char** argv) {
         options.seed = *seed;
         options.seeded = true;
     }
+    if (matchCommand->parsed()) return app::RunMatch(options, matchOptions);
     return app::Run(options);
 }

@@ -24,8 +24,10 @@
 #include "match/LaunchManager.h"
 #include "match/PlayerPrivateData.h"
 #include "match/RoomDataExtensions.h"
+#include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
+#include "net/Player.h"
 
 namespace battle {
 
@@ -68,6 +70,17 @@ void InstallLaunchHooks() {
         if (MyGameManager* mgr = MyGameManager::Instance())
             if (engine::GameObject* label = MyGameMgr_Extensions::GetWarlockTimeText(*mgr))
                 if (auto* t = label->GetComponent<engine::Text>()) t->SetText(text);
+    };
+    hooks.createRobotByModelId = [](int model, int idNumber, const engine::Vec3& pos) {
+        if (MyGameManager* mgr = MyGameManager::Instance()) mgr->CreateRobotByModelId(model, idNumber, pos);
+    };
+    hooks.createTestRobot = [](int configID, const std::string& robotId, const engine::Vec3& pos,
+                               const engine::Vec3& lookAt) {
+        if (MyGameManager* mgr = MyGameManager::Instance())
+            mgr->CreateTestRobot(configID, robotId, pos, lookAt);
+    };
+    hooks.refreshTowerCount = [](const std::vector<uint8_t>& counts) {
+        if (MyGameManager* mgr = MyGameManager::Instance()) mgr->RefreshTowerCount(counts);
     };
     hooks.beginCreateRobots = [] {
         if (MyGameManager* mgr = MyGameManager::Instance()) mgr->BeginCreate();
@@ -209,8 +222,10 @@ engine::Routine MyGameManager::CreateOne(bool needRandom) {
     } else {
         co_return;  // room types 5, 6, 7 and others spawn no local hero
     }
-    if (characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, false))
+    if (characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, false)) {
         pc->SetOwnerID(BattleProfile::PlayerID());
+        NoteSpawn(pc, SeatedRoom(roomType) ? (record ? record->TeamID : 0) % 10000 - 1 : -1, 0);
+    }
 }
 
 void MyGameManager::BeginCreate() {
@@ -232,8 +247,8 @@ engine::Routine MyGameManager::BeginCreateRobot() {
     }
 }
 
-void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/, bool /*isGuid*/,
-                                   int /*_index*/) {
+std::optional<match::PlayerPrivateData> MyGameManager::PrepareRobotRecord(const std::string& robotId,
+                                                                          int aiConfig) {
     net::Room* room = net::Network::CurrentRoom();
     const std::string key = std::string(match::RoomDataExtensions::ID_Tick) + robotId;
     std::optional<std::string> text;
@@ -250,41 +265,116 @@ void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/
     }
     if (!ok) {
         engine::Debug::LogError(kNoRobotRecord);
-        return;
+        return std::nullopt;
     }
     core::DebugGame::Log("<Color=Cyan>获取到机器人数据：</Color>\n" + *text);
     match::PlayerPrivateData first(parsed);
     first.isCreated = true;
     core::JsonValue doc = first.ToJson();
     match::RoomDataExtensions::SetRoomRobotNum(*room, match::RoomDataExtensions::GetRoomRobotNum(*room) - 1);
-    doc.Add("AIConfig", core::JsonValue(core::RandomTool::Range(1, 16)));
+    doc.Add("AIConfig", core::JsonValue(aiConfig));
     match::RoomDataExtensions::SetJson(*room, key, core::JsonUtilityPlus::ToStringForJS(doc));
-    match::PlayerPrivateData record(doc);
+    return match::PlayerPrivateData(doc);
+}
+
+characters::PlayerCtrl* MyGameManager::BindRobot(const match::PlayerPrivateData& record,
+                                                 const engine::Vec3& pos, const engine::Quat& rot) {
     const std::string path = TemplateForModel(record.ModelId);
     if (path.empty()) {
         engine::Debug::LogError("MyGameManager: no hero template for model " +
                                 std::to_string(record.ModelId));
-        return;
-    }
-    const int roomType = BattleProfile::RoomType();
-    engine::Vec3 pos(0.0f);
-    engine::Quat rot(1.0f, 0.0f, 0.0f, 0.0f);
-    if (roomType == 9 || roomType == 3 || roomType == 10 || roomType == 11 || roomType == 8) {
-        const int seat = record.TeamID % 10000 - 1;
-        pos = GetRandomPos2(seat);
-        rot = GetRandomRotation2(seat);
-    } else {
-        net::IntIntMap teamPos = match::RoomDataExtensions::GetTeamPosID_Dic(*room);
-        auto it = teamPos.find(record.TeamID);
-        pos = GetRandomPos(it != teamPos.end() ? it->second : 0);
+        return nullptr;
     }
     characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, true);
-    if (!pc) return;
+    if (!pc) return nullptr;
     pc->SetPPData(std::make_shared<match::PlayerPrivateData>(record));
     pc->SetIsRobot(true);
     pc->SetOwnerID(record.PlayerID);
     pc->ppData()->BaseCtrl = pc;
     pc->ppData()->isConnected = true;
+    return pc;
+}
+
+void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/, bool /*isGuid*/,
+                                   int /*_index*/) {
+    const int aiConfig = core::RandomTool::Range(1, 16);
+    std::optional<match::PlayerPrivateData> record = PrepareRobotRecord(robotId, aiConfig);
+    if (!record) return;
+    net::Room* room = net::Network::CurrentRoom();
+    const int roomType = BattleProfile::RoomType();
+    engine::Vec3 pos(0.0f);
+    engine::Quat rot(1.0f, 0.0f, 0.0f, 0.0f);
+    if (roomType == 9 || roomType == 3 || roomType == 10 || roomType == 11 || roomType == 8) {
+        const int seat = record->TeamID % 10000 - 1;
+        pos = GetRandomPos2(seat);
+        rot = GetRandomRotation2(seat);
+    } else {
+        net::IntIntMap teamPos = match::RoomDataExtensions::GetTeamPosID_Dic(*room);
+        auto it = teamPos.find(record->TeamID);
+        pos = GetRandomPos(it != teamPos.end() ? it->second : 0);
+    }
+    if (characters::PlayerCtrl* pc = BindRobot(*record, pos, rot))
+        NoteSpawn(pc, SeatedRoom(roomType) ? record->TeamID % 10000 - 1 : -1, aiConfig);
+}
+
+void MyGameManager::CreateRobotByModelId(int /*modelId*/, int idNumber, const engine::Vec3& pos) {
+    // The launcher wrote the record with the model just before: the model comes from the record.
+    std::optional<match::PlayerPrivateData> record =
+        PrepareRobotRecord(std::to_string(idNumber), core::RandomTool::Range(1, 16));
+    if (record) BindRobot(*record, pos, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void MyGameManager::CreateTestRobot(int configId, const std::string& robotId, const engine::Vec3& pos,
+                                    const engine::Vec3& lookAt) {
+    const int config = configId != 0 ? configId : core::RandomTool::Range(1, 16);
+    std::optional<match::PlayerPrivateData> record = PrepareRobotRecord(robotId, config);
+    if (!record) return;
+    characters::PlayerCtrl* pc = BindRobot(*record, pos, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (!pc) return;
+    pc->transform().LookAt(lookAt);
+    pc->TestAI = true;
+}
+
+void MyGameManager::CreateNewOne(const std::string& playerId, const engine::Vec3& pos) {
+    net::Room* room = net::Network::CurrentRoom();
+    std::optional<std::string> text;
+    if (room)
+        text = match::RoomDataExtensions::GetJson(*room,
+                                                  std::string(match::RoomDataExtensions::ID_Tick) + playerId);
+    std::optional<match::PlayerPrivateData> record;
+    if (text && !text->empty()) record = match::RoomDataExtensions::ParseRecord(*text, playerId);
+    if (!record) {
+        engine::Debug::LogError("数据未初始化，无法生成，请检查");
+        return;
+    }
+    const std::string path = TemplateForModel(record->ModelId);
+    if (path.empty()) return;
+    const engine::Vec3 raised = pos + engine::Vec3(0.0f, 0.5f, 0.0f);
+    characters::PlayerCtrl* pc = SpawnHero(path, raised, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), true);
+    if (!pc) return;
+    pc->SetPPData(std::make_shared<match::PlayerPrivateData>(*record));
+    pc->SetIsRobot(false);
+    pc->SetOwnerID(record->PlayerID);
+    pc->ppData()->BaseCtrl = pc;
+    pc->ppData()->isConnected = true;
+    if (net::NetworkView* view = net::NetworkView::Get(pc->gameObject()))
+        view->TransferOwnership(net::Network::LocalPlayer());
+    // Hidden until its reborn routine shows it (the reborn routines are still to come).
+    pc->SetStateCount(characters::PlayerState::HideSkin, 1);
+}
+
+engine::Vec3 MyGameManager::GetRandomPos3() {
+    auto seats = MyGameMgr_Extensions::GetRebornPositionList(*this);
+    if (seats.empty()) return engine::Vec3(0.0f);
+    const int index = core::RandomTool::Range(0, static_cast<int>(seats.size()));
+    core::DebugGame::Log("GetRandomPos3 ========获取随机点==========> " + std::to_string(index));
+    return seats[static_cast<size_t>(index)] ? seats[static_cast<size_t>(index)]->transform().position()
+                                             : engine::Vec3(0.0f);
+}
+
+void MyGameManager::NoteSpawn(characters::PlayerCtrl* pc, int seat, int aiConfig) {
+    spawnLog.push_back({pc->OwnerID(), pc->isRobot(), seat, aiConfig, engine::Engine::Get().time().time,
+                        pc->transform().position()});
 }
 
 engine::Vec3 MyGameManager::GetRandomPos(int group) {
@@ -357,6 +447,83 @@ void MyGameManager::AdjustGameTime() {
     match::LaunchManager* launch = match::LaunchManager::instance();
     if (net::NetworkView* view = networkView(); view && launch)
         view->SendRpc(Method_RefreshGameTime, net::RpcTarget::AllBuffered, launch->gameTimeFloat);
+}
+
+void MyGameManager::RefreshTowerCount(const std::vector<uint8_t>& countArray) {
+    match::LaunchManager* launch = match::LaunchManager::instance();
+    if (teamFlagCountText_Dict.empty()) {
+        const auto labels = MyGameMgr_Extensions::GetTowerCountTextList(*this);
+        const int local = launch ? launch->localPlayerTeamID : 0;
+        // Team 1, 2, 3 -> label index, by the local team.
+        static const int kOrder[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};
+        if (local < 1 || local > 3) {
+            core::DebugGame::Log("初始化未获取到localPlayerTeamID=" + std::to_string(local));
+        } else if (labels.size() >= 3) {
+            for (int team = 1; team <= 3; ++team)
+                teamFlagCountText_Dict[team] = labels[static_cast<size_t>(kOrder[local - 1][team - 1])];
+        }
+    }
+    if (teamFlagCountText_Dict.size() < 3 || countArray.size() < 3) {
+        core::DebugGame::LogError("旗帜计数设置有误，请检查！teamFlagCountText_Dict.Count =" +
+                                  std::to_string(teamFlagCountText_Dict.size()) + "|countArray.Length" +
+                                  std::to_string(countArray.size()));
+        return;
+    }
+    characters::PlayerCtrl* local = characters::PlayerCtrl::LocalPlayerInstance();
+    for (int team = 1; team <= 3; ++team) {
+        const int count = countArray[static_cast<size_t>(team - 1)];
+        if (engine::GameObject* label = teamFlagCountText_Dict[team].Get())
+            if (auto* t = label->GetComponent<engine::Text>()) t->SetText(std::to_string(count));
+        if (!local || local->ppData()->TeamID != team) continue;
+        if (engine::GameObject* add = TowerAddNumTxt.Get()) {
+            if (auto* t = add->GetComponent<engine::Text>()) t->SetText(std::to_string(count * 10));
+            if (engine::GameObject* parent = add->ParentObject()) parent->SetActive(count * 10 != 0);
+        }
+    }
+}
+
+void MyGameManager::ShowRebornCountDown(int num) {
+    if (!rebornCountDownObj) {
+        rebornCountDownObj = engine::Resources::Instantiate("Canvas_RebornCountDown");
+        if (engine::GameObject* canvas = rebornCountDownObj.Get()) {
+            for (engine::Text* t : canvas->GetComponentsInChildren<engine::Text>(true)) {
+                if (t->text().size() < 3) rebornCountDownText = &t->gameObject();
+            }
+        }
+    }
+    engine::GameObject* obj = rebornCountDownObj.Get();
+    if (!obj) return;
+    if (num <= 0) {
+        obj->SetActive(false);
+        return;
+    }
+    obj->SetActive(true);
+    if (engine::GameObject* label = rebornCountDownText.Get())
+        if (auto* t = label->GetComponent<engine::Text>()) t->SetText(std::to_string(num));
+}
+
+void MyGameManager::OnPlayerEnteredRoom(const net::Player& player) {
+    core::DebugGame::Log("玩家连接游戏： " + player.NickName());
+    match::LaunchManager* launch = match::LaunchManager::instance();
+    if (!net::Network::IsMasterClient() || !launch) return;
+    if (net::NetworkView* view = networkView())
+        view->SendRpcTo(Method_RefreshGameTime, player, launch->gameTimeFloat);
+}
+
+void MyGameManager::OnPlayerLeftRoom(const net::Player& player) {
+    const std::string& playerId = player.NickName();
+    if (playerId.size() < 4) {
+        core::DebugGame::LogError("断开连接的玩家ID无法获取");
+        return;
+    }
+    core::DebugGame::Log("玩家断开连接： " + playerId);
+    const int roomType = BattleProfile::RoomType();
+    match::RoomDataManager* rooms = match::RoomDataManager::instance();
+    if (net::Network::IsMasterClient() && roomType >= 8 && roomType <= 11 && rooms)
+        if (auto* character = dynamic_cast<characters::CharacterBaseCtrl*>(rooms->GetPlayerCtrl(playerId)))
+            character->OnDamage(10000, playerId, nullptr, 0, nullptr, 0.0f);
+    if (rooms) rooms->RemovePlayer(playerId);
+    if (hud::HpUIRoot* bars = hud::HpUIRoot::Instance()) bars->Delete(playerId);
 }
 
 void MyGameManager::DropArea(int lavaStateInt, int index) {

@@ -10,6 +10,9 @@
 // Contents: creation and start; spawning (local hero, robots, seats); services; room
 // callbacks, pause and resume; remote calls.
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "engine/Routine.h"
 #include "engine/Transform.h"
 #include "engine/render/Color.h"
+#include "match/PlayerPrivateData.h"
 #include "net/NetworkBehaviour.h"
 
 namespace engine {
@@ -52,11 +56,27 @@ public:
     engine::Routine CreateOne(bool needRandom);
     void BeginCreate();
     void CreateOneRobot(const std::string& robotId, bool needmove, bool isGuid, int _index);
+    void CreateRobotByModelId(int modelId, int idNumber, const engine::Vec3& pos);
+    void CreateTestRobot(int configId, const std::string& robotId, const engine::Vec3& pos,
+                         const engine::Vec3& lookAt);
+    // The endless mode's re-spawn of the local hero, 0.5 above the point and hidden.
+    void CreateNewOne(const std::string& playerId, const engine::Vec3& pos);
     engine::Vec3 GetRandomPos(int group);
+    engine::Vec3 GetRandomPos3();
     engine::Vec3 GetRandomPos2(int seat);
     engine::Quat GetRandomRotation2(int seat);
     // The first hero template whose name is the model's ModelName (empty when none).
     std::string TemplateForModel(int modelId) const;
+    // One line per spawned hero, in order: who, where, and when (game time, seconds).
+    struct SpawnRecord {
+        std::string ownerId;
+        bool robot = false;
+        int seat = -1;  // -1 outside the seated room types
+        int aiConfig = 0;
+        double time = 0.0;
+        engine::Vec3 position{0.0f};
+    };
+    const std::vector<SpawnRecord>& SpawnLog() const { return spawnLog; }
     // Characters spawned by this manager, in order (the local hero first).
     const std::vector<engine::Ref<characters::PlayerCtrl>>& SpawnedHeroes() const { return spawned; }
 
@@ -67,6 +87,11 @@ public:
     void UpdateLocalGuide(int Step);
     void LeaveRoom();
     void AdjustGameTime();
+    // Shows the towers held per team (team rooms); the local team always gets the first label.
+    void RefreshTowerCount(const std::vector<uint8_t>& countArray);
+    // The local hero's reborn count-down; hidden at 0 or below.
+    void ShowRebornCountDown(int num);
+    engine::GameObject* RebornCountDownObj() const { return rebornCountDownObj.Get(); }
     int PingValue() const { return pingValue; }
 
     // ---- remote calls
@@ -75,6 +100,9 @@ public:
 
     // ---- room callbacks
     void OnLeftRoom() override;
+    void OnPlayerEnteredRoom(const net::Player& player) override;
+    // A player who leaves a lava room on the master takes 10000 damage from itself.
+    void OnPlayerLeftRoom(const net::Player& player) override;
 
     engine::Ref<engine::GameObject> EffectStay_T;  // shared holder of effects that stay
     engine::Ref<engine::GameObject> Canvas_T;
@@ -82,7 +110,9 @@ public:
     std::vector<engine::Color> ColorList;       // name colours still free
     bool _notLeaveRoom = false;
     bool LookAds = false;
-    GameModeManager* GameMode = nullptr;  // found or made at creation
+    GameModeManager* GameMode = nullptr;                                    // found or made at creation
+    std::map<int, engine::Ref<engine::GameObject>> teamFlagCountText_Dict;  // team 1-3 -> tower label
+    engine::Ref<engine::GameObject> TowerAddNumTxt;  // score gain from towers (its parent shows it)
 
 protected:
     void Awake() override;
@@ -93,15 +123,24 @@ protected:
 
 private:
     engine::Routine BeginCreateRobot();
+    // Steps shared by the robot spawners: the record marked created, one fewer robot to
+    // make, "AIConfig" added and written back; the record built from the amended text.
+    std::optional<match::PlayerPrivateData> PrepareRobotRecord(const std::string& robotId, int aiConfig);
+    characters::PlayerCtrl* BindRobot(const match::PlayerPrivateData& record, const engine::Vec3& pos,
+                                      const engine::Quat& rot);
     void UpdateOfflineMs();
     characters::PlayerCtrl* SpawnHero(const std::string& path, const engine::Vec3& pos,
                                       const engine::Quat& rot, bool roomObject);
 
     static inline engine::Ref<MyGameManager> _instance;
     std::vector<engine::Ref<characters::PlayerCtrl>> spawned;
+    std::vector<SpawnRecord> spawnLog;
+    void NoteSpawn(characters::PlayerCtrl* pc, int seat, int aiConfig);
     int guideLevel = 0;
     float everySecTimer = 0.0f;
     int pingValue = 0;
+    engine::Ref<engine::GameObject> rebornCountDownObj;
+    engine::Ref<engine::GameObject> rebornCountDownText;
 };
 
 // Registers the battle scene's component types and answers the launcher's calls into the

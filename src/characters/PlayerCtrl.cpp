@@ -1,7 +1,5 @@
 #include "characters/PlayerCtrl.h"
 
-#include <cmath>
-
 #include "battle/BattleProfile.h"
 #include "battle/MyGameManager.h"
 #include "battle/modes/GameModeManager.h"
@@ -30,6 +28,8 @@
 #include "net/NetworkView.h"
 #include "skills/casting/SkillComponent_Normal.h"
 #include "skills/casting/SkillEntity.h"
+
+#include <cmath>
 
 namespace characters {
 
@@ -129,6 +129,28 @@ void PlayerCtrl::AI_Init() {
                                 "); the hero has no weapon");
     }
     CharacterBaseCtrl::AI_Init();
+}
+
+void PlayerCtrl::AddScoreToPlayer(const std::vector<int32_t>& scoreArray) {
+    std::array<int, 3> current{0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t at = _scoreStr.find('@', start);
+        const std::string part =
+            _scoreStr.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        try {
+            current[static_cast<size_t>(i)] = part.empty() ? 0 : std::stoi(part);
+        } catch (const std::exception&) {
+            current[static_cast<size_t>(i)] = 0;
+        }
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    std::vector<int32_t> totals = scoreArray;
+    totals.resize(std::max<size_t>(totals.size(), 3), 0);
+    for (size_t i = 0; i < 3; ++i) totals[i] += current[i];
+    if (scoreArray.size() == 4) playerScore += scoreArray[3];
+    _scoreStr = std::to_string(totals[0]) + "@" + std::to_string(totals[1]) + "@" + std::to_string(totals[2]);
 }
 
 void PlayerCtrl::RefreshPlayerStateTo(PlayerState targetState) {
@@ -265,6 +287,10 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     playerLevel = _ppData->Level;
     playerExp = lastExp = _ppData->PlayerExp;
     playerScore = lastScore = _ppData->PlayerScore;
+    // 12
+    _notify->add(core::FightMsg::SyncTestSkill, core::Bind(this, &PlayerCtrl::SyncTestSkill));
+    _notify->add(core::FightMsg::TestChangeWpon, core::Bind(this, &PlayerCtrl::TestChangeSkill));
+    _notify->add(core::FightMsg::AddScoreToPlayer, core::Bind(this, &PlayerCtrl::AddScoreToPlayer));
     // 11
     if (battle::MyGameManager* mgr = battle::MyGameManager::Instance())
         _ppData->NameColor = mgr->GetNameColor();

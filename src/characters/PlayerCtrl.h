@@ -56,6 +56,12 @@ public:
     void SmartMove(engine::Vec3 lookAtV3) override { _lastDirV3 = lookAtV3; }
 
     engine::Routine addObjectInSceneLoaded();
+    // A kill, death or assist credit: adds the hero's three counters into the array, the
+    // fourth entry (when there is one) to the score, and keeps the totals as the counters.
+    void AddScoreToPlayer(const std::vector<int32_t>& scoreArray);
+    // The skill test panel's hooks (the test panel is still to come).
+    void SyncTestSkill(const std::vector<std::string>&) {}
+    void TestChangeSkill(const std::vector<std::string>&) {}
 
     int PlayerScore() const { return playerScore; }
     int PlayerLevel() const { return playerLevel; }

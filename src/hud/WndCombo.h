@@ -18,8 +18,8 @@ class WndCombo {
 public:
     struct Record {
         std::string KillerName, KilledName;
-        int times = 0;              // the killer's streak
-        int lvl = 0, beLvl = 0;     // the killer's and the victim's hero model ids
+        int times = 0;                  // the killer's streak
+        int lvl = 0, beLvl = 0;         // the killer's and the victim's hero model ids
         int health = 0, maxHealth = 0;  // the killer's
     };
 
@@ -27,8 +27,8 @@ public:
 
     // Binds the window to the kill-combo view object.
     void OnInit(engine::GameObject* view);
-    void AddRecord(const std::string& KillerName, const std::string& KilledName, int times, int lvl, int beLvl,
-                   int health, int maxHealth);
+    void AddRecord(const std::string& KillerName, const std::string& KilledName, int times, int lvl,
+                   int beLvl, int health, int maxHealth);
 
     const std::vector<Record>& Records() const { return records; }
     void Clear() { records.clear(); }

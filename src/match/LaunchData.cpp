@@ -1,36 +1,88 @@
 #include "match/LaunchData.h"
 
-#include "core/util/ProfileValues.h"
-#include "engine/Preferences.h"
+#include "data/profile/EnergySystem.h"
+#include "data/profile/GameDataManager.h"
+#include "data/tables/RefTables.h"
+#include "engine/Log.h"
 
-// Stand-in until the profile layer lands: the same preference keys and defaults.
+#include <cmath>
+
 namespace match {
 
-using engine::PlayerPrefs;
+using data::GameDataManager;
 
-RoomType LaunchData::GetRoomType() { return static_cast<RoomType>(PlayerPrefs::GetInt("GameData_RoomType", 9)); }
-void LaunchData::SetRoomType(RoomType type) { PlayerPrefs::SetInt("GameData_RoomType", static_cast<int>(type)); }
-std::string LaunchData::PlayerID() { return PlayerPrefs::GetString("GameData_PlayerId", ""); }
-std::string LaunchData::PlayerNickname() { return core::ProfileValues::PlayerNickname(); }
-int LaunchData::RankLevel() { return PlayerPrefs::GetInt("GameData_PlayerRankLevel", 1000); }
-int LaunchData::PlayerCurrModelId() { return PlayerPrefs::GetInt("GameDataPlayerCurrModelId", 1); }
-int LaunchData::PlayerMaxModelId() { return PlayerPrefs::GetInt("GameDataPlayerMaxModelId", 1); }
-int LaunchData::BattleLevel() { return PlayerPrefs::GetInt("gameData_BattleLevel", 0); }
-int LaunchData::PlayerRank() { return PlayerPrefs::GetInt("GameData_PlayerRank", 0); }
-bool LaunchData::IsOpenGuide() { return PlayerPrefs::GetInt("GameData_PlayerGuideOpen", 0) > 0; }
-int LaunchData::GuideLevel() { return PlayerPrefs::GetInt("GameData_PlayerGuideLevel", 10); }
-int LaunchData::LocalServerTime() { return static_cast<int>(core::ProfileValues::LocalServerTime()); }
-bool LaunchData::CastEnergy(int amount) {
-    int e = Energy();
-    if (e < amount) return false;
-    PlayerPrefs::SetInt("EnergySystem_Energy", e - amount);
-    return true;
+RoomType LaunchData::GetRoomType() {
+    return GameDataManager::RoomType();
 }
-void LaunchData::RefundEnergy(int amount) { PlayerPrefs::SetInt("EnergySystem_Energy", Energy() + amount); }
-int LaunchData::Energy() { return PlayerPrefs::GetInt("EnergySystem_Energy", 40); }
-std::string LaunchData::LocalCountry() { return "US"; }
-std::string LaunchData::RandomCountry() { return "US"; }
-int LaunchData::RandomModel(int rankLevel) { return rankLevel; }
-int LaunchData::RankLevelOfPoints(int) { return 1; }
+void LaunchData::SetRoomType(RoomType type) {
+    GameDataManager::SetRoomType(type);
+}
+std::string LaunchData::PlayerID() {
+    return GameDataManager::PlayerID();
+}
+std::string LaunchData::PlayerNickname() {
+    return GameDataManager::PlayerNickname();
+}
+int LaunchData::RankLevel() {
+    return GameDataManager::RankLevel();
+}
+int LaunchData::PlayerCurrModelId() {
+    return GameDataManager::PlayerCurrModelId();
+}
+int LaunchData::PlayerMaxModelId() {
+    return GameDataManager::PlayerMaxModelId();
+}
+int LaunchData::BattleLevel() {
+    return GameDataManager::BattleLevel();
+}
+int LaunchData::PlayerRank() {
+    return GameDataManager::PlayerRank();
+}
+bool LaunchData::IsOpenGuide() {
+    return GameDataManager::IsOpenGuide();
+}
+int LaunchData::GuideLevel() {
+    return GameDataManager::GuideLevel();
+}
+int LaunchData::LocalServerTime() {
+    return static_cast<int>(GameDataManager::LocalServerTime());
+}
+
+bool LaunchData::CastEnergy(int amount) {
+    data::EnergySystem* energy = data::EnergySystem::Ins();
+    if (!energy) {
+        engine::Debug::LogWarning("no energy system: a paid match cannot start");
+        return false;
+    }
+    return energy->Cast(amount);
+}
+
+void LaunchData::RefundEnergy(int amount) {
+    if (data::EnergySystem* energy = data::EnergySystem::Ins())
+        energy->Add(amount);
+    else
+        data::EnergySystem::SetEnergy(data::EnergySystem::Energy() + amount);
+}
+
+int LaunchData::Energy() {
+    data::EnergySystem* energy = data::EnergySystem::Ins();
+    return energy ? energy->nowEnergy : data::EnergySystem::Energy();
+}
+
+std::string LaunchData::LocalCountry() {
+    return data::RefCountryList::Instance().GetLocalCountry();
+}
+std::string LaunchData::RandomCountry() {
+    return data::RefCountryList::Instance().GetRandomCountry();
+}
+int LaunchData::RandomModel(int rankLevel) {
+    return data::RefModelList::Instance().GetRandomModel(rankLevel);
+}
+
+int LaunchData::RankLevelOfPoints(int points) {
+    const data::RefNewRank* rank = data::RefRankList::Instance().GetCurrRank(points);
+    if (!rank) return 1;
+    return static_cast<int>(std::ceil(rank->itemId / 10.0));
+}
 
 }  // namespace match

@@ -29,8 +29,8 @@ struct LaunchData {
     static void RefundEnergy(int amount);
     static int Energy();
 
-    static std::string LocalCountry();   // RefCountryList.GetLocalCountry
-    static std::string RandomCountry();  // RefCountryList.GetRandomCountry
+    static std::string LocalCountry();      // RefCountryList.GetLocalCountry
+    static std::string RandomCountry();     // RefCountryList.GetRandomCountry
     static int RandomModel(int rankLevel);  // RefModelList.GetRandomModel
     // The rank tier of the player's rank points, as ceil(tier itemId / 10).
     static int RankLevelOfPoints(int points);

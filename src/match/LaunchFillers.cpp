@@ -60,7 +60,8 @@ engine::Routine LaunchManager::PrepareRoomDataForLavaNormal(float /*second*/) {
     std::vector<PlayerPrivateData> records = FillerHead(averageRankScore);
     const int max = MaxPlayers();
     hooks.waitActiveRoot(true);
-    if (!records.empty()) hooks.waitUpdate(records[0].ModelId, records[0].NickName, LaunchData::LocalCountry());
+    if (!records.empty())
+        hooks.waitUpdate(records[0].ModelId, records[0].NickName, LaunchData::LocalCountry());
     hooks.waitRefreshNum(1, max);
     co_await engine::WaitForSeconds(0.3f);
 
@@ -89,7 +90,8 @@ engine::Routine LaunchManager::PrepareRoomDataForLavaNormal(float /*second*/) {
             team = freeTeams[pick];
             freeTeams.erase(freeTeams.begin() + pick);
         }
-        SendPPDataToRoomData(robotId, name, averageRankScore, true, model, 1001, "", "", "", 0, team, country);
+        SendPPDataToRoomData(robotId, name, averageRankScore, true, model, 1001, "", "", "", 0, team,
+                             country);
         ++_robotIndex;
     }
     EndOfFilling(robotCount);
@@ -106,7 +108,8 @@ engine::Routine LaunchManager::PrepareRoomDataForLavaRank(float /*second*/) {
         hooks.waitActiveRoot(false);
     } else {
         hooks.waitActiveRoot(true);
-        if (!records.empty()) hooks.waitUpdate(records[0].ModelId, records[0].NickName, LaunchData::LocalCountry());
+        if (!records.empty())
+            hooks.waitUpdate(records[0].ModelId, records[0].NickName, LaunchData::LocalCountry());
         hooks.waitRefreshNum(1, max);
         co_await engine::WaitForSeconds(0.3f);
     }
@@ -137,7 +140,8 @@ engine::Routine LaunchManager::PrepareRoomDataForLavaRank(float /*second*/) {
             team = freeTeams[pick];
             freeTeams.erase(freeTeams.begin() + pick);
         }
-        SendPPDataToRoomData(robotId, name, averageRankScore, true, model, 1001, "", "", "", 0, team, country);
+        SendPPDataToRoomData(robotId, name, averageRankScore, true, model, 1001, "", "", "", 0, team,
+                             country);
         ++_robotIndex;
     }
     EndOfFilling(robotCount);

@@ -9,7 +9,9 @@ namespace match {
 
 namespace {
 
-void Say(const std::string& line) { engine::Debug::Log("[match] " + line); }
+void Say(const std::string& line) {
+    engine::Debug::Log("[match] " + line);
+}
 
 LaunchHooks MakeDefaults() {
     // Stand-ins for the windows keep their open flags, as the real windows would.
@@ -25,8 +27,12 @@ LaunchHooks MakeDefaults() {
         *waitOpenFlag = false;
         Say("wait window closed");
     };
-    h.waitActiveRoot = [](bool active) { Say(std::string("wait window root ") + (active ? "shown" : "hidden")); };
-    h.waitRefreshNum = [](int num, int total) { Say("wait window count " + std::to_string(num) + "/" + std::to_string(total)); };
+    h.waitActiveRoot = [](bool active) {
+        Say(std::string("wait window root ") + (active ? "shown" : "hidden"));
+    };
+    h.waitRefreshNum = [](int num, int total) {
+        Say("wait window count " + std::to_string(num) + "/" + std::to_string(total));
+    };
     h.waitUpdate = [](int modelId, const std::string& name, const std::string& country) {
         Say("wait window slot: " + name + " (" + country + ") hero " + std::to_string(modelId));
     };
@@ -40,13 +46,15 @@ LaunchHooks MakeDefaults() {
         *wait4OpenFlag = false;
         Say("endless wait overlay closed");
     };
-    h.comboAddRecord = [](const std::string& killer, const std::string& killed, int times, int, int, int, int) {
+    h.comboAddRecord = [](const std::string& killer, const std::string& killed, int times, int, int, int,
+                          int) {
         Say("kill feed: " + killer + " defeated " + killed + " (streak " + std::to_string(times) + ")");
     };
     h.lobbyWindowsReady = [] { return true; };
     h.enableLobbyListener = [] {};
     h.openResults = [](RoomType type, const std::vector<PlayerPrivateData>& list) {
-        Say(std::string("results window for ") + RoomTypeName(type) + " with " + std::to_string(list.size()) + " records");
+        Say(std::string("results window for ") + RoomTypeName(type) + " with " + std::to_string(list.size()) +
+            " records");
     };
     h.gameCountDownEverySec = [](int) {};
     h.modeShowWarning = [](int lavaState, int plan) {
@@ -59,7 +67,8 @@ LaunchHooks MakeDefaults() {
     h.refreshFlagShow = [](int, int, int, bool) {};
     h.beginCreateRobots = [] { Say("no battle manager to spawn the robots"); };
     h.createRobotByModelId = [](int model, int id, const engine::Vec3&) {
-        Say("no battle manager to spawn robot " + std::to_string(id) + " (hero " + std::to_string(model) + ")");
+        Say("no battle manager to spawn robot " + std::to_string(id) + " (hero " + std::to_string(model) +
+            ")");
     };
     h.createTestRobot = [](int, const std::string& id, const engine::Vec3&, const engine::Vec3&) {
         Say("no battle manager to spawn test robot " + id);
@@ -78,8 +87,12 @@ LaunchHooks& Storage() {
 
 }  // namespace
 
-LaunchHooks& LaunchHooks::Get() { return Storage(); }
+LaunchHooks& LaunchHooks::Get() {
+    return Storage();
+}
 
-void LaunchHooks::Reset() { Storage() = MakeDefaults(); }
+void LaunchHooks::Reset() {
+    Storage() = MakeDefaults();
+}
 
 }  // namespace match

@@ -42,19 +42,21 @@ struct LaunchHooks {
     // WndNewResult2 (type 10), WndNewChallenge (type 8) or WndNewResult (others), with the list.
     std::function<void(RoomType type, const std::vector<PlayerPrivateData>& list)> openResults;
     // ---- the battle layer (current game mode and battle manager)
-    std::function<void(int seconds)> gameCountDownEverySec;  // GameMode.GameCountDownEverySec
+    std::function<void(int seconds)> gameCountDownEverySec;             // GameMode.GameCountDownEverySec
     std::function<void(int lavaState, int planIndex)> modeShowWarning;  // ModeMsg 405 on the mode's table
-    std::function<void()> modeCountDownOver;                             // ModeMsg 409 on the mode's table
+    std::function<void()> modeCountDownOver;                            // ModeMsg 409 on the mode's table
     std::function<bool()> battleManagerExists;                          // MyGameManager.Instance
     std::function<void(const std::string& text)> setLavaTimerText;      // the battle HUD's lava timer
     std::function<void(const std::vector<uint8_t>& counts)> refreshTowerCount;
     std::function<void(int flagNum, int team, int points, bool lost)> refreshFlagShow;
     std::function<void()> beginCreateRobots;  // MyGameManager.BeginCreate over LaunchManager.RobotIDs
     std::function<void(int model, int idNumber, const engine::Vec3& pos)> createRobotByModelId;
-    std::function<void(int configID, const std::string& id, const engine::Vec3& pos, const engine::Vec3& lookAt)>
+    std::function<void(int configID, const std::string& id, const engine::Vec3& pos,
+                       const engine::Vec3& lookAt)>
         createTestRobot;
     std::function<void(float dy)> moveLocalHeroDown;
-    std::function<void()> resetAIConfig;  // AIConfigList.ResetAIConfig, once per match scene  // the local hero's character controller
+    std::function<void()> resetAIConfig;  // AIConfigList.ResetAIConfig, once per match scene  // the local
+                                          // hero's character controller
     // Number of lava plans of the lava mode (GameMode_WarlockBattle.planList).
     std::function<int()> lavaPlanCount;
     // ---- analytics through the native bridge

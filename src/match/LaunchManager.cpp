@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/render/RenderState.h"
 #include "engine/Serialization.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
@@ -20,7 +21,9 @@
 
 namespace match {
 
-void LaunchManager::Register() { engine::ComponentRegistry::Register<LaunchManager>(kTypeName); }
+void LaunchManager::Register() {
+    engine::ComponentRegistry::Register<LaunchManager>(kTypeName);
+}
 
 LaunchManager::LaunchManager() {
     RegisterRpc(Method_StartGame, &LaunchManager::RPC_StartGame);
@@ -39,6 +42,7 @@ LaunchManager::LaunchManager() {
 
 void LaunchManager::Awake() {
     engine::Time::SetTargetFrameRate(60);
+    engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
     if (LaunchManager* first = _instance.Get(); first && first != this) {
         // One launcher per run: a copy brought by a later scene load goes away at once.
         engine::Destroy(&gameObject());
@@ -80,7 +84,8 @@ void LaunchManager::KillFeedStep() {
             if (i < msg.size()) std::from_chars(msg[i].data(), msg[i].data() + msg[i].size(), value);
             return value;
         };
-        LaunchHooks::Get().comboAddRecord(msg[0], msg[1], number(2), number(3), number(4), number(5), number(6));
+        LaunchHooks::Get().comboAddRecord(msg[0], msg[1], number(2), number(3), number(4), number(5),
+                                          number(6));
         return;
     }
     if (updateCounter > 0.0f) updateCounter -= engine::Time::deltaTime();

@@ -78,7 +78,7 @@ public:
     LaunchManager();
 
     // ---- fields read or written by other layers
-    int GameDurationTimes = 0;  // match length in whole seconds (the lava modes write it)
+    int GameDurationTimes = 0;                   // match length in whole seconds (the lava modes write it)
     engine::Ref<engine::GameObject> GuidePlane;  // the tutorial arena, made on first need
     GameRoomState gameRoomState = GameRoomState::None;
     int gameRoomCanReviveForAdsNum = 3;
@@ -140,6 +140,8 @@ public:
     void OnJoinedLobby() override { inLobby = true; }
     void OnLeftLobby() override { inLobby = false; }
     void OnJoinRandomFailed(int16_t returnCode, const std::string& message) override;
+    void OnPlayerLeftRoom(const net::Player& player) override;
+    void OnConnectedToMaster() override;
 
     // ---- fillers and other robot writers
     engine::Routine PrepareRoomDataForLavaNormal(float second);

@@ -9,6 +9,7 @@
 #include "match/LaunchData.h"
 #include "match/RoomDataExtensions.h"
 #include "net/Network.h"
+#include "net/Player.h"
 #include "net/Room.h"
 
 namespace match {
@@ -19,7 +20,8 @@ using Ext = RoomDataExtensions;
 
 RoomType CurrentRoomTypeProperty() {
     net::Room* room = net::Network::CurrentRoom();
-    return room ? static_cast<RoomType>(room->CustomProperties().Get<int32_t>(Ext::RoomType, 0)) : RoomType::NONE;
+    return room ? static_cast<RoomType>(room->CustomProperties().Get<int32_t>(Ext::RoomType, 0))
+                : RoomType::NONE;
 }
 
 }  // namespace
@@ -27,7 +29,8 @@ RoomType CurrentRoomTypeProperty() {
 void LaunchManager::CreateRoomWithMyOptions(RoomType roomType) {
     const std::string roomName = std::to_string(core::CommonFunction::NowUnixSeconds());
     net::RoomOptions options;
-    options.customRoomPropertiesForLobby = {Ext::RoomType, Ext::RoomLevel, Ext::VacantSeatTwo, Ext::VacantSeatThree};
+    options.customRoomPropertiesForLobby = {Ext::RoomType, Ext::RoomLevel, Ext::VacantSeatTwo,
+                                            Ext::VacantSeatThree};
     net::PropertyTable& props = options.customRoomProperties;
     props.Set(Ext::RoomType, static_cast<int32_t>(roomType));
     props.Set(Ext::RoomLevel, 1);
@@ -119,17 +122,15 @@ void LaunchManager::OnJoinedRoom() {
             return;
     }
     const std::string playerId = LaunchData::PlayerID();
-    SendPPDataToRoomData(playerId, LaunchData::PlayerNickname(), LaunchData::RankLevel(), false, model, 0, "", "", "", 0,
-                         1, "");
+    SendPPDataToRoomData(playerId, LaunchData::PlayerNickname(), LaunchData::RankLevel(), false, model, 0, "",
+                         "", "", 0, 1, "");
     Ext::SetJson(*room, std::string(Ext::Partner_Tick) + playerId, "0");
 }
 
-PlayerPrivateData LaunchManager::SendPPDataToRoomData(const std::string& _playerID, const std::string& _nickName,
-                                                      int worldRankScore, bool isRobot, int modelId, int _skillId,
-                                                      const std::string& _runeSkillId1,
-                                                      const std::string& _runeSkillId2,
-                                                      const std::string& _runeSkillId3, int _ping, int teamId,
-                                                      const std::string& country) {
+PlayerPrivateData LaunchManager::SendPPDataToRoomData(
+    const std::string& _playerID, const std::string& _nickName, int worldRankScore, bool isRobot, int modelId,
+    int _skillId, const std::string& _runeSkillId1, const std::string& _runeSkillId2,
+    const std::string& _runeSkillId3, int _ping, int teamId, const std::string& country) {
     PlayerPrivateData record;
     if (isRobot)
         record.Country = country.size() >= 2 ? country : LaunchData::RandomCountry();
@@ -150,7 +151,9 @@ PlayerPrivateData LaunchManager::SendPPDataToRoomData(const std::string& _player
     return record;
 }
 
-void LaunchManager::OnConnected() { net::Network::SetNickName(LaunchData::PlayerID()); }
+void LaunchManager::OnConnected() {
+    net::Network::SetNickName(LaunchData::PlayerID());
+}
 
 void LaunchManager::OnCreateRoomFailed(int16_t returnCode, const std::string& message) {
     core::DebugGame::Log("创建房间失败 " + std::to_string(returnCode) + " " + message);
@@ -160,6 +163,12 @@ void LaunchManager::OnJoinRandomFailed(int16_t, const std::string&) {
     if (auto action = std::move(joinRandomFailedAction)) action();
     joinRandomFailedAction = nullptr;
 }
+
+void LaunchManager::OnPlayerLeftRoom(const net::Player& player) {
+    core::DebugGame::Log("玩家离开房间 " + player.NickName());
+}
+
+void LaunchManager::OnConnectedToMaster() { core::DebugGame::Log("连接到主服务器"); }
 
 std::vector<PlayerPrivateData> LaunchManager::RoomRecords() {
     net::Room* room = net::Network::CurrentRoom();

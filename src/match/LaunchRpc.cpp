@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace match {
 
@@ -19,16 +20,14 @@ namespace {
 
 using Ext = RoomDataExtensions;
 
-std::array<int, 3> ParseScore(const std::string& text) {
+// Kills, deaths and assists from "k@d@a"; a missing or unreadable part counts 0.
+std::array<int, 3> ParseScore(std::string_view text) {
     std::array<int, 3> out{0, 0, 0};
-    size_t start = 0;
     for (int i = 0; i < 3; ++i) {
-        size_t end = text.find('@', start);
-        std::string_view piece(text.data() + std::min(start, text.size()),
-                               (end == std::string::npos ? text.size() : end) - std::min(start, text.size()));
-        std::from_chars(piece.data(), piece.data() + piece.size(), out[i]);
-        if (end == std::string::npos) break;
-        start = end + 1;
+        const size_t end = std::min(text.find('@'), text.size());
+        std::from_chars(text.data(), text.data() + end, out[i]);
+        if (end == text.size()) break;
+        text.remove_prefix(end + 1);
     }
     return out;
 }
@@ -39,7 +38,8 @@ void LaunchManager::RPC_StartGame() {
     if (!onReconnect) EnterGameRoom();
 }
 
-void LaunchManager::RPC_AddScoreToPlayer(std::vector<int32_t> scoreArray, bool isRobot, std::string targetID) {
+void LaunchManager::RPC_AddScoreToPlayer(std::vector<int32_t> scoreArray, bool isRobot,
+                                         std::string targetID) {
     RoomCharacter* target = nullptr;
     if (isRobot) {
         if (RoomDataManager* rdm = RoomDataManager::instance()) {
@@ -59,8 +59,9 @@ void LaunchManager::RPC_AddScoreToPlayer(std::vector<int32_t> scoreArray, bool i
 
 void LaunchManager::RPC_AddDyingMsg(std::string killer, std::string beKilled, int times, int lvl, int beLvl,
                                     int health, int maxHealth) {
-    KillMsgQueue.push_back({std::move(killer), std::move(beKilled), std::to_string(times), std::to_string(lvl),
-                            std::to_string(beLvl), std::to_string(health), std::to_string(maxHealth)});
+    KillMsgQueue.push_back({std::move(killer), std::move(beKilled), std::to_string(times),
+                            std::to_string(lvl), std::to_string(beLvl), std::to_string(health),
+                            std::to_string(maxHealth)});
 }
 
 void LaunchManager::RPC____UpdateTime(int _times) {
@@ -71,7 +72,9 @@ void LaunchManager::RPC_ShowWarning(int lavaStateInt, int planIndex) {
     LaunchHooks::Get().modeShowWarning(lavaStateInt, planIndex);
 }
 
-void LaunchManager::RPC_CountDownOver() { LaunchHooks::Get().modeCountDownOver(); }
+void LaunchManager::RPC_CountDownOver() {
+    LaunchHooks::Get().modeCountDownOver();
+}
 
 std::vector<uint8_t> LaunchManager::GetTeamFlagCountArray(const net::IntIntMap& map) {
     std::vector<uint8_t> counts(3, 0);
@@ -146,12 +149,14 @@ void LaunchManager::RPC_TeamFlagAddScoreCount(std::vector<int32_t> countArray) {
 void LaunchManager::RPC_ResultReport(std::vector<std::string> StrArray) {
     if (!allPlayerDataList.empty()) return;
     for (const std::string& text : StrArray)
-        if (auto record = Ext::ParseRecord(text, Method_ResultReport)) allPlayerDataList.push_back(std::move(*record));
+        if (auto record = Ext::ParseRecord(text, Method_ResultReport))
+            allPlayerDataList.push_back(std::move(*record));
 }
 
 void LaunchManager::RPC_SingleResultReport(std::string Str) {
     if (!allPlayerDataList.empty()) return;
-    if (auto record = Ext::ParseRecord(Str, Method_SingleResultReport)) allPlayerDataList.push_back(std::move(*record));
+    if (auto record = Ext::ParseRecord(Str, Method_SingleResultReport))
+        allPlayerDataList.push_back(std::move(*record));
 }
 
 void LaunchManager::PlayerControllerUpdate(int _seconds) {

@@ -73,7 +73,8 @@ void LaunchManager::EnterGameRoom() {
             net::Network::LoadLevel(kEndlessScene);
             break;
         case RoomType::LavaGuide:
-            if (!GuidePlane.Get()) GuidePlane = engine::Ref<engine::GameObject>(engine::Resources::Instantiate("GuidePlane"));
+            if (!GuidePlane.Get())
+                GuidePlane = engine::Ref<engine::GameObject>(engine::Resources::Instantiate("GuidePlane"));
             if (engine::GameObject* plane = GuidePlane.Get()) plane->SetActive(true);
             break;
         default:
@@ -95,10 +96,17 @@ void LaunchManager::InitGameRoom() {
     const char* orange = "FF8400FF";
     const char* pink = "FF00E3FF";
     switch (localPlayerTeamID) {
-        case 1: teamColor_Dic = {{1, own}, {2, orange}, {3, pink}}; break;
-        case 2: teamColor_Dic = {{1, orange}, {2, own}, {3, pink}}; break;
-        case 3: teamColor_Dic = {{1, pink}, {2, orange}, {3, own}}; break;
-        default: break;
+        case 1:
+            teamColor_Dic = {{1, own}, {2, orange}, {3, pink}};
+            break;
+        case 2:
+            teamColor_Dic = {{1, orange}, {2, own}, {3, pink}};
+            break;
+        case 3:
+            teamColor_Dic = {{1, pink}, {2, orange}, {3, own}};
+            break;
+        default:
+            break;
     }
 }
 

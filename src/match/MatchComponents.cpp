@@ -1,5 +1,8 @@
 #include "match/MatchComponents.h"
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/Serialization.h"
 #include "match/LaunchManager.h"
 #include "match/NetSyncBase.h"
@@ -14,6 +17,12 @@ void RegisterMatchComponents() {
     TessinReceive::Register();
     engine::ComponentRegistry::Register<NetSyncFirst>(NetSyncFirst::kTypeName);
     engine::ComponentRegistry::Register<NetSyncThird>(NetSyncThird::kTypeName);
+}
+
+void RegisterMatchScenes() {
+    for (const char* scene : {LaunchManager::kLavaScene, LaunchManager::kEndlessScene})
+        engine::Engine::Get().scenes().RegisterBuilder(
+            scene, [] { engine::GameObject::Create("RoomDataManager")->AddComponent<RoomDataManager>(); });
 }
 
 }  // namespace match

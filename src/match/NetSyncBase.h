@@ -31,7 +31,8 @@ class LaunchManager;
 
 class NetSyncBase {
 public:
-    NetSyncBase(core::EventNotifyBase<uint16_t>* notify, RoomCharacter* ctrl) : _notify(notify), _ctrl(ctrl) {}
+    NetSyncBase(core::EventNotifyBase<uint16_t>* notify, RoomCharacter* ctrl)
+        : _notify(notify), _ctrl(ctrl) {}
     virtual ~NetSyncBase() = default;
     virtual void Init() {}
     virtual void Clear() {}

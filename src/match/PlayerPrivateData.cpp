@@ -77,7 +77,12 @@ int PlayerPrivateData::AddContinuousKill() {
     if (CommonTimeIndex != 0) delegates.OnUnReginTimeDelegate(CommonTimeIndex);
     // The reset is filed on the delegate list, whose clock the game never advances: streaks
     // therefore end only at rebirth. Removing the old item keeps the list from growing.
-    CommonTimeIndex = delegates.OnReginCommonTimeDelegate([this] { AddContinuousKillTime(); }, 20.0, false, 0);
+    std::weak_ptr<char> alive = lifeToken.alive;
+    CommonTimeIndex = delegates.OnReginCommonTimeDelegate(
+        [this, alive] {
+            if (alive.lock()) AddContinuousKillTime();
+        },
+        20.0, false, 0);
     return ContinuousKill;
 }
 
@@ -89,8 +94,8 @@ void PlayerPrivateData::OnReborn() {
 }
 
 std::string PlayerPrivateData::ToString() const {
-    return NickName + "\t\t击杀:" + std::to_string(ScoreArray[0]) + "\t死亡:" + std::to_string(ScoreArray[1]) +
-           "\t助攻:" + std::to_string(ScoreArray[2]);
+    return NickName + "\t\t击杀:" + std::to_string(ScoreArray[0]) +
+           "\t死亡:" + std::to_string(ScoreArray[1]) + "\t助攻:" + std::to_string(ScoreArray[2]);
 }
 
 }  // namespace match

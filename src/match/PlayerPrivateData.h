@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@
 namespace match {
 
 class PlayerPrivateData {
+    // Tells a delayed callback whether the record it was filed for still lives at the same
+    // place: every copy or move gets a token of its own, and the old one dies with its object.
+    struct LifeToken {
+        std::shared_ptr<char> alive = std::make_shared<char>(0);
+        LifeToken() = default;
+        LifeToken(const LifeToken&) {}
+        LifeToken& operator=(const LifeToken&) { return *this; }
+    };
+
 public:
     // Defaults of a new record (lists empty, scores zero, killer ids "0").
     PlayerPrivateData() = default;
@@ -49,13 +59,14 @@ public:
     float playerApRate = 1.0f;
     float playerCoolCDRate = 0, playerDoubleRate = 0, playerVampireRate = 0;
     int playerRegionValue = 0;
-    float playerBloodRate = 0, playerExpRate = 0, player_5011_Rate = 0, player_5012_Rate = 0, player_5013_Rate = 0;
+    float playerBloodRate = 0, playerExpRate = 0, player_5011_Rate = 0, player_5012_Rate = 0,
+          player_5013_Rate = 0;
     int player_5014_Value = 0, player_5015_Value = 0;
     std::vector<int> SkillIDList;
     std::vector<std::string> RuneSkillIDList;
     std::vector<int> passiveSkillIdList;
     std::vector<std::string> PassiveSkillList;  // picked in the match; not stored
-    std::array<int, 3> ScoreArray{0, 0, 0};      // kills, deaths, assists
+    std::array<int, 3> ScoreArray{0, 0, 0};     // kills, deaths, assists
     // Damage taken in the current life per attacker id, in the order the attackers first hit.
     std::vector<std::pair<std::string, int>> DamageList;
     std::string wasKilledby_ID = "0";
@@ -76,6 +87,9 @@ public:
     // Clears what one life gathered: damage list, streak, killer ids.
     void OnReborn();
     std::string ToString() const;
+
+private:
+    LifeToken lifeToken;
 };
 
 }  // namespace match

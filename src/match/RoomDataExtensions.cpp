@@ -17,7 +17,9 @@ T GetOr(const net::Room& room, std::string_view key) {
     return room.CustomProperties().Get<T>(key, T{});
 }
 
-int GetInt(const net::Room& room, std::string_view key) { return GetOr<int32_t>(room, key); }
+int GetInt(const net::Room& room, std::string_view key) {
+    return GetOr<int32_t>(room, key);
+}
 
 void Set(net::Room& room, std::string_view key, net::PropertyValue value) {
     net::PropertyTable update;
@@ -25,12 +27,18 @@ void Set(net::Room& room, std::string_view key, net::PropertyValue value) {
     room.SetCustomProperties(update);
 }
 
-std::string FlagKey(int teamid) { return std::string(RoomDataExtensions::CaptureFlagTime_Dic_) + std::to_string(teamid); }
+std::string FlagKey(int teamid) {
+    return std::string(RoomDataExtensions::CaptureFlagTime_Dic_) + std::to_string(teamid);
+}
 
 }  // namespace
 
-net::StringIntMap RoomDataExtensions::GetTeamID_Dic(const net::Room& room) { return GetOr<net::StringIntMap>(room, TeamID_Dic); }
-net::IntIntMap RoomDataExtensions::GetTeamPosID_Dic(const net::Room& room) { return GetOr<net::IntIntMap>(room, TeamPosID_Dic); }
+net::StringIntMap RoomDataExtensions::GetTeamID_Dic(const net::Room& room) {
+    return GetOr<net::StringIntMap>(room, TeamID_Dic);
+}
+net::IntIntMap RoomDataExtensions::GetTeamPosID_Dic(const net::Room& room) {
+    return GetOr<net::IntIntMap>(room, TeamPosID_Dic);
+}
 net::IntIntMap RoomDataExtensions::GetCaptureFlagTime_Dic(const net::Room& room, int teamid) {
     return GetOr<net::IntIntMap>(room, FlagKey(teamid));
 }
@@ -55,24 +63,48 @@ net::IntStringMap RoomDataExtensions::GetTeamPassive_Dic(const net::Room& room) 
 void RoomDataExtensions::SetTeamPassiveDic(net::Room& room, net::IntStringMap value) {
     Set(room, TeamPassive_Dic, std::move(value));
 }
-int RoomDataExtensions::GetRoomRobotNum(const net::Room& room) { return GetInt(room, NeedCreateRoomRobotNum); }
-void RoomDataExtensions::SetRoomRobotNum(net::Room& room, int robotNum) { Set(room, NeedCreateRoomRobotNum, robotNum); }
-int RoomDataExtensions::GetRoomLavaPlan(const net::Room& room) { return GetInt(room, RoomLavaPlan); }
-void RoomDataExtensions::SetRoomLavaPlan(net::Room& room, int planIndex) { Set(room, RoomLavaPlan, planIndex); }
-int RoomDataExtensions::GetCurAreaIndex(const net::Room& room) { return GetInt(room, CurAreaIndex); }
-void RoomDataExtensions::SetCurAreaIndex(net::Room& room, int index) { Set(room, CurAreaIndex, index); }
-int RoomDataExtensions::GetStartCountDown(const net::Room& room) { return GetInt(room, StartCountDown); }
-void RoomDataExtensions::SetStartCountDown(net::Room& room, int second) { Set(room, StartCountDown, second); }
-int RoomDataExtensions::GetWaitingTime(const net::Room& room) { return GetInt(room, WaitingTimeCount); }
-void RoomDataExtensions::SetWaitingTime(net::Room& room, int second) { Set(room, WaitingTimeCount, second); }
+int RoomDataExtensions::GetRoomRobotNum(const net::Room& room) {
+    return GetInt(room, NeedCreateRoomRobotNum);
+}
+void RoomDataExtensions::SetRoomRobotNum(net::Room& room, int robotNum) {
+    Set(room, NeedCreateRoomRobotNum, robotNum);
+}
+int RoomDataExtensions::GetRoomLavaPlan(const net::Room& room) {
+    return GetInt(room, RoomLavaPlan);
+}
+void RoomDataExtensions::SetRoomLavaPlan(net::Room& room, int planIndex) {
+    Set(room, RoomLavaPlan, planIndex);
+}
+int RoomDataExtensions::GetCurAreaIndex(const net::Room& room) {
+    return GetInt(room, CurAreaIndex);
+}
+void RoomDataExtensions::SetCurAreaIndex(net::Room& room, int index) {
+    Set(room, CurAreaIndex, index);
+}
+int RoomDataExtensions::GetStartCountDown(const net::Room& room) {
+    return GetInt(room, StartCountDown);
+}
+void RoomDataExtensions::SetStartCountDown(net::Room& room, int second) {
+    Set(room, StartCountDown, second);
+}
+int RoomDataExtensions::GetWaitingTime(const net::Room& room) {
+    return GetInt(room, WaitingTimeCount);
+}
+void RoomDataExtensions::SetWaitingTime(net::Room& room, int second) {
+    Set(room, WaitingTimeCount, second);
+}
 net::StringIntMap RoomDataExtensions::GetModeDeadCount(const net::Room& room) {
     return GetOr<net::StringIntMap>(room, DeadCount);
 }
 void RoomDataExtensions::SetModeDeadCount(net::Room& room, net::StringIntMap deadIdList) {
     Set(room, DeadCount, std::move(deadIdList));
 }
-std::string RoomDataExtensions::GetRoomMapName(const net::Room& room) { return GetOr<std::string>(room, RoomMap); }
-void RoomDataExtensions::SetRoomMapName(net::Room& room, std::string_view mapName) { Set(room, RoomMap, mapName); }
+std::string RoomDataExtensions::GetRoomMapName(const net::Room& room) {
+    return GetOr<std::string>(room, RoomMap);
+}
+void RoomDataExtensions::SetRoomMapName(net::Room& room, std::string_view mapName) {
+    Set(room, RoomMap, mapName);
+}
 
 int RoomDataExtensions::GetRoomStartTime(const net::Room& room) {
     if (const int32_t* v = room.CustomProperties().TryGet<int32_t>(RoomStartTime)) return *v;
@@ -83,17 +115,27 @@ int RoomDataExtensions::GetRoomStartTime(const net::Room& room) {
     }
     return 0;
 }
-void RoomDataExtensions::SetRoomStartTime(net::Room& room, int startTime) { Set(room, RoomStartTime, startTime); }
-int RoomDataExtensions::GetRoomMasterStep(const net::Room& room) { return GetInt(room, RoomMasterStep); }
-void RoomDataExtensions::SetRoomMasterStep(net::Room& room, int step) { Set(room, RoomMasterStep, step); }
+void RoomDataExtensions::SetRoomStartTime(net::Room& room, int startTime) {
+    Set(room, RoomStartTime, startTime);
+}
+int RoomDataExtensions::GetRoomMasterStep(const net::Room& room) {
+    return GetInt(room, RoomMasterStep);
+}
+void RoomDataExtensions::SetRoomMasterStep(net::Room& room, int step) {
+    Set(room, RoomMasterStep, step);
+}
 
 std::optional<std::string> RoomDataExtensions::GetJson(const net::Room& room, std::string_view key) {
     if (const std::string* text = room.CustomProperties().TryGet<std::string>(key)) return *text;
     return std::nullopt;
 }
-void RoomDataExtensions::SetJson(net::Room& room, std::string_view key, std::string_view text) { Set(room, key, text); }
+void RoomDataExtensions::SetJson(net::Room& room, std::string_view key, std::string_view text) {
+    Set(room, key, text);
+}
 
-int RoomDataExtensions::GetRoomBossCreatedTimes(const net::Room& room) { return GetInt(room, BossCreatedTimes); }
+int RoomDataExtensions::GetRoomBossCreatedTimes(const net::Room& room) {
+    return GetInt(room, BossCreatedTimes);
+}
 void RoomDataExtensions::SetRoomBossCreatedTimes(net::Room& room, int /*times*/) {
     Set(room, BossCreatedTimes, GetRoomBossCreatedTimes(room) + 1);
 }
@@ -106,10 +148,13 @@ void RoomDataExtensions::WriteRecord(net::Room& room, const PlayerPrivateData& r
     SetJson(room, std::string(ID_Tick) + record.PlayerID, RecordText(record));
 }
 
-std::optional<PlayerPrivateData> RoomDataExtensions::ParseRecord(std::string_view text, std::string_view where) {
+std::optional<PlayerPrivateData> RoomDataExtensions::ParseRecord(std::string_view text,
+                                                                 std::string_view where) {
     try {
         core::JsonValue json = core::JsonUtilityPlus::ToObjectFromJS(text);
-        if (!json.IsObject()) return core::FailWith(where, "the player record is no JSON object", std::optional<PlayerPrivateData>{});
+        if (!json.IsObject())
+            return core::FailWith(where, "the player record is no JSON object",
+                                  std::optional<PlayerPrivateData>{});
         return PlayerPrivateData(json);
     } catch (const std::exception& e) {
         // A broken record must not take the match down: it is reported and left out.
@@ -118,7 +163,8 @@ std::optional<PlayerPrivateData> RoomDataExtensions::ParseRecord(std::string_vie
     }
 }
 
-std::optional<PlayerPrivateData> RoomDataExtensions::ReadRecord(const net::Room& room, std::string_view playerId) {
+std::optional<PlayerPrivateData> RoomDataExtensions::ReadRecord(const net::Room& room,
+                                                                std::string_view playerId) {
     const std::string key = std::string(ID_Tick) + std::string(playerId);
     auto text = GetJson(room, key);
     if (!text || text->empty()) return std::nullopt;

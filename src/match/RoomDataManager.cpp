@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Serialization.h"
+#include "engine/render/RenderState.h"
+#include "engine/ui/Text.h"
 #include "match/LaunchData.h"
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
@@ -33,16 +35,23 @@ float SquaredDistance(const engine::Vec3& a, const engine::Vec3& b) {
 
 }  // namespace
 
-void RoomDataManager::Register() { engine::ComponentRegistry::Register<RoomDataManager>(kTypeName); }
+void RoomDataManager::Register() {
+    engine::ComponentRegistry::Register<RoomDataManager>(kTypeName);
+}
 
 RoomDataManager::RoomDataManager() {
     for (int team = 1; team <= 3; ++team) localPassiveDic[team] = {};
 }
 
-void RoomDataManager::Awake() { _instance = engine::Ref<RoomDataManager>(this); }
+void RoomDataManager::Awake() {
+    _instance = engine::Ref<RoomDataManager>(this);
+}
 
 void RoomDataManager::Start() {
     LaunchHooks::Get().resetAIConfig();
+    const float scale = static_cast<float>(engine::Screen::height()) / 1080.0f;
+    for (engine::Ref<engine::Text>* style : {&textStyle, &deathMsgStyle})
+        if (engine::Text* text = style->Get()) text->SetFontSize(static_cast<int>(text->fontSize() * scale));
     if (net::Room* room = net::Network::CurrentRoom()) {
         for (const auto& [key, value] : room->CustomProperties()) {
             if (key.rfind(Ext::ID_Tick, 0) != 0) continue;
@@ -51,7 +60,8 @@ void RoomDataManager::Start() {
                 core::DebugGame::Log("获取到房间初始化列表数据为空：" + key);
                 continue;
             }
-            if (auto record = Ext::ParseRecord(*text, key)) allInitPlayer_Dic.emplace_back(record->PlayerID, std::move(*record));
+            if (auto record = Ext::ParseRecord(*text, key))
+                allInitPlayer_Dic.emplace_back(record->PlayerID, std::move(*record));
         }
     }
     for (auto& [team, list] : localPassiveDic) list.clear();
@@ -116,7 +126,9 @@ void RoomDataManager::RemoveGamePlayer(RoomCharacter* gamePlayer) {
     _list.erase(std::remove(_list.begin(), _list.end(), record), _list.end());
 }
 
-void RoomDataManager::RemovePlayer(const std::string& /*v_id*/) { RefreshShowData(); }
+void RoomDataManager::RemovePlayer(const std::string& /*v_id*/) {
+    RefreshShowData();
+}
 
 bool RoomDataManager::SendScore(RoomCharacter& character, std::vector<int32_t> scores, bool isRobot,
                                 const std::string& pid, bool ownerOnly) {
@@ -125,12 +137,13 @@ bool RoomDataManager::SendScore(RoomCharacter& character, std::vector<int32_t> s
     net::NetworkView* view = net::NetworkView::Get(character.gameObject());
     if (!launchView || !view) return false;
     if (const net::Player* holder = view->Owner()) {
-        launchView->SendRpcTo(LaunchManager::Method_AddScoreToPlayer, *holder, std::move(scores), isRobot, pid);
+        launchView->SendRpcTo(LaunchManager::Method_AddScoreToPlayer, *holder, std::move(scores), isRobot,
+                              pid);
         return true;
     }
     if (ownerOnly) return false;
-    launchView->SendRpc(LaunchManager::Method_AddScoreToPlayer, net::RpcTarget::MasterClient, std::move(scores),
-                        isRobot, pid);
+    launchView->SendRpc(LaunchManager::Method_AddScoreToPlayer, net::RpcTarget::MasterClient,
+                        std::move(scores), isRobot, pid);
     return true;
 }
 
@@ -155,7 +168,8 @@ void RoomDataManager::OnDeath(const std::string& deadID) {
     if (RecordPtr record = GetPlayerDataByPlayerId(deadID)) {
         std::string excluded = record->wasKilledby_ID;
         const RoomType type = LaunchData::GetRoomType();
-        const bool lavaRoom = type == RoomType::LavaRank || type == RoomType::LavaRankDeadFight || type == RoomType::LavaGuide;
+        const bool lavaRoom =
+            type == RoomType::LavaRank || type == RoomType::LavaRankDeadFight || type == RoomType::LavaGuide;
         if (excluded.size() > 3 && lavaRoom) excluded = record->lastHitPlayerID;
         ScoreAssists(*record, excluded);
     }
@@ -176,9 +190,11 @@ void RoomDataManager::OnReborn() {
     showDeathMsg = false;
 }
 
-std::vector<std::string> RoomDataManager::getSortedDamegeList(const std::vector<std::pair<std::string, int>>& damage) {
+std::vector<std::string> RoomDataManager::getSortedDamegeList(
+    const std::vector<std::pair<std::string, int>>& damage) {
     std::vector<std::pair<std::string, int>> sorted = damage;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::vector<std::string> ids;
     ids.reserve(sorted.size());
     for (auto& [pid, amount] : sorted) ids.push_back(pid);
@@ -190,7 +206,8 @@ std::vector<RoomDataManager::RecordPtr> RoomDataManager::getSortedPlayPrivateDat
     list.reserve(allPlayer_Dic.size());
     for (const auto& [pid, record] : allPlayer_Dic) list.push_back(record);
     // Stable, so equal numbers keep the registration order and a seeded match replays.
-    std::stable_sort(list.begin(), list.end(), [](const RecordPtr& a, const RecordPtr& b) { return a->SortNum() > b->SortNum(); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const RecordPtr& a, const RecordPtr& b) { return a->SortNum() > b->SortNum(); });
     return list;
 }
 
@@ -200,7 +217,8 @@ std::vector<RoomDataManager::RecordPtr> RoomDataManager::getSortedList(
     for (const auto& [pid, record] : allPlayer_Dic) {
         RoomCharacter* c = record->BaseCtrl.Get();
         if (!c || !c->IsHeroController()) continue;
-        auto at = std::find_if(placed.begin(), placed.end(), [&](const RecordPtr& p) { return judge(*record, *p); });
+        auto at = std::find_if(placed.begin(), placed.end(),
+                               [&](const RecordPtr& p) { return judge(*record, *p); });
         placed.insert(at, record);
     }
     return placed;
@@ -224,7 +242,8 @@ RoomCharacter* RoomDataManager::GetGamePlayer(const std::string& playerOwnerId) 
     return nullptr;
 }
 
-RoomDataManager::RecordPtr RoomDataManager::GetPlayerDataByPlayerId(const std::string& playerId, bool useInitDic) const {
+RoomDataManager::RecordPtr RoomDataManager::GetPlayerDataByPlayerId(const std::string& playerId,
+                                                                    bool useInitDic) const {
     for (const auto& [key, record] : allPlayer_Dic)
         if (key == playerId) return record;
     if (useInitDic) {
@@ -250,8 +269,8 @@ std::vector<CharacterRef> RoomDataManager::GetTeamPlayerCtrl(int teamId) const {
     return list;
 }
 
-std::vector<RoomDataManager::RecordPtr> RoomDataManager::GetPlayersBySkillTarget(int teamId, const std::string& selfId,
-                                                                               SkillTargetEnum targetType) const {
+std::vector<RoomDataManager::RecordPtr> RoomDataManager::GetPlayersBySkillTarget(
+    int teamId, const std::string& selfId, SkillTargetEnum targetType) const {
     std::vector<RecordPtr> out;
     if (targetType == SkillTargetEnum::Self) {
         if (RoomCharacter* self = GetGamePlayer(selfId))
@@ -277,13 +296,15 @@ std::vector<RoomDataManager::RecordPtr> RoomDataManager::GetPlayersBySkillTarget
     return out;
 }
 
-std::vector<RoomCharacter*> RoomDataManager::GetNearPosPlayers(const engine::Vec3& pos, float distance, bool includeBoss,
+std::vector<RoomCharacter*> RoomDataManager::GetNearPosPlayers(const engine::Vec3& pos, float distance,
+                                                               bool includeBoss,
                                                                const std::string& safeNames) const {
     std::vector<RoomCharacter*> out;
     for (const RecordPtr& record : _list) {
         RoomCharacter* c = record->BaseCtrl.Get();
         if (!c) continue;
-        const bool kind = c->characterType() == CharacterType::Player || (includeBoss && c->characterType() == CharacterType::Boss);
+        const bool kind = c->characterType() == CharacterType::Player ||
+                          (includeBoss && c->characterType() == CharacterType::Boss);
         if (!kind) continue;
         if (GroundDistance(pos, c->transform().position()) >= distance) continue;
         if (safeNames.find(c->OwnerID()) != std::string::npos) continue;
@@ -337,7 +358,8 @@ const net::Player* RoomDataManager::GetTessinPlayerByPlayerID(const std::string&
 }
 
 int RoomDataManager::GetRobotCount() const {
-    return static_cast<int>(std::count_if(_list.begin(), _list.end(), [](const RecordPtr& r) { return r && r->isRobot; }));
+    return static_cast<int>(
+        std::count_if(_list.begin(), _list.end(), [](const RecordPtr& r) { return r && r->isRobot; }));
 }
 
 int RoomDataManager::TrulyPlayerCount() {
@@ -369,6 +391,85 @@ engine::Routine RoomDataManager::IE_Backup() {
         if (c && c->IsHeroController() && room) Ext::WriteRecord(*room, *record);
         co_await engine::WaitForSeconds(0.2f);
     }
+}
+
+engine::Routine RoomDataManager::IE_LoopCheckMasterPing() {
+    co_await engine::WaitForSeconds(3.0f);
+    auto localHero = [] {
+        LaunchManager* launch = LaunchManager::instance();
+        return launch && launch->LocalPlayerCtrl.Get();
+    };
+    while (!localHero()) co_await engine::WaitForSeconds(0.1f);
+    while (true) {
+        CheckMasterPingOnce();
+        co_await engine::WaitForSeconds(0.2f);
+    }
+}
+
+void RoomDataManager::CheckMasterPingOnce() {
+    LaunchManager* launch = LaunchManager::instance();
+    RoomCharacter* local = launch ? launch->LocalPlayerCtrl.Get() : nullptr;
+    const net::Player* master = net::Network::MasterClient();
+    auto ownerOf = [](RoomCharacter& c) {
+        net::NetworkView* view = net::NetworkView::Get(c.gameObject());
+        return view ? view->Owner() : nullptr;
+    };
+    RoomCharacter* masterHero = nullptr;
+    bool masterBad = false;
+    std::string smallestId = "999999999", lowestPingId;
+    int lowestPing = 9999;
+    if (!net::Network::IsMasterClient()) {
+        for (const RecordPtr& record : _list) {
+            RoomCharacter* c = record->BaseCtrl.Get();
+            if (!c || record->isRobot || !c->IsHeroController()) continue;
+            const std::string& pid = record->PlayerID;
+            const int ping = c->PlayerPing();
+            auto last = playerLastPing_Dic.try_emplace(pid, 1).first;
+            int& same = playerSamePingCounter_Dic[pid];
+            same = ping == last->second ? same + 1 : 0;
+            last->second = ping;
+            if (master && ownerOf(*c) == master) {
+                masterHero = c;
+                masterBad = ping > ChangeMasterPing || same >= ChangeMasterDelayCount;
+                continue;
+            }
+            if (same >= ChangeMasterDelayCount) continue;
+            if (ping <= ChangeMasterPing && pid < smallestId) smallestId = pid;
+            if (ping < lowestPing) {
+                lowestPing = ping;
+                lowestPingId = pid;
+            }
+        }
+    }
+    if (!masterHero || masterBad) {
+        std::string chosen;
+        if (smallestId != "999999999") {
+            chosen = smallestId;
+            core::DebugGame::Log("[延迟检测]决定切换房主给ID：" + chosen);
+        } else if (!lowestPingId.empty()) {
+            chosen = lowestPingId;
+            core::DebugGame::Log("[延迟检测]没选到Ping小于150的房主，本地选到Ping最低房主ID为" + chosen);
+        }
+        if (!chosen.empty()) {
+            if (local && chosen == local->OwnerID()) {
+                core::DebugGame::Log("[延迟检测]本地主动切换为新房主！");
+                net::Network::SetMasterClient(net::Network::LocalPlayer());
+            }
+        } else {
+            core::DebugGame::Log("[延迟检测]不满足所有选房主条件！切换房主为房间内ID最小玩家");
+            bool someoneBefore = false;
+            for (const auto& [pid, record] : allPlayer_Dic)
+                if (RoomCharacter* c = record->BaseCtrl.Get();
+                    c && !record->isRobot && local && c->OwnerID() < local->OwnerID())
+                    someoneBefore = true;
+            if (local && !someoneBefore) net::Network::SetMasterClient(net::Network::LocalPlayer());
+        }
+    }
+    RoomCharacter* shown = masterHero ? masterHero : (net::Network::IsMasterClient() ? local : nullptr);
+    if (!shown || !shown->ppData()) return;
+    masterName = shown->ppData()->NickName + "  Ping：" + std::to_string(shown->PlayerPing());
+    auto same = playerSamePingCounter_Dic.find(shown->OwnerID());
+    if (same != playerSamePingCounter_Dic.end()) masterName += " PingDelay: " + std::to_string(same->second);
 }
 
 void RoomDataManager::OnScoreChanged(int pid, const std::vector<int>& scores) {

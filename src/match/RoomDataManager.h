@@ -25,6 +25,9 @@
 #include "match/SkillTarget.h"
 #include "net/NetworkBehaviour.h"
 
+namespace engine {
+class Text;
+}
 namespace net {
 class Player;
 }
@@ -43,6 +46,10 @@ struct ScoreRowView {
     bool deadIconShown = false;
     engine::Color deadIconColor{1, 1, 1, 1};
     engine::Color nameBgColor{0, 0, 0, 0};
+    // Used by the nine-row variant and its own row only.
+    std::string playerLevelTxt;
+    bool rankFirstImageShown = false;
+    std::string playerScoreTxt, killTxt, deathTxt, assistTxt;
 };
 
 // One row of the results, built from a record (the results and challenge windows use it).
@@ -76,6 +83,9 @@ public:
     RoomDataManager();
 
     // ---- fields
+    // Text styles of the scene's score and death lines: their font sizes follow the screen
+    // height (scaled by height / 1080 at start).
+    engine::Ref<engine::Text> textStyle, deathMsgStyle;
     std::vector<std::pair<std::string, RecordPtr>> allPlayer_Dic;  // by id, in registration order
     std::map<int, std::vector<CharacterRef>> OneTeamPlayer_Dic;
     std::vector<std::pair<std::string, PlayerPrivateData>> allInitPlayer_Dic;  // the room's records at start
@@ -94,6 +104,11 @@ public:
     // The battle HUD's scoreboard rows and the local kill text (set by the battle layer).
     std::function<std::vector<ScoreRowView*>()> rankItemList = [] { return std::vector<ScoreRowView*>{}; };
     std::function<void(const std::string&)> setKillText = [](const std::string&) {};
+    // The separate own row and the battle HUD's kill, death and assist texts.
+    std::function<ScoreRowView*()> rankItemSelf = [] { return nullptr; };
+    std::function<std::array<std::string, 3>()> killDeathAssistTexts = [] {
+        return std::array<std::string, 3>{};
+    };
 
     // ---- robots
     void CreateRobot(bool ignoreCheck);
@@ -112,10 +127,15 @@ public:
     // ---- sorting and the scoreboard
     std::vector<RecordPtr> getSortedPlayPrivateDataList() const;
     // Attacker ids by damage, highest first; among equals the earlier attacker stays first.
-    static std::vector<std::string> getSortedDamegeList(const std::vector<std::pair<std::string, int>>& damage);
-    std::vector<RecordPtr> getSortedList(const std::function<bool(const PlayerPrivateData&, const PlayerPrivateData&)>& judge) const;
+    static std::vector<std::string> getSortedDamegeList(
+        const std::vector<std::pair<std::string, int>>& damage);
+    std::vector<RecordPtr> getSortedList(
+        const std::function<bool(const PlayerPrivateData&, const PlayerPrivateData&)>& judge) const;
     void RefreshShowData();
     void CreateRankItem(ScoreRowView& row, const PlayerPrivateData& record, int rank);
+    // Nine rows of every record (registered first, then the initial ones not registered)
+    // and the local player's own row.
+    void RefreshShowDataFor10001();
 
     // ---- lookups
     RoomCharacter* GetPlayerCtrl(const std::string& playerID) const;
@@ -124,7 +144,8 @@ public:
     RecordPtr GetPlayerDataByPlayerId(const std::string& playerId, bool useInitDic = false) const;
     std::vector<RecordPtr>& GetAllPlayerData() { return _list; }
     std::vector<CharacterRef> GetTeamPlayerCtrl(int teamId) const;
-    std::vector<RecordPtr> GetPlayersBySkillTarget(int teamId, const std::string& selfId, SkillTargetEnum targetType) const;
+    std::vector<RecordPtr> GetPlayersBySkillTarget(int teamId, const std::string& selfId,
+                                                   SkillTargetEnum targetType) const;
     std::vector<RoomCharacter*> GetNearPosPlayers(const engine::Vec3& pos, float distance, bool includeBoss,
                                                   const std::string& safeNames) const;
     std::string GetLowBloodPlayerID() const;
@@ -138,6 +159,13 @@ public:
     void BackupAllPlayerDataInRoom();
     void OnScoreChanged(int id, const std::vector<int>& scores);
     void RefreshPPDataSkillID() {}
+
+    // ---- master watch (nothing starts it: offline the local client is always the master)
+    engine::Routine IE_LoopCheckMasterPing();
+    // One pass of the watch: hands the master to a better client when the master is slow
+    // or stalled, and writes masterName.
+    void CheckMasterPingOnce();
+    std::map<std::string, int> playerLastPing_Dic, playerSamePingCounter_Dic;
 
 protected:
     void Awake() override;

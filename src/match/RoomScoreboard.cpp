@@ -3,8 +3,11 @@
 #include "match/RoomDataManager.h"
 
 #include "core/util/CommonFunction.h"
+#include "match/BattlePersonInfo.h"
 #include "match/LaunchData.h"
 #include "match/LaunchManager.h"
+
+#include <algorithm>
 
 namespace match {
 
@@ -63,6 +66,48 @@ void RoomDataManager::CreateRankItem(ScoreRowView& row, const PlayerPrivateData&
     row.shown = true;
 }
 
+void RoomDataManager::RefreshShowDataFor10001() {
+    std::vector<const PlayerPrivateData*> all;
+    const std::vector<RecordPtr> sorted = getSortedPlayPrivateDataList();
+    for (const RecordPtr& r : sorted) all.push_back(r.get());
+    for (const auto& [pid, init] : allInitPlayer_Dic)
+        if (std::none_of(sorted.begin(), sorted.end(),
+                         [&](const RecordPtr& r) { return r->PlayerID == pid; }))
+            all.push_back(&init);
+    const engine::Color own = core::CommonFunction::HexToColor(kOwnColour);
+    const engine::Color white{1, 1, 1, 1};
+    const std::string localId = LaunchData::PlayerID();
+    const std::vector<ScoreRowView*> rows = rankItemList();
+    ScoreRowView* self = rankItemSelf();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const PlayerPrivateData& record = *all[i];
+        const bool isLocal = record.PlayerID == localId;
+        if (i < 9 && i < rows.size() && rows[i]) {
+            ScoreRowView& row = *rows[i];
+            row.playerNameTxt = record.NickName;
+            row.flagCountry = record.Country;
+            row.imgFlagShown = true;
+            row.playerLevelTxt = std::to_string(record.Level);
+            row.nameColor = isLocal ? own : white;
+            row.shown = true;
+        }
+        if (isLocal && self) {
+            self->rankFirstImageShown = i == 0;
+            self->playerRankTxt = i == 0 ? "" : std::to_string(i + 1);
+            self->playerNameTxt = record.NickName;
+            self->flagCountry = record.Country;
+            self->imgFlagShown = true;
+            self->playerScoreTxt = std::to_string(record.PlayerScore);
+            const auto kda = killDeathAssistTexts();
+            self->killTxt = kda[0];
+            self->deathTxt = kda[1];
+            self->assistTxt = kda[2];
+            self->nameColor = own;
+        }
+    }
+    if (self) self->shown = true;
+}
+
 BattleResultInfo::BattleResultInfo(int _battleRank, const PlayerPrivateData& _data) : _ppData(_data) {
     roleName = _data.NickName;
     userId = _data.PlayerID;
@@ -82,7 +127,10 @@ BattleResultInfo::BattleResultInfo(int _battleRank, const PlayerPrivateData& _da
     battleKillNum = _data.ScoreArray[0];
     battleBeKillNum = _data.ScoreArray[1];
     battleAssistNum = _data.ScoreArray[2];
-    const int bonus = _battleRank == 1 ? 3000000 : _battleRank == 2 ? 2000000 : _battleRank == 3 ? 1000000 : 0;
+    const int bonus = _battleRank == 1   ? 3000000
+                      : _battleRank == 2 ? 2000000
+                      : _battleRank == 3 ? 1000000
+                                         : 0;
     sortNum = bonus + battleScore + battleKillNum + battleAssistNum - battleBeKillNum;
 }
 

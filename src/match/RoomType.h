@@ -4,20 +4,11 @@
 
 #include <cstdint>
 
+#include "data/profile/RoomType.h"
+
 namespace match {
 
-enum class RoomType : int32_t {
-    NONE = 0,
-    TeamRank = 1,
-    SelfRoom = 2,
-    SoloRank = 3,
-    TrainingRoom = 4,
-    GuideRoom = 5,
-    LaveSeason = 8,         // season challenge
-    LavaRank = 9,           // the main battle
-    LavaRankDeadFight = 10, // endless
-    LavaGuide = 11,         // tutorial match
-};
+using data::RoomType;
 
 // "LavaRank" for 9; the number in decimal for the values without a name (6, 7, ...).
 const char* RoomTypeName(RoomType type);

@@ -23,7 +23,9 @@ SkillTarget MakeTarget(const engine::Vec3& pos, const engine::Vec3& euler, std::
 
 }  // namespace
 
-void TessinReceive::Register() { engine::ComponentRegistry::Register<TessinReceive>(kTypeName); }
+void TessinReceive::Register() {
+    engine::ComponentRegistry::Register<TessinReceive>(kTypeName);
+}
 
 TessinReceive::TessinReceive() {
     RegisterRpc("RPC_UseSkill", &TessinReceive::RPC_UseSkill);
@@ -37,30 +39,34 @@ TessinReceive::TessinReceive() {
     RegisterRpc("RPC_AddScoreToPlayer", &TessinReceive::RPC_AddScoreToPlayer);
 }
 
-void TessinReceive::RPC_UseSkill(std::string skillId, engine::Vec3 pos, engine::Vec3 euler, std::string targetId,
-                                 SkillTargetEnum targetType, int skillStep, float pressTime) {
+void TessinReceive::RPC_UseSkill(std::string skillId, engine::Vec3 pos, engine::Vec3 euler,
+                                 std::string targetId, SkillTargetEnum targetType, int skillStep,
+                                 float pressTime) {
     if (!notify) return;
-    notify->broadcast(FightMsg::UseSkill, skillId, MakeTarget(pos, euler, std::move(targetId), targetType, pressTime),
-                      skillStep);
+    notify->broadcast(FightMsg::UseSkill, skillId,
+                      MakeTarget(pos, euler, std::move(targetId), targetType, pressTime), skillStep);
 }
 
 void TessinReceive::RPC_UseChargeSkill(engine::Vec3 pos, engine::Vec3 euler, std::string targetId,
                                        SkillTargetEnum targetType, float pressTime) {
     if (!notify) return;
-    notify->broadcast(FightMsg::UseChargeSkill, MakeTarget(pos, euler, std::move(targetId), targetType, pressTime));
+    notify->broadcast(FightMsg::UseChargeSkill,
+                      MakeTarget(pos, euler, std::move(targetId), targetType, pressTime));
 }
 
 void TessinReceive::RPC_UseSkillNoConditgion(std::string skillId, engine::Vec3 pos, engine::Vec3 euler,
-                                             std::string targetId, SkillTargetEnum targetType, int skillStep) {
+                                             std::string targetId, SkillTargetEnum targetType,
+                                             int skillStep) {
     if (!notify) return;
-    notify->broadcast(FightMsg::UseSkillNoCondition, skillId, MakeTarget(pos, euler, std::move(targetId), targetType, 0.0f),
-                      skillStep);
+    notify->broadcast(FightMsg::UseSkillNoCondition, skillId,
+                      MakeTarget(pos, euler, std::move(targetId), targetType, 0.0f), skillStep);
 }
 
-void TessinReceive::RPC_UsePassiveSkill(std::string skillId, engine::Vec3 pos, engine::Vec3 euler, std::string targetId,
-                                        SkillTargetEnum targetType) {
+void TessinReceive::RPC_UsePassiveSkill(std::string skillId, engine::Vec3 pos, engine::Vec3 euler,
+                                        std::string targetId, SkillTargetEnum targetType) {
     if (!notify) return;
-    notify->broadcast(FightMsg::UsePassiveSkill, skillId, MakeTarget(pos, euler, std::move(targetId), targetType, 0.0f));
+    notify->broadcast(FightMsg::UsePassiveSkill, skillId,
+                      MakeTarget(pos, euler, std::move(targetId), targetType, 0.0f));
 }
 
 void TessinReceive::RPC_StopSkill(std::string skillId) {

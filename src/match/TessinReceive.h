@@ -29,10 +29,10 @@ public:
 
     void RPC_UseSkill(std::string skillId, engine::Vec3 pos, engine::Vec3 euler, std::string targetId,
                       SkillTargetEnum targetType, int skillStep, float pressTime);
-    void RPC_UseChargeSkill(engine::Vec3 pos, engine::Vec3 euler, std::string targetId, SkillTargetEnum targetType,
-                            float pressTime);
-    void RPC_UseSkillNoConditgion(std::string skillId, engine::Vec3 pos, engine::Vec3 euler, std::string targetId,
-                                  SkillTargetEnum targetType, int skillStep);
+    void RPC_UseChargeSkill(engine::Vec3 pos, engine::Vec3 euler, std::string targetId,
+                            SkillTargetEnum targetType, float pressTime);
+    void RPC_UseSkillNoConditgion(std::string skillId, engine::Vec3 pos, engine::Vec3 euler,
+                                  std::string targetId, SkillTargetEnum targetType, int skillStep);
     void RPC_UsePassiveSkill(std::string skillId, engine::Vec3 pos, engine::Vec3 euler, std::string targetId,
                              SkillTargetEnum targetType);
     void RPC_StopSkill(std::string skillId);

@@ -6,6 +6,7 @@
 
 #include "battle/manager/BattleFixture.h"
 #include "characters/PlayerCtrl.h"
+#include "core/events/FightMsg.h"
 #include "core/json/JsonUtilityPlus.h"
 #include "data/profile/GameDataManager.h"
 #include "hud/HpUIRoot.h"
@@ -203,6 +204,30 @@ TEST_F(PlayerSetupTest, LevelUpCardIsSpentByTheLocalHeroOnly) {
     ASSERT_TRUE(hero->InitDown);
     EXPECT_EQ(data::GameDataManager::GameDataLevelUpCardNum(), 1);
     EXPECT_TRUE(L().HadBattleBuffFormAds);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerSetupTest, ScoreCreditsAddUpInTheCounters) {
+    WriteRecord("player-1", false, 1, 10001);
+    PlayerCtrl* hero = Spawn("player-1", false);
+    Seconds(0.3);
+    ASSERT_TRUE(hero->InitDown);
+    EXPECT_EQ(hero->ppDataScoreStr(), "0@0@0");
+    struct Case {
+        std::vector<int32_t> credit;
+        const char* counters;
+        int score;
+    };
+    hero->playerScore = 0;
+    for (const Case& c : {Case{{1, 0, 0, 1}, "1@0@0", 1}, Case{{1, 0, 0, 1}, "2@0@0", 2},
+                          Case{{0, 1, 0}, "2@1@0", 2}, Case{{0, 0, 1}, "2@1@1", 2}}) {
+        hero->Notify()->broadcast(core::FightMsg::AddScoreToPlayer, c.credit);
+        EXPECT_EQ(hero->ppDataScoreStr(), c.counters);
+        EXPECT_EQ(hero->playerScore, c.score);
+    }
 }
 
 }  // namespace

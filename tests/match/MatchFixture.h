@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "core/util/RandomTool.h"
+#include "data/DataSeams.h"
+#include "data/profile/EnergySystem.h"
+#include "data/profile/GameDataManager.h"
+#include "data/tables/MgrRefData.h"
 #include "engine/GameObject.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
@@ -28,17 +32,25 @@ protected:
         engine::Settings::Reset();
         net::RegisterNetComponents();
         match::RegisterMatchComponents();
+        match::RegisterMatchScenes();
         match::LaunchHooks::Reset();
         core::RandomTool::ResetSeed();
         engine::Random::InitState(7);
         engine::CryptoRandom::SetDeterministicSeed(7);
-        engine::PlayerPrefs::SetString("GameData_PlayerId", "player-1");
-        engine::PlayerPrefs::SetString("GameData_PlayerName", "Tester");
+        data::GameDataManager::SetPlayerID("player-1");
+        data::GameDataManager::SetPlayerNickname("Tester");
         match::LaunchManager::nowLevel = 0;
+        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+        data::PlugCoreSeams();
+        data::LoadAllReferenceTables(nullptr);
+        data::EnergySystem::Register();
+        energy = engine::GameObject::Create("EnergySystem")->AddComponent<data::EnergySystem>();
         launcher = engine::GameObject::Create("LaunchManager")->AddComponent<match::LaunchManager>();
     }
     void TearDown() override {
         match::LaunchHooks::Reset();
+        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+        core::RandomTool::SetNameSource(nullptr);
         engine::Settings::Reset();
         EngineTest::TearDown();
     }
@@ -57,7 +69,14 @@ protected:
         return n;
     }
 
+    // The energy held, in the store and in the energy system.
+    void SetEnergy(int value) {
+        data::EnergySystem::SetEnergy(value);
+        energy->nowEnergy = value;
+    }
+
     match::LaunchManager* launcher = nullptr;
+    data::EnergySystem* energy = nullptr;
 };
 
 }  // namespace matchtest

@@ -8,10 +8,14 @@
 
 #include "MatchFixture.h"
 #include "engine/SceneManager.h"
+#include "engine/render/RenderState.h"
 #include "engine/ui/Text.h"
+#include "data/profile/GameDataManager.h"
 #include "match/LaunchData.h"
 #include "match/NetSyncBase.h"
+#include "match/RoomDataManager.h"
 #include "net/NetworkBehaviour.h"
+#include "net/NetworkView.h"
 
 namespace {
 
@@ -27,8 +31,11 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         LaunchHooks& hooks = LaunchHooks::Get();
-        hooks.waitRefreshNum = [this](int num, int total) { joins.push_back(std::to_string(num) + "/" + std::to_string(total)); };
-        hooks.comboAddRecord = [this](const std::string& killer, const std::string& killed, int times, int, int, int, int) {
+        hooks.waitRefreshNum = [this](int num, int total) {
+            joins.push_back(std::to_string(num) + "/" + std::to_string(total));
+        };
+        hooks.comboAddRecord = [this](const std::string& killer, const std::string& killed, int times, int,
+                                      int, int, int) {
             banners.push_back({killer + ">" + killed + "#" + std::to_string(times), E().time().time});
         };
     }
@@ -39,10 +46,12 @@ protected:
 };
 
 TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
-    engine::PlayerPrefs::SetInt("GameData_PlayerRankLevel", 1234);
-    const int energy = LaunchData::Energy();
+    data::GameDataManager::SetRankLevel(1234);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::NeverSleep);
+    EXPECT_EQ(L().networkView()->ViewID(), LaunchManager::kViewId);
+    const int before = LaunchData::Energy();
     L().GameStartButton(RoomType::LavaRank);
-    EXPECT_EQ(LaunchData::Energy(), energy - LaunchManager::energyCast);
+    EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);
     ASSERT_NE(Room(), nullptr);
     // Created and joined inside the press: the local record is there at once.
     EXPECT_EQ(L().gameRoomState, GameRoomState::WaitingPlayer);
@@ -95,7 +104,33 @@ TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
     Frames(1);
     EXPECT_EQ(E().scenes().GetActiveScene().name, "KorrBasics_Room_30001");
     EXPECT_EQ(LaunchManager::nowLevel, 1);
-    EXPECT_EQ(LaunchData::Energy(), energy - LaunchManager::energyCast);  // spent for good
+    Frames(1);
+    ASSERT_NE(match::RoomDataManager::instance(), nullptr);
+    EXPECT_TRUE(match::RoomDataManager::instance()->InitDown);
+    EXPECT_EQ(match::RoomDataManager::instance()->allInitPlayer_Dic.size(), 10u);
+    EXPECT_EQ(L().RobotIDs.size(), 9u);  // listed for the battle manager's spawner
+    EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);  // spent for good
+}
+
+TEST_F(LauncherTest, TheSameSeedFillsTheSameRoom) {
+    auto fill = [&] {
+        engine::Random::InitState(11);
+        engine::CryptoRandom::SetDeterministicSeed(11);
+        core::RandomTool::ResetSeed();
+        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+        data::LoadAllReferenceTables(nullptr);  // the names drawn come out of the table
+        L().GameStartButton(RoomType::LavaRank);
+        FramesUntil([&] { return Started(); }, 60 * 6);
+        std::string digest;
+        for (const auto& r : Records())
+            digest += r.PlayerID + "," + r.NickName + "," + std::to_string(r.TeamID) + "," +
+                      std::to_string(r.ModelId) + "," + r.Country + ";";
+        net::Network::LeaveRoom();
+        return digest;
+    };
+    const std::string first = fill();
+    EXPECT_EQ(fill(), first);
+    EXPECT_NE(first.find("999999991"), std::string::npos);
 }
 
 TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {
@@ -107,11 +142,11 @@ TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {
         int model;
     };
     const Case cases[] = {
-        {RoomType::LavaRank, 10, true, false, 3},     {RoomType::LaveSeason, 10, true, false, 3},
+        {RoomType::LavaRank, 10, true, false, 3},          {RoomType::LaveSeason, 10, true, false, 3},
         {RoomType::LavaRankDeadFight, 10, true, false, 3}, {RoomType::LavaGuide, 2, true, false, 15},
-        {RoomType::TeamRank, 15, true, true, -1},     {RoomType::SelfRoom, 9, false, false, -1},
+        {RoomType::TeamRank, 15, true, true, -1},          {RoomType::SelfRoom, 9, false, false, -1},
     };
-    engine::PlayerPrefs::SetInt("GameDataPlayerCurrModelId", 3);
+    data::GameDataManager::SetPlayerCurrModelId(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(match::RoomTypeName(c.type));
         L().CreateRoomWithMyOptions(c.type);
@@ -139,14 +174,14 @@ TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {
 }
 
 TEST_F(LauncherTest, TooLittleEnergyStartsNothingAndASecondPressIsIgnored) {
-    engine::PlayerPrefs::SetInt("GameData_RoomType", static_cast<int>(RoomType::LavaRankDeadFight));
-    engine::PlayerPrefs::SetInt("EnergySystem_Energy", 4);
+    data::GameDataManager::SetRoomType(RoomType::LavaRankDeadFight);
+    SetEnergy(4);
     L().GameStartButton(RoomType::LavaRank);
     EXPECT_EQ(Room(), nullptr);
     EXPECT_EQ(L().gameRoomState, GameRoomState::None);
     EXPECT_EQ(LaunchData::GetRoomType(), RoomType::LavaRankDeadFight);
 
-    engine::PlayerPrefs::SetInt("EnergySystem_Energy", 5);
+    SetEnergy(5);
     L().GameStartButton(RoomType::LavaRank);
     ASSERT_NE(Room(), nullptr);
     const std::string first = Room()->Name();
@@ -160,7 +195,7 @@ TEST_F(LauncherTest, GivingUpBeforeTheStartCallGivesTheEnergyBack) {
     for (int robotsBeforeLoss : {0, 3}) {
         SCOPED_TRACE(robotsBeforeLoss);
         engine::Settings::Unset(engine::Settings::kReachability);
-        engine::PlayerPrefs::SetInt("EnergySystem_Energy", 20);
+        SetEnergy(20);
         bool started = false;
         LaunchHooks::Get().waitUpdate = [&](int, const std::string&, const std::string&) {};
         if (robotsBeforeLoss == 0) engine::Settings::Set(engine::Settings::kReachability, "none");
@@ -168,7 +203,12 @@ TEST_F(LauncherTest, GivingUpBeforeTheStartCallGivesTheEnergyBack) {
         EXPECT_EQ(LaunchData::Energy(), 15);
         FramesUntil([&] { return Records().size() == 1u + robotsBeforeLoss || !Room(); }, 60 * 5);
         if (robotsBeforeLoss > 0) engine::Settings::Set(engine::Settings::kReachability, "none");
-        FramesUntil([&] { started = started || Started(); return !Room(); }, 60 * 5);
+        FramesUntil(
+            [&] {
+                started = started || Started();
+                return !Room();
+            },
+            60 * 5);
         EXPECT_FALSE(started);
         EXPECT_EQ(Room(), nullptr);
         EXPECT_EQ(L().gameRoomState, GameRoomState::None);
@@ -192,6 +232,36 @@ TEST_F(LauncherTest, TutorialStartsWithoutNetworkOnTheFrameAfterItsPanelOpens) {
     EXPECT_EQ(records[1].TeamID, 10002);
     EXPECT_EQ(Ext::GetRoomMapName(*Room()), "KorrBasics_Room_30001");
     EXPECT_FALSE(E().scenes().HasPendingLoad());  // the tutorial plays in the lobby scene
+}
+
+TEST_F(LauncherTest, EndlessFillsSilentlyOneRobotAFrameAndPlaysItsOwnScene) {
+    int overlayOpens = 0;
+    LaunchHooks::Get().wait4Open = [&] { ++overlayOpens; };
+    LaunchHooks::Get().waitOpen = [] { ADD_FAILURE() << "the endless mode waits behind its own overlay"; };
+    const int before = LaunchData::Energy();
+    L().GameStartButton(RoomType::LavaRankDeadFight);
+    EXPECT_EQ(LaunchData::Energy(), before);  // the endless button pays with a ticket, not here
+    Seconds(0.95);
+    FramesUntil([&] { return L().gameRoomState == GameRoomState::PrepareData; }, 10);
+    EXPECT_EQ(L().gameRoomState, GameRoomState::PrepareData);
+    const int frames = FramesUntil([&] { return Started(); });
+    EXPECT_EQ(frames, 9);
+    EXPECT_TRUE(joins.empty());  // no fake joining sequence
+    EXPECT_GT(overlayOpens, 0);
+    EXPECT_EQ(Records().size(), 10u);
+    EXPECT_EQ(Ext::GetRoomMapName(*Room()), "KorrBasics_Room_30001");  // the scene goes by room type
+    Frames(1);
+    EXPECT_EQ(E().scenes().GetActiveScene().name, "KorrBasics_Room_30002");
+}
+
+TEST_F(LauncherTest, ARoomTypeWithoutAFillerIsLeftAfterThirtySeconds) {
+    L().GameStartButton(RoomType::TeamRank);
+    ASSERT_NE(Room(), nullptr);
+    Seconds(29.9);
+    EXPECT_EQ(L().gameRoomState, GameRoomState::WaitingPlayer);
+    Seconds(0.2);
+    EXPECT_EQ(L().gameRoomState, GameRoomState::None);
+    EXPECT_EQ(Room(), nullptr);
 }
 
 TEST_F(LauncherTest, KillFeedShowsTheLocalPlayersKillsHalfASecondApartAndForgetsThemWithTheRoom) {

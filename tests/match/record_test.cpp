@@ -5,6 +5,9 @@
 #include "MatchFixture.h"
 #include "core/json/JsonUtilityPlus.h"
 #include "core/json/JsonWriter.h"
+#include "core/timers/MgrTimeDelegate.h"
+
+#include <memory>
 
 namespace {
 
@@ -94,6 +97,26 @@ TEST_F(RecordTest, StartTimeReadsTheCreationTextThenTheFillersInteger) {
     Ext::SetRoomBossCreatedTimes(*Room(), 5);
     Ext::SetRoomBossCreatedTimes(*Room(), 1);
     EXPECT_EQ(Ext::GetRoomBossCreatedTimes(*Room()), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecordTest, StreakResetReachesOnlyARecordThatStillLives) {
+    auto& delegates = core::MgrTimeDelegate::Instance();
+    delegates.InitLogout();
+    PlayerPrivateData kept;
+    kept.AddContinuousKill();
+    auto gone = std::make_unique<PlayerPrivateData>();
+    gone->AddContinuousKill();
+    PlayerPrivateData copy = *gone;  // a copy is not the record the reset was filed for
+    gone.reset();
+    // The game never drives this clock; a caller that does must not reach a dead record.
+    for (int step = 0; step < 210; ++step) delegates.OnInvokeRepeating();
+    EXPECT_EQ(kept.ContinuousKill, 0);
+    EXPECT_EQ(copy.ContinuousKill, 1);
+    delegates.InitLogout();
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ public:
     virtual void GameOver() = 0;
     virtual void Clear() = 0;
     virtual void GameCountDownEverySec(int nowTime) = 0;
+    // The mode's class name ("GameMode_WarlockBattle"), for logs and the runner.
+    virtual const char* Name() const = 0;
 
     ModeState ModeState1() const { return _modeState; }
     // The mode's event table; null until Init.

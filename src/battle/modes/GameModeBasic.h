@@ -20,6 +20,7 @@ public:
     void GameOver() override;
     void Clear() override;
     void GameCountDownEverySec(int nowTime) override;
+    const char* Name() const override { return "GameModeBasic"; }
     // Broadcasts 411 with the current state on the table of every registered character.
     virtual void NotifyModeState();
 

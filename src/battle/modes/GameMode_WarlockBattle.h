@@ -12,12 +12,19 @@
 
 namespace battle {
 
-class GameMode_Normal : public GameModeBasic {};
-class GameMode_SoloRank : public GameModeBasic {};
+class GameMode_Normal : public GameModeBasic {
+public:
+    const char* Name() const override { return "GameMode_Normal"; }
+};
+class GameMode_SoloRank : public GameModeBasic {
+public:
+    const char* Name() const override { return "GameMode_SoloRank"; }
+};
 
 class GameMode_WarlockBattle : public GameModeBasic {
 public:
     void Init() override;
+    const char* Name() const override { return "GameMode_WarlockBattle"; }
     // The next robot AI level: the next entry of the current list, or 1 without one or past its end.
     virtual int GetAI();
     // Resets the cursor and picks the list by the profile's highest hero level.
@@ -29,9 +36,21 @@ protected:
     int _aiCursor = 0;
 };
 
-class GameMode_WarlockSeason : public GameMode_WarlockBattle {};
-class GameMode_WarlockInfinity : public GameMode_WarlockBattle {};
-class GameMode_WarlockGuide : public GameMode_WarlockBattle {};
-class GameMode_WarlockDeadFight : public GameMode_WarlockBattle {};
+class GameMode_WarlockSeason : public GameMode_WarlockBattle {
+public:
+    const char* Name() const override { return "GameMode_WarlockSeason"; }
+};
+class GameMode_WarlockInfinity : public GameMode_WarlockBattle {
+public:
+    const char* Name() const override { return "GameMode_WarlockInfinity"; }
+};
+class GameMode_WarlockGuide : public GameMode_WarlockBattle {
+public:
+    const char* Name() const override { return "GameMode_WarlockGuide"; }
+};
+class GameMode_WarlockDeadFight : public GameMode_WarlockBattle {
+public:
+    const char* Name() const override { return "GameMode_WarlockDeadFight"; }
+};
 
 }  // namespace battle

@@ -11,12 +11,18 @@ namespace battle {
 
 namespace {
 
-size_t Index(BuildingPoolType type) { return static_cast<size_t>(type); }
-bool Valid(BuildingPoolType type) { return type >= BuildingPoolType::BEAN_1 && type < BuildingPoolType::LENGTH; }
+size_t Index(BuildingPoolType type) {
+    return static_cast<size_t>(type);
+}
+bool Valid(BuildingPoolType type) {
+    return type >= BuildingPoolType::BEAN_1 && type < BuildingPoolType::LENGTH;
+}
 
 }  // namespace
 
-void BuildingPool::Register() { engine::ComponentRegistry::Register<BuildingPool>(kTypeName); }
+void BuildingPool::Register() {
+    engine::ComponentRegistry::Register<BuildingPool>(kTypeName);
+}
 
 void BuildingPool::ApplyFields(const engine::FieldReader& fields) {
     buildingGoList = fields.Strings("buildingGoList");
@@ -47,7 +53,8 @@ engine::GameObject* BuildingPool::GetBuildingGO(BuildingPoolType type) {
     }
     if (!go) {
         if (Index(type) >= buildingGoList.size()) {
-            core::DebugGame::LogError("BuildingPool: no template for pickup type " + std::to_string(Index(type)));
+            core::DebugGame::LogError("BuildingPool: no template for pickup type " +
+                                      std::to_string(Index(type)));
             return nullptr;
         }
         go = engine::Resources::Instantiate(buildingGoList[Index(type)], poolObjStay_T());
@@ -75,7 +82,8 @@ engine::Routine BuildingPool::InitWeaponOnStart() {
     for (int pass = 0; pass < 50; ++pass) {
         for (size_t t = 0; t < Index(BuildingPoolType::LENGTH); ++t) {
             if (t < buildingGoList.size())
-                if (engine::GameObject* go = engine::Resources::Instantiate(buildingGoList[t], poolObjStay_T())) {
+                if (engine::GameObject* go =
+                        engine::Resources::Instantiate(buildingGoList[t], poolObjStay_T())) {
                     go->SetActive(false);
                     BuildingPoolDic[t].push_back(engine::Ref<engine::GameObject>(go));
                 }
@@ -119,7 +127,8 @@ void PoolTick::Update() {
         if (selfBS)
             selfBS->SetEnable(false);
         else
-            core::DebugGame::LogError("设置延迟销毁的武器上没有SkillSystem，请检查！gameObject.name=" + gameObject().name());
+            core::DebugGame::LogError("设置延迟销毁的武器上没有SkillSystem，请检查！gameObject.name=" +
+                                      gameObject().name());
         return;
     }
     End(true);

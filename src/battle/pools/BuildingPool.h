@@ -60,7 +60,8 @@ protected:
 
 private:
     std::vector<std::deque<engine::Ref<engine::GameObject>>> BuildingPoolDic =
-        std::vector<std::deque<engine::Ref<engine::GameObject>>>(static_cast<size_t>(BuildingPoolType::LENGTH));
+        std::vector<std::deque<engine::Ref<engine::GameObject>>>(
+            static_cast<size_t>(BuildingPoolType::LENGTH));
     engine::Ref<engine::GameObject> stay;
     static inline engine::Ref<BuildingPool> _instance;
 };

@@ -25,7 +25,9 @@ void Park(engine::GameObject& go, engine::Transform* stay) {
 
 }  // namespace
 
-void GamePool::Register() { engine::ComponentRegistry::Register<GamePool>(kTypeName); }
+void GamePool::Register() {
+    engine::ComponentRegistry::Register<GamePool>(kTypeName);
+}
 
 void GamePool::Awake() {
     if (!_instance.Get()) _instance = engine::Ref<GamePool>(this);
@@ -33,7 +35,9 @@ void GamePool::Awake() {
     poolObjStay = engine::Ref<engine::GameObject>(stay);
 }
 
-void GamePool::Start() { StartCoroutine(IE_Preload()); }
+void GamePool::Start() {
+    StartCoroutine(IE_Preload());
+}
 
 engine::Transform* GamePool::PoolObjStay() const {
     engine::GameObject* stay = poolObjStay.Get();
@@ -94,7 +98,8 @@ void GamePool::RecycleGO(std::string_view name, engine::GameObject* node) {
     if (!node || node->IsDestroyRequested()) return;
     Park(*node, PoolObjStay());
     auto it = _pools.find(name);
-    if (it == _pools.end()) it = _pools.emplace(std::string(name), std::deque<engine::Ref<engine::GameObject>>{}).first;
+    if (it == _pools.end())
+        it = _pools.emplace(std::string(name), std::deque<engine::Ref<engine::GameObject>>{}).first;
     engine::Ref<engine::GameObject> ref(node);
     it->second.push_back(ref);
     _runningFxs.erase(std::remove(_runningFxs.begin(), _runningFxs.end(), ref), _runningFxs.end());

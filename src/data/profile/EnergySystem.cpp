@@ -31,15 +31,15 @@ void EnergySystem::Awake() {
     if (!ins) ins = this;
     nowEnergy = Energy();
     countedTo = GameDataManager::GetLong(kCountedToKey, 0);
-}
-
-void EnergySystem::Start() {
-    // Time since the game last went away counts, as a return from the background would; the
-    // last quit time, or else the last time this component counted.
+    // Time since the game last went away counts, as a return from the background would: from
+    // the last quit time, or else from the last time this component counted.
     const int64_t out = engine::PlayerPrefs::HasKey(core::CommonFunction::kOutGameTimeKey)
                             ? core::CommonFunction::GetOutGameTime()
                             : countedTo;
     if (out > 0) CountTimeAway(out, core::CommonFunction::NowUnixSeconds());
+}
+
+void EnergySystem::Start() {
     UpdateEverySec();
     InvokeRepeating(
         "UpdateEverySec", [this] { UpdateEverySec(); }, 1.0f, 1.0f);

@@ -1,10 +1,10 @@
 #include "data/tables/RuneTables.h"
 
-#include <charconv>
+#include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include <charconv>
 
 namespace data {
 

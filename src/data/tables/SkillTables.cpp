@@ -6,11 +6,24 @@
 
 #include "core/util/Check.h"
 #include "core/util/RandomTool.h"
+#include "data/tables/SkillInfoTables.h"
 
 namespace data {
 
 const RefSkill* RefSkillList::GetRefSkillBySkillId(int _SkillId) const {
     return FindFirst([_SkillId](const RefSkill& r) { return r.itemId == _SkillId; });
+}
+
+const RefSkill* RefSkillList::GetRandomSkillForBean(int _skillType) const {
+    std::vector<const RefSkill*> candidates;
+    for (const RefSkill& row : refList) {
+        const bool pickup = row.itemId == 5007 || row.itemId == 5012 || row.itemId == 5013;
+        if (pickup && row.skillType == _skillType &&
+            RefSkillInfoList::Instance().GetRefSkillInfoBySkillId(row.itemId))
+            candidates.push_back(&row);
+    }
+    if (candidates.empty()) return nullptr;
+    return candidates[static_cast<size_t>(core::RandomTool::Range(0, static_cast<int>(candidates.size())))];
 }
 
 void RefPassiveDataList::InitLogout() {

@@ -18,6 +18,10 @@ class RefSkillList : public RefRowTable<RefSkillList, RefSkill> {
 public:
     std::string_view AssetPath() const override { return "Skill_List"; }
     const RefSkill* GetRefSkillBySkillId(int _SkillId) const;
+    // A pickup's passive skill: one of the rows 5007, 5012 and 5013 of that type that have a
+    // skill information row, drawn at random; null when there is none (the information
+    // table is not loaded, so always for now).
+    const RefSkill* GetRandomSkillForBean(int _skillType) const;
 };
 
 // Passive skills: List holds every row, SubList the rows whose SkillType is not 0.

@@ -1,12 +1,14 @@
 #include "skills/runes/RuneSkillData.h"
 
-#include <cmath>
-#include <exception>
-
 #include "core/util/Check.h"
 #include "core/util/ValueParseTool.h"
 #include "engine/Log.h"
 #include "skills/runes/PointerBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
 
 // Contents: the special configuration table; buff lists to effects; building; final
 // values; charging; copying; queries.

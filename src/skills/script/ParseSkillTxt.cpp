@@ -145,6 +145,15 @@ std::shared_ptr<RuneSkillData> ParseSkillTxt::AddRuneSkillData(std::string_view 
                 if (id[i] < '0' || id[i] > '9')
                     return refuse("field " + std::to_string(f + 1) + " is not four digits");
     }
+    // The buff and property runes take no part in the definition, but an id naming runes
+    // that do not exist would still make one more stored entry per variation.
+    const data::RefRuneList& catalogue = data::RefRuneList::Instance();
+    if ((*field)[2] != 0 && !catalogue.GetDataByID((*field)[2]) &&
+        !data::RefBuffRuneDataList::Instance().GetDataByID((*field)[2]))
+        return refuse("buff rune " + std::to_string((*field)[2]) + " is neither 0 nor a rune of the catalogue");
+    if ((*field)[3] != 0 && !catalogue.GetDataByID((*field)[3]) &&
+        !data::RefPropertyRuneList::Instance().GetDataByID((*field)[3]))
+        return refuse("property rune " + std::to_string((*field)[3]) + " is neither 0 nor a rune of the catalogue");
     auto dt = std::make_shared<RuneSkillData>(id, (*field)[0], (*field)[1], (*field)[2], (*field)[3]);
     if (!dt->IsBuilt()) return refuse(dt->BuildError());
     RuneSkillDic.emplace(id, dt);

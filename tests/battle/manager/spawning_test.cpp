@@ -65,6 +65,8 @@ TEST_F(SpawningTest, LocalHeroThenOneRobotEveryFifthOfASecondFromTheirRecords) {
     EXPECT_EQ(L().LocalPlayerCtrl.Get(), local);
     EXPECT_EQ(local->maxHealth(), 200);
     EXPECT_EQ(local->health, 200);
+    // The launcher writes three empty rune skill ids into every record; they name no skill.
+    EXPECT_EQ(local->ppData()->RuneSkillIDList, (std::vector<std::string>{"", "", ""}));
 
     // Robots 0.2 s apart, in the launcher's order, each at its own seat, facing its seat's way.
     net::Room* room = net::Network::CurrentRoom();
@@ -111,6 +113,10 @@ TEST_F(SpawningTest, LocalHeroThenOneRobotEveryFifthOfASecondFromTheirRecords) {
     auto* lava = dynamic_cast<battle::GameMode_WarlockBattle*>(modes->GameMode());
     ASSERT_NE(lava, nullptr);
     EXPECT_TRUE(lava->HasInit);
+    std::vector<int> levels;
+    for (const auto& ref : Manager().SpawnedHeroes())
+        if (ref->isRobot()) levels.push_back(ref->AiLevel);
+    EXPECT_EQ(levels, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 2, 2}));
 }
 
 TEST_F(SpawningTest, AMissingRobotRecordIsSkippedAndTheNextOneSpawns) {

@@ -366,6 +366,8 @@ TEST_F(RuneSkillDataTest, IdsThatBuildNothing) {
         {"1001400900000000", "\"ElementRune\" row 4009"},
         {"2002400100000000", "\"AreaRune\" row 2002"},
         {"1011400100000000", "\"RuneSkillData\" row for action 1011 and element 4001"},
+        {"3002400150010000", "buff rune 5001"},
+        {"3002400100006001", "property rune 6001"},
     };
     for (const Case& c : cases) {
         log.Clear();
@@ -376,6 +378,11 @@ TEST_F(RuneSkillDataTest, IdsThatBuildNothing) {
     }
     EXPECT_TRUE(ParseSkillTxt::Instance().RuneSkillDic.empty());
     EXPECT_EQ(ParseSkillTxt::Instance().AddRuneSkillData(""), nullptr);
+    // Buff and property runes that exist are accepted (and take no part in the definition).
+    Load<data::RefBuffRuneDataList>(R"([{"Id":5001}])");
+    Load<data::RefRuneList>(R"([{"itemId":6001,"runeType":4}])");
+    EXPECT_TRUE(ParseSkillTxt::Instance().AddRuneSkillData("3002400150016001"));
+    ParseSkillTxt::Instance().RuneSkillDic.clear();
     // A good id is built once and shared.
     const auto a = ParseSkillTxt::Instance().AddRuneSkillData("3002400100000000");
     EXPECT_EQ(ParseSkillTxt::Instance().AddRuneSkillData("3002400100000000"), a);

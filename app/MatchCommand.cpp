@@ -1,0 +1,247 @@
+#include "MatchCommand.h"
+
+#include "BattleWatch.h"
+
+#include "LobbyData.h"
+
+#include "battle/pools/BuildingPool.h"
+#include "battle/pools/GamePool.h"
+#include "core/util/RandomTool.h"
+#include "data/profile/GameDataManager.h"
+#include "engine/Assets.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/Serialization.h"
+#include "engine/Settings.h"
+#include "hud/WndCombo.h"
+#include "match/LaunchData.h"
+#include "match/LaunchHooks.h"
+#include "match/LaunchManager.h"
+#include "match/MatchComponents.h"
+#include "net/Network.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+namespace app {
+
+namespace {
+
+using match::GameRoomState;
+using match::RoomType;
+
+const std::map<std::string, RoomType>& Modes() {
+    static const std::map<std::string, RoomType> modes = {
+        {"lava-rank", RoomType::LavaRank},
+        {"endless", RoomType::LavaRankDeadFight},
+        {"season", RoomType::LaveSeason},
+        {"guide", RoomType::LavaGuide},
+    };
+    return modes;
+}
+
+struct Player {
+    std::string id, nickname;
+    int team = 0, model = 0;
+    bool robot = false;
+};
+
+// Prints for people unless the run prints JSON.
+struct Out {
+    bool quiet = false;
+    template <class... A>
+    void Line(const char* format, A... args) const {
+        if (quiet) return;
+        if constexpr (sizeof...(A) == 0)
+            std::fputs(format, stdout);
+        else
+            std::printf(format, args...);
+        std::printf("\n");
+    }
+};
+
+}  // namespace
+
+CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
+    CLI::App* command =
+        cli.add_subcommand("match", "Play one match from the lobby's battle button, on a simulated clock");
+    command->fallthrough();  // --seed, --profile and the other program options also work after `match`
+    std::vector<std::string> names;
+    for (const auto& [name, type] : Modes()) names.push_back(name);
+    command->add_option("--mode", options.mode, "Which button: lava-rank, endless, season or guide")
+        ->check(CLI::IsMember(names))
+        ->capture_default_str();
+    command->add_option("--max-seconds", options.maxSeconds, "Stop after this many simulated seconds")
+        ->check(CLI::Range(0.0, 1.0e7))
+        ->capture_default_str();
+    command->add_flag("--json", options.json, "Print one JSON object at the end instead of the text");
+    return command;
+}
+
+int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const RoomType type = Modes().at(matchOptions.mode);
+    Out out{matchOptions.json};
+
+    engine::Debug::SetDefaultSinkLevel(options.verbose ? engine::LogLevel::Log : engine::LogLevel::Error);
+    if (!options.assetsDir.empty())
+        engine::Assets::SetRoot(options.assetsDir);
+    else if (const char* env = std::getenv("LAVA_ARENA_ASSETS"); env && *env)
+        engine::Assets::SetRoot(env);
+    else if (std::error_code ec; std::filesystem::is_directory("assets/scenes", ec))
+        engine::Assets::SetRoot("assets");
+    else
+        engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
+    std::error_code ec;
+    std::filesystem::create_directories(options.profileDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n",
+                     options.profileDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    engine::Settings::Load(options.profileDir);
+    engine::EngineOptions engineOptions;
+    engineOptions.startUnixMs = options.startUnixMs;
+    engine::Engine engine(engineOptions);
+    if (options.seeded) {
+        engine::Random::InitState(static_cast<int>(options.seed));
+        engine::CryptoRandom::SetDeterministicSeed(static_cast<uint64_t>(options.seed));
+    }
+    core::RandomTool::ResetSeed();
+    OpenLobbyProfile(options.profileDir);
+    RegisterAllComponents();
+    match::RegisterMatchScenes();
+
+    const std::string lobby = engine.scenes().NameOfBuildIndex(0);
+    if (lobby.empty() || !engine.scenes().LoadSceneNow(lobby)) {
+        std::fprintf(stderr, "lava-arena: the lobby scene could not be loaded from %s\n",
+                     engine::Assets::Root().c_str());
+        return 1;
+    }
+
+    // The lobby's data side: tables, login (the first run makes the profile), energy; then
+    // the launcher. With --json the lobby's lines are not printed.
+    std::FILE* lobbyOut = matchOptions.json ? std::fopen("/dev/null", "w") : stdout;
+    ShowLobbyData(lobbyOut ? lobbyOut : stdout);
+    if (lobbyOut && lobbyOut != stdout) std::fclose(lobbyOut);
+    auto* launchObject = engine::GameObject::Create("LaunchManager");
+    match::LaunchManager* launch = launchObject->AddComponent<match::LaunchManager>();
+    engine.Tick(1.0 / 60.0);  // the lobby's first frame: everything has started
+    int frames = 1;
+
+    // What the player sees, through the launcher's hooks.
+    match::LaunchHooks& hooks = match::LaunchHooks::Get();
+    std::vector<Player> players;
+    int joined = 0;
+    hooks.waitUpdate = [&](int modelId, const std::string& name, const std::string& country) {
+        out.Line("  %-16s %-3s hero %2d   joined (%d)", name.c_str(), country.c_str(), modelId, ++joined);
+    };
+    hooks.comboAddRecord = [&](const std::string& killer, const std::string& killed, int times, int lvl,
+                               int beLvl, int health, int maxHealth) {
+        hud::WndCombo::Instance().AddRecord(killer, killed, times, lvl, beLvl, health, maxHealth);
+        out.Line("  Kill feed: %s defeated %s (streak %d)", killer.c_str(), killed.c_str(), times);
+    };
+    std::vector<match::PlayerPrivateData> ranked;
+    bool resultsShown = false;
+    hooks.openResults = [&](RoomType, const std::vector<match::PlayerPrivateData>& list) {
+        ranked = list;
+        resultsShown = true;
+    };
+
+    const int energyBefore = match::LaunchData::Energy();
+    out.Line("Lobby: %s (%s), energy %d", data::GameDataManager::PlayerNickname().c_str(),
+             data::GameDataManager::PlayerID().c_str(), energyBefore);
+    if (type == RoomType::LavaGuide) {
+        // The tutorial panel makes its room itself and runs the filler as its own routine.
+        out.Line("Tutorial panel opens (room type 11)");
+        data::GameDataManager::SetRoomType(RoomType::LavaGuide);
+        launch->CreateRoomWithMyOptions(RoomType::LavaGuide);
+        launch->StartCoroutine(launch->PrepareRoomDataForLavaRank(0.0f));
+    } else {
+        out.Line("Battle button: %s (room type %d)", matchOptions.mode.c_str(), static_cast<int>(type));
+        launch->GameStartButton(type);
+        if (!net::Network::InRoom()) {
+            std::fprintf(stderr,
+                         "lava-arena: the match could not start: too little energy (%d, a match costs %d)\n",
+                         match::LaunchData::Energy(), match::LaunchManager::energyCast);
+            return 1;
+        }
+        out.Line("Waiting for players ...");
+    }
+
+    BattleWatch battleWatch;
+    constexpr double kFrame = 1.0 / 60.0;
+    const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
+    bool started = false, inMatchScene = false, backInLobby = false;
+    while (frames < maxFrames && !engine.IsQuitRequested()) {
+        engine.Tick(kFrame);
+        ++frames;
+        if (!started && launch->gameRoomState == GameRoomState::EnterGame) {
+            started = true;
+            for (const auto& r : match::LaunchManager::RoomRecords())
+                players.push_back({r.PlayerID, r.NickName, r.TeamID, r.ModelId, r.isRobot});
+            out.Line("Match starts with %zu players (%s)", players.size(), launch->TargetMapName.c_str());
+            for (const Player& p : players)
+                out.Line("  team %d  %-16s hero %2d%s", p.team, p.nickname.c_str(), p.model,
+                         p.robot ? "  (robot)" : "");
+        }
+        if (!started && launch->gameRoomState == GameRoomState::None && !net::Network::InRoom()) {
+            std::fprintf(stderr, "lava-arena: the match could not start: no network\n");
+            return 1;
+        }
+        const int level = match::LaunchManager::nowLevel;
+        if (started && !inMatchScene && level != 0) {
+            inMatchScene = true;
+            out.Line("Scene %s: the match is on", engine.scenes().GetActiveScene().name.c_str());
+        }
+        for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
+        if (inMatchScene && level == 0 && !net::Network::InRoom()) {
+            if (!backInLobby) out.Line("Back in the lobby");
+            backInLobby = true;
+            if (resultsShown) break;
+        }
+    }
+    const double simSeconds = frames * kFrame;
+    if (!backInLobby) out.Line("Stopped after %.1f simulated seconds; the match was still on", simSeconds);
+    const int energyAfter = match::LaunchData::Energy();
+    out.Line("Energy %d -> %d", energyBefore, energyAfter);
+    engine.Quit();
+
+    if (matchOptions.json) {
+        engine::Json doc = engine::Json::object();
+        doc["mode"] = matchOptions.mode;
+        doc["roomType"] = static_cast<int>(type);
+        doc["seed"] = options.seeded ? engine::Json(options.seed) : engine::Json(nullptr);
+        engine::Json list = engine::Json::array();
+        for (const Player& p : players)
+            list.push_back({{"id", p.id},
+                            {"nickname", p.nickname},
+                            {"team", p.team},
+                            {"model", p.model},
+                            {"robot", p.robot}});
+        doc["players"] = list;
+        engine::Json rankedList = engine::Json::array();
+        for (const auto& r : ranked)
+            rankedList.push_back(
+                {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName}, {"robot", r.isRobot}});
+        doc["ranked"] = rankedList;
+        doc["battle"] = battleWatch.Summary().ToJson();
+        doc["frames"] = frames;
+        doc["simSeconds"] = simSeconds;
+        doc["wallSeconds"] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        doc["energy"] = {{"before", energyBefore}, {"after", energyAfter}};
+        std::cout << doc.dump() << "\n";
+    }
+    return 0;
+}
+
+}  // namespace app

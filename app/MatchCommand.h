@@ -1,0 +1,27 @@
+#pragma once
+// The runner's `match` command: one match from the lobby's battle button to the lobby's
+// return (or a time limit), printed as a player would see it, or as one JSON object.
+
+#include <string>
+
+#include "Boot.h"
+
+namespace CLI {
+class App;
+}
+
+namespace app {
+
+struct MatchOptions {
+    std::string mode = "lava-rank";  // lava-rank | endless | season | guide
+    double maxSeconds = 600.0;       // simulated seconds before the run stops
+    bool json = false;
+};
+
+// Declares the subcommand and its options on the program's command line.
+CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options);
+
+// Exit codes: 0 the match ran, 1 it could not start (the reason on stderr).
+int RunMatch(const RunOptions& options, const MatchOptions& match);
+
+}  // namespace app
