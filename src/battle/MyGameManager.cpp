@@ -100,6 +100,8 @@ MyGameManager::MyGameManager() {
 void MyGameManager::ApplyFields(const engine::FieldReader& fields) {
     EffectStay_T = FieldObject(*this, fields, "EffectStay_T");
     Canvas_T = FieldObject(*this, fields, "Canvas_T");
+    timeText = FieldObject(*this, fields, "timeText");
+    countDownText = FieldObject(*this, fields, "countDownText");
     if (fields.Has("playerPrefabList")) playerPrefabList = fields.Strings("playerPrefabList");
     _notLeaveRoom = fields.Bool("_notLeaveRoom", _notLeaveRoom);
 }
@@ -108,6 +110,7 @@ void MyGameManager::Awake() {
     _instance = this;
     everySecTimer = 0.0f;
     UpdateOfflineMs();
+    if (engine::GameObject* clock = timeText.Get()) clock->SetActive(true);
     GameMode = GetComponent<GameModeManager>();
     if (!GameMode) GameMode = engine::GameObject::Create("GameModeManager")->AddComponent<GameModeManager>();
     InstallLaunchHooks();
@@ -124,7 +127,10 @@ void MyGameManager::Start() {
     } else if (!launch || !launch->onReconnect) {
         StartCoroutine("CreateOne", CreateOne(false));
     }
-    if (launch) launch->BeginGameTimeCountDown(nullptr, nullptr);
+    auto label = [](const engine::Ref<engine::GameObject>& go) {
+        return go ? go->GetComponent<engine::Text>() : nullptr;
+    };
+    if (launch) launch->BeginGameTimeCountDown(label(timeText), label(countDownText));
     const int roomType = BattleProfile::RoomType();
     if (roomType >= 8 && roomType <= 11)
         if (engine::GameObject* modeTime = MyGameMgr_Extensions::GetNewModeTimeText(*this))

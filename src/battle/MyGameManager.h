@@ -106,6 +106,7 @@ public:
 
     engine::Ref<engine::GameObject> EffectStay_T;  // shared holder of effects that stay
     engine::Ref<engine::GameObject> Canvas_T;
+    engine::Ref<engine::GameObject> timeText, countDownText;  // match clock labels, handed to the launcher
     std::vector<std::string> playerPrefabList;  // hero template paths; a template's name is its last part
     std::vector<engine::Color> ColorList;       // name colours still free
     bool _notLeaveRoom = false;
