@@ -15,6 +15,7 @@
 #include "match/RoomDataManager.h"
 #include "match/RoomDataExtensions.h"
 #include "net/Network.h"
+#include "net/NetworkView.h"
 
 namespace {
 
@@ -196,6 +197,30 @@ TEST_F(ManagerCallsTest, BadRecordsAndSeatsAreReportedInsteadOfCrashing) {
     EXPECT_EQ(manager->SpawnLog()[0].seat, 14);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no seat 14"));
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, battle::MyGameManager::kNoRobotRecord));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, EndlessRespawnOfTheLocalHeroIsRaisedAndHidden) {
+    match::PlayerPrivateData me;
+    me.PlayerID = "player-1";
+    me.ModelId = 2;
+    me.TeamID = 10001;
+    Ext::WriteRecord(*net::Network::CurrentRoom(), me);
+    Frames(2);
+    const size_t before = manager->SpawnedHeroes().size();
+    manager->CreateNewOne("player-1", engine::Vec3(2.0f, 1.0f, 3.0f));
+    ASSERT_EQ(manager->SpawnedHeroes().size(), before + 1);
+    characters::PlayerCtrl* hero = manager->SpawnedHeroes().back().Get();
+    EXPECT_NEAR(hero->transform().position().y, 1.5f, 1e-5);
+    EXPECT_FALSE(hero->isRobot());
+    EXPECT_EQ(hero->StateCount(characters::PlayerState::HideSkin), 1);
+    EXPECT_TRUE(net::NetworkView::Get(hero->gameObject())->IsMine());
+    EXPECT_EQ(net::NetworkView::Get(hero->gameObject())->Owner(), &net::Network::LocalPlayer());
+    manager->CreateNewOne("nobody", engine::Vec3(0.0f));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "数据未初始化，无法生成，请检查"));
 }
 
 }  // namespace
