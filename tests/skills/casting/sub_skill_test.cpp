@@ -312,4 +312,33 @@ TEST_F(HitFxTest, AFlightEndsWithItsElementsHitEffectAtTheEffectsPosition) {
     EXPECT_EQ(hit->transform().position(), engine::Vec3(4.0f, 0.0f, 2.0f));
 }
 
+TEST_F(HitFxTest, EffectsGoBackToThePoolUnlessTheyTakeThemselvesBack) {
+    auto plain = MakeSubSkill("");
+    engine::GameObject* ball = pool->GetGO("Rune_Ball_Fire", true);
+    ASSERT_NE(ball, nullptr);
+    plain->SetFx(ball);
+    plain->RecycleGo();
+    EXPECT_EQ(pool->ParkedCount("Rune_Ball_Fire"), 1u);
+
+    auto timed = MakeSubSkill("");
+    timed->SetFx(pool->GetGO("Rune_1001_hit2", true));
+    timed->RecycleGo();  // its FxDuration takes it back
+    EXPECT_EQ(pool->ParkedCount("Rune_1001_hit2"), 0u);
+
+    // A channelled area gives its effect back at once, any other 3000 ms after the finish.
+    auto channel = std::make_shared<skills::SubSkill_Area>(true);
+    channel->Init("main", "area-channel", "");
+    auto lasting = std::make_shared<skills::SubSkill_Area>(false);
+    lasting->Init("main", "area-lasting", "");
+    channel->SetFx(pool->GetGO("Rune_AreaCircle_Fire_2001", true));
+    lasting->SetFx(pool->GetGO("Rune_AreaCircle_Fire_2001", true));
+    channel->RecycleFx();
+    lasting->RecycleFx();
+    EXPECT_EQ(pool->ParkedCount("Rune_AreaCircle_Fire_2001"), 1u);
+    Seconds(2.9);
+    EXPECT_EQ(pool->ParkedCount("Rune_AreaCircle_Fire_2001"), 1u);
+    Seconds(0.2);
+    EXPECT_EQ(pool->ParkedCount("Rune_AreaCircle_Fire_2001"), 2u);
+}
+
 }  // namespace
