@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "engine/render/RenderState.h"
 #include "engine/Serialization.h"
 #include "engine/Time.h"
 #include "engine/ui/Text.h"
@@ -41,6 +42,7 @@ LaunchManager::LaunchManager() {
 
 void LaunchManager::Awake() {
     engine::Time::SetTargetFrameRate(60);
+    engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
     if (LaunchManager* first = _instance.Get(); first && first != this) {
         // One launcher per run: a copy brought by a later scene load goes away at once.
         engine::Destroy(&gameObject());

@@ -140,6 +140,8 @@ public:
     void OnJoinedLobby() override { inLobby = true; }
     void OnLeftLobby() override { inLobby = false; }
     void OnJoinRandomFailed(int16_t returnCode, const std::string& message) override;
+    void OnPlayerLeftRoom(const net::Player& player) override;
+    void OnConnectedToMaster() override;
 
     // ---- fillers and other robot writers
     engine::Routine PrepareRoomDataForLavaNormal(float second);

@@ -9,6 +9,7 @@
 #include "match/LaunchData.h"
 #include "match/RoomDataExtensions.h"
 #include "net/Network.h"
+#include "net/Player.h"
 #include "net/Room.h"
 
 namespace match {
@@ -162,6 +163,12 @@ void LaunchManager::OnJoinRandomFailed(int16_t, const std::string&) {
     if (auto action = std::move(joinRandomFailedAction)) action();
     joinRandomFailedAction = nullptr;
 }
+
+void LaunchManager::OnPlayerLeftRoom(const net::Player& player) {
+    core::DebugGame::Log("玩家离开房间 " + player.NickName());
+}
+
+void LaunchManager::OnConnectedToMaster() { core::DebugGame::Log("连接到主服务器"); }
 
 std::vector<PlayerPrivateData> LaunchManager::RoomRecords() {
     net::Room* room = net::Network::CurrentRoom();

@@ -77,8 +77,12 @@ int PlayerPrivateData::AddContinuousKill() {
     if (CommonTimeIndex != 0) delegates.OnUnReginTimeDelegate(CommonTimeIndex);
     // The reset is filed on the delegate list, whose clock the game never advances: streaks
     // therefore end only at rebirth. Removing the old item keeps the list from growing.
-    CommonTimeIndex =
-        delegates.OnReginCommonTimeDelegate([this] { AddContinuousKillTime(); }, 20.0, false, 0);
+    std::weak_ptr<char> alive = lifeToken.alive;
+    CommonTimeIndex = delegates.OnReginCommonTimeDelegate(
+        [this, alive] {
+            if (alive.lock()) AddContinuousKillTime();
+        },
+        20.0, false, 0);
     return ContinuousKill;
 }
 

@@ -36,6 +36,8 @@ public:
     virtual const std::string& ppDataScoreStr() const = 0;
     virtual void SetPpDataScoreStr(const std::string& text) = 0;
     virtual void Kill_AddScore(int score) = 0;
+    // The ping of the hero's owner, milliseconds (0 offline).
+    virtual int PlayerPing() const { return 0; }
 };
 
 using CharacterRef = engine::Ref<RoomCharacter>;

@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Serialization.h"
+#include "engine/render/RenderState.h"
+#include "engine/ui/Text.h"
 #include "match/LaunchData.h"
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
@@ -47,6 +49,9 @@ void RoomDataManager::Awake() {
 
 void RoomDataManager::Start() {
     LaunchHooks::Get().resetAIConfig();
+    const float scale = static_cast<float>(engine::Screen::height()) / 1080.0f;
+    for (engine::Ref<engine::Text>* style : {&textStyle, &deathMsgStyle})
+        if (engine::Text* text = style->Get()) text->SetFontSize(static_cast<int>(text->fontSize() * scale));
     if (net::Room* room = net::Network::CurrentRoom()) {
         for (const auto& [key, value] : room->CustomProperties()) {
             if (key.rfind(Ext::ID_Tick, 0) != 0) continue;
@@ -386,6 +391,85 @@ engine::Routine RoomDataManager::IE_Backup() {
         if (c && c->IsHeroController() && room) Ext::WriteRecord(*room, *record);
         co_await engine::WaitForSeconds(0.2f);
     }
+}
+
+engine::Routine RoomDataManager::IE_LoopCheckMasterPing() {
+    co_await engine::WaitForSeconds(3.0f);
+    auto localHero = [] {
+        LaunchManager* launch = LaunchManager::instance();
+        return launch && launch->LocalPlayerCtrl.Get();
+    };
+    while (!localHero()) co_await engine::WaitForSeconds(0.1f);
+    while (true) {
+        CheckMasterPingOnce();
+        co_await engine::WaitForSeconds(0.2f);
+    }
+}
+
+void RoomDataManager::CheckMasterPingOnce() {
+    LaunchManager* launch = LaunchManager::instance();
+    RoomCharacter* local = launch ? launch->LocalPlayerCtrl.Get() : nullptr;
+    const net::Player* master = net::Network::MasterClient();
+    auto ownerOf = [](RoomCharacter& c) {
+        net::NetworkView* view = net::NetworkView::Get(c.gameObject());
+        return view ? view->Owner() : nullptr;
+    };
+    RoomCharacter* masterHero = nullptr;
+    bool masterBad = false;
+    std::string smallestId = "999999999", lowestPingId;
+    int lowestPing = 9999;
+    if (!net::Network::IsMasterClient()) {
+        for (const RecordPtr& record : _list) {
+            RoomCharacter* c = record->BaseCtrl.Get();
+            if (!c || record->isRobot || !c->IsHeroController()) continue;
+            const std::string& pid = record->PlayerID;
+            const int ping = c->PlayerPing();
+            auto last = playerLastPing_Dic.try_emplace(pid, 1).first;
+            int& same = playerSamePingCounter_Dic[pid];
+            same = ping == last->second ? same + 1 : 0;
+            last->second = ping;
+            if (master && ownerOf(*c) == master) {
+                masterHero = c;
+                masterBad = ping > ChangeMasterPing || same >= ChangeMasterDelayCount;
+                continue;
+            }
+            if (same >= ChangeMasterDelayCount) continue;
+            if (ping <= ChangeMasterPing && pid < smallestId) smallestId = pid;
+            if (ping < lowestPing) {
+                lowestPing = ping;
+                lowestPingId = pid;
+            }
+        }
+    }
+    if (!masterHero || masterBad) {
+        std::string chosen;
+        if (smallestId != "999999999") {
+            chosen = smallestId;
+            core::DebugGame::Log("[延迟检测]决定切换房主给ID：" + chosen);
+        } else if (!lowestPingId.empty()) {
+            chosen = lowestPingId;
+            core::DebugGame::Log("[延迟检测]没选到Ping小于150的房主，本地选到Ping最低房主ID为" + chosen);
+        }
+        if (!chosen.empty()) {
+            if (local && chosen == local->OwnerID()) {
+                core::DebugGame::Log("[延迟检测]本地主动切换为新房主！");
+                net::Network::SetMasterClient(net::Network::LocalPlayer());
+            }
+        } else {
+            core::DebugGame::Log("[延迟检测]不满足所有选房主条件！切换房主为房间内ID最小玩家");
+            bool someoneBefore = false;
+            for (const auto& [pid, record] : allPlayer_Dic)
+                if (RoomCharacter* c = record->BaseCtrl.Get();
+                    c && !record->isRobot && local && c->OwnerID() < local->OwnerID())
+                    someoneBefore = true;
+            if (local && !someoneBefore) net::Network::SetMasterClient(net::Network::LocalPlayer());
+        }
+    }
+    RoomCharacter* shown = masterHero ? masterHero : (net::Network::IsMasterClient() ? local : nullptr);
+    if (!shown || !shown->ppData()) return;
+    masterName = shown->ppData()->NickName + "  Ping：" + std::to_string(shown->PlayerPing());
+    auto same = playerSamePingCounter_Dic.find(shown->OwnerID());
+    if (same != playerSamePingCounter_Dic.end()) masterName += " PingDelay: " + std::to_string(same->second);
 }
 
 void RoomDataManager::OnScoreChanged(int pid, const std::vector<int>& scores) {

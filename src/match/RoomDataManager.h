@@ -25,6 +25,9 @@
 #include "match/SkillTarget.h"
 #include "net/NetworkBehaviour.h"
 
+namespace engine {
+class Text;
+}
 namespace net {
 class Player;
 }
@@ -80,6 +83,9 @@ public:
     RoomDataManager();
 
     // ---- fields
+    // Text styles of the scene's score and death lines: their font sizes follow the screen
+    // height (scaled by height / 1080 at start).
+    engine::Ref<engine::Text> textStyle, deathMsgStyle;
     std::vector<std::pair<std::string, RecordPtr>> allPlayer_Dic;  // by id, in registration order
     std::map<int, std::vector<CharacterRef>> OneTeamPlayer_Dic;
     std::vector<std::pair<std::string, PlayerPrivateData>> allInitPlayer_Dic;  // the room's records at start
@@ -153,6 +159,13 @@ public:
     void BackupAllPlayerDataInRoom();
     void OnScoreChanged(int id, const std::vector<int>& scores);
     void RefreshPPDataSkillID() {}
+
+    // ---- master watch (nothing starts it: offline the local client is always the master)
+    engine::Routine IE_LoopCheckMasterPing();
+    // One pass of the watch: hands the master to a better client when the master is slow
+    // or stalled, and writes masterName.
+    void CheckMasterPingOnce();
+    std::map<std::string, int> playerLastPing_Dic, playerSamePingCounter_Dic;
 
 protected:
     void Awake() override;

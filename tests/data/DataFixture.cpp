@@ -11,13 +11,13 @@ namespace datatest {
 
 void DataTest::SetUp() {
     testsupport::EngineTest::SetUp();
-    for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+    for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->Unload();
     data::PlugCoreSeams();
     core::RandomTool::ResetSeed();
 }
 
 void DataTest::TearDown() {
-    for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+    for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->Unload();
     core::RandomTool::SetNameSource(nullptr);
     assets.reset();
     testsupport::EngineTest::TearDown();

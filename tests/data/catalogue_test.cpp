@@ -11,6 +11,7 @@
 #include "data/DataFixture.h"
 #include "data/profile/GameDataManager.h"
 #include "data/tables/RefTables.h"
+#include "data/tables/SkillInfoTables.h"
 #include "data/tables/SkillTables.h"
 
 namespace {
@@ -243,6 +244,26 @@ TEST_F(CatalogueTest, WeaponLookupsCompareTheSkillIdExactly) {
     EXPECT_FALSE(weapons.IsWeapon("3000000"));
     EXPECT_EQ(weapons.GetDataBySkillId("30000001")->Id, 1);
     EXPECT_EQ(weapons.GetShopWeapinList().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+class PickupSkillTest : public datatest::DataTest {};
+
+TEST_F(PickupSkillTest, APickupSkillIsOneOfThreeWithInformationRows) {
+    RefSkillList& skills = RefSkillList::Instance();
+    skills.Add(R"([{"itemId":5007,"skillType":1},{"itemId":5012,"skillType":1},{"itemId":5013,"skillType":1},
+                  {"itemId":2103,"skillType":1},{"itemId":5012,"skillType":0}])");
+    EXPECT_EQ(skills.GetRandomSkillForBean(1), nullptr);  // no information rows: the table is never loaded
+    RefSkillInfoList& info = RefSkillInfoList::Instance();
+    info.Unload();
+    info.Add(R"([{"id":1,"skillId":5007},{"id":2,"skillId":5012},{"id":3,"skillId":2103}])");
+    std::set<int> drawn;
+    for (int i = 0; i < 100; ++i) drawn.insert(skills.GetRandomSkillForBean(1)->itemId);
+    EXPECT_EQ(drawn, (std::set<int>{5007, 5012}));
+    info.Unload();
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "data/DataFixture.h"
+#include "data/DataSeams.h"
 #include "data/tables/MgrRefData.h"
 #include "data/tables/RefTables.h"
+#include "data/tables/SkillInfoTables.h"
 #include "data/tables/SkillTables.h"
+#include "data/tables/UnlistedTables.h"
 #include "engine/Log.h"
 
 namespace {
@@ -142,6 +145,68 @@ TEST_F(LoaderTest, AFailedTableIsNamedAndTheRestStillLoad) {
     ASSERT_EQ(problems.size(), 31u);  // the other thirty are missing from this root
     EXPECT_EQ(problems[1].asset, "ModelList");
     EXPECT_NE(problems[1].faults.at(0).find("not JSON"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class UnlistedTableTest : public datatest::DataTest {};
+
+TEST_F(UnlistedTableTest, ATableOutsideTheLoadListStaysEmptyAndNotLoaded) {
+    data::RefSkillInfoList& info = data::RefSkillInfoList::Instance();
+    info.Unload();
+    data::LoadAllReferenceTables(nullptr);
+    EXPECT_FALSE(info.IsLoaded());
+    EXPECT_EQ(info.Count(), 0);
+    EXPECT_EQ(info.GetRefSkillInfoBySkillId(1007), nullptr);
+    EXPECT_EQ(info.GetRefSkillInfoById(1), nullptr);
+    // It reads rows like any other table when given some.
+    info.Add(R"([{"id":1,"skillId":1007,"skillValueRate":0.5,"skillDoNotMoveWhenAttack":true}])");
+    ASSERT_NE(info.GetRefSkillInfoBySkillId(1007), nullptr);
+    EXPECT_TRUE(info.GetRefSkillInfoBySkillId(1007)->skillDoNotMoveWhenAttack);
+    info.Unload();
+}
+
+}  // namespace
+
+namespace {
+
+class OlderTablesTest : public datatest::DataTest {};
+
+TEST_F(OlderTablesTest, UnlistedTablesFindNothingAndTheirLookupsWorkOnRows) {
+    data::RefSeasonList::Instance().Unload();
+    data::LoadAllReferenceTables(nullptr);
+    EXPECT_FALSE(data::RefSeasonList::Instance().IsLoaded());
+    EXPECT_EQ(data::RefSeasonList::Instance().GetRefSeasonBySeasonId(1), nullptr);
+    EXPECT_EQ(data::RefRefreshCostList::Instance().GetNormalTradeRefreshCost(1), -1);
+    EXPECT_EQ(data::RefMapList::Instance().GetRandomMapInfo(), nullptr);
+
+    data::RefSeasonList& seasons = data::RefSeasonList::Instance();
+    seasons.Add(R"([{"SeasonId":1,"StartTime":"2025-12-01","EndTime":"2026/01/01 00:00:00"},
+                   {"SeasonId":2,"StartTime":"2026-01-01","EndTime":"2026-02-01"}])");
+    engine::LocalDateTime day;
+    day.year = 2026;
+    day.month = 1;
+    day.day = 1;
+    EXPECT_EQ(seasons.GetThisSeasonByServerTime(day)->SeasonId, 2);  // an end date is not in its season
+    day.year = 2025;
+    day.month = 12;
+    day.day = 31;
+    EXPECT_EQ(seasons.GetThisSeasonByServerTime(day)->SeasonId, 1);
+
+    data::RefMedalList& medals = data::RefMedalList::Instance();
+    medals.Add(R"([{"itemId":1,"rewards":"a;b","vipRewards":"v","runeData":"r","vipRuneData":"vr"},
+                  {"itemId":2,"rewards":"","vipRewards":"w;"},{"itemId":3,"rewards":"c"}])");
+    const auto parts = medals.GetRefMedalListByLvl(0, 2);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_EQ(parts[0].rewards, "a");
+    EXPECT_EQ(parts[1].rewards, "b");
+    EXPECT_EQ(parts[2].isVip, 1);
+    EXPECT_EQ(parts[2].runeData, "vr");
+    EXPECT_EQ(parts[3].rewards, "w");
+    seasons.Unload();
+    medals.Unload();
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 
 #include "MatchFixture.h"
 #include "engine/SceneManager.h"
+#include "engine/render/RenderState.h"
 #include "engine/ui/Text.h"
 #include "data/profile/GameDataManager.h"
 #include "match/LaunchData.h"
 #include "match/NetSyncBase.h"
 #include "match/RoomDataManager.h"
 #include "net/NetworkBehaviour.h"
+#include "net/NetworkView.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ protected:
 
 TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
     data::GameDataManager::SetRankLevel(1234);
+    EXPECT_EQ(engine::Screen::sleepTimeout(), engine::SleepTimeout::NeverSleep);
+    EXPECT_EQ(L().networkView()->ViewID(), LaunchManager::kViewId);
     const int before = LaunchData::Energy();
     L().GameStartButton(RoomType::LavaRank);
     EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);
@@ -106,6 +110,27 @@ TEST_F(LauncherTest, LavaRankFromTheButtonToTheStartCall) {
     EXPECT_EQ(match::RoomDataManager::instance()->allInitPlayer_Dic.size(), 10u);
     EXPECT_EQ(L().RobotIDs.size(), 9u);  // listed for the battle manager's spawner
     EXPECT_EQ(LaunchData::Energy(), before - LaunchManager::energyCast);  // spent for good
+}
+
+TEST_F(LauncherTest, TheSameSeedFillsTheSameRoom) {
+    auto fill = [&] {
+        engine::Random::InitState(11);
+        engine::CryptoRandom::SetDeterministicSeed(11);
+        core::RandomTool::ResetSeed();
+        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+        data::LoadAllReferenceTables(nullptr);  // the names drawn come out of the table
+        L().GameStartButton(RoomType::LavaRank);
+        FramesUntil([&] { return Started(); }, 60 * 6);
+        std::string digest;
+        for (const auto& r : Records())
+            digest += r.PlayerID + "," + r.NickName + "," + std::to_string(r.TeamID) + "," +
+                      std::to_string(r.ModelId) + "," + r.Country + ";";
+        net::Network::LeaveRoom();
+        return digest;
+    };
+    const std::string first = fill();
+    EXPECT_EQ(fill(), first);
+    EXPECT_NE(first.find("999999991"), std::string::npos);
 }
 
 TEST_F(LauncherTest, RoomSizeAndSeatFlagsByType) {

@@ -86,6 +86,37 @@ TEST_F(RelayTest, CallsWithoutListenersStillReachTheTable) {
     EXPECT_FALSE(log->Contains(engine::LogLevel::Error, "RPC_StopSkill"));
 }
 
+TEST_F(RelayTest, SenderUsesTheCharactersViewAndStaysQuietWithout) {
+    // A character as the sender sees it: only its object and view matter here.
+    struct Hero : match::RoomCharacter {
+        std::string id = "h";
+        std::string score;
+        const std::string& OwnerID() const override { return id; }
+        bool HasDead() const override { return false; }
+        int SideID() const override { return 0; }
+        int Health() const override { return 1; }
+        bool isRobot() const override { return false; }
+        match::CharacterType characterType() const override { return match::CharacterType::Player; }
+        std::shared_ptr<match::PlayerPrivateData> ppData() const override { return nullptr; }
+        bool IsHeroController() const override { return true; }
+        const std::string& ppDataScoreStr() const override { return score; }
+        void SetPpDataScoreStr(const std::string& t) override { score = t; }
+        void Kill_AddScore(int) override {}
+    };
+    relay->Init(&table);
+    std::vector<std::string> stopped;
+    table.add<std::string>(FightMsg::StopSkill, [&](const std::string& id) { stopped.push_back(id); });
+    match::NetSyncBase sender(&table, relay->gameObject().AddComponent<Hero>());
+    sender.SendRpcToServer("RPC_StopSkill", net::RpcTarget::All, {net::RpcValue(std::string("9"))});
+    EXPECT_EQ(stopped, std::vector<std::string>{"9"});
+
+    auto* bare = engine::GameObject::Create("NoView")->AddComponent<Hero>();
+    match::NetSyncBase quiet(&table, bare);
+    quiet.SendRpcToServer("RPC_StopSkill", net::RpcTarget::All, {net::RpcValue(std::string("x"))});
+    EXPECT_EQ(stopped.size(), 1u);
+    EXPECT_FALSE(log->Contains("NoView"));
+}
+
 TEST_F(RelayTest, RoomMembersFromJsonAndPlayerBuffLists) {
     struct Case {
         const char* json;

@@ -7,6 +7,7 @@
 #include "match/LaunchData.h"
 #include "match/RoomDataManager.h"
 #include "core/util/CommonFunction.h"
+#include "core/util/DebugGame.h"
 #include "net/NetworkView.h"
 
 namespace {
@@ -154,6 +155,16 @@ TEST_F(RoomDataManagerTest, LookupsAnswerForRegisteredCharactersOnly) {
     EXPECT_TRUE(Manager().GetNearPosPlayers({0, 0, 0}, 5.5f, false, "aaaa|bbbb").empty());
     EXPECT_EQ(Manager().GetNearOtherTeamPlayerTrans(*a), &b->transform());
 
+    // The weakest living teammate within 10 units of the local hero, else "0".
+    L().LocalPlayerCtrl = match::CharacterRef(a);
+    EXPECT_EQ(Manager().GetLowBloodPlayerID(), "0");  // c stands 30 away
+    FakeCharacter* d = Add("dddd", 10001);
+    d->transform().SetPosition({2, 0, 2});
+    d->health = 40;
+    EXPECT_EQ(Manager().GetLowBloodPlayerID(), "dddd");
+    d->dead = true;
+    EXPECT_EQ(Manager().GetLowBloodPlayerID(), "0");
+
     // A removed character's record stays readable; its lookups find nothing.
     engine::Destroy(&c->gameObject());
     Frames(1);
@@ -189,6 +200,15 @@ TEST_F(RoomDataManagerTest, DeathScoresTheVictimAndEveryOtherDamagerInDamageOrde
     EXPECT_EQ(robot2->score, "0@0@2");
     EXPECT_EQ(robot3->score, "0@0@1");
     EXPECT_TRUE(Manager().onDeath);
+
+    // A person's hero whose view has no owner cannot be scored: reported, nothing sent.
+    FakeCharacter* stranger = Add("stranger", 10005, true);  // a view of the room, no owner
+    stranger->robot = false;
+    core::DebugGame::SetEcho(true);
+    Manager().OnDeath("stranger");
+    core::DebugGame::SetEcho(false);
+    EXPECT_EQ(stranger->score, "0@0@0");
+    EXPECT_TRUE(log->Contains("添加分数时无法获取到对应玩家，请检查deadID=stranger"));
 
     // A four-entry kill credit also adds to the score.
     L().RPC_AddScoreToPlayer({1, 0, 0, 5}, true, "999999997");
@@ -243,6 +263,21 @@ TEST_F(RoomDataManagerTest, ScoreboardRanksLivingAboveDeadAndMarksTheLocalHero) 
     }());
     EXPECT_EQ(fourth.sortNum, 14);
     EXPECT_EQ(match::BattleResultInfo(1, fourth._ppData).sortNum, 3000014);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoomDataManagerTest, MasterWatchKeepsTheLocalMasterAndNamesIt) {
+    Manager().StartCoroutine(Manager().IE_LoopCheckMasterPing());
+    Seconds(3.5);
+    EXPECT_TRUE(Manager().masterName.empty());  // waits for the local hero
+    FakeCharacter* local = Add("player-1", 10001);
+    L().LocalPlayerCtrl = match::CharacterRef(local);
+    Seconds(0.5);
+    EXPECT_EQ(Manager().masterName, "Nplayer-1  Ping：0");
+    EXPECT_TRUE(net::Network::IsMasterClient());
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ public:
     virtual void InitLogout() = 0;
     // Number of rows held.
     virtual int Count() const = 0;
+    // Back to the state before the first Init: no rows, not loaded (for tests and tools).
+    void Unload() {
+        InitLogout();
+        status = LoadStatus::NotLoaded;
+        faults.clear();
+    }
 
     // Appends the rows of an array (each element one row object), reporting into `log`.
     virtual void AddRows(const nlohmann::json& rows, TableLoadLog& log) = 0;

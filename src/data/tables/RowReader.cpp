@@ -31,6 +31,14 @@ const nlohmann::json* RowReader::Find(const char* name) {
     return nullptr;
 }
 
+bool RowReader::Has(const char* name) const {
+    auto it = obj.find(name);
+    if (it != obj.end()) return !it->is_null();
+    for (auto member = obj.begin(); member != obj.end(); ++member)
+        if (SameIgnoringCase(member.key(), name)) return !member->is_null();
+    return false;
+}
+
 void RowReader::Report(const char* name, std::string_view what) {
     ++faults;
     std::string line = "row " + std::to_string(index) + ", member " + name + ": ";

@@ -34,6 +34,8 @@ public:
     void Float(const char* name, float& value);
     void Text(const char* name, std::string& value);
     void Bool(const char* name, bool& value);
+    // True when the row has the member (not null), by the same matching; never reports.
+    bool Has(const char* name) const;
 
     int RowIndex() const { return index; }
     int Faults() const { return faults; }

@@ -6,11 +6,24 @@
 
 #include "core/util/Check.h"
 #include "core/util/RandomTool.h"
+#include "data/tables/SkillInfoTables.h"
 
 namespace data {
 
 const RefSkill* RefSkillList::GetRefSkillBySkillId(int _SkillId) const {
     return FindFirst([_SkillId](const RefSkill& r) { return r.itemId == _SkillId; });
+}
+
+const RefSkill* RefSkillList::GetRandomSkillForBean(int _skillType) const {
+    std::vector<const RefSkill*> candidates;
+    for (const RefSkill& row : refList) {
+        const bool pickup = row.itemId == 5007 || row.itemId == 5012 || row.itemId == 5013;
+        if (pickup && row.skillType == _skillType &&
+            RefSkillInfoList::Instance().GetRefSkillInfoBySkillId(row.itemId))
+            candidates.push_back(&row);
+    }
+    if (candidates.empty()) return nullptr;
+    return candidates[static_cast<size_t>(core::RandomTool::Range(0, static_cast<int>(candidates.size())))];
 }
 
 void RefPassiveDataList::InitLogout() {
@@ -105,28 +118,6 @@ std::vector<int> RefPassiveDataList::GetRandomType3(int preType1, int preType2) 
 void RefPassiveDataList::Clear() {
     for (PassiveData& row : List) row.HasCombined = false;
 }
-
-template <class T>
-void RefJsonRowTable<T>::AddRows(const nlohmann::json& rows, TableLoadLog& log) {
-    ForEachRowObject(
-        rows, log,
-        [](const nlohmann::json& obj, int, TableLoadLog&, void* ctx) {
-            static_cast<RefJsonRowTable<T>*>(ctx)->refList.push_back(engine::Json(obj));
-        },
-        this);
-}
-
-template class RefJsonRowTable<RefRuneSkillDataList>;
-template class RefJsonRowTable<RefElementRuneList>;
-template class RefJsonRowTable<RefBuffRuneDataList>;
-template class RefJsonRowTable<RefSpecialRuneDataList>;
-template class RefJsonRowTable<RefFlyRuneDataList>;
-template class RefJsonRowTable<RefFlyPerformanceRuneList>;
-template class RefJsonRowTable<RefRuneFxDataList>;
-template class RefJsonRowTable<RefPropertyRuneList>;
-template class RefJsonRowTable<RefAreaRuneList>;
-template class RefJsonRowTable<RefAreaPerformanceRuneList>;
-template class RefJsonRowTable<RefRuneList>;
 
 void AIConfigList::InitLogout() {
     AIList.clear();

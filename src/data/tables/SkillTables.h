@@ -1,7 +1,7 @@
 #pragma once
 // Tables of the skill, rune, passive and AI subsystems that load with the others at start-up.
-// The skill, passive and AI tables have their rows and lookups; the eleven rune tables keep
-// their rows as parsed JSON objects until the rune subsystem reads them.
+// The skill, passive and AI tables have their rows and lookups; the rune tables are in
+// RuneTables.h.
 
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 
 #include "data/tables/RefBase.h"
 #include "data/tables/RowRecords.h"
+#include "data/tables/RuneTables.h"
 #include "engine/Serialization.h"
 
 namespace data {
@@ -17,6 +18,10 @@ class RefSkillList : public RefRowTable<RefSkillList, RefSkill> {
 public:
     std::string_view AssetPath() const override { return "Skill_List"; }
     const RefSkill* GetRefSkillBySkillId(int _SkillId) const;
+    // A pickup's passive skill: one of the rows 5007, 5012 and 5013 of that type that have a
+    // skill information row, drawn at random; null when there is none (the information
+    // table is not loaded, so always for now).
+    const RefSkill* GetRandomSkillForBean(int _skillType) const;
 };
 
 // Passive skills: List holds every row, SubList the rows whose SkillType is not 0.
@@ -42,34 +47,7 @@ public:
     void Clear();
 };
 
-// A rune table whose rows the rune subsystem reads: kept as JSON objects in file order.
-template <class T>
-class RefJsonRowTable : public BaseRefDataSingleton<T> {
-public:
-    std::vector<engine::Json> refList;
-
-    int Count() const override { return static_cast<int>(refList.size()); }
-    void InitLogout() override { refList.clear(); }
-    void AddRows(const nlohmann::json& rows, TableLoadLog& log) override;
-};
-
-#define DATA_RUNE_TABLE(Class, Asset)                                 \
-    class Class : public RefJsonRowTable<Class> {                     \
-    public:                                                           \
-        std::string_view AssetPath() const override { return Asset; } \
-    };
-DATA_RUNE_TABLE(RefRuneSkillDataList, "RuneSkillData")
-DATA_RUNE_TABLE(RefElementRuneList, "ElementRune")
-DATA_RUNE_TABLE(RefBuffRuneDataList, "BuffRuneData")
-DATA_RUNE_TABLE(RefSpecialRuneDataList, "SpecialRuneData")
-DATA_RUNE_TABLE(RefFlyRuneDataList, "FlyRune")
-DATA_RUNE_TABLE(RefFlyPerformanceRuneList, "FlyPerformanceRune")
-DATA_RUNE_TABLE(RefRuneFxDataList, "RuneFxData")
-DATA_RUNE_TABLE(RefPropertyRuneList, "PropertyRune")
-DATA_RUNE_TABLE(RefAreaRuneList, "AreaRune")
-DATA_RUNE_TABLE(RefAreaPerformanceRuneList, "AreaPerformance")
-DATA_RUNE_TABLE(RefRuneList, "Rune_List")
-#undef DATA_RUNE_TABLE
+// The eleven rune tables (typed rune records) are in RuneTables.h.
 
 // Robot AI configurations: refList every row, AIList the pool not yet drawn.
 class AIConfigList : public RefRowTable<AIConfigList, AIConfig> {

@@ -1,0 +1,13 @@
+#include "skills/runes/PointerBase.h"
+
+namespace skills {
+
+const char* PointerBase::PointerTypeName(int value) {
+    static const char* const names[] = {
+        "",          "Arrow",       "TargetCircle",       "SelfCircle",        "Sector",
+        "Direct",    "FixedSquare", "MutiArrow_Angle_15", "MutiArrow_Angle_8", "MutiArrow_Angle_45",
+        "FixedArrow"};
+    return IsPointerType(value) ? names[value] : "";
+}
+
+}  // namespace skills
