@@ -171,6 +171,7 @@ void WarLockScene::ApplyFields(const engine::FieldReader& fields) {
         if (!go->GetComponent<LavaCubeSystem>()) go->AddComponent<LavaCubeSystem>();
         DropAreaList.emplace_back(g);
     }
+    arena = FieldObject(*this, fields, "arena");
     Lava = FieldObject(*this, fields, "Lava");
     Bubbles.clear();
     for (engine::GameObject* go : FieldObjects(*this, fields, "Bubbles")) Bubbles.emplace_back(go);
@@ -184,17 +185,26 @@ void WarLockScene::Awake() {
 
 void WarLockScene::EnsureTiles() {
     if (!DropAreaList.empty()) return;
-    engine::Transform* tiles = transform().Find("Tiles");
+    engine::Transform* root = arena.Get() ? &arena.Get()->transform() : &transform();
+    engine::Transform* tiles = root->Find("Tiles");
     if (!tiles) return;
     for (int i = 0; i < tiles->childCount(); ++i) {
         engine::GameObject& go = tiles->GetChild(i)->gameObject();
         LavaGround* g = go.GetComponent<LavaGround>();
-        if (!g) g = go.AddComponent<LavaGround>();
+        if (!g) {
+            g = go.AddComponent<LavaGround>();
+            g->AreaId = i;
+        }
         if (!go.GetComponent<LavaCubeSystem>()) go.AddComponent<LavaCubeSystem>();
         DropAreaList.emplace_back(g);
     }
-    if (!Lava.Get())
-        if (engine::Transform* lava = transform().Find("Lava")) Lava = &lava->gameObject();
+    // The lava surface and the death plane of the arena's geometry get their behaviour here.
+    if (engine::Transform* lava = root->Find("Lava")) {
+        if (!Lava.Get()) Lava = &lava->gameObject();
+        if (!lava->gameObject().GetComponent<LavaSystem>()) lava->gameObject().AddComponent<LavaSystem>();
+    }
+    if (engine::Transform* line = root->Find("LavaDeadLine"))
+        if (!line->gameObject().GetComponent<LavaDeadLine>()) line->gameObject().AddComponent<LavaDeadLine>();
 }
 
 void WarLockScene::OnDestroy() {
