@@ -42,8 +42,9 @@ void LavaDamage(PlayerCtrl& hero) {
     HeroStandIn& s = HeroStandIn::Of(hero);
     ++s.LavaDamageCount;
     const bool strong = battle::BattleProfile::RoomType() == 11 && &hero != PlayerCtrl::LocalPlayerInstance();
-    const float rate = (strong ? 0.02f : 0.01f) * static_cast<float>(std::min(s.LavaDamageCount, 5));
-    OnDamageStandIn(hero, static_cast<int>(rate * static_cast<float>(hero.maxHealth())), "0");
+    // Whole percents in integers: 5 % of 1000 is 50, not a float's 49.99.
+    const int percent = (strong ? 2 : 1) * std::min(s.LavaDamageCount, 5);
+    OnDamageStandIn(hero, percent * hero.maxHealth() / 100, "0");
 }
 
 void OnDamageStandIn(PlayerCtrl& hero, int damage, const std::string& /*shooterId*/) {
