@@ -53,7 +53,8 @@ std::optional<int64_t> ParseUtcDate(std::string_view text) {
     std::string s(text);
     int n = std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &tail);
     if (n != 3 && n != 6) return std::nullopt;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0)
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59 || h < 0 ||
+        mi < 0 || sec < 0)
         return std::nullopt;
     engine::LocalDateTime t;
     t.year = y;
@@ -86,8 +87,8 @@ int Run(const RunOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.profileDir, ec);
     if (ec) {
-        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n", options.profileDir.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n",
+                     options.profileDir.c_str(), ec.message().c_str());
         return 1;
     }
 
@@ -105,7 +106,8 @@ int Run(const RunOptions& options) {
         engine::CryptoRandom::SetDeterministicSeed(static_cast<uint64_t>(options.seed));
     }
     if (!OpenLobbyProfile(options.profileDir)) {
-        std::fprintf(stderr, "lava-arena: the profile folder %s cannot be used\n", options.profileDir.c_str());
+        std::fprintf(stderr, "lava-arena: the profile folder %s cannot be used\n",
+                     options.profileDir.c_str());
         return 1;
     }
     RegisterAllComponents();

@@ -75,4 +75,20 @@ void RebornStandIn(PlayerCtrl& hero, const engine::Vec3& position) {
     hero.transform().SetPosition(position);
 }
 
+void PlayerChangeAreaStandIn(PlayerCtrl& hero, const std::string& area, bool entered) {
+    auto& list = HeroStandIn::Of(hero).AreaNumberList;
+    auto it = std::find(list.begin(), list.end(), area);
+    if (entered && it == list.end()) list.push_back(area);
+    if (!entered && it != list.end()) list.erase(it);
+}
+
+void ConstraintMoveStandIn(PlayerCtrl& hero, const engine::Vec3& direction, float power) {
+    if (auto* mover = hero.GetComponent<engine::CharacterController>())
+        mover->Move(direction * (power * engine::Time::deltaTime()));
+}
+
+void ChangePosStandIn(PlayerCtrl& hero, const engine::Vec3& position) {
+    hero.transform().SetPosition(position);
+}
+
 }  // namespace characters

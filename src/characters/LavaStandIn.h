@@ -6,6 +6,7 @@
 // 403 with the record's PlayerID on the current game mode's table, once per life.
 
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Transform.h"
@@ -25,6 +26,8 @@ public:
     float InLavaTime = 0.0f;  // seconds since the last lava tick
     int LavaDamageCount = 0;  // lava ticks since entering the lava
     bool dead = false;
+    bool InGrass = false;
+    std::vector<std::string> AreaNumberList;  // named areas the hero stands in
 
 protected:
     void Update() override;
@@ -38,5 +41,16 @@ void OnDamageStandIn(PlayerCtrl& hero, int damage, const std::string& shooterId)
 bool IsDead(PlayerCtrl& hero);
 // Back to full health at `position`.
 void RebornStandIn(PlayerCtrl& hero, const engine::Vec3& position);
+
+}  // namespace characters
+
+namespace characters {
+
+// The hero's named areas (grass), until the hero keeps its own list.
+void PlayerChangeAreaStandIn(PlayerCtrl& hero, const std::string& area, bool entered);
+// A forced push along `direction` (a conveyor), until the hero's own forced move exists.
+void ConstraintMoveStandIn(PlayerCtrl& hero, const engine::Vec3& direction, float power);
+// A teleport to `position` (the hero's position remote call lands with its movement).
+void ChangePosStandIn(PlayerCtrl& hero, const engine::Vec3& position);
 
 }  // namespace characters

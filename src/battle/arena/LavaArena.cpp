@@ -314,7 +314,7 @@ void RegisterArenaComponents() {
     engine::ComponentRegistry::Register<WarLockScene>(WarLockScene::kTypeName);
     engine::ComponentRegistry::Register<LavaSystem>(LavaSystem::kTypeName);
     engine::ComponentRegistry::Register<LavaDeadLine>(LavaDeadLine::kTypeName);
-    engine::ComponentRegistry::Register<DownSpeedSystem>(DownSpeedSystem::kTypeName);
+    RegisterZoneComponents();
     engine::ComponentRegistry::Register<characters::HeroStandIn>(characters::HeroStandIn::kTypeName);
     hud::RegisterRebornWindow();
 }
