@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kDigest = "f4d30aa648c17e57";
+constexpr const char* kDigest = "eb8a16fbcff20574";
 
 std::string Fnv1a(const std::string& text) {
     uint64_t h = 1469598103934665603ull;
