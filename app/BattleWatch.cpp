@@ -1,10 +1,10 @@
 #include "BattleWatch.h"
 
-#include <cstdio>
-
 #include "battle/modes/GameModeManager.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
+
+#include <cstdio>
 
 namespace app {
 

@@ -2,6 +2,8 @@
 
 #include "battle/ScenePath.h"
 #include "engine/GameObject.h"
+#include "engine/ui/Selectable.h"
+#include "match/RoomDataManager.h"
 #include "engine/Serialization.h"
 
 namespace battle {
@@ -17,6 +19,36 @@ void MyGameMgr_Extensions_Normal::ApplyFields(const engine::FieldReader& fields)
     for (engine::GameObject* seat : FieldObjects(*this, fields, "rebornPosTransList"))
         rebornPosTransList.emplace_back(seat);
     rankPanelIsOpen = fields.Bool("rankPanelIsOpen", rankPanelIsOpen);
+    rankPanelSwitchBtn = FieldObject(*this, fields, "rankPanelSwitchBtn");
+    rankPanelSwitchObj_UP = FieldObject(*this, fields, "rankPanelSwitchObj_UP");
+    rankPanelSwitchObj_DOWN = FieldObject(*this, fields, "rankPanelSwitchObj_DOWN");
+}
+
+void MyGameMgr_Extensions_Normal::Start() {
+    if (match::RoomDataManager* rooms = match::RoomDataManager::instance()) rooms->RankShowCount = 10;
+    engine::GameObject* button = rankPanelSwitchBtn.Get();
+    if (!button) return;
+    if (auto* click = button->GetComponent<engine::Button>()) {
+        engine::Ref<MyGameMgr_Extensions_Normal> self(this);
+        click->onClick.AddListener([self] {
+            if (MyGameMgr_Extensions_Normal* holder = self.Get()) holder->PanelSwitch();
+        });
+    }
+    LayOutPanel();
+}
+
+void MyGameMgr_Extensions_Normal::PanelSwitch() {
+    rankPanelIsOpen = !rankPanelIsOpen;
+    LayOutPanel();
+}
+
+void MyGameMgr_Extensions_Normal::LayOutPanel() {
+    if (engine::GameObject* up = rankPanelSwitchObj_UP.Get()) up->SetActive(rankPanelIsOpen);
+    if (engine::GameObject* down = rankPanelSwitchObj_DOWN.Get()) down->SetActive(!rankPanelIsOpen);
+    if (match::RoomDataManager* rooms = match::RoomDataManager::instance()) {
+        rooms->RankShowCount = rankPanelIsOpen ? 12 : 5;
+        rooms->RefreshShowData();
+    }
 }
 
 engine::GameObject* MyGameMgr_Extensions::GetNewModeTimeText(const MyGameManager&) {

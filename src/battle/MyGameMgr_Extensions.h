@@ -49,9 +49,17 @@ public:
 
     std::vector<engine::Ref<engine::GameObject>> rebornPosTransList;  // the seats
     bool rankPanelIsOpen = false;
+    engine::Ref<engine::GameObject> rankPanelSwitchBtn;  // its click calls PanelSwitch
+    engine::Ref<engine::GameObject> rankPanelSwitchObj_UP, rankPanelSwitchObj_DOWN;
+
+    // Flips the scoreboard between its open (12 rows) and closed (5 rows) layout.
+    void PanelSwitch();
+    // Lays the scoreboard out for the current state and refreshes it.
+    void LayOutPanel();
 
 protected:
     void Awake() override { _instance = this; }
+    void Start() override;
     static inline engine::Ref<MyGameMgr_Extensions_Normal> _instance;
 };
 

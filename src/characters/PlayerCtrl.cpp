@@ -1,7 +1,5 @@
 #include "characters/PlayerCtrl.h"
 
-#include <cmath>
-
 #include "battle/BattleProfile.h"
 #include "battle/MyGameManager.h"
 #include "battle/modes/GameModeManager.h"
@@ -28,6 +26,8 @@
 #include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
+
+#include <cmath>
 
 namespace characters {
 

@@ -1,7 +1,5 @@
 #include "battle/modes/GameModeBasic.h"
 
-#include <cmath>
-
 #include "characters/PlayerCtrl.h"
 #include "core/events/FightMsg.h"
 #include "core/events/ModeMsg.h"
@@ -9,6 +7,8 @@
 #include "match/RoomDataManager.h"
 #include "skills/buffs/BuffManager.h"
 #include "skills/script/ConditionType.h"
+
+#include <cmath>
 
 namespace battle {
 

@@ -10,9 +10,16 @@
 #include "data/profile/GameDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "core/timers/TimerSystem.h"
+#include "engine/Preferences.h"
+#include "engine/SceneBuilder.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Toggle.h"
 #include "match/LaunchHooks.h"
+#include "match/RoomDataManager.h"
 #include "match/RoomDataExtensions.h"
 #include "net/Network.h"
+#include "net/NetworkView.h"
 
 namespace {
 
@@ -142,6 +149,126 @@ TEST_F(ManagerCallsTest, MissingLocalRecordLeavesTheRoom) {
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, battle::MyGameManager::kNoLocalRecord));
     EXPECT_FALSE(net::Network::InRoom());
     EXPECT_TRUE(manager->SpawnLog().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, ScoreboardSwitchFlipsBetweenTwelveAndFiveRows) {
+    auto* rooms = engine::GameObject::Create("RoomDataManager")->AddComponent<match::RoomDataManager>();
+    auto* holder = engine::GameObject::Create("Holder")->AddComponent<battle::MyGameMgr_Extensions_Normal>();
+    auto* up = engine::GameObject::Create("Up");
+    auto* down = engine::GameObject::Create("Down");
+    holder->rankPanelSwitchObj_UP = up;
+    holder->rankPanelSwitchObj_DOWN = down;
+    auto* button = engine::GameObject::Create("Switch");
+    auto* click = button->AddComponent<engine::Button>();
+    holder->rankPanelSwitchBtn = button;
+    Frames(1);
+    EXPECT_EQ(rooms->RankShowCount, 5);  // closed
+    EXPECT_FALSE(up->activeSelf());
+    EXPECT_TRUE(down->activeSelf());
+    click->onClick.Invoke();
+    EXPECT_EQ(rooms->RankShowCount, 12);
+    EXPECT_TRUE(up->activeSelf());
+    EXPECT_FALSE(down->activeSelf());
+    click->onClick.Invoke();
+    EXPECT_EQ(rooms->RankShowCount, 5);
+    EXPECT_FALSE(up->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, BadRecordsAndSeatsAreReportedInsteadOfCrashing) {
+    data::GameDataManager::SetRoomType(data::RoomType::LavaRank);
+    Frames(2);  // the manager's own start: no local record yet, so it leaves the room
+    ASSERT_TRUE(net::Network::CreateRoom("room2", net::RoomOptions{}));
+    net::Room* room = net::Network::CurrentRoom();
+    // A robot whose team number points past the last seat, and one whose record is no JSON.
+    match::PlayerPrivateData far;
+    far.PlayerID = "999999999";
+    far.isRobot = true;
+    far.ModelId = 1;
+    far.TeamID = 10015;
+    Ext::WriteRecord(*room, far);
+    Ext::SetJson(*room, "ID_999999998", "{not json");
+    manager->CreateOneRobot("999999999", false, false, 0);
+    manager->CreateOneRobot("999999998", false, false, 0);
+    ASSERT_EQ(manager->SpawnLog().size(), 1u);
+    EXPECT_EQ(manager->SpawnLog()[0].seat, 14);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no seat 14"));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, battle::MyGameManager::kNoRobotRecord));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, EndlessRespawnOfTheLocalHeroIsRaisedAndHidden) {
+    match::PlayerPrivateData me;
+    me.PlayerID = "player-1";
+    me.ModelId = 2;
+    me.TeamID = 10001;
+    Ext::WriteRecord(*net::Network::CurrentRoom(), me);
+    Frames(2);
+    const size_t before = manager->SpawnedHeroes().size();
+    manager->CreateNewOne("player-1", engine::Vec3(2.0f, 1.0f, 3.0f));
+    ASSERT_EQ(manager->SpawnedHeroes().size(), before + 1);
+    characters::PlayerCtrl* hero = manager->SpawnedHeroes().back().Get();
+    EXPECT_NEAR(hero->transform().position().y, 1.5f, 1e-5);
+    EXPECT_FALSE(hero->isRobot());
+    EXPECT_EQ(hero->StateCount(characters::PlayerState::HideSkin), 1);
+    EXPECT_TRUE(net::NetworkView::Get(hero->gameObject())->IsMine());
+    EXPECT_EQ(net::NetworkView::Get(hero->gameObject())->Owner(), &net::Network::LocalPlayer());
+    manager->CreateNewOne("nobody", engine::Vec3(0.0f));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "数据未初始化，无法生成，请检查"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, SettingsPanelTogglesWriteTheProfileAndThePingHintHidesAgain) {
+    engine::GameObject::Create("TimerSystem")->AddComponent<core::TimerSystem>();
+    const auto desc = engine::Json::parse(R"({"name": "Mgr", "components": [
+        {"type": "MyGameManager", "Tog_MusicBg": "Mgr/Bgm", "Tog_OperationFix": "Mgr/Fix",
+         "Obj_SettingPanel": "Mgr/Panel", "objPanelExit": "Mgr/Exit", "objOffline": "Mgr/Badge", "objBg": "Mgr/Hint"}],
+      "children": [{"name": "Bgm", "components": [{"type": "Toggle"}]},
+                   {"name": "Fix", "components": [{"type": "Toggle"}]},
+                   {"name": "Panel"}, {"name": "Exit"},
+                   {"name": "Badge", "components": [{"type": "Button"}]}, {"name": "Hint"}]})");
+    engine::GameObject* root = engine::SceneBuilder::BuildOne(desc, nullptr, "settings test");
+    ASSERT_NE(root, nullptr);
+    auto* mgr = root->GetComponent<battle::MyGameManager>();
+    auto child = [&](const char* name) { return &root->transform().Find(name)->gameObject(); };
+    EXPECT_FALSE(child("Panel")->activeSelf());
+    EXPECT_FALSE(child("Hint")->activeSelf());
+    auto* fix = child("Fix")->GetComponent<engine::Toggle>();
+    EXPECT_TRUE(fix->isOn());  // the fixed control mode while BattleOpType is false
+    fix->SetIsOn(false);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("BattleOpTypeKey", -1), 1);
+    fix->SetIsOn(true);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("BattleOpTypeKey", -1), 0);
+    auto* bgm = child("Bgm")->GetComponent<engine::Toggle>();
+    bgm->SetIsOn(!bgm->isOn());
+    bgm->SetIsOn(false);
+    EXPECT_EQ(data::GameDataManager::SystemMusic(), "0");
+
+    mgr->OpenSettingWnd();
+    mgr->OpenPanelExitWnd();
+    mgr->CloseSettingWnd();
+    EXPECT_FALSE(child("Panel")->activeSelf());
+    EXPECT_FALSE(child("Exit")->activeSelf());
+
+    child("Badge")->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_TRUE(child("Hint")->activeSelf());
+    Seconds(1.5);
+    EXPECT_TRUE(child("Hint")->activeSelf());
+    Seconds(0.6);
+    EXPECT_FALSE(child("Hint")->activeSelf());
 }
 
 }  // namespace
