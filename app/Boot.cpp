@@ -2,6 +2,7 @@
 
 #include "LobbyData.h"
 
+#include "battle/MyGameManager.h"
 #include "battle/pools/BuildingPool.h"
 #include "battle/pools/GamePool.h"
 #include "core/audio/MgrMusic.h"
@@ -121,6 +122,7 @@ void RegisterAllComponents() {
     battle::BuildingPool::Register();
     data::Android2Vessa::Register();
     data::AdsManager::Register();
+    battle::RegisterBattleComponents();
 }
 
 // A setting read as the calendar's offset from UTC: whole minutes within +-14 hours.

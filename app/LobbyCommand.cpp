@@ -20,7 +20,6 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "lobby/LobbyRegistration.h"
 #include "lobby/MgrNewMain.h"
 #include "lobby/board/MergeBoard.h"
@@ -154,14 +153,6 @@ public:
         if (!obj) return false;
         engine::Vec2 p;
         ScreenOf(obj->transform().position(), p);
-        if (std::getenv("LOBBY_DEBUG")) {
-            std::fprintf(stderr, "click %s at %.1f %.1f (world %.2f %.2f %.2f)\n", control.c_str(), p.x, p.y,
-                         obj->transform().position().x, obj->transform().position().y,
-                         obj->transform().position().z);
-            if (auto* es = engine::EventSystem::current())
-                for (auto& hit : es->RaycastAll(p))
-                    std::fprintf(stderr, "  hit %s\n", hit.gameObject->name().c_str());
-        }
         Touch(p, p, 0);
         return true;
     }
@@ -402,17 +393,27 @@ int RunLobby(const RunOptions& options, const LobbyOptions& lobbyOptions) {
                 match::LaunchManager* launch = match::LaunchManager::instance();
                 if (launch && launch->gameRoomState != match::GameRoomState::None) {
                     run.seen.notes.push_back("the match starts");
-                    bool left = false;
-                    for (int f = 0; f < 60 * 900 && !engine.IsQuitRequested(); ++f) {
+                    // The match runs until it sends the player back, or for at most kMatchSeconds;
+                    // then the player leaves it and the lobby loads again.
+                    constexpr int kMatchSeconds = 300;
+                    bool left = false, back = false;
+                    for (int f = 0; f < 60 * kMatchSeconds && !engine.IsQuitRequested(); ++f) {
                         run.Frames(1);
                         left = left || match::LaunchManager::nowLevel != 0;
-                        if (left && match::LaunchManager::nowLevel == 0 &&
-                            lobby::MgrNewUI::Instance().InitDown)
-                            break;
-                        if (!left && launch->gameRoomState == match::GameRoomState::None && f > 60) break;
+                        back = left && match::LaunchManager::nowLevel == 0 && lobby::MgrNewUI::Instance().InitDown;
+                        if (back || (!left && launch->gameRoomState == match::GameRoomState::None && f > 60)) break;
                     }
-                    run.seen.notes.push_back(left ? "the match was played; back in the lobby"
-                                                  : "the match did not start");
+                    if (!left) {
+                        run.seen.notes.push_back("the match did not start");
+                    } else if (back) {
+                        run.seen.notes.push_back("the match was played; back in the lobby");
+                    } else {
+                        run.seen.notes.push_back("the match was still on after " + std::to_string(kMatchSeconds) +
+                                                 " s; the player left it");
+                        net::Network::LeaveRoom();
+                        engine.scenes().LoadScene(engine.scenes().NameOfBuildIndex(0));
+                        for (int f = 0; f < 600 && !lobby::MgrNewUI::Instance().InitDown; ++f) run.Frames(1);
+                    }
                     run.Frames(10);
                 } else {
                     run.seen.notes.push_back("no match starts");

@@ -1,5 +1,8 @@
 #include "MatchCommand.h"
 
+#include "BattleWatch.h"
+#include "LavaWatch.h"
+
 #include "LobbyData.h"
 #include "ResultsReport.h"
 
@@ -95,6 +98,8 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
         ->add_option("--drop-network-at", options.dropNetworkAt,
                      "Turn reachability off at this simulated second")
         ->check(CLI::Range(0.0, 1.0e7));
+    command->add_flag("--revive", options.revive,
+                      "Take the revive offer of a lava rank match with the stand-in rewarded video");
     return command;
 }
 
@@ -180,6 +185,9 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     };
 
     const int energyBefore = match::LaunchData::Energy();
+    if (options.seeded)
+        out.Line("Seed %lld (replay with --seed %lld)", static_cast<long long>(options.seed),
+                 static_cast<long long>(options.seed));
     out.Line("Lobby: %s (%s), energy %d", data::GameDataManager::PlayerNickname().c_str(),
              data::GameDataManager::PlayerID().c_str(), energyBefore);
     if (type == RoomType::LavaGuide) {
@@ -200,6 +208,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         out.Line("Waiting for players ...");
     }
 
+    BattleWatch battleWatch;
+    LavaWatch lavaWatch(matchOptions.revive);
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
@@ -229,6 +239,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             inMatchScene = true;
             out.Line("Scene %s: the match is on", engine.scenes().GetActiveScene().name.c_str());
         }
+        for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
+        for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
             if (!backInLobby) out.Line("Back in the lobby");
             backInLobby = true;
@@ -237,6 +249,11 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     }
     const double simSeconds = frames * kFrame;
     if (!backInLobby) out.Line("Stopped after %.1f simulated seconds; the match was still on", simSeconds);
+    if (resultsShown) {
+        out.Line("Result (in order of elimination, the winner last):");
+        for (const auto& r : ranked)
+            out.Line("  rank %2d  %-16s%s", r.Rank, r.NickName.c_str(), r.isRobot ? "  (robot)" : "  (you)");
+    }
     const int energyAfter = match::LaunchData::Energy();
     out.Line("Energy %d -> %d", energyBefore, energyAfter);
     engine::Json resultsJson = {{"results", nullptr}, {"leaderboard", nullptr}};
@@ -269,6 +286,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             rankedList.push_back(
                 {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName}, {"robot", r.isRobot}});
         doc["ranked"] = rankedList;
+        doc["battle"] = battleWatch.Summary().ToJson();
+        doc["lava"] = lavaWatch.Summary().ToJson();
         doc["frames"] = frames;
         doc["simSeconds"] = simSeconds;
         doc["wallSeconds"] =

@@ -18,6 +18,7 @@ struct MatchOptions {
     bool json = false;
     std::string results = "return";  // return | video | none: what the player does on the results window
     double dropNetworkAt = -1.0;     // simulated second when reachability goes off; < 0 never
+    bool revive = false;  // take the revive offer with the stand-in rewarded video
 };
 
 // Declares the subcommand and its options on the program's command line.

@@ -1,5 +1,5 @@
 // lava-arena: the headless runner. It boots the engine on a simulated clock, loads the
-// lobby scene and runs frames; later the match road grows it into a whole played match.
+// lobby scene and runs frames; with no arguments it plays one lava rank match seeded from the clock.
 
 #include "Boot.h"
 #include "LobbyCommand.h"
@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
         }
         options.seed = static_cast<int64_t>(*parsed);
         options.seeded = true;
+    }
+    if (argc == 1) {
+        // With no arguments the program plays one lava rank match, seeded from the clock.
+        options.seed = options.startUnixMs;
+        options.seeded = true;
+        return app::RunMatch(options, matchOptions);
     }
     if (matchCommand->parsed()) return app::RunMatch(options, matchOptions);
     if (lobbyCommand->parsed()) return app::RunLobby(options, lobbyOptions);

@@ -18,6 +18,7 @@
 #include "lobby/windows/WndNewCommon.h"
 #include "lobby/windows/WndNewWait.h"
 #include "match/LaunchHooks.h"
+#include "match/PlayerPrivateData.h"
 
 namespace lobby {
 
@@ -37,7 +38,9 @@ void MgrNewMain::ApplyFields(const engine::FieldReader& fields) {
 }
 
 void MgrNewMain::Awake() {
-    if (_instance) return;
+    // The next lobby scene is built before the last one's objects go: one on its way out
+    // gives way.
+    if (_instance && !_instance->IsDestroyRequested() && !_instance->gameObject().IsDestroyRequested()) return;
     _instance = this;
     _hasStart = false;
     _hasCheckCombine = false;
@@ -75,11 +78,20 @@ void MgrNewMain::WireLauncher() {
     hooks.wait4Open = [] { WndNewWait4::Instance().OnOpen(); };
     hooks.wait4Close = [] { WndNewWait4::Instance().OnClose(); };
     hooks.lobbyWindowsReady = [] { return MgrNewUI::Instance().InitDown; };
+    // The results windows are stand-ins until their library exists: opened and told the count.
+    hooks.openResults = [](match::RoomType type, const std::vector<match::PlayerPrivateData>& list) {
+        const char* name = type == match::RoomType::LavaRankDeadFight ? "WndNewResult2"
+                           : type == match::RoomType::LaveSeason      ? "WndNewChallenge"
+                                                                      : "WndNewResult";
+        engine::Debug::Log(std::string(name) + ".SetDataInit: " + std::to_string(list.size()) + " ranked records");
+        if (BaseWnd* w = MgrNewUI::Instance().Window(name)) w->OnOpen();
+    };
 }
 
 void MgrNewMain::StartUp() {
     if (_hasStart) return;
     _hasStart = true;
+    if (!_instance) _instance = this;
     FindRootView();
     MgrNewUI::Instance().Init(wndMono.Get());
     WireLauncher();

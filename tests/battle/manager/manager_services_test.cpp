@@ -1,0 +1,108 @@
+// The battle manager's own services in a running lava match: name colours, the ping label,
+// the "DropArea" call relayed to the mode, and leaving the match when the application comes
+// back from the background (but not after a rewarded video).
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <tuple>
+
+#include "BattleFixture.h"
+#include "battle/modes/GameModeManager.h"
+#include "core/events/ModeMsg.h"
+#include "engine/Engine.h"
+#include "engine/SceneManager.h"
+#include "hud/HpUIRoot.h"
+#include "net/Network.h"
+#include "net/NetworkView.h"
+
+namespace {
+
+class ManagerServicesTest : public battletest::BattleTest {
+protected:
+    battle::MyGameManager& EnterLavaMatch() {
+        L().GameStartButton(match::RoomType::LavaRank);
+        FramesUntil([&] { return E().scenes().GetActiveScene().name == "KorrBasics_Room_30001"; }, 60 * 8);
+        Frames(2);
+        return *battle::MyGameManager::Instance();
+    }
+};
+
+TEST_F(ManagerServicesTest, TenDifferentNameColoursThenWhite) {
+    battle::MyGameManager& mgr = EnterLavaMatch();
+    std::set<std::tuple<float, float, float>> seen;
+    // The heroes of the match have taken theirs already: start again from the full list.
+    mgr.ColorList = battle::MyGameManager().ColorList;
+    for (int i = 0; i < 10; ++i) {
+        engine::Color c = mgr.GetNameColor();
+        seen.insert({c.r, c.g, c.b});
+    }
+    EXPECT_EQ(seen.size(), 10u);
+    engine::Color white = mgr.GetNameColor();
+    EXPECT_FLOAT_EQ(white.r, 1.0f);
+    EXPECT_FLOAT_EQ(white.g, 1.0f);
+    EXPECT_FLOAT_EQ(white.b, 1.0f);
+}
+
+TEST_F(ManagerServicesTest, PingLabelStaysWithinItsRange) {
+    battle::MyGameManager& mgr = EnterLavaMatch();
+    std::set<int> values;
+    for (int i = 0; i < 40; ++i) {
+        Seconds(2.05);
+        values.insert(mgr.PingValue());
+    }
+    EXPECT_GE(*values.begin(), 20);
+    EXPECT_LE(*values.rbegin(), 52);
+    EXPECT_GT(values.size(), 5u);
+}
+
+TEST_F(ManagerServicesTest, DropAreaCallReachesTheModesTable) {
+    battle::MyGameManager& mgr = EnterLavaMatch();
+    auto* mode = battle::GameModeManager::Instance()->GameMode();
+    std::vector<std::pair<int, int>> heard;
+    mode->Notify()->add<int, int>(core::ModeMsg::DropArea, [&](int state, int plan) {
+        heard.push_back({state, plan});
+    });
+    net::NetworkView* view = net::NetworkView::Get(mgr.gameObject());
+    ASSERT_NE(view, nullptr);
+    view->SendRpc(battle::MyGameManager::Method_DropArea, net::RpcTarget::All, 2, 3);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], std::make_pair(2, 3));
+}
+
+TEST_F(ManagerServicesTest, ComingBackFromTheBackgroundLeavesTheMatchUnlessAVideoPlayed) {
+    battle::MyGameManager& mgr = EnterLavaMatch();
+    mgr.LookAds = true;
+    E().SimulateBackground(5.0);
+    EXPECT_TRUE(net::Network::InRoom());
+    EXPECT_FALSE(mgr.LookAds);
+    E().SimulateBackground(5.0);
+    EXPECT_FALSE(net::Network::InRoom());
+    Frames(2);
+    EXPECT_EQ(E().scenes().GetActiveScene().name, "Scene_Ui_New");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerServicesTest, DeathPanelIsMadeOnceAndItsLeaveActionLeavesTheRoom) {
+    battle::MyGameManager& mgr = EnterLavaMatch();
+    int revived = 0;
+    mgr.Death([&] { ++revived; });
+    engine::GameObject* panel = mgr.DeathPanelObject();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ParentObject()->name(), "Ins_Layer_Top_3");
+    panel->SetActive(false);
+    mgr.Death([&] { revived += 10; });
+    EXPECT_EQ(mgr.DeathPanelObject(), panel);
+    EXPECT_TRUE(panel->activeSelf());
+    auto* dp = panel->GetComponent<hud::DeathPanel>();
+    ASSERT_NE(dp, nullptr);
+    dp->Reborn();
+    EXPECT_EQ(revived, 10);
+    dp->Leave();
+    EXPECT_FALSE(net::Network::InRoom());
+}
+
+}  // namespace
