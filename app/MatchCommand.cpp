@@ -1,6 +1,7 @@
 #include "MatchCommand.h"
 
 #include "BattleWatch.h"
+#include "LavaWatch.h"
 
 #include "LobbyData.h"
 
@@ -83,6 +84,8 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
         ->check(CLI::Range(0.0, 1.0e7))
         ->capture_default_str();
     command->add_flag("--json", options.json, "Print one JSON object at the end instead of the text");
+    command->add_flag("--revive", options.revive,
+                      "Take the revive offer of a lava rank match with the stand-in rewarded video");
     return command;
 }
 
@@ -178,6 +181,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     }
 
     BattleWatch battleWatch;
+    LavaWatch lavaWatch(matchOptions.revive);
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
@@ -203,6 +207,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             out.Line("Scene %s: the match is on", engine.scenes().GetActiveScene().name.c_str());
         }
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
+        for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
             if (!backInLobby) out.Line("Back in the lobby");
             backInLobby = true;
@@ -211,6 +216,11 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     }
     const double simSeconds = frames * kFrame;
     if (!backInLobby) out.Line("Stopped after %.1f simulated seconds; the match was still on", simSeconds);
+    if (resultsShown) {
+        out.Line("Result (in order of elimination, the winner last):");
+        for (const auto& r : ranked)
+            out.Line("  rank %2d  %-16s%s", r.Rank, r.NickName.c_str(), r.isRobot ? "  (robot)" : "  (you)");
+    }
     const int energyAfter = match::LaunchData::Energy();
     out.Line("Energy %d -> %d", energyBefore, energyAfter);
     engine.Quit();
@@ -234,6 +244,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
                 {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName}, {"robot", r.isRobot}});
         doc["ranked"] = rankedList;
         doc["battle"] = battleWatch.Summary().ToJson();
+        doc["lava"] = lavaWatch.Summary().ToJson();
         doc["frames"] = frames;
         doc["simSeconds"] = simSeconds;
         doc["wallSeconds"] =

@@ -16,6 +16,7 @@ struct MatchOptions {
     std::string mode = "lava-rank";  // lava-rank | endless | season | guide
     double maxSeconds = 600.0;       // simulated seconds before the run stops
     bool json = false;
+    bool revive = false;  // take the revive offer with the stand-in rewarded video
 };
 
 // Declares the subcommand and its options on the program's command line.

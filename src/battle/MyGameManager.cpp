@@ -2,6 +2,7 @@
 
 #include "battle/BattleProfile.h"
 #include "battle/MyGameMgr_Extensions.h"
+#include "battle/arena/LavaArena.h"
 #include "battle/ScenePath.h"
 #include "ai/AIComponent.h"
 #include "battle/modes/GameModeManager.h"
@@ -568,6 +569,7 @@ void RegisterBattleComponents() {
     engine::ComponentRegistry::Register<MyGameMgr_Extensions_Team>(MyGameMgr_Extensions_Team::kTypeName);
     characters::PlayerCtrl::Register();
     hud::RegisterHudComponents();
+    RegisterArenaComponents();  // the lava arena, its zones and the revive window
     InstallLaunchHooks();
 }
 
