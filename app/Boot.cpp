@@ -6,6 +6,7 @@
 #include "battle/pools/BuildingPool.h"
 #include "battle/pools/GamePool.h"
 #include "core/audio/MgrMusic.h"
+#include "core/util/CommonFunction.h"
 #include "engine/Assets.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
@@ -20,8 +21,13 @@
 #include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -47,14 +53,29 @@ int MachineZoneOffsetMinutes() {
 
 }  // namespace
 
-std::optional<int64_t> ParseUtcDate(std::string_view text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
-    char tail = 0;
-    std::string s(text);
-    int n = std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &tail);
-    if (n != 3 && n != 6) return std::nullopt;
-    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59 || h < 0 || mi < 0 || sec < 0)
+std::optional<int64_t> ParseUtcDate(std::string_view text, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<int64_t> {
+        if (error) *error = std::move(why);
         return std::nullopt;
+    };
+    // Exactly "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS": digits where digits go, nothing after.
+    static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != 10 && text.size() != kShape.size()) return fail("is not YYYY-MM-DDTHH:MM:SS");
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return fail("is not YYYY-MM-DDTHH:MM:SS");
+    }
+    auto num = [&](size_t at, size_t len) {
+        int v = 0;
+        for (size_t i = at; i < at + len; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    int y = num(0, 4), mo = num(5, 2), d = num(8, 2);
+    int h = 0, mi = 0, sec = 0;
+    if (text.size() > 10) h = num(11, 2), mi = num(14, 2), sec = num(17, 2);
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59)
+        return fail("is not a real date and time");
+    if (y < 1970) return fail("is before 1970");
     engine::LocalDateTime t;
     t.year = y;
     t.month = mo;
@@ -63,8 +84,28 @@ std::optional<int64_t> ParseUtcDate(std::string_view text) {
     t.minute = mi;
     t.second = sec;
     int64_t ms = engine::Clock::ToUnixMs(t);
-    if (engine::Clock::FromUnixMs(ms).day != d) return std::nullopt;  // 31 April and the like
+    if (engine::Clock::FromUnixMs(ms).day != d)
+        return fail("is not a real date and time");  // 31 April and the like
     return ms;
+}
+
+std::optional<uint64_t> ParseSeed(std::string_view text, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<uint64_t> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (text.empty()) return fail("is empty; give a whole number");
+    bool negative = text.front() == '-';
+    std::string_view digits = negative ? text.substr(1) : text;
+    uint64_t magnitude = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (digits.empty() || ptr != digits.data() + digits.size() ||
+        (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return fail("is not a whole number");
+    // Any 64-bit value, signed or not: -9223372036854775808 .. 18446744073709551615.
+    if (ec == std::errc::result_out_of_range || (negative && magnitude > (uint64_t{1} << 63)))
+        return fail("does not fit in 64 bits");
+    return negative ? uint64_t{0} - magnitude : magnitude;
 }
 
 void RegisterAllComponents() {
@@ -80,40 +121,73 @@ void RegisterAllComponents() {
     battle::RegisterBattleComponents();
 }
 
+// A setting read as the calendar's offset from UTC: whole minutes within +-14 hours.
+bool IsZoneOffset(std::string_view value) {
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    if (!value.empty() && value.front() == '+') value.remove_prefix(1);
+    int minutes = 0;
+    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), minutes);
+    return !value.empty() && ec == std::errc() && ptr == value.data() + value.size() && minutes >= -14 * 60 &&
+           minutes <= 14 * 60;
+}
+
 int Run(const RunOptions& options) {
     engine::Debug::SetDefaultSinkLevel(options.verbose ? engine::LogLevel::Log : engine::LogLevel::Warning);
     engine::Assets::SetRoot(FindAssets(options));
     std::error_code ec;
+    if (!std::filesystem::is_directory(engine::Assets::Root(), ec)) {
+        std::fprintf(stderr, "lava-arena: the asset folder %s does not exist (see --assets)\n",
+                     engine::Assets::Root().c_str());
+        return 1;
+    }
     std::filesystem::create_directories(options.profileDir, ec);
     if (ec) {
         std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n", options.profileDir.c_str(),
                      ec.message().c_str());
         return 1;
     }
+    // Checked before anything is opened, so a folder that cannot be used is left as it was.
+    if (::access(options.profileDir.c_str(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "lava-arena: cannot write in the profile folder %s: %s\n",
+                     options.profileDir.c_str(), std::strerror(errno));
+        return 1;
+    }
 
-    engine::Settings::Define("timezone_offset_minutes", std::to_string(MachineZoneOffsetMinutes()));
+    const std::string machineOffset = std::to_string(MachineZoneOffsetMinutes());
+    engine::Settings::Define("timezone_offset_minutes", machineOffset);
+    engine::Settings::Constrain("timezone_offset_minutes", IsZoneOffset, "whole minutes from -840 to 840");
+    // Defined where it is first used; named here so settings.json may hold it.
+    engine::Settings::Define(core::CommonFunction::kMd5SignSetting, "", true);
     engine::Settings::Load(options.profileDir);
 
     engine::EngineOptions engineOptions;
     engineOptions.realTimeClock = options.realTime;
     engineOptions.startUnixMs = options.startUnixMs;
     engineOptions.timeZoneOffsetMinutes = engine::Settings::GetInt("timezone_offset_minutes", 0);
+    if (!IsZoneOffset(std::to_string(engineOptions.timeZoneOffsetMinutes)))
+        engineOptions.timeZoneOffsetMinutes = MachineZoneOffsetMinutes();
     engine::Engine engine(engineOptions);
     if (options.seeded) {
         // Both generators: the shared one and the byte source behind shuffles and picks.
         engine::Random::InitState(static_cast<int>(options.seed));
         engine::CryptoRandom::SetDeterministicSeed(static_cast<uint64_t>(options.seed));
     }
-    if (!OpenLobbyProfile(options.profileDir)) {
-        std::fprintf(stderr, "lava-arena: the profile folder %s cannot be used\n", options.profileDir.c_str());
-        return 1;
-    }
+    // A broken prefs.json was reported and set aside; the run goes on with an empty store,
+    // and the login knows not to treat that store as an old data version to wipe.
+    OpenLobbyProfile(options.profileDir);
     RegisterAllComponents();
+    engine::Settings::Validate();
 
     const std::string lobby = engine.scenes().NameOfBuildIndex(0);
-    if (lobby.empty() || !engine.scenes().LoadSceneNow(lobby)) {
-        std::fprintf(stderr, "lava-arena: the lobby scene could not be loaded from %s\n",
-                     engine::Assets::Root().c_str());
+    if (lobby.empty()) {
+        std::fprintf(stderr, "lava-arena: %s is missing or names no scene\n",
+                     (engine::Assets::Root() / "scenes" / "build.json").c_str());
+        return 1;
+    }
+    if (!engine.scenes().LoadSceneNow(lobby)) {
+        std::fprintf(stderr, "lava-arena: the lobby scene %s could not be loaded (see the error above)\n",
+                     lobby.c_str());
         return 1;
     }
     std::printf("Loaded scene %s (build index %d) with %zu objects\n", lobby.c_str(),

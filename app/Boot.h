@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace app {
@@ -19,8 +20,13 @@ struct RunOptions {
     bool verbose = false;
 };
 
-// "YYYY-MM-DDTHH:MM:SS" (or just the date) as UTC milliseconds since 1970; nothing when malformed.
-std::optional<int64_t> ParseUtcDate(std::string_view text);
+// "YYYY-MM-DDTHH:MM:SS" (or just the date) as UTC milliseconds since 1970; nothing when
+// malformed or before 1970, with what is wrong in `error` ("is before 1970").
+std::optional<int64_t> ParseUtcDate(std::string_view text, std::string* error = nullptr);
+
+// A seed of the command line: any 64-bit value, signed or not; nothing (with the reason in
+// `error`) when empty, not a whole number or wider than 64 bits.
+std::optional<uint64_t> ParseSeed(std::string_view text, std::string* error = nullptr);
 
 // Registers every component type the scenes and templates may name.
 void RegisterAllComponents();

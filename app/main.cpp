@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
     std::string profile = options.profileDir.string();
     cli.add_option("--profile", profile, "Profile folder (preferences, settings.json, device id); env LAVA_ARENA_PROFILE")
         ->capture_default_str();
-    std::optional<int64_t> seed;
-    cli.add_option("--seed", seed, "Seed for every random draw of the run, so it can be replayed");
+    std::optional<std::string> seed;
+    cli.add_option("--seed", seed,
+                   "Seed for every random draw of the run (a 64-bit whole number), so it can be replayed");
     cli.add_option("--frames", options.frames, "Frames to run at 1/60 s each")->check(CLI::Range(0, 100000000))->capture_default_str();
     cli.add_option("--assets", options.assetsDir, "Asset folder (default: ./assets, then the one beside the sources)");
     std::string date;
@@ -65,20 +66,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lava-arena: %s (see --help)\n", e.what());
         return 2;
     }
+    if (profile.empty()) {
+        std::fprintf(stderr, "lava-arena: --profile: the folder name is empty (see --help)\n");
+        return 2;
+    }
     options.profileDir = profile;
     options.startUnixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    if (!date.empty()) {
-        auto parsed = app::ParseUtcDate(date);
+    if (cli.count("--date") > 0) {
+        std::string why;
+        auto parsed = app::ParseUtcDate(date, &why);
         if (!parsed) {
-            std::fprintf(stderr, "lava-arena: --date: '%s' is not YYYY-MM-DDTHH:MM:SS (see --help)\n", date.c_str());
+            std::fprintf(stderr, "lava-arena: --date: '%s' %s (see --help)\n", date.c_str(), why.c_str());
             return 2;
         }
         options.startUnixMs = *parsed;
     }
     if (seed) {
-        options.seed = *seed;
+        std::string why;
+        auto parsed = app::ParseSeed(*seed, &why);
+        if (!parsed) {
+            std::fprintf(stderr, "lava-arena: --seed: '%s' %s (see --help)\n", seed->c_str(), why.c_str());
+            return 2;
+        }
+        options.seed = static_cast<int64_t>(*parsed);
         options.seeded = true;
     }
     if (matchCommand->parsed()) return app::RunMatch(options, matchOptions);

@@ -8,10 +8,12 @@
 #include "battle/modes/GameModeManager.h"
 #include "characters/PlayerCtrl.h"
 #include "core/events/ModeMsg.h"
+#include "core/audio/MgrMusic.h"
 #include "core/json/JsonUtilityPlus.h"
 #include "core/timers/TimerSystem.h"
 #include "core/util/DebugGame.h"
 #include "core/util/RandomTool.h"
+#include "data/profile/GameDataManager.h"
 #include "data/tables/RefTables.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -19,7 +21,10 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Serialization.h"
+#include "engine/Preferences.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "hud/HpUIRoot.h"
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
@@ -101,6 +106,15 @@ MyGameManager::MyGameManager() {
 void MyGameManager::ApplyFields(const engine::FieldReader& fields) {
     EffectStay_T = FieldObject(*this, fields, "EffectStay_T");
     Canvas_T = FieldObject(*this, fields, "Canvas_T");
+    timeText = FieldObject(*this, fields, "timeText");
+    countDownText = FieldObject(*this, fields, "countDownText");
+    for (auto [key, ref] :
+         {std::pair{"Obj_SettingPanel", &Obj_SettingPanel}, std::pair{"objPanelExit", &objPanelExit},
+          std::pair{"Tog_Music", &Tog_Music}, std::pair{"Tog_MusicBg", &Tog_MusicBg},
+          std::pair{"Tog_OperationFix", &Tog_OperationFix},
+          std::pair{"Tog_OperationMove", &Tog_OperationMove}, std::pair{"Tog_Fps", &Tog_Fps},
+          std::pair{"Tog_Ping", &Tog_Ping}, std::pair{"objOffline", &objOffline}, std::pair{"objBg", &objBg}})
+        *ref = FieldObject(*this, fields, key);
     if (fields.Has("playerPrefabList")) playerPrefabList = fields.Strings("playerPrefabList");
     _notLeaveRoom = fields.Bool("_notLeaveRoom", _notLeaveRoom);
 }
@@ -109,6 +123,25 @@ void MyGameManager::Awake() {
     _instance = this;
     everySecTimer = 0.0f;
     UpdateOfflineMs();
+    if (engine::GameObject* clock = timeText.Get()) clock->SetActive(true);
+    InitSettingToggles();
+    if (engine::GameObject* hint = objBg.Get()) hint->SetActive(false);
+    if (engine::GameObject* panel = Obj_SettingPanel.Get()) panel->SetActive(false);
+    if (engine::GameObject* badge = objOffline.Get())
+        if (auto* tap = badge->GetComponent<engine::Button>()) {
+            engine::Ref<MyGameManager> self(this);
+            tap->onClick.AddListener([self] {
+                MyGameManager* m = self.Get();
+                engine::GameObject* hint = m ? m->objBg.Get() : nullptr;
+                if (!hint || hint->activeSelf()) return;
+                hint->SetActive(true);
+                if (core::TimerSystem* timers = core::TimerSystem::Inst())
+                    timers->AddTimer(2000, core::Callback<>([self] {
+                                         if (MyGameManager* mm = self.Get())
+                                             if (engine::GameObject* h = mm->objBg.Get()) h->SetActive(false);
+                                     }));
+            });
+        }
     GameMode = GetComponent<GameModeManager>();
     if (!GameMode) GameMode = engine::GameObject::Create("GameModeManager")->AddComponent<GameModeManager>();
     InstallLaunchHooks();
@@ -125,7 +158,10 @@ void MyGameManager::Start() {
     } else if (!launch || !launch->onReconnect) {
         StartCoroutine("CreateOne", CreateOne(false));
     }
-    if (launch) launch->BeginGameTimeCountDown(nullptr, nullptr);
+    auto label = [](const engine::Ref<engine::GameObject>& go) {
+        return go ? go->GetComponent<engine::Text>() : nullptr;
+    };
+    if (launch) launch->BeginGameTimeCountDown(label(timeText), label(countDownText));
     const int roomType = BattleProfile::RoomType();
     if (roomType >= 8 && roomType <= 11)
         if (engine::GameObject* modeTime = MyGameMgr_Extensions::GetNewModeTimeText(*this))
@@ -435,6 +471,69 @@ void MyGameManager::UpdateLocalGuide(int Step) {
                              }));
         }
     }
+}
+
+void MyGameManager::InitSettingToggles() {
+    core::MgrMusic* music = core::MgrMusic::Instance();
+    auto toggle = [](const engine::Ref<engine::GameObject>& go) {
+        return go ? go->GetComponent<engine::Toggle>() : nullptr;
+    };
+    auto click = [] {
+        if (core::MgrMusic* m = core::MgrMusic::Instance()) m->SoundPlay(3, 1.0f);
+    };
+    const bool talk = core::MgrMusic::isTeamTalk();
+    // Initial values first, without their handlers, so that setting them plays nothing.
+    if (engine::Toggle* t = toggle(Tog_MusicBg)) {
+        t->SetIsOnWithoutNotify(music && music->isPlayBGM() && !talk);
+        t->onValueChanged.AddListener([click](bool on) {
+            click();
+            data::GameDataManager::SetSystemMusic(on ? "1" : "0");
+            if (core::MgrMusic* m = core::MgrMusic::Instance()) {
+                m->ResetIsOn();
+                if (on)
+                    m->BGMPlay(4, 1.0f);
+                else
+                    m->BGMPause();
+            }
+        });
+    }
+    if (engine::Toggle* t = toggle(Tog_Music)) {
+        t->SetIsOnWithoutNotify(music && music->isPlayClip() && !talk);
+        t->onValueChanged.AddListener([click](bool on) {
+            click();
+            data::GameDataManager::SetSystemMusicBg(on ? "1" : "0");
+            if (core::MgrMusic* m = core::MgrMusic::Instance()) m->ResetIsOn();
+        });
+    }
+    const bool moveMode = music && music->BattleOpType;
+    if (engine::Toggle* t = toggle(Tog_OperationFix)) {
+        t->SetIsOnWithoutNotify(!moveMode);
+        t->onValueChanged.AddListener([click](bool on) {
+            click();
+            engine::PlayerPrefs::SetInt(core::MgrMusic::BattleOpTypeKey, on ? 0 : 1);
+            if (core::MgrMusic* m = core::MgrMusic::Instance()) m->BattleOpType = !on;
+        });
+    }
+    if (engine::Toggle* t = toggle(Tog_OperationMove)) t->SetIsOnWithoutNotify(moveMode);
+    for (const auto* ref : {&Tog_Fps, &Tog_Ping})
+        if (engine::Toggle* t = toggle(*ref)) t->onValueChanged.AddListener([click](bool) { click(); });
+}
+
+void MyGameManager::OpenSettingWnd() {
+    if (engine::GameObject* panel = Obj_SettingPanel.Get()) panel->SetActive(true);
+}
+
+void MyGameManager::CloseSettingWnd() {
+    if (engine::GameObject* panel = Obj_SettingPanel.Get()) panel->SetActive(false);
+    ClosePanelExitWnd();
+}
+
+void MyGameManager::OpenPanelExitWnd() {
+    if (engine::GameObject* panel = objPanelExit.Get()) panel->SetActive(true);
+}
+
+void MyGameManager::ClosePanelExitWnd() {
+    if (engine::GameObject* panel = objPanelExit.Get()) panel->SetActive(false);
 }
 
 void MyGameManager::LeaveRoom() {

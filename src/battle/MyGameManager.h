@@ -86,6 +86,11 @@ public:
     void SetGuideLevel(int value) { guideLevel = value; }
     void UpdateLocalGuide(int Step);
     void LeaveRoom();
+    // The in-battle settings panel and its exit confirmation, bound to buttons in the scene.
+    void OpenSettingWnd();
+    void CloseSettingWnd();
+    void OpenPanelExitWnd();
+    void ClosePanelExitWnd();
     void AdjustGameTime();
     // Shows the towers held per team (team rooms); the local team always gets the first label.
     void RefreshTowerCount(const std::vector<uint8_t>& countArray);
@@ -106,6 +111,13 @@ public:
 
     engine::Ref<engine::GameObject> EffectStay_T;  // shared holder of effects that stay
     engine::Ref<engine::GameObject> Canvas_T;
+    engine::Ref<engine::GameObject> timeText, countDownText;
+    // Settings panel: toggles for music, sound, the two control modes, FPS and ping.
+    engine::Ref<engine::GameObject> Obj_SettingPanel, objPanelExit;
+    engine::Ref<engine::GameObject> Tog_Music, Tog_MusicBg, Tog_OperationFix, Tog_OperationMove, Tog_Fps,
+        Tog_Ping;
+    // Ping badge: the badge that shows the hint when tapped, and the hint.
+    engine::Ref<engine::GameObject> objOffline, objBg;  // match clock labels, handed to the launcher
     std::vector<std::string> playerPrefabList;  // hero template paths; a template's name is its last part
     std::vector<engine::Color> ColorList;       // name colours still free
     bool _notLeaveRoom = false;
@@ -129,6 +141,7 @@ private:
     characters::PlayerCtrl* BindRobot(const match::PlayerPrivateData& record, const engine::Vec3& pos,
                                       const engine::Quat& rot);
     void UpdateOfflineMs();
+    void InitSettingToggles();
     characters::PlayerCtrl* SpawnHero(const std::string& path, const engine::Vec3& pos,
                                       const engine::Quat& rot, bool roomObject);
 

@@ -40,7 +40,7 @@ bool Assets::IsSafeRelativePath(std::string_view relative) {
 
 std::optional<std::filesystem::path> Assets::Resolve(std::string_view relative, std::string_view extension) {
     if (!IsSafeRelativePath(relative)) {
-        Debug::LogError("Refused resource path outside the asset folder: \"" + std::string(relative) + "\"");
+        Debug::LogError("Refused resource path outside the asset folder: \"" + Abbreviated(relative) + "\"");
         return std::nullopt;
     }
     std::filesystem::path p = Root() / std::filesystem::path(std::string(relative) + std::string(extension));

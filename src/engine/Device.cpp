@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <set>
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -49,12 +48,9 @@ std::string NewDeviceId() {
     return id;
 }
 
-// Warns once per unknown value of a setting.
-void WarnUnknown(const char* setting, const std::string& value, const char* fallback) {
-    static std::set<std::string> warned;
-    if (!warned.insert(std::string(setting) + "\n" + value).second) return;
-    Debug::LogWarning(std::string("setting '") + setting + "': unknown value \"" + value + "\"; \"" +
-                      fallback + "\" is used");
+// Warns once per unknown value of a setting (the same warning as the start-up check's).
+void WarnUnknown(const char* setting, const std::string& value, const char* expected, const char* fallback) {
+    Settings::ReportBadValue(setting, value, expected, fallback);
 }
 
 }  // namespace
@@ -182,7 +178,7 @@ RuntimePlatform Application::platform() {
     std::string value = Settings::GetString(Settings::kPlatform, "android");
     bool known = false;
     RuntimePlatform p = ParsePlatform(value, &known);
-    if (!known) WarnUnknown(Settings::kPlatform, value, "android");
+    if (!known) WarnUnknown(Settings::kPlatform, value, "android, iphone, editor or desktop", "android");
     return p;
 }
 
@@ -201,7 +197,7 @@ NetworkReachability Application::internetReachability() {
     std::string value = Settings::GetString(Settings::kReachability, "reachable");
     bool known = false;
     NetworkReachability r = ParseReachability(value, &known);
-    if (!known) WarnUnknown(Settings::kReachability, value, "reachable");
+    if (!known) WarnUnknown(Settings::kReachability, value, "reachable, carrier or none", "reachable");
     return r;
 }
 

@@ -13,6 +13,13 @@ enum class LogLevel { Log, Warning, Error, Exception };
 
 const char* LogLevelName(LogLevel level);
 
+// Most bytes of an outside value that a log line quotes: a huge bad value must not flood the log.
+constexpr size_t kLogQuoteLimit = 200;
+
+// `text` cut to at most `limit` bytes (never inside a UTF-8 sequence), followed by
+// "... (N bytes)" when it was cut. No quotes are added.
+std::string Abbreviated(std::string_view text, size_t limit = kLogQuoteLimit);
+
 class Debug {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;

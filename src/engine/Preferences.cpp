@@ -77,10 +77,26 @@ bool FloatFromJson(const Json& v, float& out) {
     return false;
 }
 
-// A key as it may appear in a log line (control bytes escaped, blanks visible in quotes).
+// A key as it may appear in a log line (control bytes escaped, blanks visible in quotes,
+// a long one cut).
 std::string Quoted(std::string_view key) {
-    Json j = std::string(key);
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return LogQuote(Json(std::string(key)));
+}
+
+bool IsOwnSection(std::string_view name) {
+    return name == "format" || name == "version" || name == "int" || name == "float" || name == "string";
+}
+
+// A 32-bit int entry; unsigned JSON numbers are compared as such (2^64-1 is not -1).
+bool IntFromJson(const Json& v, int32_t& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+    } else if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+               v.get<int64_t>() > std::numeric_limits<int32_t>::max()) {
+        return false;
+    }
+    out = static_cast<int32_t>(v.get<int64_t>());
+    return true;
 }
 
 }  // namespace
@@ -150,7 +166,10 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view c
     return true;
 }
 
+PreferencesStore::PreferencesStore() = default;
+
 PreferencesStore::~PreferencesStore() {
+    quitting = true;
     if (dirty && IsOpen()) Write();
 }
 
@@ -161,6 +180,7 @@ std::filesystem::path PreferencesStore::FilePath() const {
 bool PreferencesStore::Open(const std::filesystem::path& profileDir) {
     if (dirty && IsOpen()) Write();
     values.clear();
+    otherSections.reset();
     dirty = due = false;
     folder = profileDir;  // empty: memory only
     return IsOpen() ? Load() : true;
@@ -188,15 +208,13 @@ bool PreferencesStore::Load() {
 
     auto text = ReadFileText(file);
     if (!text) return setAside("cannot be read");
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::exception& e) {
-        return setAside(std::string("is not valid JSON (") + e.what() + ")");
-    }
+    std::string why;
+    std::optional<Json> parsed = ParseJsonText(*text, &why);
+    if (!parsed) return setAside(why.rfind("nests", 0) == 0 ? why : "is not valid JSON (" + why + ")");
+    Json doc = std::move(*parsed);
     if (!doc.is_object()) return setAside("does not hold a JSON object");
     if (auto v = doc.find("version"); v != doc.end() && !(v->is_number_integer() && v->get<int64_t>() == 1))
-        return setAside("has an unknown version " + v->dump());
+        return setAside("has an unknown version " + LogQuote(*v));
     for (const char* section : {"int", "float", "string"})
         if (auto s = doc.find(section); s != doc.end() && !s->is_object())
             return setAside(std::string("has a '") + section + "' part that is not an object");
@@ -204,16 +222,17 @@ bool PreferencesStore::Load() {
     int bad = 0;
     auto reject = [&](const char* section, const std::string& key, const Json& v) {
         ++bad;
+        bool number = v.is_number() && std::string_view(section) != "string";
         Debug::LogError("Preferences: " + file.string() + ": the " + section + " entry " + Quoted(key) +
-                        " has the value " + v.dump(-1, ' ', false, Json::error_handler_t::replace) +
-                        ", which is not of its type; it is dropped");
+                        " has the value " + LogQuote(v) +
+                        (number ? ", which is out of range" : ", which is not of its type") +
+                        "; it is dropped");
     };
     if (auto s = doc.find("int"); s != doc.end()) {
         for (auto& [key, v] : s->items()) {
-            bool ok = v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                      v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-            if (ok)
-                values[key] = static_cast<int32_t>(v.get<int64_t>());
+            int32_t i = 0;
+            if (IntFromJson(v, i))
+                values[key] = i;
             else
                 reject("int", key, v);
         }
@@ -235,6 +254,7 @@ bool PreferencesStore::Load() {
                 reject("string", key, v);
         }
     }
+    KeepOtherSections(doc);
     if (bad == 0) return true;
     // Keep the original for a person to look at; the cleaned store is written back.
     std::filesystem::path aside = CorruptFileName(file);
@@ -246,6 +266,15 @@ bool PreferencesStore::Load() {
                         : "; the original was copied to " + aside.string()));
     dirty = due = true;
     return false;
+}
+
+void PreferencesStore::KeepOtherSections(const Json& doc) {
+    otherSections.reset();
+    for (const auto& [name, v] : doc.items()) {
+        if (IsOwnSection(name)) continue;
+        if (!otherSections) otherSections = std::make_unique<Json>(Json::object());
+        (*otherSections)[name] = v;
+    }
 }
 
 std::string PreferencesStore::Serialize() const {
@@ -264,6 +293,8 @@ std::string PreferencesStore::Serialize() const {
     doc["int"] = std::move(ints);
     doc["float"] = std::move(floats);
     doc["string"] = std::move(strings);
+    if (otherSections)
+        for (const auto& [name, v] : otherSections->items()) doc[name] = v;
     try {
         return doc.dump(2) + "\n";
     } catch (const Json::type_error&) {
@@ -277,10 +308,11 @@ bool PreferencesStore::Write() {
     due = false;
     if (!IsOpen()) return true;
     std::string error;
-    if (!WriteFileAtomically(FilePath(), Serialize(), &error)) {
+    if (!WriteFileAtomically(WriteTarget(), Serialize(), &error)) {
         ++failures;
         Debug::LogError("Preferences: could not save (" + error +
-                        "); the values are kept in memory and saved on the next change");
+                        (quitting ? "); the changes of this run are lost"
+                                  : "); the values are kept in memory and saved on the next change"));
         return false;
     }
     ++writes;
@@ -371,7 +403,21 @@ void PreferencesStore::EndOfFrame() {
 }
 
 void PreferencesStore::OnQuit() {
+    quitting = true;
     if (dirty) Write();
+}
+
+// The file a write replaces: prefs.json, or what it links to, so a link made on purpose
+// (to keep the profile elsewhere) stays a link.
+std::filesystem::path PreferencesStore::WriteTarget() const {
+    std::filesystem::path p = FilePath();
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(p, ec); ++hops) {
+        std::filesystem::path next = std::filesystem::read_symlink(p, ec);
+        if (ec) break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return p;
 }
 
 PreferencesStore& PlayerPrefs::Store() {

@@ -16,7 +16,9 @@
 // the store then starts empty. Entries of the wrong type are reported one by one, the
 // file is copied aside the same way and the good entries are kept.
 // A failed write is reported; the values stay in memory and the write is tried again on the
-// next change, Save() or quit.
+// next change, Save() or quit (a failure at quit says the run's changes are lost).
+// When prefs.json is a symbolic link, the file it points to is replaced (the link stays).
+// Top-level members other than the ones below are kept as they were on every write.
 //
 // File format:
 //   { "format": "lava-arena preferences", "version": 1,
@@ -27,10 +29,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Engine.h"
 
@@ -56,7 +61,7 @@ public:
     static constexpr int kPriority = 1000;  // after drawing-type systems at the end of the frame
     static constexpr const char* kFileName = "prefs.json";
 
-    PreferencesStore() = default;
+    PreferencesStore();
     ~PreferencesStore() override;  // writes what is still unsaved
 
     // Loads <profileDir>/prefs.json and writes there from now on (unsaved values of a folder
@@ -93,6 +98,8 @@ private:
     bool Write();
     bool Load();
     std::string Serialize() const;
+    void KeepOtherSections(const nlohmann::ordered_json& doc);
+    std::filesystem::path WriteTarget() const;
 
     std::map<std::string, Value, std::less<>> values;
     std::filesystem::path folder;
@@ -100,6 +107,8 @@ private:
     bool due = false;    // a change since the last write attempt: write at the end of the frame
     int writes = 0;
     int failures = 0;
+    bool quitting = false;  // the last write of the run: a failure cannot be retried
+    std::unique_ptr<nlohmann::ordered_json> otherSections;  // top-level members of the file not ours
 };
 
 // The phone engine's static facade over the live engine's store.

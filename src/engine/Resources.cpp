@@ -58,14 +58,14 @@ Manifest& CurrentManifest() {
                           "; no sprite or clip will load");
         return manifest;
     }
-    Json doc;
-    try {
-        doc = Json::parse(*text);
-    } catch (const Json::exception& e) {
-        Debug::LogError("Resources: " + file.string() + " is not valid JSON (" + e.what() +
+    std::string why;
+    std::optional<Json> parsed = ParseJsonText(*text, &why);
+    if (!parsed) {
+        Debug::LogError("Resources: " + file.string() + " is not valid JSON (" + why +
                         "); no sprite or clip will load");
         return manifest;
     }
+    Json doc = std::move(*parsed);
     if (!doc.is_object()) {
         Debug::LogError("Resources: " + file.string() +
                         " must hold a JSON object; no sprite or clip will load");
@@ -73,7 +73,7 @@ Manifest& CurrentManifest() {
     }
     if (auto s = doc.find("sprites"); s != doc.end() && s->is_object()) {
         for (auto& [path, size] : s->items()) {
-            if (size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number())
+            if (size.is_array() && size.size() == 2 && FitsFloat(size[0]) && FitsFloat(size[1]))
                 manifest.sprites[path] = Vec2(size[0].get<float>(), size[1].get<float>());
             else
                 Debug::LogError("Resources: manifest sprite \"" + path +
@@ -82,7 +82,7 @@ Manifest& CurrentManifest() {
     }
     if (auto c = doc.find("clips"); c != doc.end() && c->is_object()) {
         for (auto& [path, length] : c->items()) {
-            if (length.is_number() && length.get<double>() >= 0.0)
+            if (FitsFloat(length) && length.get<double>() >= 0.0)
                 manifest.clips[path] = length.get<float>();
             else
                 Debug::LogError("Resources: manifest clip \"" + path +
@@ -179,14 +179,15 @@ std::shared_ptr<const Json> Resources::LoadJson(std::string_view path) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     auto asset = LoadText(path);
     if (!asset) return nullptr;
-    try {
-        auto doc = std::make_shared<const Json>(Json::parse(asset->text));
-        cache.emplace(key, doc);
-        return doc;
-    } catch (const Json::exception& e) {
-        Debug::LogError("Resources: \"" + std::string(path) + "\" is not valid JSON (" + e.what() + ")");
+    std::string why;
+    std::optional<Json> parsed = ParseJsonText(asset->text, &why);
+    if (!parsed) {
+        Debug::LogError("Resources: \"" + std::string(path) + "\" is not valid JSON (" + why + ")");
         return nullptr;
     }
+    auto doc = std::make_shared<const Json>(std::move(*parsed));
+    cache.emplace(key, doc);
+    return doc;
 }
 
 bool Resources::HasTemplate(std::string_view path) {

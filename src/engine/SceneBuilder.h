@@ -8,6 +8,10 @@
 //     "children": [ ...object descriptions... ] }
 // or a placed template: { "template": "Kq_Skill/NewEffect/4001", "name": ..., "position": ... }.
 // Awake and OnEnable run only once every object and field of the description stands.
+// Bad data never stops a build: a member of the wrong type is reported with the file, the
+// object's path and the member, and that object, component or member is skipped; a template
+// that includes itself (directly or through others) is not built again; trees deeper than
+// 64 objects and values nested deeper than kMaxValueDepth are refused.
 
 #include "engine/Serialization.h"
 

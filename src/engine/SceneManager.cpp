@@ -6,6 +6,8 @@
 #include "engine/Log.h"
 #include "engine/SceneBuilder.h"
 
+#include <filesystem>
+
 namespace engine {
 
 SceneManager::SceneManager() { active.handle = nextHandle++; active.name = "Untitled"; active.isLoaded = true; }
@@ -19,10 +21,15 @@ void SceneManager::LoadBuildList() {
     if (!text) return;
     try {
         Json j = Json::parse(*text);
-        for (const Json& n : j.at("scenes"))
+        const Json& scenes = j.at("scenes");
+        if (!scenes.is_array()) {
+            Debug::LogError("scenes/build.json is not a valid build list: 'scenes' must be a list of names");
+            return;
+        }
+        for (const Json& n : scenes)
             if (n.is_string()) buildList.push_back(n.get<std::string>());
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("scenes/build.json is not a valid build list: ") + e.what());
+        Debug::LogError(std::string("scenes/build.json is not a valid build list: ") + Abbreviated(e.what()));
     }
 }
 
@@ -96,20 +103,39 @@ void SceneManager::ProcessPendingLoad() {
 }
 
 bool SceneManager::DoLoad(const std::string& name) {
+    const std::string file = "scenes/" + name + ".json";
     std::optional<std::string> text = Assets::ReadText("scenes/" + name, ".json");
     Builder* builder = nullptr;
     for (auto& [n, b] : builders)
         if (n == name) builder = &b;
-    if (!text && !builder) {
-        Debug::LogError("Scene '" + name + "' couldn't be loaded: it has no description and no builder");
-        return false;
+    if (!text) {
+        std::error_code ec;
+        if (Assets::IsSafeRelativePath("scenes/" + name) &&
+            std::filesystem::exists(Assets::Root() / file, ec)) {
+            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + (Assets::Root() / file).string() +
+                            " cannot be read");
+            return false;
+        }
+        if (!builder) {
+            Debug::LogError("Scene '" + name + "' couldn't be loaded: it has no description (" +
+                            (Assets::Root() / file).string() + " is missing) and no builder");
+            return false;
+        }
     }
     Json description;
     if (text) {
-        try {
-            description = Json::parse(*text);
-        } catch (const std::exception& e) {
-            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + e.what());
+        std::string why;
+        std::optional<Json> parsed = ParseJsonText(*text, &why);
+        if (!parsed) {
+            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + file + " " +
+                            (why.rfind("nests", 0) == 0 ? why : "is not valid JSON (" + why + ")"));
+            return false;
+        }
+        description = std::move(*parsed);
+        auto objects = description.is_object() ? description.find("objects") : description.end();
+        if (!description.is_object() || objects == description.end() || !objects->is_array()) {
+            Debug::LogError("Scene '" + name + "' couldn't be loaded: " + file +
+                            " is not a scene description (a JSON object with an 'objects' list)");
             return false;
         }
     }
@@ -117,10 +143,7 @@ bool SceneManager::DoLoad(const std::string& name) {
     Engine& engine = Engine::Get();
     engine.DestroyAllObjects(/*keepSurvivors=*/true);
     active = Scene{nextHandle++, name, BuildIndexOf(name), true};
-    if (text) {
-        auto objects = description.find("objects");
-        if (objects != description.end()) SceneBuilder::Build(*objects, nullptr, "scene '" + name + "'");
-    }
+    if (text) SceneBuilder::Build(description["objects"], nullptr, "scene '" + name + "' (" + file + ")");
     if (builder) CallGuarded(name, "scene builder", *builder);
 
     // Handlers may add or remove handlers: run over a copy, skip those whose owner is gone.

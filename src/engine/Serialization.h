@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,30 @@ using Json = nlohmann::ordered_json;
 
 class GameObject;
 class Component;
+
+// Deepest nesting of arrays and objects a description may hold. Copying and printing a
+// value recurse, so anything deeper from a file is refused before it is touched.
+constexpr int kMaxValueDepth = 256;
+
+// True when `value` nests arrays or objects more than `limit` levels deep (a scalar is
+// level 0). Walks without recursion, so it is safe on any parsed document.
+bool NestedDeeperThan(const Json& value, int limit);
+
+// Parses a document read from a file. Nesting is measured on the text first: the parser
+// itself copies deep members recursively while it grows an object, so text nested past
+// kMaxValueDepth is refused unparsed. Nothing, with the reason in `error` ("nests values
+// deeper than 256 levels" or the parser's message, cut short), when it is not usable.
+std::optional<Json> ParseJsonText(std::string_view text, std::string* error = nullptr);
+
+// Whether a JSON number fits the type it is read as. A number no game value can hold (a
+// layer of 99999999999, a length of 1e300) is refused where it is read, never wrapped or
+// made infinite. False for anything that is not a number.
+bool FitsInt32(const Json& value);
+bool FitsFloat(const Json& value);
+
+// The value as a log line may quote it: compact JSON, cut to kLogQuoteLimit bytes, bad
+// UTF-8 replaced.
+std::string LogQuote(const Json& value);
 
 // Finds objects by path within the description being built.
 class ReferenceResolver {
@@ -58,6 +83,7 @@ public:
 
 private:
     void ReportBadType(std::string_view key, const char* expected) const;
+    void ReportOutOfRange(std::string_view key, const Json& value) const;
 
     const Json& fields;
     const ReferenceResolver* resolver;

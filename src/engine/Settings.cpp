@@ -18,9 +18,25 @@ namespace engine {
 
 namespace {
 
+std::string Lower(std::string_view s);
+std::string_view Trim(std::string_view s);
+bool IsBool(std::string_view text);
+template <class T>
+bool ParseNumber(std::string_view text, T& out);
+
 struct Definition {
+    Definition() = default;
+    Definition(std::string def, bool isSecret, std::function<bool(std::string_view)> check = {},
+               std::string expectedText = {})
+        : defaultValue(std::move(def)),
+          secret(isSecret),
+          valid(std::move(check)),
+          expected(std::move(expectedText)) {}
+
     std::string defaultValue;
     bool secret = false;
+    std::function<bool(std::string_view)> valid;  // empty: any value
+    std::string expected;
 };
 
 struct Store {
@@ -41,12 +57,51 @@ struct Store {
         definitions[Settings::kAdsDelay] = {"0", false};
         definitions[Settings::kAttributionDevKey] = {"", true};
         definitions[Settings::kAdsAppKey] = {"", true};
+        // Read by the SDK stand-ins, which may never start in a run; defined here so their
+        // values are checked at start-up all the same.
+        for (const char* flag : {"ads_cover_app", "analytics_available", "social_available"})
+            definitions[flag] = {"true", false, IsBool, "true or false"};
+        definitions["sdk_log"] = {"", false};
+
+        Constrain(Settings::kPlatform, {"android", "iphone", "ios", "editor", "desktop"},
+                  "android, iphone, editor or desktop");
+        Constrain(Settings::kReachability,
+                  {"reachable", "lan", "wifi", "carrier", "none", "unreachable", "offline"},
+                  "reachable, carrier or none");
+        Constrain(Settings::kAds, {"grant", "never", "abandon", "scripted"},
+                  "grant, never, abandon or scripted");
+        definitions[Settings::kAdsDelay].valid = [](std::string_view v) {
+            float f = 0.0f;
+            return ParseNumber(v, f) && std::isfinite(f) && f >= 0.0f;
+        };
+        definitions[Settings::kAdsDelay].expected = "a number of seconds, 0 or more";
+    }
+
+    // Accepts the words (any case, blanks around ignored).
+    void Constrain(const char* name, std::vector<std::string> words, std::string expected) {
+        definitions[name].valid = [words = std::move(words)](std::string_view v) {
+            std::string t = Lower(Trim(v));
+            return std::find(words.begin(), words.end(), t) != words.end();
+        };
+        definitions[name].expected = std::move(expected);
     }
 };
 
 Store& S() {
     static Store store;
     return store;
+}
+
+bool ParseBool(std::string_view text, bool& out) {
+    std::string t = Lower(Trim(text));
+    if (t == "true" || t == "1" || t == "yes" || t == "on") return out = true, true;
+    if (t == "false" || t == "0" || t == "no" || t == "off") return out = false, true;
+    return false;
+}
+
+bool IsBool(std::string_view text) {
+    bool b = false;
+    return ParseBool(text, b);
 }
 
 std::string Lower(std::string_view s) {
@@ -77,15 +132,15 @@ bool LooksSecret(std::string_view name) {
 // The value as it may be shown: secrets never.
 std::string Shown(std::string_view name, std::string_view value) {
     if (Settings::IsSecret(name)) return "<secret>";
-    return "\"" + std::string(value) + "\"";
+    return "\"" + Abbreviated(value) + "\"";
 }
 
-void ReportBad(std::string_view name, const std::string& value, const char* expected,
-               const std::string& def) {
-    std::string key = std::string(name) + "\n" + value;
+void ReportBad(std::string_view name, std::string_view value, std::string_view expected,
+               std::string_view def) {
+    std::string key = std::string(name) + "\n" + std::string(value);
     if (!S().reported.insert(key).second) return;
     Debug::LogWarning("setting '" + std::string(name) + "' (" + Settings::SourceOf(name) +
-                      "): " + Shown(name, value) + " is not " + expected + "; the default " +
+                      "): " + Shown(name, value) + " is not " + std::string(expected) + "; the default " +
                       Shown(name, def) + " is used");
 }
 
@@ -105,6 +160,14 @@ bool ParseNumber(std::string_view text, T& out) {
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// Digits with an optional sign: a whole number, however long.
+bool IsWholeNumber(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 void Settings::Define(std::string_view name, std::string_view defaultValue, bool secret) {
@@ -115,6 +178,39 @@ void Settings::Define(std::string_view name, std::string_view defaultValue, bool
     } else {
         it->second.defaultValue = std::string(defaultValue);
         it->second.secret = it->second.secret || secret;
+    }
+}
+
+void Settings::Constrain(std::string_view name, std::function<bool(std::string_view)> valid,
+                         std::string expected) {
+    auto& d = S().definitions;
+    auto it = d.find(name);
+    if (it == d.end()) it = d.emplace(std::string(name), Definition{}).first;
+    it->second.valid = std::move(valid);
+    it->second.expected = std::move(expected);
+}
+
+void Settings::ReportBadValue(std::string_view name, std::string_view value, std::string_view expected,
+                              std::string_view defaultUsed) {
+    ReportBad(name, value, expected, defaultUsed);
+}
+
+void Settings::Validate() {
+    Store& s = S();
+    for (const auto& [name, def] : s.definitions) {
+        if (!def.valid || SourceOf(name) == "default") continue;
+        if (auto v = Find(name); v && !def.valid(*v)) ReportBad(name, *v, def.expected, def.defaultValue);
+    }
+    for (const auto& [name, value] : s.file) {
+        if (s.definitions.count(name)) continue;
+        std::string hint;
+        for (const auto& [known, def] : s.definitions)
+            if (Lower(known) == Lower(name)) hint = " (names are lower-case: '" + known + "')";
+        std::string key = name + "\n(unknown)";
+        if (!s.reported.insert(key).second) continue;
+        Debug::LogWarning("settings: '" + Abbreviated(name) +
+                          "' in settings.json is not a setting of this program" + hint +
+                          "; it has no effect");
     }
 }
 
@@ -152,6 +248,11 @@ bool Settings::LoadFile(const std::filesystem::path& file) {
         Debug::LogError("settings: " + file.string() + " is not valid JSON (byte " + std::to_string(e.byte) +
                         "); it is ignored and the defaults are used");
         return false;
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for any type (1e400); the message would quote it, so it is not shown.
+        Debug::LogError("settings: " + file.string() +
+                        " holds a number too large to read; it is ignored and the defaults are used");
+        return false;
     }
     if (!doc.is_object()) {
         Debug::LogError(
@@ -167,7 +268,7 @@ bool Settings::LoadFile(const std::filesystem::path& file) {
         } else if (value.is_null()) {
             continue;  // null: not set
         } else {
-            Debug::LogWarning("settings: '" + name + "' in " + file.string() +
+            Debug::LogWarning("settings: '" + Abbreviated(name) + "' in " + file.string() +
                               " is not a string, number or true/false; it is ignored");
         }
     }
@@ -218,7 +319,10 @@ int Settings::GetInt(std::string_view name, int def) {
     if (ParseNumber(*v, out)) return out;
     int fallback = def;
     if (auto d = DefinedDefault(name); d && ParseNumber(*d, out)) fallback = out;
-    ReportBad(name, *v, "an integer", std::to_string(fallback));
+    int64_t wide = 0;
+    ReportBad(name, *v,
+              ParseNumber(*v, wide) || IsWholeNumber(*v) ? "within the integer range" : "an integer",
+              std::to_string(fallback));
     return fallback;
 }
 
@@ -234,12 +338,7 @@ float Settings::GetFloat(std::string_view name, float def) {
 }
 
 bool Settings::GetBool(std::string_view name, bool def) {
-    auto parse = [](std::string_view text, bool& out) {
-        std::string t = Lower(Trim(text));
-        if (t == "true" || t == "1" || t == "yes" || t == "on") return out = true, true;
-        if (t == "false" || t == "0" || t == "no" || t == "off") return out = false, true;
-        return false;
-    };
+    auto parse = ParseBool;
     auto v = Find(name);
     if (!v) return def;
     bool out = false;

@@ -18,6 +18,7 @@
 // subsystems Define theirs where they use them. Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,18 @@ public:
     static void Define(std::string_view name, std::string_view defaultValue, bool secret = false);
     static bool IsDefined(std::string_view name);
     static bool IsSecret(std::string_view name);
+    // Limits a defined setting to the values `valid` accepts; `expected` says which in
+    // warnings ("grant, never, abandon or scripted").
+    static void Constrain(std::string_view name, std::function<bool(std::string_view)> valid,
+                          std::string expected);
+    // Warns once about every constrained setting whose value is outside its set and about
+    // every name in settings.json that no one defined (naming the default that is used).
+    // Called once every setting the program knows has been defined.
+    static void Validate();
+    // The one warning about a bad value of a setting: "setting 'ads' (settings.json): "xyz"
+    // is not <expected>; the default "grant" is used". Once per setting and value.
+    static void ReportBadValue(std::string_view name, std::string_view value, std::string_view expected,
+                               std::string_view defaultUsed);
 
     // Reads <profileDir>/settings.json (missing is fine) and the environment. Returns false
     // when the file was there but could not be used (reported on the log).

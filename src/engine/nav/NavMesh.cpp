@@ -133,9 +133,10 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
         return false;
     };
     if (sources.empty()) return fail("no walkable geometry");
-    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f) || !(s.agentHeight > 0.0f) ||
-        !(s.agentRadius >= 0.0f))
-        return fail("cell sizes and agent height must be positive");
+    if (!(s.cellSize > 0.01f) || !(s.cellHeight > 0.01f))
+        return fail("cell sizes must be above 0.01 (the voxel grid would be too fine to build)");
+    if (!(s.agentHeight > 0.0f) || !(s.agentRadius >= 0.0f))
+        return fail("the agent height must be positive and its radius 0 or more");
 
     // Geometry: every source as a box (spheres and capsules as the box around them).
     std::vector<float> verts;

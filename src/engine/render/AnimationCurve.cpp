@@ -29,14 +29,14 @@ AnimationCurve AnimationCurve::FromFields(const FieldReader& f, std::string_view
     const Json* raw = f.Raw(key);
     if (!raw || raw->is_null()) return fallback;
     auto bad = [&] {
-        Debug::LogError(f.Context() + ": field '" + std::string(key) + "' is no curve: " + raw->dump());
+        Debug::LogError(f.Context() + ": field '" + std::string(key) + "' is no curve: " + LogQuote(*raw));
         return fallback;
     };
     if (raw->is_object()) {
         auto it = raw->find("linear");
         if (it == raw->end() || !it->is_array() || it->size() != 4) return bad();
         for (const Json& n : *it)
-            if (!n.is_number()) return bad();
+            if (!FitsFloat(n)) return bad();
         return Linear((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>());
     }
     if (!raw->is_array()) return bad();
@@ -44,7 +44,7 @@ AnimationCurve AnimationCurve::FromFields(const FieldReader& f, std::string_view
     for (const Json& k : *raw) {
         if (!k.is_array() || (k.size() != 2 && k.size() != 4)) return bad();
         for (const Json& n : k)
-            if (!n.is_number()) return bad();
+            if (!FitsFloat(n)) return bad();
         if (k.size() == 2)
             curve.AddKey(k[0].get<float>(), k[1].get<float>());
         else

@@ -299,6 +299,21 @@ void Animator::OnDisable() {
     if (!keepAnimatorStateOnDisable) ResetToDefault();
 }
 
+// A name that points at no state would only show when the animation got there; say it at load.
+void Animator::ReportMissingStates(const std::string& context) const {
+    if (!defaultState.empty() && !states.empty() && !FindState(defaultState))
+        Debug::LogError(context + ": the default state \"" + defaultState +
+                        "\" is not one of its states; nothing plays until a state is played by name");
+    for (const AnimatorState& s : states)
+        if (!s.next.empty() && !FindState(s.next))
+            Debug::LogError(context + ": state '" + s.name + "' goes on to \"" + s.next +
+                            "\", which is not one of its states; it stops there");
+    for (const AnimatorTransition& t : transitions)
+        if (!FindState(t.to))
+            Debug::LogError(context + ": the transition on '" + t.trigger + "' leads to \"" + t.to +
+                            "\", which is not one of its states; it is never taken");
+}
+
 void Animator::ApplyFields(const FieldReader& f) {
     speed = f.Float("speed", speed);
     static const std::pair<std::string_view, UpdateMode> modes[] = {{"Normal", UpdateMode::Normal},
@@ -351,6 +366,7 @@ void Animator::ApplyFields(const FieldReader& f) {
             AddTransition(std::move(t));
         }
     }
+    ReportMissingStates(f.Context());
     if (const Json* ps = f.Raw("parameters"); ps && ps->is_object()) {
         for (auto it = ps->begin(); it != ps->end(); ++it) {
             const Json& v = it.value();

@@ -134,6 +134,7 @@ private:
     void FireEvents(const AnimatorState& state, float from, float to, bool includeEnd);
     void Fire(const AnimatorState& state, const AnimationEvent& event);
     void ResetToDefault();
+    void ReportMissingStates(const std::string& context) const;
 
     std::vector<Parameter> parameters;
     std::vector<AnimatorState> states;

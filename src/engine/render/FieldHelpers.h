@@ -26,7 +26,7 @@ bool ReadEnum(const FieldReader& f, std::string_view key, const std::pair<std::s
                 return true;
             }
     }
-    Debug::LogError(f.Context() + ": field '" + std::string(key) + "' has no value " + raw->dump());
+    Debug::LogError(f.Context() + ": field '" + std::string(key) + "' has no value " + LogQuote(*raw));
     return false;
 }
 
@@ -36,7 +36,7 @@ inline Color ReadColor(const FieldReader& f, std::string_view key, const Color& 
     if (!raw || raw->is_null()) return current;
     if (raw->is_string()) {
         if (auto c = Color::Parse(raw->get<std::string>())) return *c;
-        Debug::LogError(f.Context() + ": field '" + std::string(key) + "' is no colour: " + raw->dump());
+        Debug::LogError(f.Context() + ": field '" + std::string(key) + "' is no colour: " + LogQuote(*raw));
         return current;
     }
     Vec4 v = f.Vector4(key, Vec4(current.r, current.g, current.b, current.a));

@@ -31,7 +31,7 @@ void PlatformSdk::ReloadSettings() {
     bool known = true;
     const std::string mode = Settings::GetString(Settings::kAds, "grant");
     ad.mode = ParseAdMode(mode, &known);
-    if (!known) Debug::LogWarning("setting 'ads': \"" + mode + "\" is not grant, never, abandon or scripted; grant is used");
+    if (!known) Settings::ReportBadValue(Settings::kAds, mode, "grant, never, abandon or scripted", "grant");
     ad.delaySeconds = std::max(0.0f, Settings::GetFloat(Settings::kAdsDelay, 0.0f));
     ad.coverApp = Settings::GetBool(kAdsCoverApp, true);
     adMediation.Configure(ad);

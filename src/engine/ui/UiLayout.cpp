@@ -53,18 +53,19 @@ std::shared_ptr<const Json> UiLayout::Load(std::string_view name) {
         Debug::LogError("No UI layout \"" + std::string(name) + "\" (" + path + ".json)");
         return nullptr;
     }
-    try {
-        auto parsed = std::make_shared<const Json>(Json::parse(*text));
-        if (!parsed->is_object()) {
-            Debug::LogError("UI layout \"" + std::string(name) + "\" must be one object description");
-            return nullptr;
-        }
-        cache.emplace(std::string(name), parsed);
-        return parsed;
-    } catch (const std::exception& e) {
-        Debug::LogError("UI layout \"" + std::string(name) + "\" is not valid JSON: " + e.what());
+    std::string why;
+    std::optional<Json> doc = ParseJsonText(*text, &why);
+    if (!doc) {
+        Debug::LogError("UI layout \"" + std::string(name) + "\" is not valid JSON: " + why);
         return nullptr;
     }
+    if (!doc->is_object()) {
+        Debug::LogError("UI layout \"" + std::string(name) + "\" must be one object description");
+        return nullptr;
+    }
+    auto parsed = std::make_shared<const Json>(std::move(*doc));
+    cache.emplace(std::string(name), parsed);
+    return parsed;
 }
 
 GameObject* UiLayout::Instantiate(std::string_view name, Transform* parent) {

@@ -10,11 +10,16 @@
 #include "data/profile/GameDataManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "core/timers/TimerSystem.h"
+#include "engine/Preferences.h"
+#include "engine/SceneBuilder.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Toggle.h"
 #include "match/LaunchHooks.h"
 #include "match/RoomDataManager.h"
 #include "match/RoomDataExtensions.h"
 #include "net/Network.h"
+#include "net/NetworkView.h"
 
 namespace {
 
@@ -196,6 +201,74 @@ TEST_F(ManagerCallsTest, BadRecordsAndSeatsAreReportedInsteadOfCrashing) {
     EXPECT_EQ(manager->SpawnLog()[0].seat, 14);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "no seat 14"));
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, battle::MyGameManager::kNoRobotRecord));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, EndlessRespawnOfTheLocalHeroIsRaisedAndHidden) {
+    match::PlayerPrivateData me;
+    me.PlayerID = "player-1";
+    me.ModelId = 2;
+    me.TeamID = 10001;
+    Ext::WriteRecord(*net::Network::CurrentRoom(), me);
+    Frames(2);
+    const size_t before = manager->SpawnedHeroes().size();
+    manager->CreateNewOne("player-1", engine::Vec3(2.0f, 1.0f, 3.0f));
+    ASSERT_EQ(manager->SpawnedHeroes().size(), before + 1);
+    characters::PlayerCtrl* hero = manager->SpawnedHeroes().back().Get();
+    EXPECT_NEAR(hero->transform().position().y, 1.5f, 1e-5);
+    EXPECT_FALSE(hero->isRobot());
+    EXPECT_EQ(hero->StateCount(characters::PlayerState::HideSkin), 1);
+    EXPECT_TRUE(net::NetworkView::Get(hero->gameObject())->IsMine());
+    EXPECT_EQ(net::NetworkView::Get(hero->gameObject())->Owner(), &net::Network::LocalPlayer());
+    manager->CreateNewOne("nobody", engine::Vec3(0.0f));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "数据未初始化，无法生成，请检查"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerCallsTest, SettingsPanelTogglesWriteTheProfileAndThePingHintHidesAgain) {
+    engine::GameObject::Create("TimerSystem")->AddComponent<core::TimerSystem>();
+    const auto desc = engine::Json::parse(R"({"name": "Mgr", "components": [
+        {"type": "MyGameManager", "Tog_MusicBg": "Mgr/Bgm", "Tog_OperationFix": "Mgr/Fix",
+         "Obj_SettingPanel": "Mgr/Panel", "objPanelExit": "Mgr/Exit", "objOffline": "Mgr/Badge", "objBg": "Mgr/Hint"}],
+      "children": [{"name": "Bgm", "components": [{"type": "Toggle"}]},
+                   {"name": "Fix", "components": [{"type": "Toggle"}]},
+                   {"name": "Panel"}, {"name": "Exit"},
+                   {"name": "Badge", "components": [{"type": "Button"}]}, {"name": "Hint"}]})");
+    engine::GameObject* root = engine::SceneBuilder::BuildOne(desc, nullptr, "settings test");
+    ASSERT_NE(root, nullptr);
+    auto* mgr = root->GetComponent<battle::MyGameManager>();
+    auto child = [&](const char* name) { return &root->transform().Find(name)->gameObject(); };
+    EXPECT_FALSE(child("Panel")->activeSelf());
+    EXPECT_FALSE(child("Hint")->activeSelf());
+    auto* fix = child("Fix")->GetComponent<engine::Toggle>();
+    EXPECT_TRUE(fix->isOn());  // the fixed control mode while BattleOpType is false
+    fix->SetIsOn(false);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("BattleOpTypeKey", -1), 1);
+    fix->SetIsOn(true);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("BattleOpTypeKey", -1), 0);
+    auto* bgm = child("Bgm")->GetComponent<engine::Toggle>();
+    bgm->SetIsOn(!bgm->isOn());
+    bgm->SetIsOn(false);
+    EXPECT_EQ(data::GameDataManager::SystemMusic(), "0");
+
+    mgr->OpenSettingWnd();
+    mgr->OpenPanelExitWnd();
+    mgr->CloseSettingWnd();
+    EXPECT_FALSE(child("Panel")->activeSelf());
+    EXPECT_FALSE(child("Exit")->activeSelf());
+
+    child("Badge")->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_TRUE(child("Hint")->activeSelf());
+    Seconds(1.5);
+    EXPECT_TRUE(child("Hint")->activeSelf());
+    Seconds(0.6);
+    EXPECT_FALSE(child("Hint")->activeSelf());
 }
 
 }  // namespace

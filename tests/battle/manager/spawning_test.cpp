@@ -17,6 +17,7 @@
 #include "engine/SceneManager.h"
 #include "match/LaunchManager.h"
 #include "match/RoomDataExtensions.h"
+#include "match/RoomDataManager.h"
 #include "net/Network.h"
 
 namespace {
@@ -105,6 +106,15 @@ TEST_F(SpawningTest, LocalHeroThenOneRobotEveryFifthOfASecondFromTheirRecords) {
         EXPECT_EQ(pc->ppData()->RuneSkillIDList, std::vector<std::string>{"2001"});
         EXPECT_GE(pc->playerScore, 1);
         EXPECT_LE(pc->playerScore, 29);
+    }
+
+    // Every hero registered itself in the room's registry once set up.
+    auto* rooms = match::RoomDataManager::instance();
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(rooms->GetAllPlayerData().size(), 10u);
+    for (const auto& ref : Manager().SpawnedHeroes()) {
+        EXPECT_TRUE(ref->addPlayerDataDown) << ref->OwnerID();
+        EXPECT_EQ(rooms->GetPlayerCtrl(ref->OwnerID()), ref.Get());
     }
 
     // The lava battle mode runs; the robots drew their levels from its list in order.

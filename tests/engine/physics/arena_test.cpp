@@ -336,6 +336,15 @@ TEST(NavMeshWithoutArena, AnsweresNothingAndReportsBadBuilds) {
         engine::geom::DVec3(0.1, 3, 0.1));
     EXPECT_FALSE(engine::NavMeshWorld::Get().Build({slope}, engine::NavMeshBuildSettings{}, &error));
     EXPECT_FALSE(engine::NavMeshWorld::Get().HasMesh());
+    // A tiny but positive cell size is refused for what it is.
+    engine::NavMeshBuildSettings fine;
+    fine.cellSize = 0.005f;
+    EXPECT_FALSE(engine::NavMeshWorld::Get().Build({slope}, fine, &error));
+    EXPECT_EQ(error.rfind("cell sizes must be above 0.01", 0), 0u) << error;
+    engine::NavMeshBuildSettings flat;
+    flat.agentHeight = 0.0f;
+    EXPECT_FALSE(engine::NavMeshWorld::Get().Build({slope}, flat, &error));
+    EXPECT_EQ(error, "the agent height must be positive and its radius 0 or more");
 }
 
 }  // namespace

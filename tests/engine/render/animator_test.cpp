@@ -174,3 +174,23 @@ TEST_F(Animation, AnimatorsWithoutStatesOnlyRecord) {
 }
 
 }  // namespace
+
+TEST_F(Animation, NamesOfMissingStatesAreReportedAtLoad) {
+    Animator* a = Build(R"({"type": "Animator", "defaultState": "Idel",
+        "states": [{"name": "Idle", "length": 0.5, "next": "Rn"}, {"name": "Run", "length": 1e300}],
+        "transitions": [{"from": "Any", "to": "Jmp", "trigger": "Jump"}]})");
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "the default state \"Idel\" is not one of its states"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "state 'Idle' goes on to \"Rn\", which is not one of its states"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "the transition on 'Jump' leads to \"Jmp\""));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "field 'length' is out of range (1e+300)"));
+    EXPECT_EQ(log->Count(LogLevel::Error), 4u);
+    // Nothing plays by itself; a state played by name runs as usual.
+    Seconds(0.1);
+    EXPECT_EQ(a->currentStateName(), "");
+    a->Play("Run");
+    EXPECT_EQ(a->GetCurrentAnimatorStateInfo().length, 1.0f);  // the default length
+    // A description whose names all resolve says nothing.
+    log->Clear();
+    Build(kGuide);
+    EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+}

@@ -100,7 +100,8 @@ TEST_F(SettingsTest, AMissingFileIsFine) {
 
 TEST_F(SettingsTest, AMalformedFileIsReportedAndIgnored) {
     for (const char* text :
-         {"{\"platform\": \"desktop\"", "[\"platform\", \"desktop\"]", "platform=desktop"}) {
+         {"{\"platform\": \"desktop\"", "[\"platform\", \"desktop\"]", "platform=desktop",
+          "{\"platform\": \"desktop\", \"ads_delay\": 1e400}"}) {
         WriteSettings(text);
         log.Clear();
         EXPECT_FALSE(Settings::Load(profile.path())) << text;
@@ -201,3 +202,58 @@ TEST_F(SettingsTest, NamesListsEveryKnownSettingOnce) {
 }
 
 }  // namespace
+
+TEST_F(SettingsTest, ValuesOutsideTheirSetAndUnknownNamesGetOneWarningEach) {
+    Settings::Define("test_zone", "60");
+    Settings::Constrain(
+        "test_zone", [](std::string_view v) { return v == "60" || v == "-60"; }, "60 or -60");
+    WriteSettings(R"({"platform": "xyz", "ads": "xyz", "ads_delay": -5, "reachability": "zzz",
+        "ads_cover_app": "perhaps", "test_zone": 900, "Test_Zone": 60, "country": "FR"})");
+    ASSERT_TRUE(Settings::LoadFile(profile.path() / "settings.json"));
+    Settings::Validate();
+    struct Expected {
+        const char* name;
+        const char* line;
+    };
+    const Expected expected[] = {
+        {"platform",
+         "setting 'platform' (settings.json): \"xyz\" is not android, iphone, editor or desktop; "
+         "the default \"android\" is used"},
+        {"ads", "\"xyz\" is not grant, never, abandon or scripted; the default \"grant\" is used"},
+        {"ads_delay", "\"-5\" is not a number of seconds, 0 or more; the default \"0\" is used"},
+        {"reachability", "\"zzz\" is not reachable, carrier or none; the default \"reachable\" is used"},
+        {"ads_cover_app", "\"perhaps\" is not true or false; the default \"true\" is used"},
+        {"test_zone", "\"900\" is not 60 or -60; the default \"60\" is used"},
+        {"Test_Zone",
+         "'Test_Zone' in settings.json is not a setting of this program (names are lower-case: "
+         "'test_zone'); it has no effect"},
+    };
+    for (const Expected& e : expected) EXPECT_TRUE(LogMentions(e.line)) << e.name;
+    EXPECT_EQ(log.Count(LogLevel::Warning), std::size(expected));
+    EXPECT_FALSE(LogMentions("country"));
+
+    // Reading them later says nothing more; a good value says nothing at all.
+    Settings::Validate();
+    EXPECT_EQ(Settings::GetFloat(Settings::kAdsDelay), -5.0f);  // the reader clamps; the warning was given
+    EXPECT_TRUE(Settings::GetBool("ads_cover_app", true));
+    EXPECT_EQ(log.Count(LogLevel::Warning), std::size(expected));
+    for (const char* bad : {"nan", "inf", "1e39"}) {
+        Settings::Set(Settings::kAdsDelay, bad);
+        Settings::Validate();
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), std::size(expected) + 3);
+    Settings::Set(Settings::kAdsDelay, "2.5");
+    Settings::Validate();
+    EXPECT_EQ(log.Count(LogLevel::Warning), std::size(expected) + 3);
+}
+
+TEST_F(SettingsTest, AnIntegerBeyondItsRangeIsCalledSo) {
+    Settings::Define("test_int", "7");
+    Settings::Set("test_int", "99999999999");
+    EXPECT_EQ(Settings::GetInt("test_int"), 7);
+    EXPECT_TRUE(LogMentions("\"99999999999\" is not within the integer range; the default \"7\" is used"));
+    Settings::Set("test_int", std::string(5000, '9'));
+    EXPECT_EQ(Settings::GetInt("test_int"), 7);
+    EXPECT_TRUE(LogMentions("(5000 bytes)\" is not within the integer range"));
+    for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), 1000u);
+}

@@ -13,6 +13,16 @@
 
 namespace runetest {
 
+// A rune skill id from its four rune ids, four digits each.
+inline std::string RuneSkillId(int action, int element, int buff = 0, int property = 0) {
+    std::string id;
+    for (int rune : {action, element, buff, property}) {
+        const std::string digits = std::to_string(rune);
+        id += std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
+    }
+    return id;
+}
+
 inline void EmptyRuneTables() {
     data::RefRuneList& runes = data::RefRuneList::Instance();
     runes.InitLogout();

@@ -46,9 +46,7 @@ protected:
     }
 
     static std::string Id(int action, int element, int buff = 0, int property = 0) {
-        char id[17];
-        std::snprintf(id, sizeof id, "%04d%04d%04d%04d", action, element, buff, property);
-        return id;
+        return runetest::RuneSkillId(action, element, buff, property);
     }
 };
 

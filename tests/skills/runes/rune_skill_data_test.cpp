@@ -79,9 +79,7 @@ protected:
                ",\"Projectile\":\"P\",\"Hit\":\"H\",\"Position\":\"0|0|0.7\",\"FxScale\":1.5}";
     }
     static std::shared_ptr<RuneSkillData> Build(int action, int element) {
-        char id[17];
-        std::snprintf(id, sizeof id, "%04d%04d00000000", action, element);
-        return ParseSkillTxt::Instance().AddRuneSkillData(id);
+        return ParseSkillTxt::Instance().AddRuneSkillData(runetest::RuneSkillId(action, element));
     }
 };
 
