@@ -160,6 +160,9 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     };
 
     const int energyBefore = match::LaunchData::Energy();
+    if (options.seeded)
+        out.Line("Seed %lld (replay with --seed %lld)", static_cast<long long>(options.seed),
+                 static_cast<long long>(options.seed));
     out.Line("Lobby: %s (%s), energy %d", data::GameDataManager::PlayerNickname().c_str(),
              data::GameDataManager::PlayerID().c_str(), energyBefore);
     if (type == RoomType::LavaGuide) {

@@ -34,4 +34,16 @@ void RebornStandIn(PlayerCtrl& hero, const engine::Vec3& position) {
     hero.RPC_ChangePos(position, true);
 }
 
+void PlayerChangeAreaStandIn(PlayerCtrl& hero, const std::string& area, bool entered) {
+    hero.PlayerChangeArea(area, entered);
+}
+
+void ConstraintMoveStandIn(PlayerCtrl& hero, const engine::Vec3& direction, float power) {
+    hero.ConstraintMove(direction, power);
+}
+
+void ChangePosStandIn(PlayerCtrl& hero, const engine::Vec3& position) {
+    hero.RPC_ChangePos(position, false);
+}
+
 }  // namespace characters

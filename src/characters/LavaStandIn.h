@@ -22,6 +22,7 @@ public:
 
     float InLavaTime = 0.0f;  // seconds since the last lava tick
     int LavaDamageCount = 0;  // lava ticks since entering the lava
+    bool InGrass = false;     // set by grass areas
 };
 
 // One lava tick (PlayerCtrl::LavaDamage) with the zone's count.
@@ -31,5 +32,12 @@ void OnDamageStandIn(PlayerCtrl& hero, int damage, const std::string& shooterId)
 bool IsDead(PlayerCtrl& hero);
 // Back to full health at `position` (the restore of RPC_ChangePos).
 void RebornStandIn(PlayerCtrl& hero, const engine::Vec3& position);
+
+// A grass area entered or left (PlayerCtrl::PlayerChangeArea).
+void PlayerChangeAreaStandIn(PlayerCtrl& hero, const std::string& area, bool entered);
+// A conveyor's push (PlayerCtrl::ConstraintMove with a power).
+void ConstraintMoveStandIn(PlayerCtrl& hero, const engine::Vec3& direction, float power);
+// A teleport to `position` (RPC_ChangePos without the restore).
+void ChangePosStandIn(PlayerCtrl& hero, const engine::Vec3& position);
 
 }  // namespace characters

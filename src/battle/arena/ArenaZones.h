@@ -1,14 +1,26 @@
 #pragma once
-// Trigger zones of the arena scenes that act on the heroes standing in them. So far the
-// slowing ground that the lava modes drop as a pickup (kind 3).
+// Trigger zones of the arena scenes that act on the heroes standing in them; per-hero
+// bookkeeping is keyed by the hero's owner id.
+//   ChronosphereSystem        teleport pad: 2 s on it moves the hero by the pad-to-target offset
+//   DownSpeedSystem           slowing ground (the lava modes' pickup kind 3)
+//   SingleGrassSystem         grass: the hero stands in a named area; feeds a passive condition
+//   GrassSystem               inert grass
+//   SingleConveyorSystem      pushes the heroes on it from its head towards its tail
+//   SingleRecoverTowerSystem  heals a share of the missing health every interval
 
+#include <map>
 #include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Transform.h"
 
 #include "engine/Component.h"
 
 namespace engine {
 class Collider;
-}
+class GameObject;
+}  // namespace engine
 
 namespace battle {
 
@@ -35,5 +47,89 @@ private:
     int _buffId = -1;
     int _aredId = 0;
 };
+
+class ChronosphereSystem : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "ChronosphereSystem";
+    std::string_view TypeName() const override { return kTypeName; }
+    void ApplyFields(const engine::FieldReader& fields) override;
+    // Where a hero at `heroPos` lands: a random target point (its x and z at the pad's height),
+    // or a random point with x and z in [-15, 15]; the hero keeps its offset from the pad.
+    engine::Vec3 TargetFor(const engine::Vec3& heroPos) const;
+    const std::map<std::string, float>& StayTimes() const { return stayTimeDic; }
+
+    int ItemIndex = 1;
+    std::vector<engine::Ref<engine::GameObject>> targetPosList;
+    float triggerTime = 2.0f;  // seconds on the pad
+
+protected:
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    std::map<std::string, float> stayTimeDic;  // owner id -> seconds on the pad
+};
+
+class SingleGrassSystem : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "SingleGrassSystem";
+    std::string_view TypeName() const override { return kTypeName; }
+    void ApplyFields(const engine::FieldReader& fields) override;
+    std::string GrassAreaNumber;
+
+protected:
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+};
+
+class GrassSystem : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "GrassSystem";
+    std::string_view TypeName() const override { return kTypeName; }
+    int GrassAreaNumber = 0;
+};
+
+class SingleConveyorSystem : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "SingleConveyorSystem";
+    std::string_view TypeName() const override { return kTypeName; }
+    void ApplyFields(const engine::FieldReader& fields) override;
+    size_t Riding() const { return stayPlayerDict.size(); }
+
+    engine::Ref<engine::GameObject> Head_Trans, Tail_Trans;
+    float speedPower = 1.0f;
+    engine::Vec3 dirV3{0.0f};
+    bool initDown = false;
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    std::map<std::string, engine::Ref<engine::Component>> stayPlayerDict;  // owner id -> hero
+};
+
+class SingleRecoverTowerSystem : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "SingleRecoverTowerSystem";
+    std::string_view TypeName() const override { return kTypeName; }
+    void ApplyFields(const engine::FieldReader& fields) override;
+
+    int treatNum = 2;        // percent of the missing health
+    float treatRate = 1.0f;  // seconds between heals
+
+protected:
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    std::map<std::string, float> stayTimeDict;
+};
+
+void RegisterZoneComponents();
 
 }  // namespace battle

@@ -122,7 +122,10 @@ void LavaGround::CreateBuffObjNew(int kind) {
     _currIndex = kind;
     GamePool* pool = GamePool::instance();
     engine::GameObject* go = pool ? pool->GetGO(_buffList[static_cast<size_t>(kind)], true) : nullptr;
-    if (!go) return;  // the pool logs a missing template
+    if (!go) {  // no template: nothing lies on the tile, so the kind may be placed again
+        if (GameMode_WarlockBattle* mode = LavaMode()) mode->DeleteFxBuff(AreaId);
+        return;
+    }
     objBuffFx = go;
     engine::Transform* parent = objTran.Get() ? &objTran.Get()->transform() : &transform();
     go->transform().SetParent(parent, false);
@@ -196,6 +199,12 @@ void WarLockScene::EnsureTiles() {
             g->AreaId = i;
         }
         if (!go.GetComponent<LavaCubeSystem>()) go.AddComponent<LavaCubeSystem>();
+        if (!g->objTran.Get()) {
+            // Pickups lie on the tile's walkable top (5.05 above the tile), at their local 0.5 in z.
+            auto* holder = engine::GameObject::Create("objTran", &go.transform());
+            holder->transform().SetLocalPosition(engine::Vec3(0.0f, 5.05f, -0.5f));
+            g->objTran = holder;
+        }
         DropAreaList.emplace_back(g);
     }
     // The lava surface and the death plane of the arena's geometry get their behaviour here.
@@ -314,7 +323,7 @@ void RegisterArenaComponents() {
     engine::ComponentRegistry::Register<WarLockScene>(WarLockScene::kTypeName);
     engine::ComponentRegistry::Register<LavaSystem>(LavaSystem::kTypeName);
     engine::ComponentRegistry::Register<LavaDeadLine>(LavaDeadLine::kTypeName);
-    engine::ComponentRegistry::Register<DownSpeedSystem>(DownSpeedSystem::kTypeName);
+    RegisterZoneComponents();
     engine::ComponentRegistry::Register<characters::HeroStandIn>(characters::HeroStandIn::kTypeName);
     hud::RegisterRebornWindow();
 }

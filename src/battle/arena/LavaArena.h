@@ -115,7 +115,8 @@ public:
     }
     int StandingCount() const;
 
-    engine::Ref<engine::GameObject> arena;  // the arena geometry (its "Tiles" in plan order); own object when unset
+    engine::Ref<engine::GameObject>
+        arena;  // the arena geometry (its "Tiles" in plan order); own object when unset
     std::vector<engine::Ref<LavaGround>> DropAreaList;  // 61 tiles in plan order
     engine::Ref<engine::GameObject> Lava;
     std::vector<engine::Ref<engine::GameObject>> Bubbles;
