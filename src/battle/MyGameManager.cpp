@@ -108,6 +108,8 @@ void MyGameManager::ApplyFields(const engine::FieldReader& fields) {
     Canvas_T = FieldObject(*this, fields, "Canvas_T");
     timeText = FieldObject(*this, fields, "timeText");
     countDownText = FieldObject(*this, fields, "countDownText");
+    deathPanelPrefab = fields.String("deathPanelPrefab", deathPanelPrefab);
+    Ins_Layer_Top_3 = FieldObject(*this, fields, "Ins_Layer_Top_3");
     for (auto [key, ref] :
          {std::pair{"Obj_SettingPanel", &Obj_SettingPanel}, std::pair{"objPanelExit", &objPanelExit},
           std::pair{"Tog_Music", &Tog_Music}, std::pair{"Tog_MusicBg", &Tog_MusicBg},
@@ -600,6 +602,28 @@ void MyGameManager::ShowRebornCountDown(int num) {
     obj->SetActive(true);
     if (engine::GameObject* label = rebornCountDownText.Get())
         if (auto* t = label->GetComponent<engine::Text>()) t->SetText(std::to_string(num));
+}
+
+void MyGameManager::Death(std::function<void()> reborn) {
+    engine::GameObject* panel = deathPanel_T.Get();
+    if (!panel) {
+        engine::Transform* canvas = Canvas_T ? &Canvas_T->transform() : nullptr;
+        panel = deathPanelPrefab.empty() ? nullptr : engine::Resources::Instantiate(deathPanelPrefab, canvas);
+        if (!panel) return;
+        deathPanel_T = panel;
+        if (engine::GameObject* layer = Ins_Layer_Top_3.Get())
+            panel->transform().SetParent(&layer->transform(), false);
+        panel->transform().SetLocalPosition(engine::Vec3(0.0f));
+        panel->transform().SetLocalScale(engine::Vec3(1.0f));
+    } else {
+        panel->SetActive(true);
+    }
+    if (auto* dp = panel->GetComponentInChildren<hud::DeathPanel>(true)) {
+        engine::Ref<MyGameManager> self(this);
+        dp->regDeathDelegate(std::move(reborn), [self] {
+            if (MyGameManager* m = self.Get()) m->LeaveRoom();
+        });
+    }
 }
 
 void MyGameManager::OnPlayerEnteredRoom(const net::Player& player) {

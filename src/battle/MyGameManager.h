@@ -11,6 +11,7 @@
 // callbacks, pause and resume; remote calls.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -96,6 +97,10 @@ public:
     void RefreshTowerCount(const std::vector<uint8_t>& countArray);
     // The local hero's reborn count-down; hidden at 0 or below.
     void ShowRebornCountDown(int num);
+    // Opens the death panel (made once from its template under the top HUD layer) with the
+    // revive action and leaving the room.
+    void Death(std::function<void()> reborn);
+    engine::GameObject* DeathPanelObject() const { return deathPanel_T.Get(); }
     engine::GameObject* RebornCountDownObj() const { return rebornCountDownObj.Get(); }
     int PingValue() const { return pingValue; }
 
@@ -117,7 +122,10 @@ public:
     engine::Ref<engine::GameObject> Tog_Music, Tog_MusicBg, Tog_OperationFix, Tog_OperationMove, Tog_Fps,
         Tog_Ping;
     // Ping badge: the badge that shows the hint when tapped, and the hint.
-    engine::Ref<engine::GameObject> objOffline, objBg;  // match clock labels, handed to the launcher
+    engine::Ref<engine::GameObject> objOffline, objBg;
+    std::string deathPanelPrefab;                     // template path of the death panel
+    engine::Ref<engine::GameObject> Ins_Layer_Top_3;  // the top HUD layer (the death panel's parent)  //
+                                                      // match clock labels, handed to the launcher
     std::vector<std::string> playerPrefabList;  // hero template paths; a template's name is its last part
     std::vector<engine::Color> ColorList;       // name colours still free
     bool _notLeaveRoom = false;
@@ -153,6 +161,7 @@ private:
     float everySecTimer = 0.0f;
     int pingValue = 0;
     engine::Ref<engine::GameObject> rebornCountDownObj;
+    engine::Ref<engine::GameObject> deathPanel_T;
     engine::Ref<engine::GameObject> rebornCountDownText;
 };
 

@@ -59,6 +59,7 @@ void RegisterHudComponents() {
     engine::ComponentRegistry::Register<PlayerButtonEventReg>(PlayerButtonEventReg::kTypeName);
     engine::ComponentRegistry::Register<HpUIRoot>("HpUIRoot");
     engine::ComponentRegistry::Register<FollowTarget>("FollowTarget");
+    engine::ComponentRegistry::Register<DeathPanel>(DeathPanel::kTypeName);
 }
 
 }  // namespace hud

@@ -5,6 +5,7 @@
 // (SearchSystem). They keep what they are told so the match can be followed headless; the
 // drawing, the joystick, the skill buttons and the search itself are still to come.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -126,6 +127,26 @@ public:
 private:
     characters::PlayerCtrl* searcher = nullptr;  // the hero that owns the object
     engine::Transform* searchNode = nullptr;
+};
+
+// The death panel (outside the lava rooms): revive or leave, as the battle manager binds them.
+class DeathPanel : public engine::Component {
+public:
+    static constexpr const char* kTypeName = "DeathPanel";
+    std::string_view TypeName() const override { return kTypeName; }
+    void regDeathDelegate(std::function<void()> reborn, std::function<void()> leave) {
+        onReborn = std::move(reborn);
+        onLeave = std::move(leave);
+    }
+    void Reborn() {
+        if (onReborn) onReborn();
+    }
+    void Leave() {
+        if (onLeave) onLeave();
+    }
+
+private:
+    std::function<void()> onReborn, onLeave;
 };
 
 void RegisterHudComponents();

@@ -93,10 +93,19 @@ TEST_F(ManagerCallsTest, TowerCountersPutTheLocalTeamFirst) {
     EXPECT_EQ(text(0), "7");
 }
 
-TEST_F(ManagerCallsTest, RebornCountDownWithoutItsCanvasDoesNothing) {
+TEST_F(ManagerCallsTest, RebornCountDownIsMadeOnceAndHiddenAtZero) {
     manager->ShowRebornCountDown(0);
-    manager->ShowRebornCountDown(3);
-    EXPECT_EQ(manager->RebornCountDownObj(), nullptr);
+    engine::GameObject* canvas = manager->RebornCountDownObj();
+    ASSERT_NE(canvas, nullptr);  // made even by a first call of 0, then hidden
+    EXPECT_FALSE(canvas->activeSelf());
+    manager->ShowRebornCountDown(2);
+    EXPECT_EQ(manager->RebornCountDownObj(), canvas);
+    EXPECT_TRUE(canvas->activeSelf());
+    EXPECT_EQ(canvas->transform().Find("Number")->gameObject().GetComponent<engine::Text>()->text(), "2");
+    EXPECT_EQ(canvas->transform().Find("Caption")->gameObject().GetComponent<engine::Text>()->text(),
+              "Reborn in");
+    manager->ShowRebornCountDown(-1);
+    EXPECT_FALSE(canvas->activeSelf());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/events/ModeMsg.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
+#include "hud/HpUIRoot.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
 
@@ -79,6 +80,29 @@ TEST_F(ManagerServicesTest, ComingBackFromTheBackgroundLeavesTheMatchUnlessAVide
     EXPECT_FALSE(net::Network::InRoom());
     Frames(2);
     EXPECT_EQ(E().scenes().GetActiveScene().name, "Scene_Ui_New");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerServicesTest, DeathPanelIsMadeOnceAndItsLeaveActionLeavesTheRoom) {
+    battle::MyGameManager& mgr = EnterLavaMatch();
+    int revived = 0;
+    mgr.Death([&] { ++revived; });
+    engine::GameObject* panel = mgr.DeathPanelObject();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ParentObject()->name(), "Ins_Layer_Top_3");
+    panel->SetActive(false);
+    mgr.Death([&] { revived += 10; });
+    EXPECT_EQ(mgr.DeathPanelObject(), panel);
+    EXPECT_TRUE(panel->activeSelf());
+    auto* dp = panel->GetComponent<hud::DeathPanel>();
+    ASSERT_NE(dp, nullptr);
+    dp->Reborn();
+    EXPECT_EQ(revived, 10);
+    dp->Leave();
+    EXPECT_FALSE(net::Network::InRoom());
 }
 
 }  // namespace
