@@ -19,8 +19,7 @@ namespace {
 
 std::filesystem::path DefaultProfileDir() {
     if (const char* env = std::getenv("LAVA_ARENA_PROFILE"); env && *env) return env;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "lava-arena";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "lava-arena";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "lava-arena";
     return std::filesystem::current_path() / "lava-arena-profile";
@@ -35,12 +34,10 @@ int main(int argc, char** argv) {
     app::RunOptions options;
     options.profileDir = DefaultProfileDir();
 
-    CLI::App cli{"lava-arena: a lava-arena brawler with an idle merge-board lobby, played headless.",
-                 "lava-arena"};
+    CLI::App cli{"lava-arena: a lava-arena brawler with an idle merge-board lobby, played headless.", "lava-arena"};
     cli.set_version_flag("--version", std::string("lava-arena ") + LAVA_VERSION);
     std::string profile = options.profileDir.string();
-    cli.add_option("--profile", profile,
-                   "Profile folder (preferences, settings.json, device id); env LAVA_ARENA_PROFILE")
+    cli.add_option("--profile", profile, "Profile folder (preferences, settings.json, device id); env LAVA_ARENA_PROFILE")
         ->capture_default_str();
     std::optional<std::string> seed;
     cli.add_option("--seed", seed,
@@ -48,12 +45,10 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", options.frames, "Frames to run at 1/60 s each")->check(CLI::Range(0, 100000000))->capture_default_str();
     cli.add_option("--assets", options.assetsDir, "Asset folder (default: ./assets, then the one beside the sources)");
     std::string date;
-    cli.add_option(
-        "--date", date,
-        "UTC start of the simulated wall clock, YYYY-MM-DDTHH:MM:SS (default: now); with --seed a run "
-        "replays exactly");
-    cli.add_flag("--realtime", options.realTime,
-                 "Pace frames by the machine's clock instead of running flat out");
+    cli.add_option("--date", date,
+                   "UTC start of the simulated wall clock, YYYY-MM-DDTHH:MM:SS (default: now); with --seed a run "
+                   "replays exactly");
+    cli.add_flag("--realtime", options.realTime, "Pace frames by the machine's clock instead of running flat out");
     cli.add_flag("-v,--verbose", options.verbose, "Print the engine log, not only warnings and errors");
     // The `match` command (MatchCommand.cpp).
     app::MatchOptions matchOptions;

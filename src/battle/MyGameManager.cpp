@@ -3,6 +3,7 @@
 #include "battle/BattleProfile.h"
 #include "battle/MyGameMgr_Extensions.h"
 #include "battle/arena/LavaArena.h"
+#include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/ScenePath.h"
 #include "ai/AIComponent.h"
 #include "battle/modes/GameModeManager.h"
@@ -676,6 +677,10 @@ void MyGameManager::OnApplicationPause(bool paused) {
             engine::Debug::LogError("退出了");
             if (mode) mode->GameOver();
         } else {
+            // A lava match left this way still hands its ranking so far to the launcher.
+            const int type = BattleProfile::RoomType();
+            if (type == 8 || type == 9 || type == 10 || type == 11)
+                if (auto* lava = dynamic_cast<GameMode_WarlockBattle*>(mode)) lava->ForceOutRoom();
             LeaveRoom();
         }
     }

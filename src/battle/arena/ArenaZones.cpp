@@ -150,15 +150,15 @@ void SingleConveyorSystem::OnTriggerExit(engine::Collider& other) {
 
 void SingleConveyorSystem::Update() {
     std::vector<std::string> gone;
-    for (auto& [id, ref] : stayPlayerDict) {
+    for (auto& [ownerId, ref] : stayPlayerDict) {
         auto* hero = dynamic_cast<characters::PlayerCtrl*>(ref.Get());
         if (!hero || characters::IsDead(*hero) || hero->Health() <= 0) {
-            gone.push_back(id);
+            gone.push_back(ownerId);
             continue;
         }
         characters::ConstraintMoveStandIn(*hero, dirV3, speedPower);
     }
-    for (const std::string& id : gone) stayPlayerDict.erase(id);
+    for (const std::string& ownerId : gone) stayPlayerDict.erase(ownerId);
 }
 
 // ---- healing tower

@@ -192,3 +192,21 @@ TEST_F(EliminationsTest, AfterARevivedHeroFallsAgainItGetsItsRankThen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EliminationsTest, ComingBackFromTheBackgroundHandsTheRankingSoFarOverWithTheLocalHeroLast) {
+    const std::vector<std::string> robots = RobotIds();
+    const std::string localId = LocalId();
+    Die(robots[0]);
+    Die(robots[1]);
+    E().SimulateBackground(5.0);
+    FramesUntil([&] { return !net::Network::InRoom(); }, 60);
+    ASSERT_EQ(L().allPlayerDataList.size(), 3u);
+    EXPECT_EQ(L().allPlayerDataList[0].Rank, 10);
+    EXPECT_EQ(L().allPlayerDataList[1].Rank, 9);
+    EXPECT_EQ(L().allPlayerDataList[2].PlayerID, localId);
+    EXPECT_EQ(L().allPlayerDataList[2].Rank, 8);
+}
+
+}  // namespace
