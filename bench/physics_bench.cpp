@@ -162,6 +162,43 @@ void BM_FixedStepWholeMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStepWholeMatch)->Unit(benchmark::kMicrosecond);
 
+// A second field of tiles beside the arena, as static as the first: no body, never moved.
+void AddStaticTileCopies(Match& m, const Vec3& offset) {
+    auto* field = engine::GameObject::Create("TilesCopy");
+    field->transform().SetPosition(offset);
+    for (engine::Transform* tile : m.tiles) {
+        auto* copy = engine::GameObject::Create("TileCopy", &field->transform());
+        copy->transform().SetLocalPosition(tile->localPosition());
+        for (int i = 0; i < tile->childCount(); ++i) {
+            engine::Transform* part = tile->GetChild(i);
+            auto* box = part->gameObject().GetComponent<engine::BoxCollider>();
+            if (!box) continue;
+            auto* go = engine::GameObject::Create(part->gameObject().name(), &copy->transform());
+            go->transform().SetLocalRotation(part->localRotation());
+            auto* b = go->AddComponent<engine::BoxCollider>();
+            b->SetCenter(box->center());
+            b->SetSize(box->size());
+        }
+    }
+    engine::Physics::SyncTransforms();
+}
+
+// The match world of a step: the arena, 10 movers with collectors, 12 zones and
+// `range(0)` moving shots; `range(1)` 1 adds as many static tiles again beside the arena,
+// which must leave the figure where it was.
+void BM_FixedStepMatchWorld(benchmark::State& state) {
+    Match m(true, static_cast<int>(state.range(0)));
+    if (state.range(1)) AddStaticTileCopies(m, Vec3(70.0f, 0.0f, 0.0f));
+    StepLoop(state, m);
+}
+BENCHMARK(BM_FixedStepMatchWorld)
+    ->ArgNames({"shots", "doubled_tiles"})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_TenHeroesMove(benchmark::State& state) {
     Match m;
     for (auto _ : state) {

@@ -35,22 +35,30 @@ void BM_PrefsGetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsGetInt);
 
-// One changed value among 200 keys, written atomically (temp, fsync, rename) at the frame end.
+// One changed value among 200 keys every frame; the frame-end writes (atomic: temp, fsync,
+// rename) come at most once a wall-clock second. `range(0)` 1 runs the engine on the
+// machine's clock, as a real-time run does (the figure is wall time); 0 on the simulated
+// clock of a headless run, where a second passes every 60 frames.
 void BM_PrefsFrameWithOneChange(benchmark::State& state) {
     engine::LogCapture quiet;
-    auto dir = std::filesystem::temp_directory_path() / ("lava-bench-" + std::to_string(std::random_device{}()));
+    auto dir =
+        std::filesystem::temp_directory_path() / ("lava-bench-" + std::to_string(std::random_device{}()));
     {
-        engine::Engine e;
+        engine::EngineOptions options;
+        options.realTimeClock = state.range(0) != 0;
+        engine::Engine e(options);
         engine::PlayerPrefs::Open(dir);
         for (int i = 0; i < 200; ++i) engine::PlayerPrefs::SetInt("GameData_Key_" + std::to_string(i), i);
         int n = 0;
+        const int writesBefore = engine::PlayerPrefs::Store().WriteCount();
         for (auto _ : state) {
             engine::PlayerPrefs::SetInt("GameData_Key_7", ++n);
             e.Tick(1.0 / 60.0);
         }
+        state.counters["writes"] = double(engine::PlayerPrefs::Store().WriteCount() - writesBefore);
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_PrefsFrameWithOneChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsFrameWithOneChange)->ArgName("real_clock")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // in nested panels, a frame with a thousand running tweens, an idle frame of the event
 // system, and rich-text parsing of a tips line.
 
+#include "AllocCounter.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/tween/Tweens.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,18 +36,19 @@ engine::GameObject* MakeRect(const std::string& name, engine::Transform* parent,
     return go;
 }
 
-// Ten windows of six rows of five controls, each control an image with a label: 600 graphics.
+// Ten windows of six rows of five controls, each control an image with a label: 600 graphics
+// (67 objects a window).
 struct Lobby {
     std::unique_ptr<engine::Engine> engine;
     std::vector<engine::GameObject*> controls;
 
-    Lobby() {
+    explicit Lobby(int windows = 10) {
         engine = std::make_unique<engine::Engine>();
         engine::RegisterUiComponents();
         auto* canvas = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "Canvas");
         canvas->AddComponent<engine::Canvas>();
         canvas->AddComponent<engine::GraphicRaycaster>();
-        for (int w = 0; w < 10; ++w) {
+        for (int w = 0; w < windows; ++w) {
             auto* wnd = MakeRect("Wnd" + std::to_string(w), &canvas->transform(), Vec2(w * 40.0f, w * 20.0f), Vec2(1200, 800));
             for (int r = 0; r < 6; ++r) {
                 auto* row = MakeRect("Row", &wnd->transform(), Vec2(0, r * 120.0f), Vec2(1200, 110));
@@ -82,6 +85,19 @@ void BM_UiIdleFrame(benchmark::State& state) {
     for (auto _ : state) lobby.engine->Tick(1.0 / 60.0);
 }
 BENCHMARK(BM_UiIdleFrame);
+
+// Nothing moved, no pointer, no tween: 18 windows, 1,207 UI objects.
+void BM_UiIdleFrame1200(benchmark::State& state) {
+    Lobby lobby(18);
+    lobby.engine->Tick(1.0 / 60.0);
+    uint64_t before = bench::AllocationCount();
+    for (auto _ : state) lobby.engine->Tick(1.0 / 60.0);
+    const uint64_t after = bench::AllocationCount();
+    state.counters["objects"] = double(lobby.engine->ObjectCount());
+    state.counters["allocs_per_frame"] =
+        double(after - before) / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_UiIdleFrame1200);
 
 void BM_TweenFrame(benchmark::State& state) {
     Lobby lobby;

@@ -8,9 +8,11 @@
 #include "engine/Object.h"
 #include "engine/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -93,12 +95,52 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
 
+    // The per-frame hooks a component type overrides; the engine visits a component only
+    // for those. An override the engine cannot name (private in the type) counts as one.
+    enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kAllHooks = 7 };
+    template <class T>
+    static constexpr uint8_t FrameHooksOf() {
+        using Base = void (Component::*)();
+        uint8_t bits = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Base>; }) bits |= kUpdateHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Base>; })
+            bits |= kLateUpdateHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Base>; })
+            bits |= kFixedUpdateHook;
+        return bits;
+    }
+    uint8_t frameHooks() const { return frameHookBits; }
+
+    // The same for the physics contact hooks: a side whose object has none of the kind is
+    // not called at all.
+    enum ContactHook : uint8_t { kTriggerHooks = 1, kCollisionHooks = 2, kAllContactHooks = 3 };
+    template <class T>
+    static constexpr uint8_t ContactHooksOf() {
+        using OnCollider = void (Component::*)(Collider&);
+        using OnCollision = void (Component::*)(const Collision&);
+        uint8_t bits = 0;
+        if constexpr (
+            !requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), OnCollider>; } ||
+            !requires { requires std::is_same_v<decltype(&T::OnTriggerStay), OnCollider>; } ||
+            !requires { requires std::is_same_v<decltype(&T::OnTriggerExit), OnCollider>; })
+            bits |= kTriggerHooks;
+        if constexpr (
+            !requires { requires std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>; } ||
+            !requires { requires std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>; } ||
+            !requires { requires std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>; })
+            bits |= kCollisionHooks;
+        return bits;
+    }
+
 private:
     void RunAwake();
     void RunEnable();
     void RunDisable();
 
     GameObject* owner = nullptr;
+    uint8_t frameHookBits =
+        kAllHooks;  // FrameHook bits; set from the type when added through AddComponent<T>
+    uint8_t contactHookBits = kAllContactHooks;  // ContactHook bits, the same way
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;

@@ -59,7 +59,9 @@ Engine& Engine::Get() {
     return *current;
 }
 
-Engine* Engine::Current() { return current; }
+Engine* Engine::Current() {
+    return current;
+}
 
 void Engine::Register(GameObject* object) {
     object->creationSerial = ++creationSerial;
@@ -67,23 +69,98 @@ void Engine::Register(GameObject* object) {
     objects.push_back(object);
 }
 
-void Engine::QueueStart(Component* component) { startQueue.push_back(component->Id()); }
+void Engine::QueueStart(Component* component) {
+    startQueue.push_back(component->Id());
+}
+
+namespace {
+constexpr uint8_t kHookBits[] = {Component::kUpdateHook, Component::kLateUpdateHook,
+                                 Component::kFixedUpdateHook};
+}  // namespace
+
+void Engine::ListFrameHooks(GameObject& object, uint8_t bits) {
+    if (hookPassDepth > 0)
+        pendingHooked.emplace_back(&object, bits);
+    else
+        InsertHooked(object, bits);
+}
+
+void Engine::InsertHooked(GameObject& object, uint8_t bits) {
+    for (int k = 0; k < kHookKinds; ++k) {
+        if (!(bits & kHookBits[k])) continue;
+        auto& list = hooked[k];
+        const HookedObject entry{object.creationSerial, &object};
+        if (list.empty() || list.back().serial < entry.serial) {
+            list.push_back(entry);  // the usual case: a new object
+            continue;
+        }
+        auto it = std::lower_bound(list.begin(), list.end(), entry.serial,
+                                   [](const HookedObject& h, uint64_t serial) { return h.serial < serial; });
+        if (it != list.end() && it->serial == entry.serial)
+            it->object = &object;  // its slot was emptied and not yet compacted
+        else
+            list.insert(it, entry);
+    }
+}
+
+void Engine::UnlistFrameHooks(GameObject& object, uint8_t bits) {
+    for (auto& [go, pending] : pendingHooked)
+        if (go == &object) pending &= static_cast<uint8_t>(~bits);
+    for (int k = 0; k < kHookKinds; ++k) {
+        if (!(bits & kHookBits[k])) continue;
+        auto& list = hooked[k];
+        auto it = std::lower_bound(list.begin(), list.end(), object.creationSerial,
+                                   [](const HookedObject& h, uint64_t serial) { return h.serial < serial; });
+        if (it != list.end() && it->object == &object) {
+            it->object = nullptr;
+            hookedCompactNeeded = true;
+        }
+    }
+}
+
+void Engine::FlushPendingHooked() {
+    if (hookPassDepth > 0 || pendingHooked.empty()) return;
+    for (auto& [go, bits] : pendingHooked)
+        if (bits) InsertHooked(*go, bits);
+    pendingHooked.clear();
+}
+
+template <class F>
+void Engine::ForEachHooked(int hookIndex, F&& f) {
+    FlushPendingHooked();
+    ++hookPassDepth;
+    // Nothing is inserted while the pass runs, so the list stays where it is; a destroyed
+    // object's slot turns null.
+    const auto& list = hooked[hookIndex];
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* go = list[i].object;
+        if (go && !go->IsDestroyRequested() && go->activeInHierarchy() && !go->IsBeingBuilt()) f(*go);
+    }
+    --hookPassDepth;
+}
 
 void Engine::AddSystem(EngineSystem* system, int priority) {
     if (!system) return;
     for (auto& s : systems)
         if (s.system == system) return;
     systems.push_back({system, priority, systemOrder++});
+    systemsDirty = true;
     if (systemPassDepth == 0) TidySystems();  // during a pass the new one waits at the end
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
     for (auto& s : systems)
-        if (s.system == system) s.system = nullptr;  // the slot goes when no pass is running
+        if (s.system == system) {
+            s.system = nullptr;  // the slot goes when no pass is running
+            systemsDirty = true;
+        }
     if (systemPassDepth == 0) TidySystems();
 }
 
 void Engine::TidySystems() {
+    if (!systemsDirty) return;
+    systemsDirty = false;
     std::erase_if(systems, [](const SystemEntry& s) { return s.system == nullptr; });
     std::stable_sort(systems.begin(), systems.end(), [](const SystemEntry& a, const SystemEntry& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
@@ -169,12 +246,13 @@ void Engine::RunFixedSteps() {
         t.fixedAccumulator -= Time::kFixedStep;
         t.fixedTime += Time::kFixedStep;
         t.inFixedStep = true;
-        Each(objects, [](GameObject& go) {
+        ForEachHooked(2, [](GameObject& go) {
             auto& list = go.components();
             size_t n = list.size();
             for (size_t i = 0; i < n; ++i) {
                 Component* c = list[i].get();
-                if (c->started && c->isEnabled && !c->IsDestroyRequested() && go.activeInHierarchy())
+                if ((c->frameHookBits & Component::kFixedUpdateHook) && c->started && c->isEnabled &&
+                    !c->IsDestroyRequested() && go.activeInHierarchy())
                     CallGuarded(go.name(), "FixedUpdate", [c] { c->FixedUpdate(); });
             }
         });
@@ -203,26 +281,26 @@ void Engine::RunStarts() {
     }
 }
 
-namespace {
-
 // Calls one per-frame hook on every started, enabled component of the active objects.
-void RunHook(std::vector<GameObject*>& objects, void (Component::*hook)(), const char* hookName) {
-    Each(objects, [&](GameObject& go) {
+void Engine::RunHook(int hookIndex, uint8_t bit, void (Component::*hook)(), const char* hookName) {
+    ForEachHooked(hookIndex, [&](GameObject& go) {
         auto& list = go.components();
         size_t n = list.size();
         for (size_t i = 0; i < n && go.activeInHierarchy(); ++i) {
             Component* c = list[i].get();
-            if (c->HasStarted() && c->enabled() && !c->IsDestroyRequested())
+            if ((c->frameHookBits & bit) && c->HasStarted() && c->enabled() && !c->IsDestroyRequested())
                 CallGuarded(go.name(), hookName, [&] { (c->*hook)(); });
         }
     });
 }
 
-}  // namespace
+void Engine::RunUpdates() {
+    RunHook(0, Component::kUpdateHook, &Component::Update, "Update");
+}
 
-void Engine::RunUpdates() { RunHook(objects, &Component::Update, "Update"); }
-
-void Engine::RunLateUpdates() { RunHook(objects, &Component::LateUpdate, "LateUpdate"); }
+void Engine::RunLateUpdates() {
+    RunHook(1, Component::kLateUpdateHook, &Component::LateUpdate, "LateUpdate");
+}
 
 void Engine::RequestDestroy(Object* object, float delay) {
     if (delay > 0) {
@@ -282,8 +360,15 @@ void Engine::DestroyComponentNow(Component* c) {
     c->RunDisable();
     if (c->awoken) CallGuarded(go.name(), "OnDestroy", [c] { c->OnDestroy(); });
     auto& list = go.componentList;
-    auto it = std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
+    uint8_t still = 0;
+    for (const auto& other : list) still |= other->frameHookBits;
+    if (uint8_t gone = go.frameHooks & static_cast<uint8_t>(~still)) {
+        go.frameHooks = still;
+        UnlistFrameHooks(go, gone);
+    }
 }
 
 void Engine::DestroyNow(GameObject* root) {
@@ -315,12 +400,18 @@ void Engine::DestroyNow(GameObject* root) {
         auto pos = std::find(objects.begin(), objects.end(), go);
         if (pos != objects.end()) *pos = nullptr;
         compactNeeded = true;
+        if (go->frameHooks) UnlistFrameHooks(*go, go->frameHooks);
         go->transform().childList.clear();
         delete go;
     }
 }
 
 void Engine::CompactObjects() {
+    if (hookedCompactNeeded && hookPassDepth == 0) {
+        for (auto& list : hooked)
+            std::erase_if(list, [](const HookedObject& h) { return h.object == nullptr; });
+        hookedCompactNeeded = false;
+    }
     if (!compactNeeded) return;
     std::erase(objects, nullptr);
     compactNeeded = false;
@@ -345,7 +436,8 @@ void Engine::SendApplicationPause(bool paused) {
     Each(objects, [paused](GameObject& go) {
         for (size_t i = 0; i < go.components().size(); ++i) {
             Component* c = go.components()[i].get();
-            if (c->isEnabled && c->awoken) CallGuarded(go.name(), "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+            if (c->isEnabled && c->awoken)
+                CallGuarded(go.name(), "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
         }
     });
 }
@@ -355,7 +447,8 @@ void Engine::SendApplicationFocus(bool focused) {
     Each(objects, [focused](GameObject& go) {
         for (size_t i = 0; i < go.components().size(); ++i) {
             Component* c = go.components()[i].get();
-            if (c->isEnabled && c->awoken) CallGuarded(go.name(), "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+            if (c->isEnabled && c->awoken)
+                CallGuarded(go.name(), "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
         }
     });
 }

@@ -60,8 +60,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Get();          // the live engine; aborts with a message if there is none
-    static Engine* Current();      // the live engine or null
+    static Engine& Get();      // the live engine; aborts with a message if there is none
+    static Engine* Current();  // the live engine or null
 
     // One frame of `dt` real seconds (the headless runner passes exactly 1/60).
     void Tick(double dt);
@@ -128,6 +128,15 @@ private:
 
     void Register(GameObject* object);
     void QueueStart(Component* component);
+    // Per-frame hook lists: an object is listed for each Component::FrameHook bit one of
+    // its components has, so that objects without hooks cost nothing per frame.
+    void ListFrameHooks(GameObject& object, uint8_t bits);
+    void UnlistFrameHooks(GameObject& object, uint8_t bits);
+    void InsertHooked(GameObject& object, uint8_t bits);
+    void FlushPendingHooked();
+    template <class F>
+    void ForEachHooked(int hookIndex, F&& f);
+    void RunHook(int hookIndex, uint8_t bit, void (Component::*hook)(), const char* hookName);
     void RequestDestroy(Object* object, float delay);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
@@ -151,6 +160,11 @@ private:
         ObjectId id;
         double at;
     };
+    struct HookedObject {
+        uint64_t serial;     // the object's creation order, the list's sort key
+        GameObject* object;  // null once destroyed, until the list is compacted
+    };
+    static constexpr int kHookKinds = 3;  // Update, LateUpdate, FixedUpdate
 
     EngineOptions options;
     Clock wallClock;
@@ -161,11 +175,18 @@ private:
     std::vector<ObjectId> startQueue;
     std::vector<ObjectId> destroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<HookedObject> hooked[kHookKinds];
+    // Objects that got a hook while a hook pass ran; they join the lists after it (what they
+    // gained has not started, so the running pass would skip it anyway).
+    std::vector<std::pair<GameObject*, uint8_t>> pendingHooked;
+    int hookPassDepth = 0;
+    bool hookedCompactNeeded = false;
     std::vector<SystemEntry> systems;
     std::vector<std::shared_ptr<EngineSystem>> ownedSystems;
     std::vector<std::pair<const void*, EngineSystem*>> serviceIndex;
     uint64_t systemOrder = 0;
-    int systemPassDepth = 0;  // nesting of ForEachSystem; the list is reordered only at 0
+    int systemPassDepth = 0;    // nesting of ForEachSystem; the list is reordered only at 0
+    bool systemsDirty = false;  // added or removed since the list was last put in order
     uint64_t creationSerial = 0;
     bool quitRequested = false;
     bool destroying = false;

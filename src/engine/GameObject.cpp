@@ -9,7 +9,8 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string_view name, std::unique_ptr<Transform> transform) : xform(std::move(transform)) {
+GameObject::GameObject(std::string_view name, std::unique_ptr<Transform> transform)
+    : xform(std::move(transform)) {
     objectName = std::string(name);
     xform->owner = this;
 }
@@ -24,7 +25,8 @@ GameObject* GameObject::Create(std::string_view name, Transform* parent) {
     return CreateWith(std::make_unique<Transform>(), name, parent);
 }
 
-GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, std::string_view name, Transform* parent) {
+GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, std::string_view name,
+                                   Transform* parent) {
     auto* go = new GameObject(name, std::move(transform));
     Engine& engine = Engine::Get();
     engine.Register(go);
@@ -58,11 +60,14 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
     for (GameObject* go : Engine::Get().objects)
-        if (go && go->activeInHierarchy() && !go->IsDestroyRequested() && go->CompareTag(tag)) out.push_back(go);
+        if (go && go->activeInHierarchy() && !go->IsDestroyRequested() && go->CompareTag(tag))
+            out.push_back(go);
     return out;
 }
 
-Component* GameObject::TransformAsComponent() const { return xform.get(); }
+Component* GameObject::TransformAsComponent() const {
+    return xform.get();
+}
 
 GameObject* GameObject::ParentObject() const {
     Transform* p = xform->parent();
@@ -78,10 +83,13 @@ std::vector<GameObject*> GameObject::ChildObjects() const {
 
 void GameObject::SetLayer(int value) {
     if (value < 0 || value > 31) {
-        Debug::LogError("A layer must be between 0 and 31; '" + objectName + "' was given " + std::to_string(value));
+        Debug::LogError("A layer must be between 0 and 31; '" + objectName + "' was given " +
+                        std::to_string(value));
         return;
     }
+    if (value == objectLayer) return;
     objectLayer = value;
+    xform->NoteMoved();  // the physics looks at this object's contacts again
 }
 
 bool GameObject::dontDestroyOnLoad() const {
@@ -146,6 +154,11 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     Component* raw = component.get();
     raw->owner = this;
     componentList.push_back(std::move(component));
+    contactHooks |= raw->contactHookBits;
+    if (uint8_t added = raw->frameHookBits & ~frameHooks) {
+        frameHooks |= added;
+        Engine::Get().ListFrameHooks(*this, added);
+    }
     if (activeInHierarchyFlag && !building) {
         raw->RunAwake();
         if (raw->isEnabled && activeInHierarchyFlag && !raw->IsDestroyRequested()) raw->RunEnable();

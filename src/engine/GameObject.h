@@ -74,6 +74,10 @@ public:
     // Scene this object belongs to (the active scene's handle at creation).
     int sceneHandle() const { return sceneId; }
 
+    // Component::ContactHook bits of the components it has had: the physics skips a side
+    // without handlers of the contact's kind.
+    uint8_t contactHookKinds() const { return contactHooks; }
+
     // Whether the object was made from a template and is still being filled in; awake is
     // held back until the whole template stands.
     bool IsBeingBuilt() const { return building; }
@@ -88,6 +92,7 @@ private:
     friend class Engine;
     friend class Component;
     friend class Transform;
+    friend class PhysicsWorld;
 
     GameObject(std::string_view name, std::unique_ptr<Transform> transform);
     Component* TransformAsComponent() const;
@@ -105,6 +110,10 @@ private:
     bool building = false;
     int sceneId = 0;
     uint64_t creationSerial = 0;
+    int physicsProxy = -1;  // the physics world's first collider slot of this object, -1: none
+    uint8_t frameHooks = 0;
+    uint8_t contactHooks = 0;  // Component::ContactHook bits of the components it has had  //
+                               // Component::FrameHook bits of its components; the engine lists it per bit
     std::shared_ptr<const void> sourceDescription;  // the description it was built from, for copies
 };
 
@@ -124,6 +133,8 @@ template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->frameHookBits = Component::FrameHooksOf<T>();
+    component->contactHookBits = Component::ContactHooksOf<T>();
     return static_cast<T*>(AddComponentInstance(std::move(component)));
 }
 

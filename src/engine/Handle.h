@@ -24,6 +24,8 @@ public:
     static void Unregister(ObjectId id);
     static Object* Resolve(ObjectId id);
     static size_t LiveCount();
+    // How many objects have gone so far: while it stands still, every id resolves as before.
+    static uint64_t GoneCount();
 };
 
 template <class T>

@@ -15,6 +15,7 @@ struct Registry {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty
     std::vector<uint32_t> freeList;
     size_t live = 0;
+    uint64_t gone = 0;
 };
 
 Registry& TheRegistry() {
@@ -48,6 +49,7 @@ void ObjectRegistry::Unregister(ObjectId id) {
     ++slot.generation;
     r.freeList.push_back(id.index);
     --r.live;
+    ++r.gone;
 }
 
 Object* ObjectRegistry::Resolve(ObjectId id) {
@@ -57,10 +59,18 @@ Object* ObjectRegistry::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t ObjectRegistry::LiveCount() { return TheRegistry().live; }
+size_t ObjectRegistry::LiveCount() {
+    return TheRegistry().live;
+}
+
+uint64_t ObjectRegistry::GoneCount() {
+    return TheRegistry().gone;
+}
 
 Object::Object() : id(ObjectRegistry::Register(this)) {}
 
-Object::~Object() { ObjectRegistry::Unregister(id); }
+Object::~Object() {
+    ObjectRegistry::Unregister(id);
+}
 
 }  // namespace engine

@@ -182,6 +182,7 @@ bool PreferencesStore::Open(const std::filesystem::path& profileDir) {
     values.clear();
     otherSections.reset();
     dirty = due = false;
+    attempted = false;  // the spacing of frame-end writes is per file
     folder = profileDir;  // empty: memory only
     return IsOpen() ? Load() : true;
 }
@@ -307,6 +308,10 @@ std::string PreferencesStore::Serialize() const {
 bool PreferencesStore::Write() {
     due = false;
     if (!IsOpen()) return true;
+    if (Engine* e = Engine::Current()) {
+        attempted = true;
+        lastAttemptMs = e->clock().UtcNowMs();
+    }
     std::string error;
     if (!WriteFileAtomically(WriteTarget(), Serialize(), &error)) {
         ++failures;
@@ -398,8 +403,27 @@ std::vector<std::string> PreferencesStore::Keys() const {
 }
 
 void PreferencesStore::EndOfFrame() {
-    if (due && dirty) Write();
-    due = false;
+    if (!due) return;
+    if (!dirty || !IsOpen()) {
+        due = false;
+        return;
+    }
+    // A frame that changes something costs a flag until a second has passed since the last
+    // write; a clock set back counts as a second passed.
+    if (attempted) {
+        Engine* e = Engine::Current();
+        const int64_t now = e ? e->clock().UtcNowMs() : lastAttemptMs + kWriteIntervalMs;
+        if (now >= lastAttemptMs && now - lastAttemptMs < kWriteIntervalMs) return;
+    }
+    Write();
+}
+
+void PreferencesStore::OnApplicationPause(bool paused) {
+    if (paused && dirty) Write();
+}
+
+void PreferencesStore::OnApplicationFocus(bool focused) {
+    if (!focused && dirty) Write();
 }
 
 void PreferencesStore::OnQuit() {

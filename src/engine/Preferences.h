@@ -7,9 +7,13 @@
 // with another type than it holds gives the default, as the phone engine does.
 //
 // Values live in memory. Once a profile folder is opened they are written to
-// <profile>/prefs.json (pretty-printed JSON, keys sorted bytewise) at the end of a frame in
-// which something changed (at most one write a frame), on Save(), at quit and when the
-// store goes away. Every write is atomic: prefs.json.tmp in the same folder, written,
+// <profile>/prefs.json (pretty-printed JSON, keys sorted bytewise) on Save(), when the
+// application pauses or loses focus, at quit and when the store goes away; other changes
+// are written at a frame end at most once per second of the engine's wall clock (never
+// by game time, which a time scale of 0 freezes): the first change after a quiet second
+// is written at the end of its frame, later ones at the first frame end a second after the
+// last write. A run killed at any moment so loses at most its last second of changes.
+// Every write is atomic: prefs.json.tmp in the same folder, written,
 // fsync'ed, renamed over prefs.json, then the folder is fsync'ed.
 // A prefs.json that cannot be read or parsed is moved aside as
 // "prefs.json.corrupt-<UTC yyyyMMddTHHmmssZ>" and reported as an error on the engine log;
@@ -89,7 +93,12 @@ public:
     int FailedWriteCount() const { return failures; }
     std::vector<std::string> Keys() const;  // sorted
 
+    // Least wall-clock time between two writes that no Save, pause, focus loss or quit asked for.
+    static constexpr int64_t kWriteIntervalMs = 1000;
+
     void EndOfFrame() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
     void OnQuit() override;
 
 private:
@@ -103,8 +112,10 @@ private:
 
     std::map<std::string, Value, std::less<>> values;
     std::filesystem::path folder;
-    bool dirty = false;  // memory differs from the file
-    bool due = false;    // a change since the last write attempt: write at the end of the frame
+    bool dirty = false;         // memory differs from the file
+    bool due = false;           // a change since the last write attempt: write at a frame end
+    bool attempted = false;     // a write was tried; lastAttemptMs holds when
+    int64_t lastAttemptMs = 0;  // engine wall clock (UTC ms) of the last write attempt
     int writes = 0;
     int failures = 0;
     bool quitting = false;  // the last write of the run: a failure cannot be retried

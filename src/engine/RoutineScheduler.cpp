@@ -10,6 +10,7 @@
 namespace engine {
 
 struct RoutineScheduler::Entry {
+    enum class Queue : uint8_t { None, GameTimer, RealTimer, Frame, Polled, EndOfFrame, Fixed };
     uint32_t id = 0;
     Routine::Handle handle;
     Ref<Component> host;
@@ -20,6 +21,7 @@ struct RoutineScheduler::Entry {
     bool stopRequested = false;
     uint64_t yieldStamp = 0;
     int64_t yieldFrame = 0;
+    Queue queue = Queue::None;  // where it waits; None while it runs or is being resumed
 };
 
 struct RoutineScheduler::Invoke {
@@ -34,6 +36,14 @@ struct RoutineScheduler::Invoke {
 namespace {
 
 constexpr double kTimeEpsilon = 1e-7;
+
+// Heap order of the timer queues: the soonest on top, the earlier started first among equals.
+struct LaterTimer {
+    template <class T>
+    bool operator()(const T& a, const T& b) const {
+        return a.at != b.at ? a.at > b.at : a.entry->id > b.entry->id;
+    }
+};
 
 }  // namespace
 
@@ -80,8 +90,11 @@ uint32_t RoutineScheduler::StartNested(uint32_t parent, Routine child) {
 }
 
 void RoutineScheduler::RunStep(Entry& entry) {
+    RunStep(entry, entry.host.Get());
+}
+
+void RoutineScheduler::RunStep(Entry& entry, Component* host) {
     if (entry.done) return;
-    Component* host = entry.host.Get();
     if (!host || entry.stopRequested) {
         entry.handle.destroy();
         entry.done = true;
@@ -89,7 +102,10 @@ void RoutineScheduler::RunStep(Entry& entry) {
         return;
     }
     entry.handle.promise().host = host;
-    entry.handle.promise().wait = WaitState{};
+    WaitState& wait = entry.handle.promise().wait;
+    wait.kind = WaitKind::None;
+    if (wait.predicate) wait.predicate = nullptr;
+    if (wait.op) wait.op.reset();
     entry.running = true;
     entry.handle.resume();
     entry.running = false;
@@ -101,6 +117,42 @@ void RoutineScheduler::RunStep(Entry& entry) {
     }
     entry.yieldStamp = passStamp;
     entry.yieldFrame = Engine::Get().time().frameCount;
+    Enqueue(entry);
+}
+
+void RoutineScheduler::Enqueue(Entry& e) {
+    const WaitState& w = e.handle.promise().wait;
+    switch (w.kind) {
+        case WaitKind::Seconds:
+            e.queue = Entry::Queue::GameTimer;
+            gameTimers.push_back({w.until, &e});
+            std::push_heap(gameTimers.begin(), gameTimers.end(), LaterTimer{});
+            return;
+        case WaitKind::RealSeconds:
+            e.queue = Entry::Queue::RealTimer;
+            realTimers.push_back({w.until, &e});
+            std::push_heap(realTimers.begin(), realTimers.end(), LaterTimer{});
+            return;
+        case WaitKind::None:
+        case WaitKind::NextFrame:
+            e.queue = Entry::Queue::Frame;
+            frameWaiters.push_back(&e);
+            return;
+        case WaitKind::EndOfFrame:
+            e.queue = Entry::Queue::EndOfFrame;
+            endOfFrameWaiters.push_back(&e);
+            return;
+        case WaitKind::FixedUpdate:
+            e.queue = Entry::Queue::Fixed;
+            fixedWaiters.push_back(&e);
+            return;
+        case WaitKind::Until:
+        case WaitKind::Routine:
+        case WaitKind::Async:
+            e.queue = Entry::Queue::Polled;
+            polled.push_back(&e);
+            return;
+    }
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
@@ -184,13 +236,57 @@ bool RoutineScheduler::IsReady(const Entry& e, RoutinePhase phase) const {
     return false;
 }
 
+void RoutineScheduler::TakeDueTimers(std::vector<Timer>& timers, double now) {
+    while (!timers.empty() && timers.front().at <= now + kTimeEpsilon) {
+        std::pop_heap(timers.begin(), timers.end(), LaterTimer{});
+        Entry* e = timers.back().entry;
+        timers.pop_back();
+        if (e->done) continue;
+        e->queue = Entry::Queue::None;
+        due.push_back(e);
+    }
+}
+
+void RoutineScheduler::TakeAll(std::vector<Entry*>& queue) {
+    for (Entry* e : queue) {
+        if (e->done) continue;
+        e->queue = Entry::Queue::None;
+        due.push_back(e);
+    }
+    queue.clear();
+}
+
 void RoutineScheduler::Resume(RoutinePhase phase) {
     ++passStamp;
     ++resumeDepth;
-    // Routines started during the pass are appended and skipped by their stamp.
-    for (size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = *entries[i];
-        if (!e.done && !e.host.Get()) {
+    // Only the queues this phase can wake are looked at; what they hold is resumed in start
+    // order. Routines started or re-queued during the pass wait for the next one.
+    const size_t base = due.size();
+    switch (phase) {
+        case RoutinePhase::Fixed:
+            TakeAll(fixedWaiters);
+            break;
+        case RoutinePhase::EndOfFrame:
+            TakeAll(endOfFrameWaiters);
+            break;
+        case RoutinePhase::Update: {
+            const Engine::TimeState& t = Engine::Get().time();
+            TakeDueTimers(gameTimers, t.time);
+            TakeDueTimers(realTimers, t.realtime);
+            TakeAll(frameWaiters);
+            TakeAll(polled);
+            break;
+        }
+    }
+    auto byStart = [](const Entry* a, const Entry* b) { return a->id < b->id; };
+    const auto first = due.begin() + static_cast<std::ptrdiff_t>(base);
+    if (!std::is_sorted(first, due.end(), byStart)) std::sort(first, due.end(), byStart);
+    for (size_t i = base; i < due.size(); ++i) {
+        Entry& e = *due[i];
+        // Stopped meanwhile, or taken up and queued again by a nested pass.
+        if (e.done || e.queue != Entry::Queue::None || e.running) continue;
+        Component* host = e.host.Get();
+        if (!host) {
             Stop(RoutineHandle{e.id});
             continue;
         }
@@ -200,14 +296,27 @@ void RoutineScheduler::Resume(RoutinePhase phase) {
         } catch (const std::exception& ex) {
             Debug::LogException(std::string("routine condition: ") + ex.what());
             Stop(RoutineHandle{e.id});
+            continue;
         }
-        if (ready) RunStep(e);
+        if (ready)
+            RunStep(e, host);
+        else if (!e.done)
+            Enqueue(e);
     }
+    due.resize(base);
     --resumeDepth;
     if (resumeDepth == 0 && needsCompact) Compact();
 }
 
 void RoutineScheduler::Compact() {
+    // The queues let go of stopped routines before their entries go.
+    auto stale = [](const Entry* e) { return e->done; };
+    auto staleTimer = [](const Timer& t) { return t.entry->done; };
+    for (auto* queue : {&frameWaiters, &polled, &endOfFrameWaiters, &fixedWaiters})
+        std::erase_if(*queue, stale);
+    for (auto* timers : {&gameTimers, &realTimers})
+        if (std::erase_if(*timers, staleTimer) > 0)
+            std::make_heap(timers->begin(), timers->end(), LaterTimer{});
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [&](const std::unique_ptr<Entry>& e) {
                                      if (!e->done) return false;
@@ -218,8 +327,8 @@ void RoutineScheduler::Compact() {
     needsCompact = false;
 }
 
-void RoutineScheduler::AddInvoke(Component& host, std::string_view name, std::function<void()> call, float delay,
-                                 float repeat) {
+void RoutineScheduler::AddInvoke(Component& host, std::string_view name, std::function<void()> call,
+                                 float delay, float repeat) {
     Invoke inv;
     inv.host = Ref<Component>(&host);
     inv.name = std::string(name);
@@ -262,8 +371,9 @@ void RoutineScheduler::RunInvokes() {
             Debug::LogException(std::string("invoke '") + invokes[i].name + "': " + e.what());
         }
     }
-    invokes.erase(std::remove_if(invokes.begin(), invokes.end(), [](const Invoke& inv) { return inv.cancelled; }),
-                  invokes.end());
+    invokes.erase(
+        std::remove_if(invokes.begin(), invokes.end(), [](const Invoke& inv) { return inv.cancelled; }),
+        invokes.end());
 }
 
 // Routine and its promise.
@@ -285,13 +395,20 @@ void Routine::promise_type::unhandled_exception() noexcept {
     try {
         throw;
     } catch (const std::exception& e) {
-        Debug::LogException(std::string("routine of '") + (host ? host->gameObject().name() : "?") + "': " + e.what());
+        Debug::LogException(std::string("routine of '") + (host ? host->gameObject().name() : "?") +
+                            "': " + e.what());
     } catch (...) {
         Debug::LogException("routine: unknown exception");
     }
 }
 
 namespace {
+// The scheduler cleared the wait before resuming; a suspension sets only what it needs.
+Routine::WaitAwaiter Suspend(Routine::promise_type* p, WaitKind kind, double until = 0.0) {
+    p->wait.kind = kind;
+    p->wait.until = until;
+    return Routine::WaitAwaiter{p, false};
+}
 Routine::WaitAwaiter Suspend(Routine::promise_type* p, WaitState w) {
     p->wait = std::move(w);
     return Routine::WaitAwaiter{p, false};
@@ -299,35 +416,23 @@ Routine::WaitAwaiter Suspend(Routine::promise_type* p, WaitState w) {
 }  // namespace
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForSeconds w) {
-    WaitState s;
-    s.kind = WaitKind::Seconds;
-    s.until = Engine::Get().time().time + w.seconds;
-    return Suspend(this, std::move(s));
+    return Suspend(this, WaitKind::Seconds, Engine::Get().time().time + w.seconds);
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-    WaitState s;
-    s.kind = WaitKind::RealSeconds;
-    s.until = Engine::Get().time().realtime + w.seconds;
-    return Suspend(this, std::move(s));
+    return Suspend(this, WaitKind::RealSeconds, Engine::Get().time().realtime + w.seconds);
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {
-    WaitState s;
-    s.kind = WaitKind::NextFrame;
-    return Suspend(this, std::move(s));
+    return Suspend(this, WaitKind::NextFrame);
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForEndOfFrame) {
-    WaitState s;
-    s.kind = WaitKind::EndOfFrame;
-    return Suspend(this, std::move(s));
+    return Suspend(this, WaitKind::EndOfFrame);
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForFixedUpdate) {
-    WaitState s;
-    s.kind = WaitKind::FixedUpdate;
-    return Suspend(this, std::move(s));
+    return Suspend(this, WaitKind::FixedUpdate);
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitUntil w) {
@@ -355,7 +460,8 @@ Routine::WaitAwaiter Routine::promise_type::await_transform(WaitForAsync w) {
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(Routine child) {
     uint32_t childId = Engine::Get().routines().StartNested(id, std::move(child));
-    if (childId == 0 || !Engine::Get().routines().IsRunning(RoutineHandle{childId})) return WaitAwaiter{this, true};
+    if (childId == 0 || !Engine::Get().routines().IsRunning(RoutineHandle{childId}))
+        return WaitAwaiter{this, true};
     WaitState s;
     s.kind = WaitKind::Routine;
     s.childId = childId;

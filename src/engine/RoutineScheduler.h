@@ -2,6 +2,9 @@
 // Runs the stepwise routines and timed invokes of every component. Owned by the Engine.
 // A routine belongs to its host component: deactivating or destroying the host's object
 // ends it (its frame is destroyed without resuming); disabling the component does not.
+// A waiting routine sits in the queue of what it waits for (a time, the next frame, the
+// end of the frame, the fixed step, or a condition polled every frame), so routines cost
+// nothing until they are due; those due in one pass resume in the order they started.
 
 #include "engine/Handle.h"
 #include "engine/Routine.h"
@@ -36,7 +39,8 @@ public:
 
     void Resume(RoutinePhase phase);
 
-    void AddInvoke(Component& host, std::string_view name, std::function<void()> call, float delay, float repeat);
+    void AddInvoke(Component& host, std::string_view name, std::function<void()> call, float delay,
+                   float repeat);
     void CancelInvoke(Component& host, std::string_view name);  // empty name: all of host
     bool IsInvoking(const Component& host, std::string_view name) const;
     void RunInvokes();
@@ -47,13 +51,30 @@ public:
 private:
     struct Entry;
     struct Invoke;
+    struct Timer {
+        double at;  // game or real time it is due
+        Entry* entry;
+    };
     Entry* Find(uint32_t id) const;
     void RunStep(Entry& entry);
+    void RunStep(Entry& entry, Component* host);  // host: the entry's live host or null
     bool IsReady(const Entry& entry, RoutinePhase phase) const;
+    // Files a suspended routine under what it waits for.
+    void Enqueue(Entry& entry);
+    void TakeDueTimers(std::vector<Timer>& timers, double now);
+    void TakeAll(std::vector<Entry*>& queue);
     void Compact();
 
-    std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<std::unique_ptr<Entry>> entries;  // in start order
     std::unordered_map<uint32_t, Entry*> index;
+    // The wait queues; a stopped routine stays in its queue until the next Compact.
+    std::vector<Timer> gameTimers;  // heaps, soonest first
+    std::vector<Timer> realTimers;
+    std::vector<Entry*> frameWaiters;  // next frame
+    std::vector<Entry*> polled;        // a condition, another routine, an async operation
+    std::vector<Entry*> endOfFrameWaiters;
+    std::vector<Entry*> fixedWaiters;
+    std::vector<Entry*> due;  // the routines of the running passes, nested ones stacked
     std::vector<Invoke> invokes;
     uint64_t passStamp = 1;  // a routine never resumes in the pass it yielded in
     uint32_t nextId = 1;

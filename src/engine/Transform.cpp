@@ -65,12 +65,37 @@ Quat LookRotation(const Vec3& forwardDir, const Vec3& upDir) {
     return glm::normalize(glm::quat_cast(basis));
 }
 
+namespace {
+std::vector<Transform*> movedList;  // one thread drives the engine
+}  // namespace
+
 Transform::Transform() = default;
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    if (movedIndex < 0) return;
+    Transform* last = movedList.back();
+    movedList[static_cast<size_t>(movedIndex)] = last;
+    last->movedIndex = movedIndex;
+    movedList.pop_back();
+}
+
+const std::vector<Transform*>& Transform::Moved() {
+    return movedList;
+}
+
+void Transform::ClearMoved() {
+    for (Transform* t : movedList) t->movedIndex = -1;
+    movedList.clear();
+}
+
+void Transform::ListMoved() {
+    movedIndex = static_cast<int>(movedList.size());
+    movedList.push_back(this);
+}
 
 void Transform::DetachFromParent() {
     if (!parentTransform) return;
+    NoteMoved();
     auto& siblings = parentTransform->childList;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parentTransform = nullptr;
@@ -85,12 +110,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
     DetachFromParent();
+    NoteMoved();
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1.0f);
+        NoteMoved();
         localScl = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                         parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                         parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
@@ -152,11 +179,14 @@ void Transform::SetAsLastSibling() {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPos) * glm::mat4_cast(localRot) * glm::scale(Mat4(1.0f), localScl);
+    Mat4 local =
+        glm::translate(Mat4(1.0f), localPos) * glm::mat4_cast(localRot) * glm::scale(Mat4(1.0f), localScl);
     return parentTransform ? parentTransform->localToWorldMatrix() * local : local;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
     return parentTransform ? parentTransform->TransformPoint(localPos) : localPos;
@@ -164,6 +194,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(const Vec3& value) {
     localPos = parentTransform ? parentTransform->InverseTransformPoint(value) : value;
+    NoteMoved();
 }
 
 Quat Transform::rotation() const {
@@ -173,6 +204,7 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(const Quat& value) {
     localRot = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * value)
                                : glm::normalize(value);
+    NoteMoved();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
@@ -184,10 +216,18 @@ Vec3 Transform::lossyScale() const {
     return parentTransform ? parentTransform->lossyScale() * localScl : localScl;
 }
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
-void Transform::SetForward(const Vec3& direction) { SetRotation(LookRotation(direction)); }
+Vec3 Transform::forward() const {
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const {
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+    return rotation() * Vec3(0, 1, 0);
+}
+void Transform::SetForward(const Vec3& direction) {
+    SetRotation(LookRotation(direction));
+}
 
 // Points go up and down the hierarchy one level at a time with vector operations: cheaper
 // than building 4x4 matrices, and this is on every physics and movement path.
@@ -199,11 +239,14 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
     Vec3 inParent = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
     Vec3 unrotated = glm::inverse(localRot) * (inParent - localPos);
-    return Vec3(localScl.x != 0 ? unrotated.x / localScl.x : 0.0f, localScl.y != 0 ? unrotated.y / localScl.y : 0.0f,
+    return Vec3(localScl.x != 0 ? unrotated.x / localScl.x : 0.0f,
+                localScl.y != 0 ? unrotated.y / localScl.y : 0.0f,
                 localScl.z != 0 ? unrotated.z / localScl.z : 0.0f);
 }
 
-Vec3 Transform::TransformDirection(const Vec3& local) const { return rotation() * local; }
+Vec3 Transform::TransformDirection(const Vec3& local) const {
+    return rotation() * local;
+}
 
 Vec3 Transform::InverseTransformDirection(const Vec3& world) const {
     return glm::inverse(rotation()) * world;
@@ -220,17 +263,19 @@ void Transform::Translate(const Vec3& delta, Space relativeTo) {
 
 void Transform::Rotate(const Vec3& eulerDegrees, Space relativeTo) {
     Quat q = QuatFromEuler(eulerDegrees);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRot = glm::normalize(localRot * q);
-    else
+        NoteMoved();
+    } else
         SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees, Space relativeTo) {
     Quat q = AngleAxis(degrees, axis);
-    if (relativeTo == Space::Self)
+    if (relativeTo == Space::Self) {
         localRot = glm::normalize(localRot * q);
-    else
+        NoteMoved();
+    } else
         SetRotation(q * rotation());
 }
 

@@ -49,13 +49,25 @@ public:
     void SetAsLastSibling();
 
     const Vec3& localPosition() const { return localPos; }
-    void SetLocalPosition(const Vec3& value) { localPos = value; }
+    void SetLocalPosition(const Vec3& value) {
+        localPos = value;
+        NoteMoved();
+    }
     const Quat& localRotation() const { return localRot; }
-    void SetLocalRotation(const Quat& value) { localRot = glm::normalize(value); }
+    void SetLocalRotation(const Quat& value) {
+        localRot = glm::normalize(value);
+        NoteMoved();
+    }
     const Vec3& localScale() const { return localScl; }
-    void SetLocalScale(const Vec3& value) { localScl = value; }
+    void SetLocalScale(const Vec3& value) {
+        localScl = value;
+        NoteMoved();
+    }
     Vec3 localEulerAngles() const { return EulerFromQuat(localRot); }
-    void SetLocalEulerAngles(const Vec3& degrees) { localRot = QuatFromEuler(degrees); }
+    void SetLocalEulerAngles(const Vec3& degrees) {
+        localRot = QuatFromEuler(degrees);
+        NoteMoved();
+    }
 
     Vec3 position() const;
     void SetPosition(const Vec3& value);
@@ -88,16 +100,30 @@ public:
         LookAt(target.position(), worldUp);
     }
 
+    // Every transform whose local values or parent were set (or whose object changed layer)
+    // since the list was last cleared, each once; the physics takes it at each sync, so
+    // that what stands still costs nothing there. A transform leaves the list when it is
+    // destroyed.
+    static const std::vector<Transform*>& Moved();
+    static void ClearMoved();
+    // Puts this transform on the moved list (also for changes that are not its own, such as
+    // a body added to its object).
+    void NoteMoved() {
+        if (movedIndex < 0) ListMoved();
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
+    void ListMoved();
 
     Transform* parentTransform = nullptr;
     std::vector<Transform*> childList;
     Vec3 localPos{0.0f};
     Quat localRot = kQuatIdentity;
     Vec3 localScl{1.0f};
+    int movedIndex = -1;  // place on the moved list, -1 when not on it
 };
 
 }  // namespace engine

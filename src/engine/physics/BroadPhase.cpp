@@ -32,7 +32,7 @@ void BroadPhase::Unlink(int slot) {
         for (int x = e.x0; x <= e.x1; ++x)
             for (int z = e.z0; z <= e.z1; ++z) {
                 auto& b = buckets[Bucket(x, z)];
-                auto it = std::find(b.begin(), b.end(), slot);
+                auto it = std::find_if(b.begin(), b.end(), [slot](const Item& i) { return i.slot == slot; });
                 if (it != b.end()) {
                     *it = b.back();
                     b.pop_back();
@@ -57,7 +57,7 @@ void BroadPhase::Link(int slot) {
         return;
     }
     for (int x = e.x0; x <= e.x1; ++x)
-        for (int z = e.z0; z <= e.z1; ++z) buckets[Bucket(x, z)].push_back(slot);
+        for (int z = e.z0; z <= e.z1; ++z) buckets[Bucket(x, z)].push_back({e.box, slot});
 }
 
 void BroadPhase::Set(int slot, const Aabb& box) {
@@ -67,7 +67,11 @@ void BroadPhase::Set(int slot, const Aabb& box) {
     if (e.present) {
         if (e.box.IsFinite() && box.IsFinite() && !e.large && CellOf(box.min.x) == e.x0 &&
             CellOf(box.min.z) == e.z0 && CellOf(box.max.x) == e.x1 && CellOf(box.max.z) == e.z1) {
-            e.box = box;  // same cells: nothing to relink
+            e.box = box;  // same cells: only the copies change
+            for (int x = e.x0; x <= e.x1; ++x)
+                for (int z = e.z0; z <= e.z1; ++z)
+                    for (Item& i : buckets[Bucket(x, z)])
+                        if (i.slot == slot) i.box = box;
             return;
         }
         Unlink(slot);
@@ -109,9 +113,16 @@ void BroadPhase::Query(const Aabb& box, std::vector<int>& out) {
         for (int slot : everything) consider(slot);
         return;
     }
+    // A box in several cells is met more than once; the stamp lets the first meeting count.
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z)
-            for (int slot : buckets[Bucket(x, z)]) consider(slot);
+            for (const Item& i : buckets[Bucket(x, z)]) {
+                if (!i.box.Overlaps(box)) continue;
+                Entry& e = entries[i.slot];
+                if (e.stamp == stamp) continue;
+                e.stamp = stamp;
+                out.push_back(i.slot);
+            }
     for (int slot : large) consider(slot);
 }
 

@@ -15,8 +15,9 @@ struct Aabb {
     glm::vec3 min{0.0f};
     glm::vec3 max{0.0f};
 
+    // Height first: boxes in the same ground cells differ most often there.
     bool Overlaps(const Aabb& o) const {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+        return min.y <= o.max.y && max.y >= o.min.y && min.x <= o.max.x && max.x >= o.min.x &&
                min.z <= o.max.z && max.z >= o.min.z;
     }
     bool IsFinite() const;
@@ -46,16 +47,22 @@ private:
         uint32_t stamp = 0;
     };
 
+    // A bucket holds a copy of each box so that a query reads the cell's boxes in a row.
+    struct Item {
+        Aabb box;
+        int slot;
+    };
+
     int CellOf(float v) const;
     static int Bucket(int x, int z);
     void Unlink(int slot);
     void Link(int slot);
 
     float cell;
-    std::vector<Entry> entries;             // by slot
-    std::vector<std::vector<int>> buckets;  // slots per hashed cell
-    std::vector<int> large;                 // slots of large boxes
-    std::vector<int> everything;            // slots present, for queries wider than the grid
+    std::vector<Entry> entries;              // by slot
+    std::vector<std::vector<Item>> buckets;  // boxes per hashed cell
+    std::vector<int> large;                  // slots of large boxes
+    std::vector<int> everything;             // slots present, for queries wider than the grid
     uint32_t stamp = 0;
 };
 

@@ -49,18 +49,22 @@ Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
 }
 
 // Calls `hook` on every enabled component of `self`'s object. A handler may destroy
-// either side on the spot: then the remaining components are not called.
+// either side on the spot: then the remaining components are not called. Handles are only
+// looked at again when some object went during the call.
 template <class Hook>
 void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
-                      const char* name, Hook&& hook) {
+                      uint8_t kind, const char* name, Hook&& hook) {
     GameObject& go = self.gameObject();
+    if (!(go.contactHookKinds() & kind)) return;
     Ref<GameObject> alive(&go);
     const std::string where = go.name();
     for (size_t i = 0; i < go.components().size(); ++i) {
         Component* c = go.components()[i].get();
         if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
+        const uint64_t gone = ObjectRegistry::GoneCount();
         CallGuarded(where, name, [&] { hook(*c); });
-        if (!alive.Get() || !selfRef.Get() || !otherRef.Get()) return;
+        if (gone != ObjectRegistry::GoneCount() && (!alive.Get() || !selfRef.Get() || !otherRef.Get()))
+            return;
     }
 }
 }  // namespace
@@ -74,6 +78,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (Collider* c = slots[slot].collider) {
             c->world = nullptr;
             c->proxy = -1;
+            c->gameObject().physicsProxy = -1;
         }
     for (Rigidbody* b : bodies) b->world = nullptr;
 }
@@ -99,13 +104,17 @@ void PhysicsWorld::Add(Collider& c) {
     p.collider = &c;
     p.serial = c.serial;
     p.activeIndex = static_cast<int>(active.size());
+    GameObject& go = c.gameObject();
+    p.nextOnObject = go.physicsProxy;
+    go.physicsProxy = slot;
     if (auto* mover = dynamic_cast<CharacterController*>(&c)) {
         p.isMover = true;
         movers.push_back(mover);
-        BodiesChanged();
+        BodiesChanged(*mover);
         syncedFrame = -1;  // colliders below it now move with it
     }
     active.push_back(slot);
+    attachedDirty = true;
     c.world = this;
     c.proxy = slot;
     UpdateProxy(slot);
@@ -113,6 +122,7 @@ void PhysicsWorld::Add(Collider& c) {
 
 void PhysicsWorld::Remove(Collider& c) {
     if (c.world != this || c.proxy < 0) return;
+    ++removals;
     int slot = c.proxy;
     DropPairsOf(c.serial);
     broad.Remove(slot);
@@ -122,9 +132,16 @@ void PhysicsWorld::Remove(Collider& c) {
     active[idx] = last;
     slots[last].activeIndex = idx;
     active.pop_back();
+    attachedDirty = true;
+    GameObject& go = c.gameObject();
+    for (int* link = &go.physicsProxy; *link >= 0; link = &slots[*link].nextOnObject)
+        if (*link == slot) {
+            *link = p.nextOnObject;
+            break;
+        }
     if (p.isMover) {
         std::erase(movers, static_cast<CharacterController*>(&c));
-        BodiesChanged();
+        BodiesChanged(c);
         syncedFrame = -1;
     }
     p = Proxy{};
@@ -137,16 +154,18 @@ void PhysicsWorld::Refresh(Collider& c) {
     if (c.world == this && c.proxy >= 0) UpdateProxy(c.proxy);
 }
 
-void PhysicsWorld::BodiesChanged() {
+void PhysicsWorld::BodiesChanged(const Component& carrier) {
     carriersDirty = true;
     ++carrierVersion;
+    // Only the colliders at and below the carrier can have changed what they move with.
+    carrier.transform().NoteMoved();
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.world) return;
     body.world = this;
     bodies.push_back(&body);
-    BodiesChanged();
+    BodiesChanged(body);
     syncedFrame = -1;
 }
 
@@ -154,7 +173,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body.world != this) return;
     body.world = nullptr;
     std::erase(bodies, &body);
-    BodiesChanged();
+    BodiesChanged(body);
     syncedFrame = -1;
 }
 
@@ -210,6 +229,7 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     p.shape = p.collider->ShapeAt(localToWorld);
     p.box = BoxOf(p.shape);
     p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
+    if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
     if (p.isMover) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         p.dynamicAttachment = true;
@@ -218,6 +238,9 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     } else {
         p.contactOffset = kContactOffset;
     }
+    maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+    p.velocityCarrierVersion = 0;  // the hierarchy above may differ now
+    MarkChanged(slot);
     if (p.empty)
         broad.Remove(slot);
     else
@@ -267,14 +290,35 @@ void PhysicsWorld::SyncTransforms() {
         memoStamp = 1;
     }
     memoCount = 0;
-    for (int slot : active) {
-        const Proxy& p = slots[slot];
-        if (p.carrierVersion == carrierVersion && ChainUnchanged(p)) continue;
-        UpdateProxy(slot, WorldMatrix(p.collider->transform()));
+    // Only what moved since the last sync (and what lies below it) is looked at again.
+    if (++syncStamp == 0) {
+        for (Proxy& p : slots) p.syncStamp = 0;
+        syncStamp = 1;
     }
+    const std::vector<Transform*>& moved = Transform::Moved();
+    for (size_t i = 0; i < moved.size(); ++i) SyncSubtree(*moved[i]);
+    Transform::ClearMoved();
     Engine* e = Engine::Current();
     syncedFrame = e ? e->time().frameCount : 0;
     syncedStep = stepCount;
+}
+
+void PhysicsWorld::SyncSubtree(const Transform& root) {
+    walk.clear();
+    walk.push_back(&root);
+    while (!walk.empty()) {
+        const Transform* t = walk.back();
+        walk.pop_back();
+        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
+            Proxy& p = slots[slot];
+            if (p.syncStamp == syncStamp) continue;
+            p.syncStamp = syncStamp;
+            MarkChanged(slot);  // also when only its layer changed
+            if (p.carrierVersion == carrierVersion && ChainUnchanged(p)) continue;
+            UpdateProxy(slot, WorldMatrix(p.collider->transform()));
+        }
+        for (const Transform* child : t->children()) walk.push_back(child);
+    }
 }
 
 void PhysicsWorld::SyncIfStale() {
@@ -402,12 +446,20 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask,
 
 // ---- layers
 
+void PhysicsWorld::MarkChanged(int slot) {
+    Proxy& p = slots[slot];
+    if (p.changedEpoch == pairEpoch) return;
+    p.changedEpoch = pairEpoch;
+    changedSlots.push_back(slot);
+}
+
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a >= Layer::Count || b < 0 || b >= Layer::Count) {
         Debug::LogError("IgnoreLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
                         std::to_string(b));
         return;
     }
+    fullPairSearch = true;
     if (ignore) {
         ++ignoreCounts[a][b];
         if (a != b) ++ignoreCounts[b][a];
@@ -584,39 +636,73 @@ void PhysicsWorld::FixedStep(double fixedDt) {
 
 void PhysicsWorld::FindPairs() {
     currentPairs.clear();
-    for (int slot : active) {
-        const Proxy& p = slots[slot];
-        if (!p.attachment || p.empty) continue;  // only what moves as a body looks for partners
-        candidates.clear();
-        broad.Query(p.box.Inflated(p.contactOffset + kContactOffset), candidates);
-        for (int other : candidates) {
-            if (other == slot) continue;
-            const Proxy& o = slots[other];
-            if (o.attachment == p.attachment) continue;
-            bool trig = p.collider->isTrigger() || o.collider->isTrigger();
-            if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) continue;
-            if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer())) continue;
-            const Proxy& older = p.serial < o.serial ? p : o;
-            const Proxy& newer = p.serial < o.serial ? o : p;
-            geom::Separation sep;
-            double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
-            if (!geom::Touching(older.shape, newer.shape, margin, sep)) continue;
-            Pair pair;
-            pair.first = older.serial;
-            pair.second = newer.serial;
-            pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
-            pair.a = Ref<Collider>(older.collider);
-            pair.b = Ref<Collider>(newer.collider);
-            pair.point = F(sep.point);
-            pair.normal = F(sep.normal);
-            pair.separation = static_cast<float>(sep.gap);
+    if (attachedDirty) {
+        attachedSlots.clear();
+        for (int slot : active) {
+            slots[slot].listedAttached = slots[slot].attachment != nullptr;
+            if (slots[slot].listedAttached) attachedSlots.push_back(slot);
+        }
+        attachedDirty = false;
+    }
+    if (fullPairSearch) {
+        // Only what moves as a body looks for partners.
+        for (int slot : attachedSlots) FindPairsOf(slot, kContactOffset);
+        fullPairSearch = false;
+    } else {
+        // A contact of two unchanged colliders stands as it was (same shapes, same answer).
+        for (const Pair& pair : previousPairs) {
+            const Proxy& a = slots[pair.slotA];
+            const Proxy& b = slots[pair.slotB];
+            if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
+            if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
             currentPairs.push_back(pair);
         }
+        // A changed collider, with or without a body, looks far enough to meet every partner
+        // whatever the partner's contact offset.
+        for (int slot : changedSlots)
+            if (slots[slot].collider && slots[slot].changedEpoch == pairEpoch)
+                FindPairsOf(slot, maxContactOffset);
     }
+    changedSlots.clear();
+    ++pairEpoch;
+    // The walks above find a pair from either side; the sort puts them in creation order.
     std::sort(currentPairs.begin(), currentPairs.end());
     currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
                                    [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                        currentPairs.end());
+}
+
+void PhysicsWorld::FindPairsOf(int slot, float reach) {
+    const Proxy& p = slots[slot];
+    if (p.empty) return;  // a mover scaled to nothing touches nothing
+    candidates.clear();
+    broad.Query(p.box.Inflated(p.contactOffset + reach), candidates);
+    for (int other : candidates) {
+        if (other == slot) continue;
+        const Proxy& o = slots[other];
+        if (o.attachment == p.attachment) continue;  // one body, or two without one
+        bool trig = p.collider->isTrigger() || o.collider->isTrigger();
+        if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) continue;
+        if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer())) continue;
+        const bool pOlder = p.serial < o.serial;
+        const Proxy& older = pOlder ? p : o;
+        const Proxy& newer = pOlder ? o : p;
+        geom::Separation sep;
+        double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
+        if (!geom::Touching(older.shape, newer.shape, margin, sep)) continue;
+        Pair pair;
+        pair.first = older.serial;
+        pair.second = newer.serial;
+        pair.slotA = pOlder ? slot : other;
+        pair.slotB = pOlder ? other : slot;
+        pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
+        pair.a = Ref<Collider>(older.collider);
+        pair.b = Ref<Collider>(newer.collider);
+        pair.point = F(sep.point);
+        pair.normal = F(sep.normal);
+        pair.separation = static_cast<float>(sep.gap);
+        currentPairs.push_back(pair);
+    }
 }
 
 void PhysicsWorld::BuildEvents() {
@@ -648,22 +734,30 @@ void PhysicsWorld::DropPairsOf(uint64_t serial) {
     std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
 }
 
-namespace {
-Vec3 VelocityOf(const Collider& c) {
-    if (auto* m = dynamic_cast<const CharacterController*>(&c)) return m->velocity();
-    if (Rigidbody* b = c.attachedRigidbody()) return b->velocity();
-    return Vec3(0.0f);
+Vec3 PhysicsWorld::VelocityOf(Proxy& p) {
+    if (p.isMover) return static_cast<const CharacterController*>(p.collider)->velocity();
+    // The body above it, looked up once per change of the bodies or of its hierarchy.
+    if (p.velocityCarrierVersion != carrierVersion) {
+        p.velocityBody = Ref<Rigidbody>(p.collider->attachedRigidbody());
+        p.velocityCarrierVersion = carrierVersion;
+    }
+    if (p.velocityBody.Id().IsNull()) return Vec3(0.0f);
+    Rigidbody* body = p.velocityBody.Get();
+    if (!body || body->IsDestroyRequested()) body = p.collider->attachedRigidbody();  // went meanwhile
+    return body ? body->velocity() : Vec3(0.0f);
 }
-}  // namespace
 
 void PhysicsWorld::DeliverEvents() {
     if (deliveringEvents) return;
     deliveringEvents = true;
     for (size_t k = 0; k < events.size(); ++k) {
         const Event ev = events[k];
+        uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
-            if (!Registered(ev.pair.a) || !Registered(ev.pair.b)) break;
+            const uint64_t now = ObjectRegistry::GoneCount() + removals;
+            if ((side == 0 || now != seen) && (!Registered(ev.pair.a) || !Registered(ev.pair.b))) break;
+            seen = now;
             const Ref<Collider>& selfRef = side == 0 ? ev.pair.a : ev.pair.b;
             const Ref<Collider>& otherRef = side == 0 ? ev.pair.b : ev.pair.a;
             Collider& self = *selfRef.Get();
@@ -671,15 +765,15 @@ void PhysicsWorld::DeliverEvents() {
             if (ev.pair.kind == PairKind::Trigger) {
                 switch (ev.phase) {
                     case Phase::Enter:
-                        SendToComponents(self, selfRef, otherRef, "OnTriggerEnter",
+                        SendToComponents(self, selfRef, otherRef, Component::kTriggerHooks, "OnTriggerEnter",
                                          [&](Component& c) { c.OnTriggerEnter(other); });
                         break;
                     case Phase::Stay:
-                        SendToComponents(self, selfRef, otherRef, "OnTriggerStay",
+                        SendToComponents(self, selfRef, otherRef, Component::kTriggerHooks, "OnTriggerStay",
                                          [&](Component& c) { c.OnTriggerStay(other); });
                         break;
                     case Phase::Exit:
-                        SendToComponents(self, selfRef, otherRef, "OnTriggerExit",
+                        SendToComponents(self, selfRef, otherRef, Component::kTriggerHooks, "OnTriggerExit",
                                          [&](Component& c) { c.OnTriggerExit(other); });
                         break;
                 }
@@ -696,18 +790,18 @@ void PhysicsWorld::DeliverEvents() {
                 col.point = ev.pair.point + ev.pair.normal * ev.pair.separation;
                 col.normal = -ev.pair.normal;
             }
-            col.relativeVelocity = VelocityOf(self) - VelocityOf(other);
+            col.relativeVelocity = VelocityOf(slots[self.proxy]) - VelocityOf(slots[other.proxy]);
             switch (ev.phase) {
                 case Phase::Enter:
-                    SendToComponents(self, selfRef, otherRef, "OnCollisionEnter",
+                    SendToComponents(self, selfRef, otherRef, Component::kCollisionHooks, "OnCollisionEnter",
                                      [&](Component& c) { c.OnCollisionEnter(col); });
                     break;
                 case Phase::Stay:
-                    SendToComponents(self, selfRef, otherRef, "OnCollisionStay",
+                    SendToComponents(self, selfRef, otherRef, Component::kCollisionHooks, "OnCollisionStay",
                                      [&](Component& c) { c.OnCollisionStay(col); });
                     break;
                 case Phase::Exit:
-                    SendToComponents(self, selfRef, otherRef, "OnCollisionExit",
+                    SendToComponents(self, selfRef, otherRef, Component::kCollisionHooks, "OnCollisionExit",
                                      [&](Component& c) { c.OnCollisionExit(col); });
                     break;
             }
@@ -719,13 +813,7 @@ void PhysicsWorld::DeliverEvents() {
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
     // Its colliders normally left when they were disabled; catch any that did not.
-    for (size_t i = 0; i < active.size();) {
-        Collider* c = slots[active[i]].collider;
-        if (c && &c->gameObject() == &object)
-            Remove(*c);
-        else
-            ++i;
-    }
+    while (object.physicsProxy >= 0) Remove(*slots[object.physicsProxy].collider);
     for (size_t i = 0; i < bodies.size();) {
         if (&bodies[i]->gameObject() == &object)
             RemoveBody(*bodies[i]);

@@ -57,8 +57,9 @@ public:
     void Refresh(Collider& collider);  // shape or transform changed through the physics
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
-    // A body changed kind (kinematic or not): attachments are looked up again.
-    void BodiesChanged();
+    // A body or mover came, went or changed kind (kinematic or not): the colliders below
+    // `carrier`'s object look up what they move with again.
+    void BodiesChanged(const Component& carrier);
     void SyncTransforms();
     size_t ColliderCount() const { return active.size(); }
 
@@ -140,11 +141,20 @@ private:
         };
         std::vector<Link> chain;
         int activeIndex = -1;
+        int nextOnObject = -1;      // the next slot of the same object's colliders
+        uint64_t changedEpoch = 0;  // pairEpoch when it last changed: its contacts are looked for again
+        // The body whose velocity its collision contacts report, found when first needed.
+        Ref<Rigidbody> velocityBody;
+        uint64_t velocityCarrierVersion = 0;  // carrierVersion velocityBody was found at; 0: not yet
+        uint32_t syncStamp = 0;               // the sync that last looked at it
+        bool listedAttached = false;          // in `attachedSlots`
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
         uint64_t first = 0;  // the older collider's creation order
         uint64_t second = 0;
+        int slotA = -1;  // the colliders' slots when the pair was found
+        int slotB = -1;
         PairKind kind = PairKind::Trigger;
         Ref<Collider> a;  // the older collider
         Ref<Collider> b;
@@ -170,6 +180,7 @@ private:
         geom::SweepResult sweep;
     };
 
+    void SyncSubtree(const Transform& root);
     void UpdateProxy(int slot);
     void UpdateProxy(int slot, const Mat4& localToWorld);
     static bool ChainUnchanged(const Proxy& p);
@@ -187,6 +198,11 @@ private:
     void StepBodies(double dt);
     void StepBody(Rigidbody& body, double dt);
     void FindPairs();
+    // Looks for the contact partners of `slot` among the colliders near it, with a query box
+    // grown by `reach` beyond its contact offset.
+    void FindPairsOf(int slot, float reach);
+    void MarkChanged(int slot);
+    Vec3 VelocityOf(Proxy& p);
     void BuildEvents();
     void DeliverEvents();
     void DropPairsOf(uint64_t serial);
@@ -195,6 +211,17 @@ private:
     std::vector<Proxy> slots;
     std::vector<int> freeSlots;
     std::vector<int> active;  // slots in use
+    // Slots that move with a body or a mover: the ones that look for contact partners.
+    std::vector<int> attachedSlots;
+    bool attachedDirty = false;
+    std::vector<const Transform*> walk;  // SyncSubtree's stack
+    // Contacts of two colliders that did not change since the last step are kept as they
+    // were; only the changed ones look again. A layer switch makes every one look again.
+    uint64_t pairEpoch = 1;
+    std::vector<int> changedSlots;
+    bool fullPairSearch = true;
+    float maxContactOffset = 0.0f;  // the largest contact offset of any collider so far, units
+    uint32_t syncStamp = 0;
     BroadPhase broad;
     std::vector<Rigidbody*> bodies;
     std::vector<CharacterController*> movers;
@@ -233,6 +260,7 @@ private:
     int64_t syncedStep = -1;
     int64_t stepCount = 0;
     bool deliveringEvents = false;
+    uint64_t removals = 0;  // colliders taken out so far
     StepStats stats;
 };
 

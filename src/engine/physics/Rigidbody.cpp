@@ -59,7 +59,7 @@ void Rigidbody::SetIsKinematic(bool value) {
     kinematic = value;
     sleeping = false;
     // Whether the colliders below it count as dynamic changes.
-    if (world) world->BodiesChanged();
+    if (world) world->BodiesChanged(*this);
 }
 
 void Rigidbody::ApplyFields(const FieldReader& f) {

@@ -82,21 +82,32 @@ void EventSystem::RegisterCanvas(Canvas& c) {
     if (std::find(canvases.begin(), canvases.end(), &c) == canvases.end()) canvases.push_back(&c);
 }
 
-void EventSystem::UnregisterCanvas(Canvas& c) { std::erase(canvases, &c); }
+void EventSystem::UnregisterCanvas(Canvas& c) {
+    std::erase(canvases, &c);
+}
 
 void EventSystem::RefreshCanvases(bool force) {
     uint64_t serial = Screen::ChangeCount();
     bool screenChanged = serial != seenScreenSerial;
     seenScreenSerial = serial;
-    std::vector<Canvas*> list = canvases;  // a refresh may enable or disable canvases
+    // A refresh may enable or disable canvases, so walk a copy; the outermost call keeps
+    // its copy's memory from frame to frame.
+    std::vector<Canvas*> nested;
+    std::vector<Canvas*>& list = refreshing ? nested : refreshList;
+    list.assign(canvases.begin(), canvases.end());
+    const bool outer = !refreshing;
+    refreshing = true;
     for (Canvas* c : list) {
         if (!c->isRootCanvas()) continue;
         bool followsCamera = c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera;
         if (force || screenChanged || followsCamera) c->RefreshLayout();
     }
+    if (outer) refreshing = false;
 }
 
-void EventSystem::LateUpdate() { RefreshCanvases(false); }
+void EventSystem::LateUpdate() {
+    RefreshCanvases(false);
+}
 
 void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResult>& results) {
     results.clear();
@@ -106,10 +117,11 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
     // What each enabled canvas contributes, worked out once for all its graphics.
     canvasTable.clear();
     for (Canvas* c : canvases) {
-        if (!c->isActiveAndEnabled() || c->IsDestroyRequested() || c->gameObject().IsDestroyRequested()) continue;
+        if (!c->isActiveAndEnabled() || c->IsDestroyRequested() || c->gameObject().IsDestroyRequested())
+            continue;
         auto* rc = c->GetComponent<GraphicRaycaster>();
-        canvasTable.push_back({&c->gameObject(), c, rc && rc->isActiveAndEnabled() ? rc : nullptr, c->EventCamera(),
-                               c->EffectiveSortingOrder()});
+        canvasTable.push_back({&c->gameObject(), c, rc && rc->isActiveAndEnabled() ? rc : nullptr,
+                               c->EventCamera(), c->EffectiveSortingOrder()});
     }
     for (size_t i = 0; i < graphics.size(); ++i) {
         Graphic* g = graphics[i];
@@ -136,7 +148,8 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
         c.result.module = info->raycaster;
         c.result.worldPosition = world;
         c.result.screenPosition = point;
-        c.result.distance = cam ? glm::dot(world - cam->transform().position(), cam->transform().forward()) : 0.0f;
+        c.result.distance =
+            cam ? glm::dot(world - cam->transform().position(), cam->transform().forward()) : 0.0f;
         if (cam && c.result.distance < 0.0f) continue;  // behind the camera
         c.result.sortingOrder = info->sortingOrder;
         SiblingPath(g->transform(), c.path);
@@ -160,7 +173,9 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const Vec2& screenPoint) {
     return out;
 }
 
-bool EventSystem::IsScreenPointOverUI(const Vec2& screenPoint) { return !RaycastAll(screenPoint).empty(); }
+bool EventSystem::IsScreenPointOverUI(const Vec2& screenPoint) {
+    return !RaycastAll(screenPoint).empty();
+}
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     for (const auto& p : pointers)
@@ -169,7 +184,8 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 }
 
 bool EventSystem::IsAnyPointerOverGameObject() const {
-    return std::any_of(pointers.begin(), pointers.end(), [](const auto& p) { return static_cast<bool>(p->pointerEnter); });
+    return std::any_of(pointers.begin(), pointers.end(),
+                       [](const auto& p) { return static_cast<bool>(p->pointerEnter); });
 }
 
 PointerEventData* EventSystem::GetPointerData(int pointerId) {
@@ -280,7 +296,8 @@ void EventSystem::ProcessPress(PointerEventData& data, bool isTouch) {
 
 void EventSystem::ProcessRelease(PointerEventData& data, bool isTouch) {
     GameObject* over = data.pointerCurrentRaycast.gameObject.Get();
-    if (GameObject* pressed = data.pointerPress.Get()) ExecuteEvents::Execute(pressed, data, EventTriggerType::PointerUp);
+    if (GameObject* pressed = data.pointerPress.Get())
+        ExecuteEvents::Execute(pressed, data, EventTriggerType::PointerUp);
     GameObject* clickHandler = ExecuteEvents::GetEventHandler(over, EventTriggerType::PointerClick);
     GameObject* pressed = data.pointerPress.Get();
     if (pressed && pressed == clickHandler && data.eligibleForClick) {
@@ -303,7 +320,9 @@ void EventSystem::ProcessRelease(PointerEventData& data, bool isTouch) {
     }
 }
 
-void EventSystem::ProcessMove(PointerEventData& data) { HandleEnterExit(data, data.pointerCurrentRaycast.gameObject.Get()); }
+void EventSystem::ProcessMove(PointerEventData& data) {
+    HandleEnterExit(data, data.pointerCurrentRaycast.gameObject.Get());
+}
 
 void EventSystem::ProcessDrag(PointerEventData& data) {
     GameObject* drag = data.pointerDrag.Get();

@@ -74,8 +74,10 @@ private:
     void DeselectIfSelectionChanged(GameObject* currentOver, BaseEventData& data);
 
     std::vector<std::unique_ptr<PointerEventData>> pointers;
-    std::vector<Graphic*> graphics;   // enabled graphics; each knows its slot
-    std::vector<Canvas*> canvases;    // enabled canvases
+    std::vector<Graphic*> graphics;    // enabled graphics; each knows its slot
+    std::vector<Canvas*> canvases;     // enabled canvases
+    std::vector<Canvas*> refreshList;  // RefreshCanvases' copy of `canvases`
+    bool refreshing = false;           // RefreshCanvases is running
     std::vector<RaycastResult> scratch;
     struct CanvasInfo {
         const GameObject* owner;

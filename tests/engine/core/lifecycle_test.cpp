@@ -53,7 +53,8 @@ TEST_F(LifecycleTest, AwakeAndEnableRunInsideAddStartBeforeFirstUpdate) {
     go->AddComponent<Probe>(j, "a");
     EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
     Frames(1);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update@1", "a.LateUpdate"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update@1", "a.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
@@ -230,4 +231,77 @@ TEST_F(LifecycleTest, ApplicationPauseAndQuitReachActiveComponents) {
     E().Quit();
     E().Quit();
     EXPECT_EQ(a->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus", "quit"}));
+}
+
+// The engine lists objects by the per-frame hooks their components have; the lists must
+// keep creation order however and whenever the hooks arrive, and follow components going.
+TEST_F(LifecycleTest, HookListsKeepCreationOrderAsHooksComeAndGo) {
+    struct Still : Component {};  // no per-frame hook
+    struct LateOnly : Component {
+        Journal* journal = nullptr;
+        void LateUpdate() override { journal->Add(gameObject().name() + ".Late"); }
+    };
+    struct FixedOnly : Component {
+        Journal* journal = nullptr;
+        void FixedUpdate() override { journal->Add(gameObject().name() + ".Fixed"); }
+    };
+    EXPECT_EQ(Component::FrameHooksOf<Still>(), 0);
+    EXPECT_EQ(Component::FrameHooksOf<LateOnly>(), Component::kLateUpdateHook);
+    EXPECT_EQ(Component::FrameHooksOf<Probe>(), Component::kUpdateHook | Component::kLateUpdateHook);
+
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Still>();
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Probe>(j, "b1");
+    GameObject* c = GameObject::Create("c");
+    c->AddComponent<Still>();
+    Frames(1);
+
+    // Hooks arriving later on older objects still run in creation order, components in the
+    // order they were added.
+    c->AddComponent<LateOnly>()->journal = &j;
+    a->AddComponent<Probe>(j, "a1");
+    a->AddComponent<Still>();
+    a->AddComponent<Probe>(j, "a2");
+    a->AddComponent<FixedOnly>()->journal = &j;
+    // A component of unknown type gets every hook called (its empty base ones do nothing).
+    auto* opaque = static_cast<Probe*>(b->AddComponentInstance(std::make_unique<Probe>(j, "b2")));
+    j.lines.clear();
+    Frames(1);
+    const std::vector<std::string> frame2 = {
+        "a1.Start",      "a2.Start",      "b2.Start",    "a.Fixed",       "a1.Update@2",
+        "a2.Update@2",   "b1.Update@2",   "b2.Update@2", "a1.LateUpdate", "a2.LateUpdate",
+        "b1.LateUpdate", "b2.LateUpdate", "c.Late"};
+    EXPECT_EQ(j.lines, frame2);
+
+    // A hooked component added during an update pass to an object the pass has not reached
+    // starts next frame; one destroyed takes its hooks along, the others stay.
+    b->GetComponent<Probe>()->onUpdate = [&] {
+        if (!c->GetComponent<Probe>()) c->AddComponent<Probe>(j, "c1");
+    };
+    Destroy(opaque);
+    Destroy(a->GetComponent<FixedOnly>());
+    j.lines.clear();
+    Frames(1);
+    EXPECT_FALSE(j.Has("c1.Update@3"));
+    EXPECT_FALSE(j.Has("b2.Update@3"));  // a requested destruction stops the updates at once
+    EXPECT_FALSE(j.Has("a.Fixed"));
+    EXPECT_TRUE(j.Has("b1.Update@3"));
+    b->GetComponent<Probe>()->onUpdate = nullptr;
+    j.lines.clear();
+    Frames(1);
+    const std::vector<std::string> frame4 = {"c1.Start",    "a1.Update@4",   "a2.Update@4",   "b1.Update@4",
+                                             "c1.Update@4", "a1.LateUpdate", "a2.LateUpdate", "b1.LateUpdate",
+                                             "c.Late",      "c1.LateUpdate"};
+    EXPECT_EQ(j.lines, frame4);
+
+    // An object destroyed at once in the middle of the pass is skipped, and a new object with
+    // the same hooks joins at the end.
+    b->GetComponent<Probe>()->onUpdate = [&] { DestroyImmediate(c); };
+    GameObject::Create("d")->AddComponent<Probe>(j, "d1");
+    j.lines.clear();
+    Frames(1);
+    EXPECT_FALSE(j.Has("c1.Update@5"));
+    EXPECT_LT(j.IndexOf("b1.Update@5"), j.IndexOf("d1.Update@5"));
+    EXPECT_FALSE(j.Has("c.Late"));
 }

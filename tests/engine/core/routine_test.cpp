@@ -221,7 +221,8 @@ TEST_F(RoutineTest, WaitUntilAndAsyncOperation) {
 TEST_F(RoutineTest, InvokeRepeatingFiresAfterDelayThenEveryPeriodUntilCancelled) {
     Host* h = MakeHost();
     std::vector<int64_t> frames;
-    h->InvokeRepeating("UpdateEverySec", [&] { frames.push_back(Time::frameCount()); }, 1.0f, 1.0f);
+    h->InvokeRepeating(
+        "UpdateEverySec", [&] { frames.push_back(Time::frameCount()); }, 1.0f, 1.0f);
     EXPECT_TRUE(h->IsInvoking("UpdateEverySec"));
     Seconds(3.05);
     EXPECT_EQ(frames, (std::vector<int64_t>{60, 120, 180}));
@@ -247,4 +248,57 @@ TEST_F(RoutineTest, FixedStepWaitResumesAfterPhysicsStep) {
     Frames(1);
     EXPECT_EQ(f->resumedAtFixed, 2);
     EXPECT_EQ(f->fixed, 2);  // one fixed step per 1/60 s frame
+}
+
+// Waiting routines sit in queues by what they wait for; those due in the same pass still
+// resume in the order they were started, whatever they waited on.
+TEST_F(RoutineTest, RoutinesDueTogetherResumeInStartOrderWhateverTheyWaitedOn) {
+    struct Mixed : Component {
+        std::vector<std::string>* out = nullptr;
+        bool flag = false;
+        Routine Seconds(std::string name, float s) {
+            co_await WaitForSeconds(s);
+            out->push_back(name);
+        }
+        Routine Real(std::string name, float s) {
+            co_await WaitForSecondsRealtime(s);
+            out->push_back(name);
+        }
+        Routine Frame(std::string name, int frames) {
+            for (int i = 0; i < frames; ++i) co_await NextFrame();
+            out->push_back(name);
+        }
+        Routine Until(std::string name) {
+            co_await WaitUntil([this] { return flag; });
+            out->push_back(name);
+        }
+    };
+    std::vector<std::string> order;
+    auto* m = GameObject::Create("M")->AddComponent<Mixed>();
+    m->out = &order;
+    Frames(1);
+    // All of these come due in frame 7 (0.1 s after the start at frame 1 is frame 7).
+    m->StartCoroutine(m->Seconds("long", 0.1f));
+    m->StartCoroutine(m->Frame("frames", 6));
+    m->StartCoroutine(m->Until("until"));
+    m->StartCoroutine(m->Real("real", 0.1f));
+    m->StartCoroutine(m->Seconds("short", 0.09f));
+    RoutineHandle stopped = m->StartCoroutine(m->Seconds("stopped", 0.1f));
+    m->StartCoroutine(m->Seconds("later", 5.0f));
+    Frames(5);
+    EXPECT_TRUE(order.empty());
+    m->StopCoroutine(stopped);
+    m->flag = true;
+    Frames(1);
+    const std::vector<std::string> expected = {"long", "frames", "until", "real", "short"};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(E().routines().RunningCount(), 1u);  // "later"
+
+    // Many long waits started and stopped leave nothing behind.
+    for (int i = 0; i < 500; ++i) m->StopCoroutine(m->StartCoroutine(m->Seconds("x", 100.0f)));
+    Frames(2);
+    EXPECT_EQ(E().routines().RunningCount(), 1u);
+    Seconds(5.0);
+    EXPECT_EQ(order.back(), "later");
+    EXPECT_EQ(E().routines().RunningCount(), 0u);
 }

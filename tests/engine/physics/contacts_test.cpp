@@ -2,6 +2,8 @@
 // switching off, re-enabling and destroying report, the layer switch, and delivery after
 // the step to both sides.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
@@ -223,6 +225,56 @@ TEST_F(ContactTest, LayerSwitchIsCountedAndAppliesToContacts) {
     EXPECT_FALSE(engine::Physics::GetIgnoreLayerCollision(12, 12));
     engine::Physics::IgnoreLayerCollision(40, 12, true);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "layers must be 0 to 31"));
+}
+
+// Contacts of colliders that stand still are carried from step to step; any change of
+// either side (the static one too) must still end or begin them.
+TEST_F(ContactTest, RestingContactsFollowChangesOfEitherSide) {
+    // Sides without handlers of a contact's kind are skipped; these have them.
+    struct OnlyTriggers : engine::Component {
+        void OnTriggerStay(engine::Collider&) override {}
+    };
+    EXPECT_EQ(engine::Component::ContactHooksOf<ContactLog>(), engine::Component::kAllContactHooks);
+    EXPECT_EQ(engine::Component::ContactHooksOf<OnlyTriggers>(), engine::Component::kTriggerHooks);
+    EXPECT_EQ(engine::Component::ContactHooksOf<engine::BoxCollider>(), 0);
+    auto* holder = Object("Holder", Vec3(0, 0, 0));
+    auto* far = Object("Far", Vec3(5, 0, 0));
+    zone->transform().SetParent(&holder->transform());
+    engine::Physics::IgnoreLayerCollision(engine::Layer::Player, 0, true);
+    Place(Vec3(0, 0, 0));
+    Step();
+    EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+        Lines seen;  // in the two steps after the change
+    };
+    const Case cases[] = {
+        {"the static side's parent moves", [&] { holder->transform().SetPosition(Vec3(5, 0, 0)); },
+         [&] { holder->transform().SetPosition(Vec3(0, 0, 0)); }, Lines{"exit:Ball"}},
+        {"the static side changes layer", [&] { zone->gameObject().SetLayer(engine::Layer::Player); },
+         [&] { zone->gameObject().SetLayer(0); }, Lines{"exit:Ball"}},
+        {"the static side is reparented away", [&] { zone->transform().SetParent(&far->transform(), false); },
+         [&] { zone->transform().SetParent(&holder->transform(), false); }, Lines{"exit:Ball"}},
+        {"the body side changes layer", [&] { ball->gameObject().SetLayer(engine::Layer::Player); },
+         [&] { ball->gameObject().SetLayer(0); }, Lines{"exit:Ball"}},
+        // The body goes at the frame's end: one more stay, then the exit.
+        {"the body leaves its object", [&] { Destroy(ball->gameObject().GetComponent<engine::Rigidbody>()); },
+         [&] { ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true); },
+         Lines{"stay:Ball", "exit:Ball"}},
+    };
+    for (const Case& c : cases) {
+        Step();
+        EXPECT_EQ(zoneLog->Take(), Lines{"stay:Ball"}) << c.what;
+        c.change();
+        Step();
+        Step();
+        EXPECT_EQ(zoneLog->Take(), c.seen) << c.what;
+        c.undo();
+        Step();
+        EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"}) << c.what;
+    }
 }
 
 TEST_F(ContactTest, MoverTouchingATaggedWallGetsCollisionContacts) {

@@ -1,6 +1,7 @@
 #include "engine/Preferences.h"
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <limits>
 
@@ -19,7 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) { return ReadFileText(p).value_or(""); }
+std::string Slurp(const fs::path& p) {
+    return ReadFileText(p).value_or("");
+}
 
 void Spit(const fs::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary);
@@ -45,6 +48,8 @@ protected:
         engine = std::make_unique<engine::Engine>();
     }
     fs::path File() const { return profile.path() / "prefs.json"; }
+    // Frame-end writes are at least a wall-clock second apart: let one pass.
+    void NextWallSecond() { E().clock().Jump(1.0); }
 
     testsupport::TempDir profile;
 };
@@ -164,6 +169,7 @@ TEST_F(PreferencesTest, WritesAtMostOncePerFrameAndOnlyOnChange) {
 
     PlayerPrefs::SetInt("K5", 6);
     PlayerPrefs::SetInt("K5", 5);  // back to what the file holds, still a write (cheap, and safe)
+    NextWallSecond();
     Frames(1);
     EXPECT_EQ(store.WriteCount(), 2);
 
@@ -172,9 +178,72 @@ TEST_F(PreferencesTest, WritesAtMostOncePerFrameAndOnlyOnChange) {
         void Update() override { PlayerPrefs::SetInt("FromUpdate", static_cast<int>(Time::frameCount())); }
     };
     GameObject::Create("setter")->AddComponent<Setter>();
-    Frames(3);
+    for (int i = 0; i < 3; ++i) {
+        NextWallSecond();
+        Frames(1);
+    }
     EXPECT_EQ(store.WriteCount(), 5);
     EXPECT_FALSE(store.HasUnsavedChanges());
+}
+
+// Frame-end writes come at most once a wall-clock second, so a change every frame costs a
+// flag; what asks for a write (pause, focus loss, Save, quit) still writes at once.
+TEST_F(PreferencesTest, FrameEndWritesAreCoalescedToOneAWallClockSecond) {
+    ASSERT_TRUE(PlayerPrefs::Open(profile.path()));
+    PreferencesStore& store = PlayerPrefs::Store();
+    auto fileValue = [&] { return nlohmann::json::parse(Slurp(File()))["int"]["Coins"].get<int>(); };
+
+    PlayerPrefs::SetInt("Coins", 1);
+    Frames(1);
+    EXPECT_EQ(store.WriteCount(), 1);  // the first change after a quiet second: at its frame end
+
+    int coins = 1;
+    for (int i = 0; i < 50; ++i) {  // 0.83 s of frames, each with a change
+        PlayerPrefs::SetInt("Coins", ++coins);
+        Frames(1);
+    }
+    EXPECT_EQ(store.WriteCount(), 1);
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_EQ(fileValue(), 1);
+    Seconds(0.25);  // a second after the write the last change is on disk
+    EXPECT_EQ(store.WriteCount(), 2);
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_EQ(fileValue(), coins);
+    Seconds(2.0);
+    EXPECT_EQ(store.WriteCount(), 2);  // nothing changed
+
+    // Game time does not count: a frozen game still writes a second later.
+    Time::SetTimeScale(0.0f);
+    PlayerPrefs::SetInt("Coins", ++coins);
+    Frames(1);
+    EXPECT_EQ(store.WriteCount(), 3);
+    PlayerPrefs::SetInt("Coins", ++coins);
+    Seconds(1.1);
+    EXPECT_EQ(store.WriteCount(), 4);
+    Time::SetTimeScale(1.0f);
+
+    // Within the same second, what asks for a write gets it at once.
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"pause", [&] { E().SendApplicationPause(true); }, true},
+        {"resume", [&] { E().SendApplicationPause(false); }, false},
+        {"focus loss", [&] { E().SendApplicationFocus(false); }, true},
+        {"focus gain", [&] { E().SendApplicationFocus(true); }, false},
+        {"Save", [&] { EXPECT_TRUE(PlayerPrefs::Save()); }, true},
+        {"quit", [&] { E().Quit(); }, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(PlayerPrefs::Save());
+        const int before = store.WriteCount();
+        PlayerPrefs::SetInt("Coins", ++coins);
+        c.ask();
+        EXPECT_EQ(store.WriteCount(), before + (c.writes ? 1 : 0)) << c.what;
+        EXPECT_EQ(fileValue() == coins, c.writes) << c.what;
+    }
 }
 
 TEST_F(PreferencesTest, SaveWritesAtOnce) {
@@ -268,6 +337,7 @@ TEST_F(PreferencesTest, AWriteThatFailsBeforeTheRenameLeavesTheOldFileWhole) {
         return stage == WriteStage::Rename;
     });
     PlayerPrefs::SetInt("Coins", 250);
+    NextWallSecond();
     Frames(1);
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "Preferences: could not save"));
@@ -282,6 +352,7 @@ TEST_F(PreferencesTest, AWriteThatFailsBeforeTheRenameLeavesTheOldFileWhole) {
 
     SetWriteFaultForTests({});
     PlayerPrefs::SetInt("Gems", 3);  // ... but on the next change
+    NextWallSecond();
     Frames(1);
     EXPECT_FALSE(PlayerPrefs::Store().HasUnsavedChanges());
     Restart();
@@ -316,6 +387,7 @@ TEST_F(PreferencesTest, ARealFailureToCreateTheTemporaryFileIsReportedAndRetried
     // A folder where the temporary file must go: open() fails even for root.
     fs::create_directory(profile.path() / "prefs.json.tmp");
     PlayerPrefs::SetInt("x", 2);
+    NextWallSecond();
     Frames(1);
     EXPECT_TRUE(log->Contains(LogLevel::Error, "prefs.json.tmp"));
     EXPECT_EQ(Slurp(File()), before);
