@@ -214,6 +214,14 @@ engine::Routine PlayerCtrl::OnDeath(std::string shoterID) {
             else
                 rooms->OnDeath(_ownerID);
         }
+        // Outside the lava rooms the local hero's death panel offers a revive.
+        if (!_isRobot && LocalPlayerInstance() == this && !lavaRoom)
+            if (battle::MyGameManager* mgr = battle::MyGameManager::Instance()) {
+                engine::Ref<PlayerCtrl> self(this);
+                mgr->Death([self] {
+                    if (PlayerCtrl* hero = self.Get()) hero->OnReborn();
+                });
+            }
         if (!_isRobot)
             if (core::MgrMusic* music = core::MgrMusic::Instance()) {
                 music->SoundAllPause();
