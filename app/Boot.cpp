@@ -17,7 +17,7 @@
 #include "engine/physics/PhysicsRegistry.h"
 #include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
-#include "lobby/EventTriggerListener.h"
+#include "lobby/LobbyRegistration.h"
 #include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 
@@ -113,7 +113,7 @@ void RegisterAllComponents() {
     engine::RegisterUiComponents();
     net::RegisterNetComponents();
     hud::CustomDepth::Register();
-    lobby::EventTriggerListener::Register();
+    lobby::RegisterLobby();
     core::MgrMusic::Register();
     match::RegisterMatchComponents();
     battle::GamePool::Register();

@@ -2,6 +2,7 @@
 // lobby scene and runs frames; with no arguments it plays one lava rank match seeded from the clock.
 
 #include "Boot.h"
+#include "LobbyCommand.h"
 #include "MatchCommand.h"
 #include "SkillCommand.h"
 
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
     app::MatchOptions matchOptions;
     CLI::App* matchCommand = app::AddMatchCommand(cli, matchOptions);
 
+    // The `lobby` command (LobbyCommand.cpp).
+    app::LobbyOptions lobbyOptions;
+    CLI::App* lobbyCommand = app::AddLobbyCommand(cli, lobbyOptions);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -100,5 +105,6 @@ int main(int argc, char** argv) {
         return app::RunMatch(options, matchOptions);
     }
     if (matchCommand->parsed()) return app::RunMatch(options, matchOptions);
+    if (lobbyCommand->parsed()) return app::RunLobby(options, lobbyOptions);
     return app::Run(options);
 }

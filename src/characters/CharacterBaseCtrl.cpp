@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "hud/HpUIRoot.h"
 #include "net/NetworkView.h"
+#include "skills/casting/SkillComponent_Normal.h"
 
 namespace characters {
 

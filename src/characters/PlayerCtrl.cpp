@@ -26,6 +26,8 @@
 #include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
+#include "skills/casting/SkillComponent_Normal.h"
+#include "skills/casting/SkillEntity.h"
 
 #include <cmath>
 
@@ -389,8 +391,7 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     StartCoroutine(DelayAddOneTeamPlayer());
     if (hud::HpItem* bar = Hp()) {
         float t = 9999.0f;
-        if (_skillComponent && _skillComponent->SkillEntities().size() >= 2)
-            t = _skillComponent->SkillEntities()[1]->CDTime;
+        if (_skillComponent && _skillComponent->Skills().size() >= 2) t = _skillComponent->Skills()[1]->CDTime();
         bar->Init(this, t);
     }
     // 31: a level-up card serves the local player's own battle, not every robot's set-up.

@@ -1,6 +1,7 @@
 #include "hud/HpUIRoot.h"
 
 #include "characters/CharacterBaseCtrl.h"
+#include "hud/FxDuration.h"
 #include "characters/PlayerCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
@@ -60,6 +61,7 @@ void RegisterHudComponents() {
     engine::ComponentRegistry::Register<HpUIRoot>("HpUIRoot");
     engine::ComponentRegistry::Register<FollowTarget>("FollowTarget");
     engine::ComponentRegistry::Register<DeathPanel>(DeathPanel::kTypeName);
+    FxDuration::Register();
 }
 
 }  // namespace hud

@@ -12,6 +12,7 @@
 #include "net/Network.h"
 #include "net/NetworkBehaviour.h"
 #include "net/NetworkView.h"
+#include "skills/casting/SkillComponent_Normal.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "battle/pools/GamePool.h"
 #include "core/timers/TimerSystem.h"
 #include "engine/GameObject.h"
+#include "skills/script/ParseSkillTxt.h"
 #include "skills/script/SkillTriggerManager.h"
 
 namespace battle {

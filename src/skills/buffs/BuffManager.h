@@ -42,6 +42,14 @@ public:
             buffs.erase(buffs.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    // Finishes every active buff with that id.
+    void RemoveBuffById(const std::string& id) {
+        for (size_t i = buffs.size(); i-- > 0;) {
+            if (buffs[i]->Id() != id) continue;
+            buffs[i]->Finish();
+            buffs.erase(buffs.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
     size_t Count() const { return buffs.size(); }
 
 private:

@@ -20,6 +20,7 @@
 #include "match/LaunchManager.h"
 #include "match/RoomDataExtensions.h"
 #include "net/Network.h"
+#include "skills/script/ParseSkillTxt.h"
 #include "skills/script/SkillTriggerManager.h"
 
 namespace {
