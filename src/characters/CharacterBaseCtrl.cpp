@@ -21,7 +21,9 @@ bool On(const std::array<int, kPlayerStateCount>& counters, PlayerState s) {
 
 CharacterBaseCtrl::CharacterBaseCtrl()
     : _buffManager(std::make_unique<skills::BuffManager>()),
-      _totalAddition(std::make_unique<skills::BufferTotalAddition>()) {}
+      _totalAddition(std::make_unique<skills::BufferTotalAddition>()) {
+    RegisterDamageRpcs();
+}
 
 CharacterBaseCtrl::~CharacterBaseCtrl() = default;
 

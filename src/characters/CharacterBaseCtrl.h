@@ -29,10 +29,14 @@
 #include "skills/buffs/BuffManager.h"
 #include "skills/buffs/BufferAddition.h"
 #include "skills/casting/SkillComponentBase.h"
+#include "skills/script/ConditionType.h"
 #include "skills/events/SkillEffect.h"
 
 namespace hud {
 class HpItem;
+}
+namespace engine {
+class Animator;
 }
 
 namespace characters {
@@ -139,9 +143,31 @@ public:
     static bool IsDeBuff(skills::SkillEffectType type);
 
     // ---- virtual slots the damage pipeline, death and the subclasses fill in
-    virtual void OnDamage(int /*damage*/, const std::string& /*shoterID*/,
-                          const std::vector<skills::SkillEffect>* /*skillEffectList*/, int /*skillId*/,
-                          engine::GameObject* /*shoter*/, float /*thrust*/) {}
+    // Every hit on the master: final damage from both sides' additions, booking, lifesteal,
+    // reflection, RPC_ReceiveDamage and the skill's effects as buffs (CharacterBaseCtrl_Damage.cpp).
+    virtual void OnDamage(int damage, const std::string& shoterID,
+                          const std::vector<skills::SkillEffect>* skillEffectList, int skillId,
+                          engine::GameObject* shoter, float thrust);
+    virtual void RPC_HitBulletEffectShow() {}
+    // The game mode's hook, run by the damage receiver before health changes.
+    virtual void OnGameModeDamageReceive(int /*damage*/, const std::string& /*shoterID*/,
+                                         const std::string& /*skillId*/, float /*thrust*/) {}
+    // The damage receiver on every copy: shield, occupation, health, kill credit, conditions.
+    virtual engine::Routine IE_ReceiveDamage(int damage, std::string shoterID, std::string skillId,
+                                             float thrust);
+    // The character's death, started when its health reaches 0.
+    virtual engine::Routine OnDeath(std::string shoterID);
+    virtual void CreateOneHitEffect(engine::Vec3 position, int32_t hpType, const std::string& fromplayerID);
+    // Remote call receivers of every character.
+    void RPC_ReceiveDamage(int32_t damage, std::string shoterID, std::string skillId, float thrust);
+    void RPC_SuckBlood(float suckBlood, int32_t value);
+    void RPC_BuffAdd(std::string buffId, std::string jsonStr);
+    void RPC_HitEffectShow(engine::Vec3 pos, int32_t hpType, std::string fromPlayerID, int32_t skillId);
+    void RPC_RunTrigger();
+    // The upper bound of health in the damage receiver: the record's maximum for heroes.
+    int HealthCap() const;
+    // The last buff request that reached this character, for the buff kinds still to come.
+    std::string lastBuffId;
     virtual void OnReborn() {}
     virtual void Base_AddBlood(int /*add*/, bool /*dontShowMaterial*/) {}
     virtual void Base_RPC_BuffAdd(net::RpcTarget target, const std::string& buffID,
@@ -178,6 +204,10 @@ protected:
     void ApplyFields(const engine::FieldReader& fields) override;
     // A node below the character's object by its path ("Body/Hand"); null when there is none.
     engine::GameObject* FindChild(const std::string& path) const;
+    void RegisterDamageRpcs();
+    engine::Animator* BodyAnimator() const;
+    // Raises a passive-skill condition on the current game mode's table.
+    static void RaiseCondition(skills::ConditionType type, const skills::PassiveItemParam& param);
 
     std::string characterAniPath;     // template: the animated body below the hero
     std::string bulletShotPointPath;  // template: the shot point below the hero

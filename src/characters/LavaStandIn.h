@@ -1,12 +1,9 @@
 #pragma once
-// Least forms of the hero's fall, lava damage, death and reborn, until the hero's own damage
-// pipeline and death routine exist. HeroStandIn rides on a hero: it lets the hero drop onto
-// the ground below it (so a hero on a sinking tile goes down into the lava with it), keeps
-// the hero's lava tick counters, and raises the death the hero's routine will raise: ModeMsg
-// 403 with the record's PlayerID on the current game mode's table, once per life.
+// The calls the lava arena makes on a hero, forwarded to the hero's own damage, lava tick,
+// death and restore. HeroStandIn rides on a hero and keeps the lava zone's counters, which
+// each tick hands to the hero's own LavaDamageCount and takes back afterwards.
 
 #include <string>
-#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Transform.h"
@@ -25,32 +22,22 @@ public:
 
     float InLavaTime = 0.0f;  // seconds since the last lava tick
     int LavaDamageCount = 0;  // lava ticks since entering the lava
-    bool dead = false;
-    bool InGrass = false;
-    std::vector<std::string> AreaNumberList;  // named areas the hero stands in
-
-protected:
-    void Update() override;
+    bool InGrass = false;     // set by grass areas
 };
 
-// One lava tick, only while the mode is in Start: min(ticks, 5) x 1 % of the maximum health
-// (2 % for a hero other than the local one in room type 11), cut to a whole number.
+// One lava tick (PlayerCtrl::LavaDamage) with the zone's count.
 void LavaDamage(PlayerCtrl& hero);
-// Damage credited to `shooterId`; at no health left the hero dies (403 on the mode's table).
+// Environmental damage through the hero's damage pipeline (a death reaches the mode as 403).
 void OnDamageStandIn(PlayerCtrl& hero, int damage, const std::string& shooterId);
 bool IsDead(PlayerCtrl& hero);
-// Back to full health at `position`.
+// Back to full health at `position` (the restore of RPC_ChangePos).
 void RebornStandIn(PlayerCtrl& hero, const engine::Vec3& position);
 
-}  // namespace characters
-
-namespace characters {
-
-// The hero's named areas (grass), until the hero keeps its own list.
+// A grass area entered or left (PlayerCtrl::PlayerChangeArea).
 void PlayerChangeAreaStandIn(PlayerCtrl& hero, const std::string& area, bool entered);
-// A forced push along `direction` (a conveyor), until the hero's own forced move exists.
+// A conveyor's push (PlayerCtrl::ConstraintMove with a power).
 void ConstraintMoveStandIn(PlayerCtrl& hero, const engine::Vec3& direction, float power);
-// A teleport to `position` (the hero's position remote call lands with its movement).
+// A teleport to `position` (RPC_ChangePos without the restore).
 void ChangePosStandIn(PlayerCtrl& hero, const engine::Vec3& position);
 
 }  // namespace characters

@@ -58,6 +58,7 @@ PlayerCtrl::PlayerCtrl() : _powerAddition(std::make_shared<skills::BufferAdditio
     health = maxhealth;
     moveSpeedDefault = 3.9f;
     moveSpeed = 3.9f;
+    RegisterHeroRpcs();
 }
 
 PlayerCtrl::~PlayerCtrl() = default;
@@ -146,21 +147,21 @@ void PlayerCtrl::AddScoreToPlayer(const std::vector<int32_t>& scoreArray) {
         if (at == std::string::npos) break;
         start = at + 1;
     }
+    // Sums in 64 bits, kept within int: a call's numbers cannot overflow the counters.
+    auto sum = [](long long x, long long y) {
+        return static_cast<int>(
+            std::clamp(x + y, static_cast<long long>(INT32_MIN), static_cast<long long>(INT32_MAX)));
+    };
     std::vector<int32_t> totals = scoreArray;
     totals.resize(std::max<size_t>(totals.size(), 3), 0);
-    for (size_t i = 0; i < 3; ++i) totals[i] += current[i];
-    if (scoreArray.size() == 4) playerScore += scoreArray[3];
+    for (size_t i = 0; i < 3; ++i) totals[i] = sum(totals[i], current[i]);
+    if (scoreArray.size() == 4) playerScore = sum(playerScore, scoreArray[3]);
     _scoreStr = std::to_string(totals[0]) + "@" + std::to_string(totals[1]) + "@" + std::to_string(totals[2]);
 }
 
 void PlayerCtrl::RefreshPlayerStateTo(PlayerState targetState) {
     _playerStateNum.fill(0);
     _playerStateNum[static_cast<size_t>(targetState)] = 1;
-}
-
-void PlayerCtrl::Base_AddBlood(int add, bool /*dontShowMaterial*/) {
-    if (!OwnedHere(gameObject()) || _hasDead) return;
-    health = std::clamp(health + add, 0, std::max(maxhealth, 0));
 }
 
 void PlayerCtrl::BuffInit() {
@@ -195,18 +196,6 @@ void PlayerCtrl::RefreshPPData(int _curMaxHeadth) {
     maxhealth = _ppData->playerMaxHealth;
     Base_AddBlood(_ppData->playerMaxHealth - _curMaxHeadth, true);
     _scale = 1.0f;
-}
-
-void PlayerCtrl::RefreshLevelInfo(int level) {
-    // The level table's additions are still to come: the maximum is the room's base health.
-    const float p = _totalAddition->Add().PlayerHpPer;
-    const int roomType = battle::BattleProfile::RoomType();
-    if (roomType == 9 || roomType == 10 || roomType == 8)
-        _ppData->playerMaxHealth = static_cast<int>(std::lround((1.0f + p) * 200.0f));
-    else if (roomType == kRoomGuide)
-        _ppData->playerMaxHealth = 50;
-    if (_ppData->playerMaxHealth > 0) maxhealth = _ppData->playerMaxHealth;
-    if (level <= 1) health = maxhealth;
 }
 
 void PlayerCtrl::InitPlayerSkill() {

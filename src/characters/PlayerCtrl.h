@@ -9,16 +9,18 @@
 // Contents: constants; the record beyond the character base; creation, first frame, the
 // set-up routine and its helpers; disable and destroy.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "characters/CharacterBaseCtrl.h"
 #include "engine/Routine.h"
+#include "net/NetworkStream.h"
 
 namespace characters {
 
-class PlayerCtrl : public CharacterBaseCtrl {
+class PlayerCtrl : public CharacterBaseCtrl, public net::NetworkObservable {
 public:
     static constexpr const char* kTypeName = "PlayerCtrl";
     std::string_view TypeName() const override { return kTypeName; }
@@ -29,6 +31,34 @@ public:
     static constexpr float MaxFxScale = 3.5f;
     static constexpr float MaxPlayerScale = 2.2f;
     static constexpr const char* Method_SwitchMaster = "IE_SwitchMaster";
+    // The hero's remote procedure call names (and two routine names).
+    static constexpr const char* Method_RPC_DestroyBullet = "RPC_DestroyBullet";
+    static constexpr const char* Method_RPC_DestroyBullet_WithNoEffect = "RPC_DestroyBullet2";
+    static constexpr const char* Method_RPC_BulletSkillReflect = "RPC_BulletSkillReflect";
+    static constexpr const char* Method_RPC_SkillBounce = "RPC_SkillBounce";
+    static constexpr const char* Method_RPC_AttackTrigger = "RPC_AttackTrigger";
+    static constexpr const char* Method_RPC_SkillAction = "RPC_SkillAction";
+    static constexpr const char* Method_RPC_SetHealthUIActive = "RPC_SetHealthUIActive";
+    static constexpr const char* Method_RPC_RefreshStateUI = "RPC_RefreshStateUI";
+    static constexpr const char* Method_RPC_ChangeTargetState = "RPC_ChangeTargetState";
+    static constexpr const char* Method_RPC_ChangePos = "RPC_ChangePos";
+    static constexpr const char* Method_RPC_ConstraintMove = "RPC_ConstraintMove";
+    static constexpr const char* Method_RPC_CreateBeansOnConnected = "RPC_CreateBeansOnConnected";
+    static constexpr const char* Method_RPC_RefreshLevel = "RPC_RefreshLevel";
+    static constexpr const char* Method_RPC_RefreshStars = "RPC_RefreshStars";
+    static constexpr const char* Method_RPC_DamageCallBack = "RPC_DamageCallBack";
+    static constexpr const char* Method_RPC_SetPassiveSkillIdList = "RPC_SetPassiveSkillIdList";
+    static constexpr const char* Method_RPC_RemovePassiveSkillById = "RPC_RemovePassiveSkillById";
+    static constexpr const char* Method_RPC_SetMaxHealth = "RPC_SetMaxHealth";
+    static constexpr const char* Method_RPC_RemoveSkillID_2101_Buff = "RPC_RemoveSkillID_2101_Buff";
+    static constexpr const char* Method_RPC_HealthChange = "RPC_HealthChange";
+    static constexpr const char* Method_RPC_AddHP = "RPC_AddHP";
+    static constexpr const char* Method_RPC_ShoveNewAdd = "RPC_ShoveNewAdd";
+    static constexpr const char* Method_RPC_FaceShow = "RPC_FaceShow";
+    static constexpr const char* Method_RPC_SuperEvolve = "RPC_SuperEvolve";
+    static constexpr const char* Method_RPC_GetCharacterAni = "RPC_GetCharacterAni";
+    static constexpr const char* Method_NewShoveStateAdd = "ShoveNewAdd";
+    static constexpr const char* Method_FaceShow = "FaceShow";
     // The error line of a hero whose record is missing from the room.
     static constexpr const char* kNoRecordError = "玩家数据初始化失败导致初始化进程停止，请检查！";
 
@@ -46,14 +76,104 @@ public:
     void RefreshPlayerStateTo(PlayerState targetState);
     void BuffInit();
     void RefreshPPData(int _curMaxHeadth);
-    // Heals on the owning client (the hero's damage and heal effects are still to come).
+    // Heals on the owning client, within the record's maximum health.
     void Base_AddBlood(int add, bool dontShowMaterial) override;
 
-    // The joystick and AI movement (the hero's movement is still to come: it only records).
-    void JoyStickMoveStart() override {}
-    void JoyStickMoveEnd(bool) override {}
-    void JoyStickControlMove(engine::Vec2 direction) override { lastDir = direction; }
-    void SmartMove(engine::Vec3 lookAtV3) override { _lastDirV3 = lookAtV3; }
+    // ---- movement and the per-frame operation (PlayerCtrl_Move.cpp)
+    void JoyStickMoveStart() override;
+    void JoyStickMoveEnd(bool empty) override;
+    void JoyStickControlMove(engine::Vec2 direction) override;
+    void SmartMove(engine::Vec3 lookAtV3) override;
+    // A forced move by a skill: ignored while invincible, and while unable to move unless self-moved.
+    void ConstraintMove(engine::Vec3 Dir, float rate, bool isSelf);
+    // A forced move by a conveyor belt or a classic skill object, without any test.
+    void ConstraintMove(engine::Vec3 Dir, float power);
+    bool IsGround() const;
+    void PlayerChangeArea(const std::string& areaNum, bool isEnter);
+    void PlayerChangeAreaForFireSmoke(const std::string& targetArea, bool isEnter);
+    void SetHurtMaterial(bool isAddHp);
+    void Base_RefreshState(bool attacking) override;
+    // Every sixth frame: grass, smoke and invisibility as the local hero's side sees them.
+    void RefreshVisibility();
+    void PlayerBodyActive(bool show);
+    bool IsInvisible() const { return StateCount(PlayerState::Invisible) > 0; }
+    bool IsReflect() const { return StateCount(PlayerState::Reflect) > 0; }
+    bool IsSuperReflect() const { return StateCount(PlayerState::SuperReflect) > 0; }
+    bool IsSprint() const { return StateCount(PlayerState::Sprint) > 0; }
+    bool IsSelfIgnition() const { return StateCount(PlayerState::SelfIgnition) > 0; }
+    bool IsSilent() const { return StateCount(PlayerState::Silent) > 0; }
+    // The charge time that counts: PressTime - 0.35 once the rounded press passes the threshold.
+    float TrullyPressTime() const;
+    // Below this height a living hero owned here has fallen off the arena and dies.
+    static float FallDeathHeight();
+    // The walking direction node (the template's "WalkingDir" child).
+    engine::Transform* WalkingDir() const;
+    std::vector<std::string> AreaNumberList;
+    float maxY_Value = 0.0f;
+    int updateCountStep = 0;
+    float stateProtectCounterTime = 0.0f;
+    int pingAdjust = 1;
+    float pingAdjustTime = 0.0f;
+    int playerPing = 255;
+    float currMoveSpeed = 0.0f;
+    bool isTreat = false, _beAtk = false;
+    bool UsingSkill = false;
+    bool bodyShown = true;  // the body renderer's switch
+    // Which material the body wears: "normal", "hurt", "invisible", "freeze".
+    std::string bodyMaterial = "normal";
+
+    // ---- damage, lava, death and reborn (PlayerCtrl_Life.cpp)
+    void OnDamage(int damage, const std::string& shoterID,
+                  const std::vector<skills::SkillEffect>* skillEffectList, int skillId,
+                  engine::GameObject* shoter, float thrust) override;
+    void LavaDamage();
+    void OnGameModeDamageReceive(int damage, const std::string& shoterID, const std::string& skillId,
+                                 float thrust) override;
+    void OnWarlockDamage(const std::string& skillId, float thrust, const std::string& shoterID);
+    void RPC_HealthChange(int32_t newHealth, std::string shoterID);
+    void RPC_AddHP(int32_t amount, std::string shoterID);
+    engine::Routine OnDeath(std::string shoterID) override;
+    void DeathFx(CharacterBaseCtrl& killer);
+    void RPC_SetHealthUIActive(bool show);
+    void Delay_Hero_Death();
+    void OtherPlayerDeathOnStart();
+    void Reborn();
+    engine::Routine RobotDelayReborn(int seconds);
+    engine::Routine PlayerDelayReborn(engine::Vec3 position);
+    void RPC_ChangePos(engine::Vec3 position, bool needResetScale);
+    void OnReborn() override;
+    int RebornTimes() const { return _rebornTimes; }
+    void Remove_Skill_2101Buff();
+    bool _isCreateRandomSkill = false;  // a passive choice is pending
+    int LavaDamageCount = 0;            // short-id damage events since entering the lava
+    float InLavaTime = 0.0f;            // seconds in the lava since the last tick
+    int _rebornTimes = 0;
+    // What the last death dropped, as (bean type, count) calls in order.
+    std::vector<std::pair<int, int>> lastDeathDrops;
+    // The skill test panel's summary of the last damage factor.
+    static inline std::string AddtionalContent;
+
+    // ---- synchronisation, score, beans, crystals and levels (PlayerCtrl_Score.cpp)
+    void OnNetworkSerializeView(net::NetworkStream& stream, const net::RpcInfo& info) override;
+    void EatBean(const std::string& id, int initExp, int beanType, int skillId);
+    void AddScore(int amount);
+    void AddCrystalNum(int change);
+    void RPC_RefreshLevel(int32_t level);
+    void RefreshLevelInfo(int level);
+    void RefreshStarInfo(int count);
+    void RegisterCrystalUpdate(std::function<void(int)> callback);
+    void RemoveAIComponents();
+    void RemoveCanMoveBuff();
+    void CalculateCustomAdd_Player();
+    std::vector<std::function<void(int)>> crystalUpdateDelegate;
+
+    // ---- remote calls (PlayerCtrl_Rpc.cpp)
+    void RPC_ChangeTargetState(net::IntGrid pairs);
+    void RPC_RefreshStateUI(std::vector<int32_t> counters);
+    void RPC_ConstraintMove(engine::Vec3 motion);
+    void Base_RPC_ChangeTargetState(net::RpcTarget target, const net::IntGrid& pairs);
+    void Base_RPC_BuffAdd(net::RpcTarget target, const std::string& buffID,
+                          const std::string& jsonStr) override;
 
     engine::Routine addObjectInSceneLoaded();
     // A kill, death or assist credit: adds the hero's three counters into the array, the
@@ -102,10 +222,9 @@ private:
     engine::Routine DelayAddOneTeamPlayer();
     void InitPlayerSkill();
     void InitBaseHeroPassiveSkillByID(int passiveId);
-    void CalculateCustomAdd_Player() {}
-    void RefreshLevelInfo(int level);
     void AddWings() {}
-    void OtherPlayerDeathOnStart() {}
+    void Update() override;
+    void RegisterHeroRpcs();
     void CreateSpeedDownArea(const std::string& name, const engine::Vec3& pos);
 
     static inline engine::Ref<PlayerCtrl> localPlayer;

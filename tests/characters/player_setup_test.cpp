@@ -63,6 +63,7 @@ protected:
 TEST_F(PlayerSetupTest, LocalHeroBecomesTheLocalPlayerWithItsRecordAndColours) {
     WriteRecord("player-1", false, 1, 10003);
     PlayerCtrl* hero = Spawn("player-1", false);
+    hero->Gravity = 0.0f;  // no floor here: the set-up's placement stays
     Seconds(0.05);
     EXPECT_FALSE(hero->InitDown);  // the set-up waits 0.1 s first
     Seconds(0.2);
@@ -72,15 +73,16 @@ TEST_F(PlayerSetupTest, LocalHeroBecomesTheLocalPlayerWithItsRecordAndColours) {
     EXPECT_EQ(hero->ppData()->TeamID, 10003);
     EXPECT_EQ(hero->ppData()->BaseCtrl.Get(), hero);
     EXPECT_EQ(hero->AIConfigId, 0);
-    EXPECT_EQ(hero->maxHealth(), 200);
-    EXPECT_EQ(hero->health, 200);
+    // Model 1 adds 0.03 to health: (1 + 0.03) x 200.
+    EXPECT_EQ(hero->maxHealth(), 206);
+    EXPECT_EQ(hero->health, 206);
     EXPECT_FLOAT_EQ(hero->transform().position().y, 1.69f);
     EXPECT_EQ(hud::FollowTarget::Target(), &hero->transform());
     hud::HpItem* bar = hero->Hp();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->NameText, "nick-player-1");
     EXPECT_EQ(bar->HpSprite, "Combat_2");
-    EXPECT_EQ(bar->HpText, "200");
+    EXPECT_EQ(bar->HpText, "206");
     EXPECT_NE(hero->SkillComponent(), nullptr);
     EXPECT_EQ(hero->AiComponent(), nullptr);
 }
@@ -163,7 +165,7 @@ TEST_F(PlayerSetupTest, TutorialHeroIsDrivenByTheAi) {
     EXPECT_TRUE(hero->isRobot());
     EXPECT_EQ(hero->AIConfigId, 22);
     EXPECT_EQ(robot->AIConfigId, 21);
-    EXPECT_EQ(hero->maxHealth(), 50);
+    EXPECT_EQ(hero->maxHealth(), 200);  // the tutorial's own hero; its robots have 60
     EXPECT_EQ(hero->JoyStick_T.Get(), nullptr);
 }
 
@@ -173,7 +175,9 @@ TEST_F(PlayerSetupTest, BoughtBattleBuffServesOneMatch) {
         int maxHealth;
         float speed;
     };
-    for (const Case& c : {Case{2, 230, 3.9f}, Case{3, 200, 3.9f * 1.15f}, Case{1, 200, 3.9f}}) {
+    // Model 1's own additions: 0.03 health, 0.01 speed.
+    for (const Case& c :
+         {Case{2, 236, 3.9f * 1.01f}, Case{3, 206, 3.9f * 1.16f}, Case{1, 206, 3.9f * 1.01f}}) {
         SCOPED_TRACE(c.type);
         data::GameDataManager::SetPlayerBattleBuffType(c.type);
         WriteRecord("player-1", false, 1, 10001);

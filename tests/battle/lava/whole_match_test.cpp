@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kDigest = "eb8a16fbcff20574";
+constexpr const char* kDigest = "07e9df32ed055a96";
 
 std::string Fnv1a(const std::string& text) {
     uint64_t h = 1469598103934665603ull;

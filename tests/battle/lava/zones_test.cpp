@@ -81,7 +81,7 @@ TEST_F(ZonesTest, TheConveyorPushesItsRidersAndDropsTheDead) {
     belt->initDown = true;
     belt->speedPower = 3.0f;
     Local().transform().SetPosition(away);
-    Frames(30);
+    Frames(10);  // the push is direction x power x the hero's forced-move speed (3.9) per second
     EXPECT_EQ(belt->Riding(), 1u);
     EXPECT_GT(Local().transform().position().x, away.x + 1.0f);
     characters::OnDamageStandIn(Local(), 99999, "0");

@@ -64,8 +64,8 @@ TEST_F(SpawningTest, LocalHeroThenOneRobotEveryFifthOfASecondFromTheirRecords) {
     EXPECT_TRUE(local->InitDown);
     EXPECT_LE(spawnedAt["player-1"], 1.0 / 30.0);
     EXPECT_EQ(L().LocalPlayerCtrl.Get(), local);
-    EXPECT_EQ(local->maxHealth(), 200);
-    EXPECT_EQ(local->health, 200);
+    EXPECT_EQ(local->maxHealth(), 206);  // model 1 adds 0.03 to health
+    EXPECT_EQ(local->health, 206);
     // The launcher writes three empty rune skill ids into every record; they name no skill.
     EXPECT_EQ(local->ppData()->RuneSkillIDList, (std::vector<std::string>{"", "", ""}));
 

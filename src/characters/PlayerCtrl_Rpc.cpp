@@ -1,0 +1,129 @@
+// The remote procedure calls on a hero's view and the hero's generic senders.
+//
+// Every call that writes state takes what the caller sends: indices, array lengths and
+// positions are checked before anything is written, and a malformed call is logged and
+// dropped whole, so nothing a call carries can crash the program or corrupt a record.
+
+#include <cmath>
+
+#include "characters/PlayerCtrl.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Animator.h"
+#include "net/NetworkView.h"
+#include "skills/events/SkillParameterData.h"
+
+namespace characters {
+
+namespace {
+
+constexpr const char* kWrongLengths = "生成长度不对等请检查！";
+constexpr const char* kBadEvolve = "传参出错请检查siName=";
+constexpr int kRobotSceneItem = 5000;
+
+bool Finite(const engine::Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+void PlayerCtrl::RegisterHeroRpcs() {
+    RegisterRpc(Method_RPC_SetHealthUIActive, &PlayerCtrl::RPC_SetHealthUIActive);
+    RegisterRpc(Method_RPC_RefreshStateUI, &PlayerCtrl::RPC_RefreshStateUI);
+    RegisterRpc(Method_RPC_ChangeTargetState, &PlayerCtrl::RPC_ChangeTargetState);
+    RegisterRpc(Method_RPC_ChangePos, &PlayerCtrl::RPC_ChangePos);
+    RegisterRpc(Method_RPC_ConstraintMove, &PlayerCtrl::RPC_ConstraintMove);
+    RegisterRpc(Method_RPC_RefreshLevel, &PlayerCtrl::RPC_RefreshLevel);
+    RegisterRpc(Method_RPC_HealthChange, &PlayerCtrl::RPC_HealthChange);
+    RegisterRpc(Method_RPC_AddHP, &PlayerCtrl::RPC_AddHP);
+    RegisterRpcFunction<int32_t>(Method_RPC_RefreshStars, [this](int32_t count) { RefreshStarInfo(count); });
+    RegisterRpcFunction<std::vector<std::string>, std::vector<engine::Vec2>, int32_t>(
+        Method_RPC_CreateBeansOnConnected,
+        [this](const std::vector<std::string>& ids, const std::vector<engine::Vec2>& positions, int32_t) {
+            const net::NetworkView* view = net::NetworkView::Get(gameObject());
+            if (!view || !view->IsMine()) return;
+            if (ids.size() != positions.size()) {
+                engine::Debug::LogWarning(kWrongLengths);
+                return;
+            }
+            // The battle manager's bean map is not built yet: the beans are not placed.
+        });
+    RegisterRpcFunction<int32_t, std::string, int32_t, int32_t>(
+        Method_RPC_DamageCallBack,
+        [this](int32_t type, const std::string& playerId, int32_t skillId, int32_t value) {
+            const net::NetworkView* view = net::NetworkView::Get(gameObject());
+            if (!view || !view->IsMine() || _hasDead || health <= 0) return;
+            const float rate = _ppData->playerVampireRate;
+            if (type == 1 && playerId == _ownerID && skillId == 5007 && rate > 0.0f && value > 0)
+                Base_AddBlood(static_cast<int>(std::ceil(static_cast<float>(value) * rate)), false);
+        });
+    RegisterRpcFunction<std::string>(Method_RPC_SetPassiveSkillIdList, [this](const std::string& passiveId) {
+        if (passiveId.empty()) return;
+        _ppData->PassiveSkillList.push_back(passiveId);
+        RefreshLevelInfo(_ppData->Level);
+    });
+    RegisterRpcFunction<std::string>(Method_RPC_RemovePassiveSkillById, [](const std::string&) {});
+    RegisterRpcFunction<>(Method_RPC_SetMaxHealth, [this] { RefreshPPData(_ppData->playerMaxHealth); });
+    RegisterRpcFunction<>(Method_RPC_RemoveSkillID_2101_Buff, [this] { Remove_Skill_2101Buff(); });
+    RegisterRpcFunction<std::string, float>(Method_RPC_ShoveNewAdd, [](const std::string&, float) {});
+    RegisterRpcFunction<int32_t, std::string>(Method_RPC_FaceShow, [](int32_t, const std::string&) {});
+    RegisterRpcFunction<int32_t>(Method_RPC_SuperEvolve, [this](int32_t number) {
+        if (number != kRobotSceneItem) {
+            engine::Debug::LogError(kBadEvolve + std::to_string(number));
+            return;
+        }
+        // The mech suit is not built yet: the model stays.
+    });
+    RegisterRpcFunction<>(Method_RPC_GetCharacterAni, [] {});
+    RegisterRpcFunction<std::string>(Method_RPC_SkillAction, [this](const std::string& json) {
+        // The numbered skill events are not built yet; a call that does not read is dropped.
+        if (!skills::SkillParameterData::FromTransport(json))
+            engine::Debug::LogWarning("RPC_SkillAction: dropped an unreadable call for " + _ownerID);
+    });
+    RegisterRpcFunction<>(Method_RPC_AttackTrigger, [this] {
+        if (engine::Animator* ani = BodyAnimator()) ani->SetTrigger(Trigger_attack);
+    });
+}
+
+void PlayerCtrl::RPC_ChangeTargetState(net::IntGrid pairs) {
+    for (const std::vector<int32_t>& pair : pairs)
+        if (pair.size() != 2 || pair[0] < 0 || pair[0] >= kPlayerStateCount) {
+            engine::Debug::LogWarning(
+                "RPC_ChangeTargetState: dropped a call with a pair that names no state for " + _ownerID);
+            return;
+        }
+    for (const std::vector<int32_t>& pair : pairs) _playerStateNum[static_cast<size_t>(pair[0])] = pair[1];
+    Base_RefreshState(false);
+}
+
+void PlayerCtrl::RPC_RefreshStateUI(std::vector<int32_t> counters) {
+    if (counters.size() != static_cast<size_t>(kPlayerStateCount)) {
+        engine::Debug::LogWarning("RPC_RefreshStateUI: dropped " + std::to_string(counters.size()) +
+                                  " counters (a hero has " + std::to_string(kPlayerStateCount) + ") for " +
+                                  _ownerID);
+        return;
+    }
+    std::copy(counters.begin(), counters.end(), _playerStateNum.begin());
+    Base_RefreshState(false);
+}
+
+void PlayerCtrl::RPC_ConstraintMove(engine::Vec3 motion) {
+    if (!Finite(motion)) {
+        engine::Debug::LogWarning("RPC_ConstraintMove: dropped a motion that is not finite for " + _ownerID);
+        return;
+    }
+    if (auto* mover = GetComponent<engine::CharacterController>()) mover->Move(motion);
+}
+
+void PlayerCtrl::Base_RPC_ChangeTargetState(net::RpcTarget target, const net::IntGrid& pairs) {
+    if (_netSycn)
+        _netSycn->SendRpcToServer(Method_RPC_ChangeTargetState, target, net::RpcArgs{net::RpcValue(pairs)});
+}
+
+void PlayerCtrl::Base_RPC_BuffAdd(net::RpcTarget target, const std::string& buffID,
+                                  const std::string& jsonStr) {
+    CharacterBaseCtrl::Base_RPC_BuffAdd(target, buffID, jsonStr);
+}
+
+}  // namespace characters

@@ -1,0 +1,187 @@
+// The hero's synchronised values, its own additions, and how it grows in a match.
+//
+// Contents: the serialisation tick; RemoveAIComponents and RemoveCanMoveBuff; the model's
+// power additions; beans, score and crystals; the level from kills and the maximum health.
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/BattleProfile.h"
+#include "battle/modes/FightTaskManager.h"
+#include "battle/modes/GameModeManager.h"
+#include "characters/PlayerCtrl.h"
+#include "core/events/ModeMsg.h"
+#include "engine/Log.h"
+#include "hud/HpUIRoot.h"
+#include "net/NetworkView.h"
+
+namespace characters {
+
+namespace {
+
+constexpr int kMaxCrystals = 999;
+
+}  // namespace
+
+void PlayerCtrl::OnNetworkSerializeView(net::NetworkStream& stream, const net::RpcInfo& /*info*/) {
+    // The owner writes ten values; a reader takes them back in the same order and types.
+    stream.Serialize(_ownerID);
+    stream.Serialize(_isRobot);
+    int32_t hp = health;
+    stream.Serialize(hp);
+    stream.Serialize(accumulationDamage);
+    int32_t exp = playerExp, score = playerScore;
+    stream.Serialize(exp);
+    stream.Serialize(score);
+    net::Byte level = static_cast<net::Byte>(std::clamp(playerLevel, 0, 255));
+    stream.Serialize(level);
+    int32_t crystals = playerCrystalNum;
+    stream.Serialize(crystals);
+    stream.Serialize(_scoreStr);
+    net::Byte ping = static_cast<net::Byte>(std::clamp(playerPing, 0, 255));
+    stream.Serialize(ping);
+    if (stream.IsReading()) {
+        health = hp;
+        playerExp = exp;
+        playerScore = score;
+        playerLevel = level;
+        playerCrystalNum = std::clamp(crystals, 0, kMaxCrystals);
+        playerPing = ping;
+    }
+}
+
+void PlayerCtrl::RemoveAIComponents() {
+    if (_aiMoveComponent) _aiMoveComponent->Clear();
+    _aiMoveComponent.reset();
+    _skillComponent.reset();
+    if (_aiComponent) _aiComponent->Clear();
+    _aiComponent.reset();
+    _wponComponent.reset();
+}
+
+void PlayerCtrl::RemoveCanMoveBuff() {
+    moveSpeed = moveSpeedDefault;
+    using T = skills::SkillEffectType;
+    // The buff kinds are not built yet: removing them is what interrupting does for now.
+    for (T type :
+         {T::Freeze, T::Vacuum, T::STOP, T::Silent, T::Haul, T::HaulToPosition, T::Shove, T::WarlockShove})
+        _buffManager->RemoveBuffByType(type);
+}
+
+void PlayerCtrl::CalculateCustomAdd_Player() {
+    const float m = static_cast<float>(_ppData->ModelId);
+    _powerAddition->PlayerSpeedPer = m * 0.01f;
+    _powerAddition->AddSkillDamage = m * 0.03f;
+    _powerAddition->PlayerHpPer = m * 0.03f;
+    // Registered exactly once however often this runs.
+    _totalAddition->RemoveProperty(_powerAddition, false);
+    _totalAddition->AddProperty(_powerAddition);
+    CustomMaxFxScale = _totalAddition->Add().AddSkillSize + MaxFxScale;
+}
+
+void PlayerCtrl::RegisterCrystalUpdate(std::function<void(int)> callback) {
+    if (callback) crystalUpdateDelegate.push_back(std::move(callback));
+}
+
+void PlayerCtrl::EatBean(const std::string& /*id*/, int initExp, int beanType, int /*skillId*/) {
+    const net::NetworkView* view = net::NetworkView::Get(gameObject());
+    if (!view || !view->IsMine() || _hasDead || health <= 0) return;
+    const float rate = _ppData->playerExpRate + 1.0f + _totalAddition->Add().ExpSpeed;
+    const int a = static_cast<int>(std::floor(static_cast<float>(initExp) * rate));
+    playerExp += a;
+    if (!_isRobot) {
+        playerExp += a;
+        playerScore += a;
+    } else {
+        const float share = static_cast<float>(a) * 0.142f * static_cast<float>(AiLevel);
+        const int b = std::max(1, static_cast<int>(share));
+        playerExp += b;
+        playerScore += b;
+    }
+    switch (beanType) {
+        case 0:
+        case 1:
+        case 2:
+            break;
+        case 3:
+            Base_AddBlood(30, true);
+            break;
+        case 4:
+            _ppData->PassivePoint += 1;
+            _isCreateRandomSkill = true;
+            break;
+        case 5:
+            AddCrystalNum(1);
+            break;
+        case 6:
+            // The mech suit is not built yet: the bean only counts as experience.
+            break;
+        default:
+            Base_AddBlood(1, true);
+            break;
+    }
+    if (playerExp >= _ppData->playerMaxExp && _ppData->playerMaxExp > 0) {
+        playerLevel += 1;
+        playerExp -= static_cast<int>(_ppData->playerMaxExp);
+        _scale = _ppData->playerScaleRate;
+    }
+}
+
+void PlayerCtrl::AddScore(int amount) {
+    const net::NetworkView* view = net::NetworkView::Get(gameObject());
+    if (!view || !view->IsMine()) return;
+    playerExp += amount;
+    playerScore += amount;
+    if (playerExp >= _ppData->playerMaxExp && _ppData->playerMaxExp > 0) {
+        playerLevel += 1;
+        playerExp -= static_cast<int>(_ppData->playerMaxExp);
+        _scale = _ppData->playerScaleRate;
+    }
+}
+
+void PlayerCtrl::AddCrystalNum(int change) {
+    playerCrystalNum = std::clamp(playerCrystalNum + change, 0, kMaxCrystals);
+    if (change < 0)
+        if (battle::GameModeManager* modes = battle::GameModeManager::Instance())
+            if (battle::GameModeBase* mode = modes->GameMode(); mode && mode->Notify())
+                mode->Notify()->broadcast(core::ModeMsg::CalculateFightTask,
+                                          battle::FightTaskInfoBase(battle::TaskType::UseHookOneGame,
+                                                                    battle::BattleProfile::RoomType(), 1));
+    if (LocalPlayerInstance() == this) {
+        // A listener may register another while it runs: call over a copy.
+        const std::vector<std::function<void(int)>> listeners = crystalUpdateDelegate;
+        for (const auto& listener : listeners) listener(playerCrystalNum);
+    }
+}
+
+void PlayerCtrl::RPC_RefreshLevel(int32_t level) {
+    // A level comes from kills: 1 to 5. Anything else a call carries is brought into range.
+    const int lvl = std::clamp(level, 1, 5);
+    if (lvl != level)
+        engine::Debug::LogWarning("RPC_RefreshLevel: level " + std::to_string(level) + " taken as " +
+                                  std::to_string(lvl) + " for " + _ownerID);
+    InitPressTime = static_cast<float>(lvl - 1) * 5.0f * 0.25f;
+    if (PressTime < InitPressTime) PressTime = InitPressTime;
+    RefreshLevelInfo(lvl);
+}
+
+void PlayerCtrl::RefreshLevelInfo(int level) {
+    const int roomType = battle::BattleProfile::RoomType();
+    if (roomType == 9 || roomType == 10 || roomType == 8) {
+        const float p = _totalAddition->Add().PlayerHpPer;
+        _ppData->playerMaxHealth = static_cast<int>(std::nearbyint((p + 1.0f) * 200.0f));
+    } else if (roomType == 11) {
+        _ppData->playerMaxHealth = LocalPlayerInstance() == this ? 200 : 60;
+    }
+    _scale = 1.0f;
+    maxhealth = _ppData->playerMaxHealth;
+    _ppData->Level = level;
+    if (hud::HpItem* bar = Hp()) bar->SetLevel(level);
+    if (_ppData->Level == 1) health = maxhealth;
+}
+
+void PlayerCtrl::RefreshStarInfo(int count) {
+    _ppData->Stars = count;
+}
+
+}  // namespace characters
