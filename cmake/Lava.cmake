@@ -5,6 +5,8 @@ target_compile_options(lava_options INTERFACE -Wall -Wextra -Wshadow -ffp-contra
 # GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(lava_options INTERFACE -Wno-restrict)
+  # Likewise -Wmaybe-uninitialized inside short-string copies once inlined at -O3.
+  target_compile_options(lava_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
 endif()
 if(DEFINED ENV{CI})
   target_compile_options(lava_options INTERFACE -Werror)
