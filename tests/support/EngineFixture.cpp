@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine/Assets.h"
+#include "engine/Random.h"
 #include "engine/SceneBuilder.h"
 
 namespace testsupport {
@@ -15,6 +16,9 @@ void EngineTest::SetUp() {
     engine::Assets::SetRoot(SourceDir() / "assets");
     engine::SceneBuilder::ClearCache();
     engine = std::make_unique<engine::Engine>();
+    // The shared generator starts from the machine's entropy; a test that draws without
+    // seeding it would pass or fail by chance, so every test starts from the same state.
+    engine::Random::InitState(20261226);
 }
 
 void EngineTest::TearDown() {
