@@ -45,11 +45,14 @@ TEST_F(ManagerServicesTest, TenDifferentNameColoursThenWhite) {
 }
 
 TEST_F(ManagerServicesTest, PingLabelStaysWithinItsRange) {
-    battle::MyGameManager& mgr = EnterLavaMatch();
+    EnterLavaMatch();
     std::set<int> values;
+    // The match may end (the local hero burns) and take its manager with it: sample while it lasts.
     for (int i = 0; i < 40; ++i) {
         Seconds(2.05);
-        values.insert(mgr.PingValue());
+        const battle::MyGameManager* mgr = battle::MyGameManager::Instance();
+        if (!mgr) break;
+        values.insert(mgr->PingValue());
     }
     EXPECT_GE(*values.begin(), 20);
     EXPECT_LE(*values.rbegin(), 52);
