@@ -55,6 +55,29 @@ int MachineZoneOffsetMinutes() {
 
 }  // namespace
 
+bool PrepareFolders(const RunOptions& options) {
+    engine::Assets::SetRoot(FindAssets(options));
+    std::error_code ec;
+    if (!std::filesystem::is_directory(engine::Assets::Root(), ec)) {
+        std::fprintf(stderr, "lava-arena: the asset folder %s does not exist (see --assets)\n",
+                     engine::Assets::Root().c_str());
+        return false;
+    }
+    std::filesystem::create_directories(options.profileDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n", options.profileDir.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    // Checked before anything is opened, so a folder that cannot be used is left as it was.
+    if (::access(options.profileDir.c_str(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "lava-arena: cannot write in the profile folder %s: %s\n",
+                     options.profileDir.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 std::optional<int64_t> ParseUtcDate(std::string_view text, std::string* error) {
     auto fail = [&](std::string why) -> std::optional<int64_t> {
         if (error) *error = std::move(why);
@@ -138,25 +161,7 @@ bool IsZoneOffset(std::string_view value) {
 
 int Run(const RunOptions& options) {
     engine::Debug::SetDefaultSinkLevel(options.verbose ? engine::LogLevel::Log : engine::LogLevel::Warning);
-    engine::Assets::SetRoot(FindAssets(options));
-    std::error_code ec;
-    if (!std::filesystem::is_directory(engine::Assets::Root(), ec)) {
-        std::fprintf(stderr, "lava-arena: the asset folder %s does not exist (see --assets)\n",
-                     engine::Assets::Root().c_str());
-        return 1;
-    }
-    std::filesystem::create_directories(options.profileDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n", options.profileDir.c_str(),
-                     ec.message().c_str());
-        return 1;
-    }
-    // Checked before anything is opened, so a folder that cannot be used is left as it was.
-    if (::access(options.profileDir.c_str(), W_OK | X_OK) != 0) {
-        std::fprintf(stderr, "lava-arena: cannot write in the profile folder %s: %s\n",
-                     options.profileDir.c_str(), std::strerror(errno));
-        return 1;
-    }
+    if (!PrepareFolders(options)) return 1;
 
     const std::string machineOffset = std::to_string(MachineZoneOffsetMinutes());
     engine::Settings::Define("timezone_offset_minutes", machineOffset);

@@ -28,6 +28,10 @@ std::optional<int64_t> ParseUtcDate(std::string_view text, std::string* error = 
 // `error`) when empty, not a whole number or wider than 64 bits.
 std::optional<uint64_t> ParseSeed(std::string_view text, std::string* error = nullptr);
 
+// Finds the asset folder (--assets, LAVA_ARENA_ASSETS, ./assets, the sources') and makes sure it
+// exists and that the profile folder can be created and written; says why on stderr when not.
+bool PrepareFolders(const RunOptions& options);
+
 // Registers every component type the scenes and templates may name.
 void RegisterAllComponents();
 

@@ -295,21 +295,7 @@ int RunLobby(const RunOptions& options, const LobbyOptions& lobbyOptions) {
             return 2;
         }
     }
-    if (!options.assetsDir.empty())
-        engine::Assets::SetRoot(options.assetsDir);
-    else if (const char* env = std::getenv("LAVA_ARENA_ASSETS"); env && *env)
-        engine::Assets::SetRoot(env);
-    else if (std::error_code ec; std::filesystem::is_directory("assets/scenes", ec))
-        engine::Assets::SetRoot("assets");
-    else
-        engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
-    std::error_code ec;
-    std::filesystem::create_directories(options.profileDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n",
-                     options.profileDir.c_str(), ec.message().c_str());
-        return 1;
-    }
+    if (!PrepareFolders(options)) return 1;
     engine::Settings::Load(options.profileDir);
     engine::EngineOptions engineOptions;
     engineOptions.startUnixMs = options.startUnixMs;

@@ -109,21 +109,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     Out out{matchOptions.json};
 
     engine::Debug::SetDefaultSinkLevel(options.verbose ? engine::LogLevel::Log : engine::LogLevel::Error);
-    if (!options.assetsDir.empty())
-        engine::Assets::SetRoot(options.assetsDir);
-    else if (const char* env = std::getenv("LAVA_ARENA_ASSETS"); env && *env)
-        engine::Assets::SetRoot(env);
-    else if (std::error_code ec; std::filesystem::is_directory("assets/scenes", ec))
-        engine::Assets::SetRoot("assets");
-    else
-        engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
-    std::error_code ec;
-    std::filesystem::create_directories(options.profileDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "lava-arena: cannot create the profile folder %s: %s\n",
-                     options.profileDir.c_str(), ec.message().c_str());
-        return 1;
-    }
+    if (!PrepareFolders(options)) return 1;
     core::CommonFunction::DefineWebSettings();
     engine::Settings::Load(options.profileDir);
     engine::EngineOptions engineOptions;
