@@ -8,6 +8,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Likewise -Wmaybe-uninitialized inside short-string copies once inlined at -O3.
   target_compile_options(lava_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
 endif()
+# Compressed debug sections: some thirty test executables each link the whole game, and
+# uncompressed they fill several gigabytes per build tree.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(lava_options INTERFACE -gz)
+  target_link_options(lava_options INTERFACE -gz)
+endif()
 if(DEFINED ENV{CI})
   target_compile_options(lava_options INTERFACE -Werror)
 endif()
