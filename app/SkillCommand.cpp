@@ -300,41 +300,6 @@ void PrintCast(const skills::CastDescription& cast, std::FILE* out) {
     }
 }
 
-// Effect names a text takes from the effect pool: start effects, effects at the caster, the
-// charge effect, hit effects, trails and marks.
-void EffectNames(const std::string& text, std::set<std::string>& names) {
-    const skills::SkillTxt txt = skills::ParseSkillTxt::ParseText("", text);
-    for (size_t i = 0; i < txt.TriggerName.size(); ++i) {
-        const std::string& name = txt.TriggerName[i];
-        std::vector<std::string> args;
-        std::string_view rest = txt.TriggerParam[i];
-        for (;;) {
-            const size_t comma = rest.find(',');
-            args.emplace_back(core::numtext::TrimAsciiSpace(rest.substr(0, comma)));
-            if (comma == std::string_view::npos) break;
-            rest.remove_prefix(comma + 1);
-        }
-        auto take = [&](size_t at) {
-            if (at < args.size() && !args[at].empty()) names.insert(args[at]);
-        };
-        if (name == "PlayStartFx" || name == "PlayStartFx_CustomDir" || name == "PlayFxAtAtkPos" ||
-            name == "PlayFxByChargeAtk" || name == "SetUITab")
-            take(5);
-        else if (name == "DoubleFxFlyCurve") {
-            take(5);
-            take(7);
-        } else if (name.rfind("HitTarget", 0) == 0)
-            take(8);
-    }
-}
-
-void EffectNames(const std::vector<skills::SubSkillDescription>& list, std::set<std::string>& names) {
-    for (const skills::SubSkillDescription& d : list) {
-        EffectNames(d.text, names);
-        EffectNames(d.next, names);
-    }
-}
-
 // The cast the skill entity would start: weapon skills compile a charged copy.
 std::shared_ptr<skills::SkillMain> CompileCast(const std::string& owner, const RuneSkillData& dt) {
     return skills::ParseRuneSkill::ParseRune(owner, dt);
@@ -499,7 +464,7 @@ int RunSkillCommand(int argc, char** argv) {
                              skill.c_str(), source.c_str(), cast ? cast->SpecialId() : 0);
             }
             std::set<std::string> names;
-            for (int s = 0; s < 3; ++s) EffectNames(d.steps[s], names);
+            for (int s = 0; s < 3; ++s) skills::EffectNames(d.steps[s], names);
             for (const std::string& name : names) {
                 if (engine::Resources::HasTemplate("Kq_Skill/NewEffect/" + name)) continue;
                 if (missing.insert(name).second) ++failed;

@@ -7,6 +7,8 @@
 
 #include "skills/casting/SkillMain.h"
 #include "skills/casting/SubSkillBase.h"
+#include "core/util/NumberText.h"
+#include "skills/script/ParseSkillTxt.h"
 #include "skills/script/SkillPerfBase.h"
 
 namespace skills {
@@ -48,6 +50,41 @@ CastDescription Describe(const SkillMain& main) {
             if (sub) d.steps[s].push_back(Describe(*sub));
     }
     return d;
+}
+
+void EffectNames(const std::string& text, std::set<std::string>& names) {
+    const SkillTxt txt = ParseSkillTxt::ParseText("", text);
+    std::vector<std::string_view> args;
+    for (size_t i = 0; i < txt.TriggerName.size(); ++i) {
+        const std::string& name = txt.TriggerName[i];
+        args.clear();
+        std::string_view rest = txt.TriggerParam[i];
+        for (;;) {
+            const size_t comma = rest.find(',');
+            args.push_back(core::numtext::TrimAsciiSpace(rest.substr(0, comma)));
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+        auto take = [&](size_t at) {
+            if (at < args.size() && !args[at].empty()) names.emplace(args[at]);
+        };
+        if (name == "PlayStartFx" || name == "PlayStartFx_CustomDir" || name == "PlayFxAtAtkPos" ||
+            name == "PlayFxByChargeAtk" || name == "SetUITab") {
+            take(5);
+        } else if (name == "DoubleFxFlyCurve") {
+            take(5);
+            take(7);
+        } else if (name.rfind("HitTarget", 0) == 0) {
+            take(8);
+        }
+    }
+}
+
+void EffectNames(const std::vector<SubSkillDescription>& list, std::set<std::string>& names) {
+    for (const SubSkillDescription& d : list) {
+        EffectNames(d.text, names);
+        EffectNames(d.next, names);
+    }
 }
 
 int CountSubSkills(const std::vector<SubSkillDescription>& list) {

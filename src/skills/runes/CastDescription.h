@@ -4,6 +4,7 @@
 // yaw offset, side, text and follow-ups.
 
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -37,6 +38,11 @@ std::string ClassNameOf(const void* object, const std::type_info& type);
 
 SubSkillDescription Describe(const SubSkillBase& sub);
 CastDescription Describe(const SkillMain& main);
+
+// The effect names the texts take from the effect pool (start effects, effects at the
+// caster, the charge effect, hit effects, trails, marks), follow-ups included.
+void EffectNames(const std::string& text, std::set<std::string>& names);
+void EffectNames(const std::vector<SubSkillDescription>& list, std::set<std::string>& names);
 
 // Sub-skills in a description tree, follow-ups included.
 int CountSubSkills(const std::vector<SubSkillDescription>& list);
