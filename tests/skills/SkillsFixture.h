@@ -18,6 +18,7 @@
 #include "skills/casting/SkillComponent_Normal.h"
 #include "skills/casting/SubSkillBase.h"
 #include "skills/script/ParseSkillTxt.h"
+#include "skills/script/MotionStatements.h"
 #include "skills/script/SkillHelper.h"
 #include "skills/script/SkillPerfBase.h"
 #include "skills/script/SkillTriggerBase.h"
@@ -107,6 +108,8 @@ protected:
     void TearDown() override {
         for (skills::TriggerType t : registered) skills::SkillHelper::RegisterTrigger(t, {});
         registered.clear();
+        // The built-in classes a probe stood in for come back.
+        skills::RegisterMotionStatements();
         skills::SkillTriggerConditionBase::SetDrawSource({});
         EngineTest::TearDown();
     }

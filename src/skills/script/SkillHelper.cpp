@@ -4,6 +4,7 @@
 
 #include "core/util/DebugGame.h"
 #include "core/util/ValueParseTool.h"
+#include "skills/script/MotionStatements.h"
 #include "skills/script/ConditionType.h"
 #include "skills/script/SkillTriggerBase.h"
 #include "skills/script/SkillTriggerCondition.h"
@@ -11,9 +12,20 @@
 namespace skills {
 
 namespace {
-std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Factories() {
+std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Table() {
     static std::array<SkillHelper::TriggerFactory, kTriggerTypeCount> table;
     return table;
+}
+
+// The statement classes built into the engine enter themselves before the table's first
+// use (a registration made before that, by a test, then still wins).
+std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Factories() {
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        RegisterMotionStatements();
+    }
+    return Table();
 }
 }  // namespace
 
