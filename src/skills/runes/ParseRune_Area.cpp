@@ -4,7 +4,7 @@
 #include "skills/runes/ParseRune_Fly.h"
 #include "skills/runes/RuneScriptText.h"
 #include "skills/runes/RuneSkillData.h"
-#include "skills/script/SkillPerfKinds.h"
+#include "skills/script/SkillPerf.h"
 
 namespace skills {
 

@@ -7,7 +7,7 @@
 #include "skills/runes/ParseRune_Special.h"
 #include "skills/runes/RuneScriptText.h"
 #include "skills/runes/RuneSkillData.h"
-#include "skills/script/SkillPerfKinds.h"
+#include "skills/script/SkillPerf.h"
 
 namespace skills {
 
