@@ -108,6 +108,7 @@ protected:
     }
     void TearDown() override {
         for (skills::TriggerType t : registered) skills::SkillHelper::RegisterTrigger(t, {});
+        if (!registered.empty()) skills::SkillHelper::RegisterBuiltIns();
         registered.clear();
         // The built-in classes a probe stood in for come back.
         skills::RegisterMotionStatements();

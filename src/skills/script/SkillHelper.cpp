@@ -6,6 +6,8 @@
 #include "core/util/ValueParseTool.h"
 #include "skills/script/MotionStatements.h"
 #include "skills/script/ConditionType.h"
+#include "skills/script/EffectTriggers.h"
+#include "skills/script/HitTriggers.h"
 #include "skills/script/SkillTriggerBase.h"
 #include "skills/script/SkillTriggerCondition.h"
 
@@ -14,6 +16,11 @@ namespace skills {
 namespace {
 std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Table() {
     static std::array<SkillHelper::TriggerFactory, kTriggerTypeCount> table;
+    static bool builtIns = false;
+    if (!builtIns) {
+        builtIns = true;
+        SkillHelper::RegisterBuiltIns();
+    }
     return table;
 }
 
@@ -28,6 +35,12 @@ std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Factories() {
     return Table();
 }
 }  // namespace
+
+// Each group of statements enters its classes from its own file.
+void SkillHelper::RegisterBuiltIns() {
+    RegisterEffectTriggers();
+    RegisterHitTriggers();
+}
 
 void SkillHelper::RegisterTrigger(TriggerType type, TriggerFactory factory) {
     const int v = static_cast<int>(type);
