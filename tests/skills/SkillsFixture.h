@@ -18,7 +18,6 @@
 #include "skills/casting/SkillComponent_Normal.h"
 #include "skills/casting/SubSkillBase.h"
 #include "skills/script/ParseSkillTxt.h"
-#include "skills/script/MotionStatements.h"
 #include "skills/script/SkillHelper.h"
 #include "skills/script/SkillPerfBase.h"
 #include "skills/script/SkillTriggerBase.h"
@@ -110,8 +109,6 @@ protected:
         for (skills::TriggerType t : registered) skills::SkillHelper::RegisterTrigger(t, {});
         if (!registered.empty()) skills::SkillHelper::RegisterBuiltIns();
         registered.clear();
-        // The built-in classes a probe stood in for come back.
-        skills::RegisterMotionStatements();
         skills::SkillTriggerConditionBase::SetDrawSource({});
         EngineTest::TearDown();
     }
