@@ -64,6 +64,8 @@ public:
 
     // The local hero; null until its set-up registers it (cleared when it is destroyed).
     static PlayerCtrl* LocalPlayerInstance() { return localPlayer.Get(); }
+    // Names the local hero without a set-up (scripted scenes and tests).
+    static void SetLocalPlayerInstance(PlayerCtrl* hero) { localPlayer = hero; }
 
     PlayerCtrl();
     ~PlayerCtrl() override;

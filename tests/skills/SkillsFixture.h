@@ -18,7 +18,6 @@
 #include "skills/casting/SkillComponent_Normal.h"
 #include "skills/casting/SubSkillBase.h"
 #include "skills/script/ParseSkillTxt.h"
-#include "skills/script/MotionStatements.h"
 #include "skills/script/SkillHelper.h"
 #include "skills/script/SkillPerfBase.h"
 #include "skills/script/SkillTriggerBase.h"
@@ -56,6 +55,7 @@ public:
     void UseComponent(std::unique_ptr<skills::SkillComponentBase> component) {
         _skillComponent = std::move(component);
     }
+    void UseBar(engine::Component* bar) { _hp = bar; }
 };
 
 // What probes did, in order: "start 3", "action 3", "end 3" (the statement's position).
@@ -109,8 +109,6 @@ protected:
         for (skills::TriggerType t : registered) skills::SkillHelper::RegisterTrigger(t, {});
         if (!registered.empty()) skills::SkillHelper::RegisterBuiltIns();
         registered.clear();
-        // The built-in classes a probe stood in for come back.
-        skills::RegisterMotionStatements();
         skills::SkillTriggerConditionBase::SetDrawSource({});
         EngineTest::TearDown();
     }

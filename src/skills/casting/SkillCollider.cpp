@@ -5,6 +5,7 @@
 #include "core/events/FightMsg.h"
 #include "core/util/LayerManager.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Serialization.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
@@ -33,8 +34,17 @@ void SkillCollider::Register() {
 }
 
 void SkillCollider::ApplyFields(const engine::FieldReader& fields) {
-    if (fields.Has("Root")) Root = fields.Object("Root");
+    rootPath = fields.String("Root");
     IsDart = fields.Bool("IsDart", false);
+}
+
+void SkillCollider::Awake() {
+    if (rootPath.empty() || Root) return;
+    if (engine::Transform* t = transform().Find(rootPath))
+        Root = &t->gameObject();
+    else
+        engine::Debug::LogError("SkillCollider on " + gameObject().name() + ": no node \"" + rootPath +
+                                "\" for Root");
 }
 
 void SkillCollider::Init(SubSkillBase& subSkill, const ColliderInfo& info) {

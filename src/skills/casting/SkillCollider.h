@@ -60,8 +60,9 @@ public:
     std::shared_ptr<SubSkillBase> BoundSubSkill() const { return _subSkill.lock(); }
 
     engine::Vec3 HitPlayerPos{0.0f};  // where the struck character stood when a hit finished the sub-skill
-    engine::Ref<engine::GameObject> Root;  // the visible part, shown with the effect (template)
-    bool IsDart = false;                   // template
+    engine::Ref<engine::GameObject>
+        Root;             // the visible part, shown with the effect (template: its path below the object)
+    bool IsDart = false;  // template
 
     static void Register();
     void ApplyFields(const engine::FieldReader& fields) override;
@@ -72,6 +73,7 @@ public:
     void OnTriggerExit(engine::Collider& other) override { OnContact(other, OnTriggerType::Exit); }
 
 protected:
+    void Awake() override;
     virtual bool OnHitPlayer(engine::Collider& other);
     virtual void OnHit(engine::Collider& other);
 
@@ -82,6 +84,7 @@ protected:
     std::weak_ptr<SubSkillBase> _subSkill;
     std::weak_ptr<SubSkillBase::HitHistory_t> _hitHistory;
     std::string _mainSkillId;
+    std::string rootPath;  // template: "Root" names a node below the effect object
 };
 
 }  // namespace skills

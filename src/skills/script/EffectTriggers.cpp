@@ -412,10 +412,19 @@ void SkillTrigger_PlayFxAtAtkPos::Action() {
     if (_lifeTime > 0.0f) return;
     // Given back once, under its own name, also when the finish comes later than asked.
     _finished = true;
-    if (engine::GameObject* e = _fx.Get()) fx::Recycle(e, e->name());
-    _fx = nullptr;
+    GiveBack();
     if (std::shared_ptr<SubSkillBase> sub = SubSkill())
         sub->Notify().broadcast(core::FightMsg::SkillFinish, false);
+}
+
+void SkillTrigger_PlayFxAtAtkPos::GiveBack() {
+    if (engine::GameObject* e = _fx.Get()) fx::Recycle(e, e->name());
+    _fx = nullptr;
+}
+
+void SkillTrigger_PlayFxAtAtkPos::End() {
+    GiveBack();
+    SkillTriggerBase::End();
 }
 
 // ---- PlayCastFx
@@ -532,6 +541,11 @@ void SkillTrigger_PlayHitFx::Start() {
             }
         }
     }
+}
+
+TriggerState SkillTrigger_PlayHitFx::OnUpdate() {
+    if (_triggerState == TriggerState::Running) Action();
+    return _triggerState;
 }
 
 void SkillTrigger_PlayHitFx::CalculateDamage() {

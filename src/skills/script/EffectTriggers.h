@@ -108,9 +108,13 @@ public:
     void ParseParam(SubSkillBase& subSkill, std::vector<std::string> arguments, int index) override;
     void Start() override;
     void Action() override;
+    // Also gives the effect back when the sub-skill ends before the lifetime does.
+    void End() override;
     engine::GameObject* Effect() const { return _fx.Get(); }
 
 private:
+    void GiveBack();
+
     std::string _fxName;
     engine::Vec3 _fxOffset{0.0f};
     bool _isAddToTarget = false;
@@ -151,6 +155,8 @@ public:
     void End() override;
     void HitBroadcast(engine::Collider* collider, const engine::Vec3& hitPoint);
     void CalculateDamage();
+    // Only a hit starts it, whatever its condition says; then its lifetime runs.
+    TriggerState OnUpdate() override;
 
 private:
     void Release();

@@ -8,6 +8,7 @@
 #include "core/util/ValueParseTool.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "skills/script/EffectTriggers.h"
 #include "skills/script/SkillTriggerBase.h"
 
 namespace skills {
@@ -42,9 +43,7 @@ bool Alive(const characters::CharacterBaseCtrl* c) {
 }  // namespace
 
 engine::GameObject* EffectAnchorOf(characters::CharacterBaseCtrl* caster) {
-    if (!caster) return nullptr;
-    if (engine::GameObject* model = caster->characterAni.Get()) return model;
-    return &caster->gameObject();
+    return caster ? &fx::EffectAnchor(*caster)->gameObject() : nullptr;
 }
 
 // ---- straight

@@ -245,8 +245,7 @@ private:
     float _random = 0.0f;             // never used
 };
 
-// The object a caster's effects are placed at: its effect anchor when the model has one,
-// else its animated model, else its own object. Null for no caster.
+// The object of the caster's effect anchor (fx::EffectAnchor); null for no caster.
 engine::GameObject* EffectAnchorOf(characters::CharacterBaseCtrl* caster);
 
 }  // namespace skills

@@ -41,8 +41,8 @@ public:
     virtual engine::Vec3 HitPlayerPos(const engine::GameObject& fx) = 0;
     virtual bool IsDart(const engine::GameObject& fx) = 0;
 
-    // The installed implementation, or null. Not owned.
-    static HitServices* Get() { return current; }
+    // The installed stand-in, else the real tools. Not owned; Set(nullptr) restores the tools.
+    static HitServices* Get();
     static void Set(HitServices* services) { current = services; }
 
 private:

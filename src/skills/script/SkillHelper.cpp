@@ -4,17 +4,17 @@
 
 #include "core/util/DebugGame.h"
 #include "core/util/ValueParseTool.h"
-#include "skills/script/MotionStatements.h"
 #include "skills/script/ConditionType.h"
 #include "skills/script/EffectTriggers.h"
 #include "skills/script/HitTriggers.h"
+#include "skills/script/MotionStatements.h"
 #include "skills/script/SkillTriggerBase.h"
 #include "skills/script/SkillTriggerCondition.h"
 
 namespace skills {
 
 namespace {
-std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Table() {
+std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Factories() {
     static std::array<SkillHelper::TriggerFactory, kTriggerTypeCount> table;
     static bool builtIns = false;
     if (!builtIns) {
@@ -23,23 +23,13 @@ std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Table() {
     }
     return table;
 }
-
-// The statement classes built into the engine enter themselves before the table's first
-// use (a registration made before that, by a test, then still wins).
-std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Factories() {
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        RegisterMotionStatements();
-    }
-    return Table();
-}
 }  // namespace
 
 // Each group of statements enters its classes from its own file.
 void SkillHelper::RegisterBuiltIns() {
     RegisterEffectTriggers();
     RegisterHitTriggers();
+    RegisterMotionStatements();
 }
 
 void SkillHelper::RegisterTrigger(TriggerType type, TriggerFactory factory) {

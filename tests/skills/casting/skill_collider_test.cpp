@@ -90,11 +90,11 @@ TEST_F(SkillColliderTest, A999IntervalHoldsAcrossFollowUpsSharingTheHistory) {
     collider->OnTriggerEnter(other);
     auto next = MakeSubSkill("");
     next->SetNextSkillHitHistory(sub->HitHistory());
-    next->Notify().add(core::FightMsg::HitBroadcast, core::Callback<engine::Collider*, Vec3>(
-                                                         [this](engine::Collider* const& c, const Vec3&) {
-                                                             reports.push_back(c);
-                                                         }));
-    collider->Init(*next, SkillCollider::ColliderInfo(caster, Type::Stay, {12}, SkillTargetEnum::Enemy, 999.0f));
+    next->Notify().add(core::FightMsg::HitBroadcast,
+                       core::Callback<engine::Collider*, Vec3>(
+                           [this](engine::Collider* const& c, const Vec3&) { reports.push_back(c); }));
+    collider->Init(*next,
+                   SkillCollider::ColliderInfo(caster, Type::Stay, {12}, SkillTargetEnum::Enemy, 999.0f));
     Seconds(5.0);
     collider->OnTriggerStay(other);
     EXPECT_EQ(reports.size(), 1u);

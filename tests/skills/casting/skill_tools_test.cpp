@@ -80,8 +80,10 @@ TEST_F(SkillToolsTest, SecondDistanceSearchKeepsSevenUnitsAndSkipsTheRemovedOne)
     auto* near = At("2000", 2, Vec3(10, 0, 1));
     auto* atSeven = At("2001", 2, Vec3(17, 0, 0));
     (void)atSeven;
-    EXPECT_EQ(SkillTools::GetSkillTarget_SecondDis(Vec3(10, 0, 0), *me, SkillTargetEnum::Enemy, nullptr), near);
-    EXPECT_EQ(SkillTools::GetSkillTarget_SecondDis(Vec3(10, 0, 0), *me, SkillTargetEnum::Enemy, near), nullptr);
+    EXPECT_EQ(SkillTools::GetSkillTarget_SecondDis(Vec3(10, 0, 0), *me, SkillTargetEnum::Enemy, nullptr),
+              near);
+    EXPECT_EQ(SkillTools::GetSkillTarget_SecondDis(Vec3(10, 0, 0), *me, SkillTargetEnum::Enemy, near),
+              nullptr);
 }
 
 TEST_F(SkillToolsTest, SideTestByTargetKind) {

@@ -161,10 +161,11 @@ TEST_F(WeaponSkillTest, EveryRecordAndRowMatchesItsTables) {
     const auto effects = Rows(kEffects);
     ASSERT_EQ(numbers.size(), 39u);
     ASSERT_EQ(effects.size(), 39u);
-    const std::map<std::string, RuneSkillData::SkillLvlUp> lvl = {{"Size", RuneSkillData::SkillLvlUp::Size},
-                                                                  {"Distance", RuneSkillData::SkillLvlUp::Distance},
-                                                                  {"Speed", RuneSkillData::SkillLvlUp::Speed},
-                                                                  {"PerfCount", RuneSkillData::SkillLvlUp::PerfCount}};
+    const std::map<std::string, RuneSkillData::SkillLvlUp> lvl = {
+        {"Size", RuneSkillData::SkillLvlUp::Size},
+        {"Distance", RuneSkillData::SkillLvlUp::Distance},
+        {"Speed", RuneSkillData::SkillLvlUp::Speed},
+        {"PerfCount", RuneSkillData::SkillLvlUp::PerfCount}};
     for (size_t i = 0; i < numbers.size(); ++i) {
         const auto& n = numbers[i];
         const auto& e = effects[i];
@@ -199,7 +200,8 @@ TEST_F(WeaponSkillTest, EveryRecordAndRowMatchesItsTables) {
         EXPECT_FLOAT_EQ(d->Distance, pointer[2]);
         std::vector<RuneSkillData::SkillLvlUp> expected;
         std::stringstream growth(n[10]);
-        for (std::string g; std::getline(growth, g, ',');) expected.push_back(lvl.at(g.substr(g.find_first_not_of(' '))));
+        for (std::string g; std::getline(growth, g, ',');)
+            expected.push_back(lvl.at(g.substr(g.find_first_not_of(' '))));
         ASSERT_NE(d->SkillLvls(), nullptr);
         EXPECT_EQ(*d->SkillLvls(), expected);
         const data::RuneFxData& fx = *d->RuneFxData();
@@ -250,9 +252,9 @@ TEST_F(WeaponSkillTest, ChargingRaisesThePerfCountSpecialIds) {
         int special;
     };
     const Case cases[] = {
-        {"30000004", 0.0f, 80041},    {"30000004", 2.5f, 80042},    {"30000004", 3.0f, 80043},
-        {"30000004", 3.5f, 80044},    {"30000004", 5.0f, 80045},    {"30000004", 9.0f, 80045},
-        {"31000016", 0.0f, 8100161},  {"31000016", 3.0f, 8100163},  {"31000016", 5.0f, 8100165},
+        {"30000004", 0.0f, 80041},   {"30000004", 2.5f, 80042},   {"30000004", 3.0f, 80043},
+        {"30000004", 3.5f, 80044},   {"30000004", 5.0f, 80045},   {"30000004", 9.0f, 80045},
+        {"31000016", 0.0f, 8100161}, {"31000016", 3.0f, 8100163}, {"31000016", 5.0f, 8100165},
         {"30000002", 5.0f, 8002},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Physics.h"
+#include "hud/HpUIRoot.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
 #include "skills/SkillsFixture.h"
@@ -98,6 +99,7 @@ class MotionTest : public SkillTest {
 protected:
     void SetUp() override {
         SkillTest::SetUp();
+        hud::RegisterHudComponents();  // effect templates carry FxDuration
         pool = host->AddComponent<battle::GamePool>();
         skills::HitServices::Set(&services);
     }

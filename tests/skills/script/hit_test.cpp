@@ -37,7 +37,8 @@ public:
     };
     void OnDamage(int damage, const std::string& shoterID, const std::vector<SkillEffect>* list, int skillId,
                   engine::GameObject*, float thrust) override {
-        calls.push_back({damage, shoterID, list ? *list : std::vector<SkillEffect>{}, list != nullptr, skillId, thrust});
+        calls.push_back(
+            {damage, shoterID, list ? *list : std::vector<SkillEffect>{}, list != nullptr, skillId, thrust});
     }
     std::vector<Call> calls;
 };
@@ -92,7 +93,8 @@ protected:
         skills::ParseSkillTxt::Instance().RuneSkillDic[mainId] = d;
     }
     // A running sub-skill of that script, its effect object an empty one at the origin.
-    std::shared_ptr<skills::SubSkill_Fly> Run(const std::string& text, const std::string& mainId = "30000099") {
+    std::shared_ptr<skills::SubSkill_Fly> Run(const std::string& text,
+                                              const std::string& mainId = "30000099") {
         auto s = MakeSubSkill(text, "", mainId);
         s->StartLogic(caster->OwnerID());
         Frames(1);
@@ -124,9 +126,9 @@ TEST_F(HitStatementTest, DamageOfEachTypeTruncatedToWholePoints) {
         float value;
         int damage;
     };
-    const Case cases[] = {{0, 7.9f, 7},   {1, 0.1f, 5},   {2, 0.125f, 12}, {5, 0.2f, 10}, {6, 0.3f, 15},
-                          {8, 0.05f, 5},  {9, 0.1f, 20},  {3, 5.0f, 0},    {4, 5.0f, 0},  {7, 5.0f, 0},
-                          {10, 5.0f, 0},  {-1, 5.0f, 0}};
+    const Case cases[] = {{0, 7.9f, 7},  {1, 0.1f, 5},  {2, 0.125f, 12}, {5, 0.2f, 10},
+                          {6, 0.3f, 15}, {8, 0.05f, 5}, {9, 0.1f, 20},   {3, 5.0f, 0},
+                          {4, 5.0f, 0},  {7, 5.0f, 0},  {10, 5.0f, 0},   {-1, 5.0f, 0}};
     for (const Case& c : cases) {
         const float d = FightTools::GetDamage(static_cast<DamageType>(c.type), caster, target, c.value);
         EXPECT_EQ(FightTools::WholeDamage(d), c.damage) << "type " << c.type;
@@ -182,7 +184,8 @@ TEST_F(HitStatementTest, EffectsPassTheirDrawsAndEveryHitWorksOnCopies) {
     shove.buffProbability = 100.0f;
     Skill("30000099", {always, half, never, shove});
     int r = 0;
-    skills::SkillTrigger_Hit::SetDrawSource([&r] { return (r++ / 4) % 100; });  // each hit's four draws share one value
+    skills::SkillTrigger_Hit::SetDrawSource(
+        [&r] { return (r++ / 4) % 100; });  // each hit's four draws share one value
     auto s = Run("HitTarget(103, , , , , 0, 1, 999, , 6.5);");
     for (int i = 0; i < 100; ++i) Hit(*s, Body(target));
     ASSERT_EQ(target->calls.size(), 100u);
@@ -253,7 +256,7 @@ TEST_F(HitStatementTest, ALandmineDamagesEveryoneAroundWithEachOnesOwnShare) {
     ASSERT_EQ(target->calls.size(), 1u);
     EXPECT_EQ(target->calls[0].damage, 50);  // half of its 100
     ASSERT_EQ(other->calls.size(), 1u);
-    EXPECT_EQ(other->calls[0].damage, 20);   // half of its own 40
+    EXPECT_EQ(other->calls[0].damage, 20);  // half of its own 40
     EXPECT_TRUE(farOne->calls.empty());
     EXPECT_TRUE(other->RuneSkillId.empty());  // only the struck one is marked
 }
@@ -298,9 +301,10 @@ TEST_F(HitStatementTest, SprintFormsFinishOnWallsOnly) {
 
 TEST_F(HitStatementTest, BadArgumentsAndBoxlessNpcsAreRefused) {
     Skill("30000099", {});
-    for (const char* text : {"HitTarget(103, , , , , x, 1, 1, , 0);", "HitTarget(103, , , , , 0, 1, 1, ../a, 0);",
-                             "CheckCollider(103, , , , , 2, 12|40, 0, 0.5, 0, 0);",
-                             "CheckCollider(103, , , , , 2, 12, 7, 0.5, 0, 0);", "HitTarget(103, , , , , 0);"}) {
+    for (const char* text :
+         {"HitTarget(103, , , , , x, 1, 1, , 0);", "HitTarget(103, , , , , 0, 1, 1, ../a, 0);",
+          "CheckCollider(103, , , , , 2, 12|40, 0, 0.5, 0, 0);",
+          "CheckCollider(103, , , , , 2, 12, 7, 0.5, 0, 0);", "HitTarget(103, , , , , 0);"}) {
         finishes.clear();
         auto s = Run(text);
         EXPECT_EQ(s->List().size(), 1u);
