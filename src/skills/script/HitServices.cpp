@@ -13,9 +13,9 @@ namespace {
 class SkillToolsServices : public HitServices {
 public:
     characters::CharacterBaseCtrl* GetSkillTarget_SecondDis(const engine::Vec3& point,
-                                                             characters::CharacterBaseCtrl* caster,
-                                                             SkillTargetEnum side,
-                                                             characters::CharacterBaseCtrl* leftOut) override {
+                                                            characters::CharacterBaseCtrl* caster,
+                                                            SkillTargetEnum side,
+                                                            characters::CharacterBaseCtrl* leftOut) override {
         return caster ? SkillTools::GetSkillTarget_SecondDis(point, *caster, side, leftOut) : nullptr;
     }
     characters::CharacterBaseCtrl* GetSkillTarget(characters::CharacterBaseCtrl* caster, SkillTargetEnum side,
@@ -28,7 +28,9 @@ public:
     engine::Vec3 GetFlashPoint(const engine::Vec3& start, const engine::Vec3& end) override {
         return SkillTools::GetFlashPoint(start, end);
     }
-    bool HasCollider(const engine::GameObject& fx) override { return fx.GetComponent<SkillCollider>() != nullptr; }
+    bool HasCollider(const engine::GameObject& fx) override {
+        return fx.GetComponent<SkillCollider>() != nullptr;
+    }
     characters::CharacterBaseCtrl* LastHitPlayer(const engine::GameObject& fx) override {
         const SkillCollider* c = fx.GetComponent<SkillCollider>();
         return c ? c->LastHitPlayer() : nullptr;

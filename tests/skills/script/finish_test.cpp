@@ -13,15 +13,8 @@ namespace {
 using engine::Vec3;
 using skilltest::Dummy;
 
-// The benchmark's projectile script: its presentation and hit lines have no class here and
-// build nothing; the flight is real.
-const char* const kChainScript =
-    "PlayAnimation(100, 0, , , ,1);\n"
-    "PlaySound(100, 0, , , ,1001, 1, 2);\n"
-    "PlayStartFx(100, 0, , , , Rune_1001_fly, 0|0|0, 0, 0, 0, 1);\n"
-    "PlayFly(103, , , , , 1,12,12, , , );\n"
-    "CheckCollider(103, , , , , 1,12|13,0,0.3,0,0);\n"
-    "HitTarget(103, , , , , 0,10,1,Rune_1001_hit,8);\n";
+// A projectile link whose hits the test makes (the stand-in collider's last hit).
+const char* const kChainScript = "PlayFly(103, , , , , 1,12,12, , , );\n";
 
 float Yaw(float degrees) {
     float y = std::fmod(degrees, 360.0f);
