@@ -14,6 +14,7 @@
 #include "engine/Resources.h"
 #include "engine/Serialization.h"
 #include "skills/casting/SkillMain.h"
+#include "skills/casting/WeaponSkillList.h"
 #include "skills/runes/CastDescription.h"
 #include "skills/runes/ParseRuneSkill.h"
 #include "skills/runes/PointerBase.h"
@@ -312,6 +313,14 @@ void UseAssets() {
         engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
 }
 
+// A weapon skill: one the weapon table names or one of the weapon attacks built in code.
+bool IsWeaponSkill(const std::string& id) {
+    if (data::RefWeaponList::Instance().IsWeapon(id)) return true;
+    for (const skills::WeaponSkillList::Def& def : skills::WeaponSkillList::Table())
+        if (id == def.id) return true;
+    return false;
+}
+
 // The definition for a skill id: a cached or rune-built one; for a code-built skill with
 // charge kinds and a press time, the per-cast copy charged as a cast would charge it.
 std::shared_ptr<RuneSkillData> Definition(const std::string& id, std::optional<float> press) {
@@ -319,7 +328,7 @@ std::shared_ptr<RuneSkillData> Definition(const std::string& id, std::optional<f
     std::shared_ptr<RuneSkillData> dt = registry.GetRuneSkillData(id);
     if (!dt) dt = registry.AddRuneSkillData(id);
     if (!dt) return nullptr;
-    if (data::RefWeaponList::Instance().IsWeapon(id)) {
+    if (IsWeaponSkill(id)) {
         // As the skill entity casts a weapon skill: a copy, charged for the press time.
         auto copy = std::make_shared<RuneSkillData>();
         copy->CopyFrom(*dt, 0, 0, 0, 0, 0);
@@ -438,6 +447,7 @@ int RunSkillCommand(int argc, char** argv) {
         }
     for (const data::WeaponData& weapon : data::RefWeaponList::Instance().refList)
         if (!weapon.SkillId.empty()) add(weapon.SkillId, "weapon");
+    for (const skills::WeaponSkillList::Def& def : skills::WeaponSkillList::Table()) add(def.id, "weapon");
     int failed = 0;
     std::set<std::string> missing;
     for (const auto& [skill, source] : ids) {
@@ -448,7 +458,7 @@ int RunSkillCommand(int argc, char** argv) {
             continue;
         }
         // Weapon skills at no charge and held for 5 s; every other skill once.
-        const bool weapon = data::RefWeaponList::Instance().IsWeapon(skill);
+        const bool weapon = IsWeaponSkill(skill);
         std::vector<std::shared_ptr<RuneSkillData>> casts{dt};
         if (weapon && !press) casts.push_back(Definition(skill, 5.0f));
         std::vector<engine::Json> castsJson;
