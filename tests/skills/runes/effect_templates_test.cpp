@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/SceneBuilder.h"
 #include "engine/physics/PhysicsRegistry.h"
+#include "core/util/ValueParseTool.h"
+#include "skills/script/SkillHelper.h"
+#include "skills/script/SkillTriggerBase.h"
+#include "skills/script/TriggerType.h"
 #include "skills/runes/CompilerFixture.h"
 #include "support/EngineFixture.h"
 
@@ -78,6 +84,50 @@ TEST_F(EffectTemplates, EveryFixedNameTheBuildersWriteHasATemplate) {
             kinematic |= c.value("type", "") == "Rigidbody" && c.value("isKinematic", false);
         }
         EXPECT_TRUE(trigger && kinematic) << path;
+    }
+}
+
+// Every statement the compilers write names a statement class, and that class reads the
+// line's arguments without a fault.
+void ExpectReadable(skills::SubSkillBase& sub) {
+    ASSERT_NE(sub.Txt(), nullptr) << sub.SubSkillId();
+    const skills::SkillTxt& txt = *sub.Txt();
+    for (size_t i = 0; i < txt.TriggerName.size(); ++i) {
+        SCOPED_TRACE(sub.SubSkillId() + " " + txt.TriggerName[i] + "(" + txt.TriggerParam[i] + ")");
+        const std::optional<skills::TriggerType> type = skills::TriggerTypeFromName(txt.TriggerName[i]);
+        ASSERT_TRUE(type.has_value());
+        EXPECT_TRUE(skills::SkillHelper::HasTrigger(*type));
+        std::shared_ptr<skills::SkillTriggerBase> trigger;
+        EXPECT_NO_THROW(trigger = skills::SkillHelper::GetTrigger(
+                            sub, txt.TriggerName[i], core::SplitKeepEmpty(txt.TriggerParam[i], ','),
+                            static_cast<int>(i)));
+        EXPECT_NE(trigger, nullptr);
+        if (trigger) trigger->End();
+    }
+    for (const std::shared_ptr<skills::SubSkillBase>& next : sub.NextSubSkill()) ExpectReadable(*next);
+}
+
+TEST_F(EffectTemplates, EveryStatementTheCompilersWriteIsReadByItsClass) {
+    std::vector<std::shared_ptr<skills::RuneSkillData>> defs;
+    for (int special :
+         {1,    1001, 1002, 1003, 1004,  1005,  2001, 2003, 2006, 2007,  2009,  2010, 3001,  3002,
+          3003, 3004, 3005, 4001, 4002,  5001,  8001, 8002, 8003, 80045, 8005,  8006, 80075, 8008,
+          8010, 8012, 8013, 8014, 80155, 80165, 8017, 8018, 8019, 8020,  80215, 8022})
+        defs.push_back(MakeSpecial(special, special == 2009 ? 2 : 1));
+    for (int flyType : {1, 2, 3, 4, 5, 7})
+        for (int perf : {1, 2, 3, 4, 5})
+            defs.push_back(MakeBall(data::FlyRuneData(0, flyType, 10, 8, 6, 12, 2),
+                                    data::FlyPerformanceRuneData("12|13", perf, 2, 2, 1)));
+    for (int perf : {1, 2, 3, 4, 5})
+        defs.push_back(
+            MakeArea(data::AreaRune(0, 4, 1, 0.2f, 0, 2), data::AreaPerformanceRune(perf, 1.5f, 2)));
+    for (const auto& dt : defs) {
+        std::shared_ptr<skills::SkillMain> main = skills::ParseRuneSkill::ParseRune("p1", *dt);
+        ASSERT_NE(main, nullptr);
+        for (const skills::SubSkillList* step :
+             {&main->SkillFirsts(), main->SkillSeconds(), main->SkillThirds()})
+            if (step)
+                for (const auto& sub : *step) ExpectReadable(*sub);
     }
 }
 
