@@ -67,10 +67,14 @@ void ParseRuneBase::InitSub(SubSkillBase& sub, const RuneSkillData& dt, const st
     sub.Init(dt.SkillId(), subSkillId, _text);
 }
 
-std::shared_ptr<SkillTarget> StartTarget(float yaw, int side, bool relativeEuler) {
-    return std::make_shared<SkillTarget>(MakeSkillTarget(engine::Vec3(0.0f, yaw, 0.0f), engine::Vec3(0.0f),
-                                                         "0", static_cast<SkillTargetEnum>(side),
-                                                         relativeEuler));
+void SetStartTarget(SubSkillBase& sub, float yaw, int side, bool relativeEuler) {
+    // A new sub-skill holds a target record of its own: fill it rather than make another.
+    SkillTarget& target = *sub.GetSkillTarget();
+    target.startRotation = engine::Vec3(0.0f, yaw, 0.0f);
+    target.startPos = engine::Vec3(0.0f);
+    target.targetId = "0";
+    target.targetType = static_cast<SkillTargetEnum>(side);
+    target.isRelativeRotation = relativeEuler;
 }
 
 }  // namespace skills

@@ -75,7 +75,7 @@ private:
 };
 
 // The start target every compiler gives a top-level sub-skill: start Euler (0, yaw, 0), start
-// position zero, target id "0".
-std::shared_ptr<SkillTarget> StartTarget(float yaw, int side, bool relativeEuler);
+// position zero, target id "0". Written into the sub-skill's own new target record.
+void SetStartTarget(SubSkillBase& sub, float yaw, int side, bool relativeEuler);
 
 }  // namespace skills

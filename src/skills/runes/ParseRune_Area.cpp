@@ -75,7 +75,7 @@ std::shared_ptr<SkillMain> ParseRune_Area::GetSkillMain(const std::string& owner
         _text.clear();
         WriteSubSkill(_text, dt, i, i + 1);
         sub->Init(dt.SkillId(), i == 0 ? dt.SkillId() : dt.SkillId() + "_1", _text);
-        sub->SetSkillTarget(StartTarget(0.0f, 0, true));
+        SetStartTarget(*sub, 0.0f, 0, true);
         sub->SetStartParam(static_cast<float>(i) * (quick ? 0.4f : 0.7f));
         ParsePerformance(*sub, dt);
         list.push_back(std::move(sub));
@@ -182,7 +182,7 @@ std::shared_ptr<SkillMain> ParseRune_Appoint::GetSkillMain(const std::string& ow
     ParseHitTarget(_text, dt);
     sub->Init(dt.SkillId(), dt.SkillId() + "_0", _text);
     sub->SetSkillPerf(std::make_unique<SkillPerfAppoint>(*sub));
-    sub->SetSkillTarget(StartTarget(0.0f, FxOf(dt).SkillTarget, false));
+    SetStartTarget(*sub, 0.0f, FxOf(dt).SkillTarget, false);
     auto main = std::make_shared<SkillMain>();
     main->Init(dt.SkillId(), {std::move(sub)}, false);
     return main;

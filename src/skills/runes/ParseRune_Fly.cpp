@@ -69,7 +69,7 @@ std::shared_ptr<SkillMain> ParseRune_Fly::GetSkillMain(const std::string& ownerI
             _text.clear();
             WriteSubSkill(_text, dt, k, i + 1);
             sub->Init(dt.SkillId(), head + (k != 0 ? "_1_1" : i == 0 ? "_0_0" : "_0_1"), _text);
-            sub->SetSkillTarget(StartTarget(static_cast<float>((k - q) * 25), fx.SkillTarget, true));
+            SetStartTarget(*sub, static_cast<float>((k - q) * 25), fx.SkillTarget, true);
             sub->SetStartParam(delay);
             ParsePerformance(dt, perf, *sub);
             list.push_back(sub);
@@ -79,7 +79,7 @@ std::shared_ptr<SkillMain> ParseRune_Fly::GetSkillMain(const std::string& ownerI
                 _text.clear();
                 WriteCurve(_text, dt);
                 twin->Init(dt.SkillId(), head + (k == 0 ? "_Curve0" : "_Curve1"), _text);
-                twin->SetSkillTarget(StartTarget(0.0f, fx.SkillTarget, true));
+                SetStartTarget(*twin, 0.0f, fx.SkillTarget, true);
                 twin->SetStartParam(delay);
                 ParsePerformance(dt, perf, *twin);
                 list.push_back(twin);

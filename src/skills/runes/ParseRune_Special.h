@@ -205,7 +205,7 @@ template <class Sub, class... Args>
 std::shared_ptr<Sub> ParseRune_Special::Top(const RuneSkillData& dt, SubSkillList& skillList, float yaw,
                                             Args&&... args) {
     auto sub = std::make_shared<Sub>(std::forward<Args>(args)...);
-    sub->SetSkillTarget(StartTarget(yaw, FxOf(dt).SkillTarget, false));
+    SetStartTarget(*sub, yaw, FxOf(dt).SkillTarget, false);
     skillList.push_back(sub);
     _text.clear();
     return sub;

@@ -346,7 +346,7 @@ std::shared_ptr<SubSkillBase> ParseRune_Special::Rocket(const RuneSkillData& dt,
                                                         int shotCount, const std::string& offset,
                                                         std::string_view rocket, std::string_view explosion) {
     auto sub = Follow<SubSkillBase>(dt);
-    sub->SetSkillTarget(StartTarget(angle, FxOf(dt).SkillTarget, false));
+    SetStartTarget(*sub, angle, FxOf(dt).SkillTarget, false);
     Put(_text, "PlaySound(100, ", delayTime, ", , , ,", FxOf(dt).FxSound, ", 1, 2);\n");
     Put(_text, "PlayStartFx(100, ", FxOf(dt).FxDelay, ", , , , ", rocket, ", ", offset, ", 0, 0, ", delayTime,
         ", ", dt.FxScale * 1.5f, ");\n");
@@ -451,7 +451,7 @@ std::shared_ptr<SubSkillBase> ParseRune_Special::Special_8016_Parent(const RuneS
 void ParseRune_Special::Special_8015_Sub(const RuneSkillData& dt, SubSkillList& nextSkillList, float eulerY,
                                          bool playSound) {
     auto split = Follow<SubSkillBase>(dt);
-    split->SetSkillTarget(StartTarget(eulerY, FxOf(dt).SkillTarget, false));
+    SetStartTarget(*split, eulerY, FxOf(dt).SkillTarget, false);
     nextSkillList.push_back(split);
     if (playSound) Sound(dt);
     Start(dt, FxOf(dt).Projectile, FxOf(dt).Position, dt.FxScale * 0.5f);
@@ -464,7 +464,7 @@ void ParseRune_Special::Special_8015_Sub(const RuneSkillData& dt, SubSkillList& 
 void ParseRune_Special::SplitShot(const RuneSkillData& dt, SubSkillList& nextSkillList, float eulerY,
                                   bool playSound, std::string_view effect) {
     auto split = Follow<SubSkillBase>(dt);
-    split->SetSkillTarget(StartTarget(eulerY, FxOf(dt).SkillTarget, false));
+    SetStartTarget(*split, eulerY, FxOf(dt).SkillTarget, false);
     nextSkillList.push_back(split);
     if (playSound) Sound(dt);
     Start(dt, effect, FxOf(dt).Position, dt.FxScale * 0.7f);
@@ -542,7 +542,7 @@ void ParseRune_Special::FlameTrail(const RuneSkillData& dt, SubSkillList& skillL
     Hit(dt, 999);
     Finish<SkillPerfFly_NoSub>(*flight, dt, _ownerId + dt.SkillId() + "0");
     auto segment = Follow<SubSkillBase>(dt);
-    segment->SetSkillTarget(StartTarget(0.0f, FxOf(dt).SkillTarget, false));
+    SetStartTarget(*segment, 0.0f, FxOf(dt).SkillTarget, false);
     Put(_text, "PlayStartFx(100, ", FxOf(dt).FxDelay, ", , , , ", trail, ", 0|0|0, 0, 2, 0, ", dt.FxScale,
         ");\n");
     Collider(5);
