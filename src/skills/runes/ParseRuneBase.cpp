@@ -54,17 +54,17 @@ bool ParseRuneBase::Reserve(const RuneSkillData& dt, int count) {
         _built += count < 0 ? 0 : count;
         return true;
     }
+    ReportCap(dt);
+    return false;
+}
+
+void ParseRuneBase::ReportCap(const RuneSkillData& dt) {
     if (!_capReported) {
         _capReported = true;
         engine::Debug::LogError("ParseRuneSkill: skill " + dt.SkillId() + " would build more than " +
                                 std::to_string(kMaxSubSkillsPerCast) +
                                 " sub-skills in one cast; the deeper levels are left out");
     }
-    return false;
-}
-
-void ParseRuneBase::InitSub(SubSkillBase& sub, const RuneSkillData& dt, const std::string& subSkillId) {
-    sub.Init(dt.SkillId(), subSkillId, _text);
 }
 
 void SetStartTarget(SubSkillBase& sub, float yaw, int side, bool relativeEuler) {

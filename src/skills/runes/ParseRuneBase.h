@@ -61,8 +61,8 @@ protected:
     bool Reserve(const RuneSkillData& dt, int count);
     int Built() const { return _built; }
 
-    // Fills a sub-skill from the text in `_text`: Init, target (when given), perf.
-    void InitSub(SubSkillBase& sub, const RuneSkillData& dt, const std::string& subSkillId);
+    // Reports (once per compilation) that the skill would pass the cap.
+    void ReportCap(const RuneSkillData& dt);
 
     std::string _ownerId;
     int _hitCount = 0;         // Ball compiler only: the rune skill row's hit count (0: none)

@@ -258,7 +258,7 @@ void ParseRune_Fly::Division(SubSkillBase& subSkill, const std::string& subSkill
     const long long budget = kMaxSubSkillsPerCast - Built();
     int levels = wanted;
     while (levels > 0 && TreeSize(count, levels) > budget) --levels;
-    if (levels < wanted) Reserve(dt, kMaxSubSkillsPerCast + 1);  // reports the cap
+    if (levels < wanted) ReportCap(dt);
     if (levels == 0) {
         subSkill.SetNextSkill({});
         return;
