@@ -44,9 +44,13 @@ bool HandOn(SubSkillBase& next, engine::GameObject* fx) {
     return true;
 }
 
+// A delayed give-back finds the object parked already when its FxDuration took it back
+// first: it is not queued a second time (it would be handed out twice).
 void GiveToPool(engine::GameObject* fx) {
     battle::GamePool* pool = battle::GamePool::instance();
-    if (fx && pool) pool->RecycleGO(fx->name(), fx);
+    if (!fx || !pool) return;
+    const bool parked = !fx->activeSelf() && fx->transform().parent() == pool->PoolObjStay();
+    if (!parked) pool->RecycleGO(fx->name(), fx);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "skills/script/MotionFixture.h"
+#include "engine/render/Animator.h"
 #include "skills/script/SkillPerf.h"
 
 namespace {
@@ -341,6 +342,54 @@ TEST_F(FinishTest, FlashAndNextSkillStartTheirNextsAtTheCasterAndAtTheEffect) {
     EXPECT_EQ(b->GetSkillTarget()->startPos, Vec3(2, 0, 2));
     EXPECT_EQ(b->GetSkillTarget()->startRotation, Vec3(0, 33, 0));
     EXPECT_EQ(b->GetSkillTarget()->targetId, "0");
+}
+
+}  // namespace
+
+namespace {
+
+class SpecialFinishTest : public FinishTest {};
+
+TEST_F(SpecialFinishTest, AMineEndedWithoutAHitShowsTheRunesHitEffectForOneAndAHalfSeconds) {
+    Dummy* caster = Character("10000");
+    for (bool byHit : {false, true}) {
+        const std::string main = MainSkill(data::RuneSkillType::Special);
+        skills::ParseSkillTxt::Instance().GetRuneSkillData(main)->RuneFxData()->Hit = "Rune_1001_hit2";
+        auto mine = WithPerf<skills::SkillPerfSpecial_Landmine, skills::SubSkill_Special_Landmine>("", main);
+        engine::GameObject* fx = Launch(*mine, caster->OwnerID(), Vec3(2, 0, 3));
+        fx->transform().SetLocalScale(Vec3(2.5f));
+        ASSERT_EQ(caster->SkillComponent()->Dic[main].size(), 1u);
+        const size_t out = pool->RunningCount();
+        mine->Notify().broadcast(core::FightMsg::SkillFinish, byHit);
+        EXPECT_TRUE(caster->SkillComponent()->Dic[main].empty());
+        if (byHit) {
+            EXPECT_EQ(pool->RunningCount(), out);
+            continue;
+        }
+        ASSERT_EQ(pool->RunningCount(), out + 1);
+        // This hit effect takes itself back after its own 1 s; the mine's 1500 ms give-back
+        // then finds it parked and does not queue it a second time.
+        Frames(100);
+        EXPECT_EQ(pool->ParkedCount("Rune_1001_hit2"), 1u);
+        engine::GameObject* first = pool->GetGO("Rune_1001_hit2", true);
+        engine::GameObject* second = pool->GetGO("Rune_1001_hit2", true);
+        EXPECT_NE(first, second);
+    }
+}
+
+TEST_F(SpecialFinishTest, ASprintsEndGivesTheRobotItsAIBackAndResetsThePose) {
+    Dummy* caster = Character("10000");
+    caster->SetIsRobot(true);
+    caster->AI_Init();
+    caster->AiComponent()->Pause = true;
+    auto* animator = caster->gameObject().AddComponent<engine::Animator>();
+    animator->SetInteger("SkillNum", 7);
+    auto sprint = WithPerf<skills::SkillPerfSpecial_Sprint>("", MainSkill(data::RuneSkillType::Special));
+    sprint->StartLogic(caster->OwnerID());
+    Frames(1);
+    sprint->Notify().broadcast(core::FightMsg::SkillFinish, false);
+    EXPECT_FALSE(caster->AiComponent()->Pause);
+    EXPECT_EQ(animator->GetInteger("SkillNum"), 0);
 }
 
 }  // namespace

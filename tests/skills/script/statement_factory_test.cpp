@@ -56,6 +56,9 @@ TEST_F(StatementFactoryTest, EachStatementBuildsItsClassWithItsStartValues) {
         EXPECT_EQ(std::type_index(typeid(*t)), l.cls) << l.name;
         t->End();
     }
+    // With the effect and hit statements every kind 1..36 has its class.
+    for (int v = 1; v < skills::kTriggerTypeCount; ++v)
+        EXPECT_TRUE(skills::SkillHelper::HasTrigger(static_cast<skills::TriggerType>(v))) << v;
     auto begin = std::make_shared<skills::SkillTrigger_JumpToBegin>();
     EXPECT_FLOAT_EQ(begin->TotalTime(), 0.5f);
     EXPECT_FLOAT_EQ(skills::SkillTrigger_Jump().TotalTime(), 0.7f);
