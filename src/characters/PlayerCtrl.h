@@ -205,6 +205,7 @@ public:
     float InitPressTime = 0.0f, PressTime = 0.0f;
     float Gravity = 10.0f;
     engine::Ref<engine::GameObject> search_T;    // template; the local hero's target search
+    engine::Ref<engine::GameObject> HitBackFx;   // the knock-back effect, made by the first knock-back
     engine::Ref<engine::GameObject> JoyStick_T;  // the control panel made at set-up
     std::string joyStickPanelTemplate;           // template path of the local hero's panel
     // Counts of the set-up's one-time actions, for the runner and tests.
