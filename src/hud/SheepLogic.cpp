@@ -15,6 +15,8 @@ void SheepLogic::Awake() {
 }
 
 engine::Animator* SheepLogic::Animator() const {
+    // The model below may be built after this component woke.
+    if (!animator.Get()) animator = gameObject().GetComponentInChildren<engine::Animator>(true);
     return dynamic_cast<engine::Animator*>(animator.Get());
 }
 

@@ -26,7 +26,7 @@ protected:
     void Awake() override;
 
 private:
-    engine::Ref<engine::Component> animator;  // engine::Animator on the sheep or a child
+    mutable engine::Ref<engine::Component> animator;  // engine::Animator on the sheep or a child
 };
 
 }  // namespace hud
