@@ -28,6 +28,7 @@
 #include "net/Network.h"
 #include "lobby/economy/CommonFunction.h"
 #include "shop/WndNewResult.h"
+#include "skills/buffs/BuffSystem.h"
 
 #include <CLI/CLI.hpp>
 
@@ -194,6 +195,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         out.Line("Waiting for players ...");
     }
 
+    skills::BuffJournal::Clear();
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
     constexpr double kFrame = 1.0 / 60.0;
@@ -227,6 +229,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         }
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
+        for (const std::string& line : skills::BuffJournal::TakeLines()) out.Line("%s", line.c_str());
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
             if (!backInLobby) out.Line("Back in the lobby");
             backInLobby = true;
@@ -265,7 +268,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
                             {"nickname", p.nickname},
                             {"team", p.team},
                             {"model", p.model},
-                            {"robot", p.robot}});
+                            {"robot", p.robot},
+                            {"buffs", skills::BuffJournal::Starts(p.id)}});
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();
         for (const auto& r : ranked)
