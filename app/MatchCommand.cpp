@@ -30,6 +30,7 @@
 #include "net/Network.h"
 #include "lobby/economy/CommonFunction.h"
 #include "shop/WndNewResult.h"
+#include "skills/buffs/BuffSystem.h"
 #include "skills/casting/WeaponComponent.h"
 #include "skills/script/ParseSkillTxt.h"
 
@@ -228,6 +229,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         out.Line("Waiting for players ...");
     }
 
+    skills::BuffJournal::Clear();
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
     constexpr double kFrame = 1.0 / 60.0;
@@ -262,6 +264,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         if (started) ReadWeapons(players);
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
+        for (const std::string& line : skills::BuffJournal::TakeLines()) out.Line("%s", line.c_str());
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
             if (!backInLobby) out.Line("Back in the lobby");
             backInLobby = true;
@@ -304,7 +307,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
                  {"robot", p.robot},
                  {"weapon",
                   {{"id", p.weaponSeen ? engine::Json(p.weapon) : engine::Json(nullptr)},
-                   {"skill", p.weaponSkill.empty() ? engine::Json(nullptr) : engine::Json(p.weaponSkill)}}}});
+                   {"skill", p.weaponSkill.empty() ? engine::Json(nullptr) : engine::Json(p.weaponSkill)}}},
+                 {"buffs", skills::BuffJournal::Starts(p.id)}});
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();
         for (const auto& r : ranked)

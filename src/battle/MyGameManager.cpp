@@ -7,6 +7,7 @@
 #include "battle/ScenePath.h"
 #include "ai/AIComponent.h"
 #include "battle/modes/GameModeManager.h"
+#include "battle/pools/GamePool.h"
 #include "characters/PlayerCtrl.h"
 #include "core/events/ModeMsg.h"
 #include "core/audio/MgrMusic.h"
@@ -35,6 +36,7 @@
 #include "net/Network.h"
 #include "net/NetworkView.h"
 #include "net/Player.h"
+#include "skills/buffs/BuffSystem.h"
 
 namespace battle {
 
@@ -697,6 +699,8 @@ void RegisterBattleComponents() {
     engine::ComponentRegistry::Register<MyGameMgr_Extensions_Team>(MyGameMgr_Extensions_Team::kTypeName);
     characters::PlayerCtrl::Register();
     hud::RegisterHudComponents();
+    GamePool::Register();
+    skills::RegisterBuffComponents();  // the buff pickup and the effect pools
     RegisterArenaComponents();  // the lava arena, its zones and the revive window
     InstallLaunchHooks();
 }
