@@ -14,7 +14,8 @@ namespace ai {
 ConditionHpLimit::ConditionHpLimit(const std::string& param) : ConditionBase(param) {
     std::vector<std::string> f = ConditionFields(param);
     float percent = 0.0f;
-    if (!f.empty() && ParseFloatField(f[0], percent)) _hpPercent = percent * 0.01f;
+    // Divided, not multiplied by 0.01: 30 must give exactly the float of 30 / 100.
+    if (!f.empty() && ParseFloatField(f[0], percent)) _hpPercent = percent / 100.0f;
 }
 
 bool ConditionHpLimit::CheckCondition(characters::CharacterBaseCtrl* ctrl) {

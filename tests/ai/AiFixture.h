@@ -12,6 +12,7 @@
 #include "core/util/RandomTool.h"
 #include "data/tables/SkillTables.h"
 #include "engine/Random.h"
+#include "match/RoomDataManager.h"
 #include "skills/SkillsFixture.h"
 #include "skills/casting/AISkillComponent.h"
 #include "skills/casting/SkillEntity.h"
@@ -27,6 +28,8 @@ protected:
     void SetUp() override {
         HeroTest::SetUp();
         core::RandomTool::ResetSeed();
+        // The room registry the conditions and the target search read.
+        engine::GameObject::Create("RoomData")->AddComponent<match::RoomDataManager>();
         auto& registry = skills::ParseSkillTxt::Instance();
         auto weapon = skilltest::CodeSkill(kWeaponSkill, data::RuneSkillType::Ball, 1.0f);
         weapon->Distance = 10.0f;
@@ -52,12 +55,17 @@ protected:
 {"Id":30,"Priority":40,"Conditional1":6,"Probability":50,"ActionType":8,"ActionParam1":")" +
                  kMoveSkill + R"(","InterruptType":1,"InterruptActionType":-1}])");
         data::AIConfigList::Instance().Add(R"([{"ID":1,"AIIds":"1"}])");
+        // The local hero, far off: robots register once there is one, and it is a target.
+        local = Hero("player-1", false);
+        Seconds(0.3);
+        local->transform().SetPosition(engine::Vec3(0.0f, 0.0f, 100.0f));
     }
     void TearDown() override {
         data::AIDataList::Instance().InitLogout();
         data::AIConfigList::Instance().InitLogout();
         HeroTest::TearDown();
     }
+    characters::PlayerCtrl* local = nullptr;
     static void AddRules(const std::string& json) { data::AIDataList::Instance().Add(json); }
     static void AddConfig(int id, const std::string& ids) {
         data::AIConfigList::Instance().Add("[{\"ID\":" + std::to_string(id) + ",\"AIIds\":\"" + ids + "\"}]");
