@@ -54,7 +54,8 @@ TEST_F(LavaRobotTest, ARobotWhoseTileSankHeadsForStandingGroundAndJumps) {
     for (size_t i = 0; i < Arena().DropAreaList.size() && sunk < 0; ++i)
         if (Arena().Tile(i)->State != battle::LavaState::Normal) sunk = static_cast<int>(i);
     ASSERT_GE(sunk, 0);
-    const engine::Vec3 start = Arena().Tile(static_cast<size_t>(sunk))->StandPoint() + engine::Vec3(0.0f, -1.9f, 0.0f);
+    const engine::Vec3 start =
+        Arena().Tile(static_cast<size_t>(sunk))->StandPoint() + engine::Vec3(0.0f, -1.9f, 0.0f);
     robot.transform().SetPosition(start);
     robot.Gravity = 10.0f;
     robot.AiLevel = 5;
