@@ -228,7 +228,8 @@ characters::CharacterBaseCtrl* NearestSkillTarget(characters::CharacterBaseCtrl&
 
 AIActionUseSkill::AIActionUseSkill(characters::CharacterBaseCtrl* ctrl, const std::string& param,
                                    int interrupt, const std::string& interruptParam)
-    : AIActionBase(ctrl, param, interrupt, interruptParam) {
+    : AIActionBase(ctrl, param, interrupt, interruptParam),
+      _hero(dynamic_cast<characters::PlayerCtrl*>(ctrl)) {
     std::vector<std::string> f = core::CommonFunction::ParseString(param);
     if (!f.empty()) _skillIdStr = f[0];
     _runeSkillDt = skills::ParseSkillTxt::Instance().AddRuneSkillData(_skillIdStr);
@@ -253,8 +254,7 @@ void AIActionUseSkill::Action() {
         if (Now() > _followTime) FollowTarget();
         if (characters::CharacterBaseCtrl* target = Target(); target && Now() > _raycastTime) {
             const engine::Vec3 d = target->transform().position() - _ctrl->transform().position();
-            auto* hero = dynamic_cast<characters::PlayerCtrl*>(_ctrl);
-            const float charge = hero ? hero->TrullyPressTime() : 0.0f;
+            const float charge = _hero ? _hero->TrullyPressTime() : 0.0f;
             if (d.x * d.x + d.y * d.y + d.z * d.z < 2.0f || charge > _skillPressTime) CheckHazard();
         }
     }
@@ -335,8 +335,7 @@ void AIActionUseSkill::CheckHazard() {
         _raycastTime = Now() + 0.4f;
         return;
     }
-    auto* hero = dynamic_cast<characters::PlayerCtrl*>(_ctrl);
-    const float charge = hero ? hero->TrullyPressTime() : 0.0f;
+    const float charge = _hero ? _hero->TrullyPressTime() : 0.0f;
     if (target != _ctrl) {
         const engine::Vec3 self = _ctrl->transform().position();
         const engine::Vec3 to = target->transform().position() - self;

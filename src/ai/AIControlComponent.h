@@ -13,6 +13,9 @@
 #include "engine/Routine.h"
 #include "engine/Transform.h"
 
+namespace characters {
+class PlayerCtrl;
+}
 namespace skills {
 class AISkillComponent;
 class RuneSkillData;
@@ -75,6 +78,7 @@ private:
     float _followTime = 0.0f;   // game clock, seconds
     float _raycastTime = 0.0f;  // game clock, seconds
     engine::Ref<engine::Object> _target;
+    characters::PlayerCtrl* _hero = nullptr;  // _ctrl when it is a hero
     std::shared_ptr<skills::RuneSkillData> _runeSkillDt;
     float _finishTime = 0.0f;      // game clock, seconds
     float _skillPressTime = 0.0f;  // seconds of charge wanted

@@ -1,6 +1,7 @@
 #include "ai/AIMoveComponent.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "battle/BattleProfile.h"
@@ -38,6 +39,8 @@ engine::Vec3 NormalizedOrZero(engine::Vec3 v) {
 
 void AIMoveComponent::Init(characters::CharacterBaseCtrl* ctrl) {
     MoveComponent::Init(ctrl);
+    _guideRoom = battle::BattleProfile::RoomType() == kRoomGuide;
+    _capsule = ctrl ? ctrl->GetComponent<engine::CharacterController>() : nullptr;
     _path.ClearCorners();
     _path.corners.reserve(32);
     _hits.reserve(8);
@@ -65,6 +68,21 @@ void AIMoveComponent::CallFinish() {
     finish();
 }
 
+float AIMoveComponent::CapsuleRadius() const {
+    const engine::CharacterController* capsule = _capsule.Get();
+    return capsule ? capsule->radius() : 0.5f;
+}
+
+void AIMoveComponent::Steer(const engine::Vec3& dir) {
+    if (!TimeSteering) {
+        _ctrl->SmartMove(dir);
+        return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    _ctrl->SmartMove(dir);
+    SteerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void AIMoveComponent::GotoDestionation(engine::Vec3 pos) {
     _run = true;
     if (!_ctrl) return;
@@ -85,7 +103,7 @@ void AIMoveComponent::GotoDestionation(engine::Vec3 pos) {
     // No usable path: steer straight at the destination at walking speed for this frame (a
     // walk, not a jump, so walls still hold and the frame rate does not change the speed).
     const engine::Vec3 dir = NormalizedOrZero(Flat(_nextPoint - self));
-    _ctrl->SmartMove(dir);
+    Steer(dir);
     _run = false;
     CallFinish();
     _index = 0;
@@ -104,8 +122,7 @@ void AIMoveComponent::CheckPlayer_Front() {
     if (_raycastTime > kLookAheadSeconds && _run) {
         engine::GameObject* body = _ctrl->characterAni.Get();
         const engine::Transform& facing = body ? body->transform() : _ctrl->transform();
-        const auto* capsule = _ctrl->GetComponent<engine::CharacterController>();
-        const float radius = capsule ? capsule->radius() : 0.5f;
+        const float radius = CapsuleRadius();
         const engine::Vec3 pos = _ctrl->transform().position();
         const engine::Vec3 forward = NormalizedOrZero(Flat(facing.forward()));
         const engine::Vec3 right = NormalizedOrZero(Flat(facing.right()));
@@ -130,9 +147,9 @@ void AIMoveComponent::OnUpdate() {
         _ctrl->JoyStickMoveEnd(true);
         return;
     }
-    if (battle::BattleProfile::RoomType() != kRoomGuide) CheckPlayer_Front();
+    if (!_guideRoom) CheckPlayer_Front();
     if (_avoiding) {
-        _ctrl->SmartMove(_moveDir);
+        Steer(_moveDir);
         _ctrl->JoyStickMoveStart();
         return;
     }
@@ -146,11 +163,9 @@ void AIMoveComponent::OnUpdate() {
     const engine::Vec3& corner = _path.corners[static_cast<size_t>(_index)];
     _moveDir = engine::Vec3(corner.x, pos.y, corner.z) - pos;
     const float d = std::sqrt(_moveDir.x * _moveDir.x + _moveDir.y * _moveDir.y + _moveDir.z * _moveDir.z);
-    _ctrl->SmartMove(NormalizedOrZero(_moveDir));
+    Steer(NormalizedOrZero(_moveDir));
     _ctrl->JoyStickMoveStart();
-    const auto* capsule = _ctrl->GetComponent<engine::CharacterController>();
-    const float radius = capsule ? capsule->radius() : 0.5f;
-    if (std::fabs(d - _stopDis) < radius) {
+    if (std::fabs(d - _stopDis) < CapsuleRadius()) {
         ++_index;
         if (_index >= count) {
             _ctrl->JoyStickMoveEnd(true);

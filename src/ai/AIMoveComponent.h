@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "ai/AIComponent.h"
+#include "engine/Handle.h"
 #include "engine/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+class CharacterController;
+}
 
 namespace ai {
 
@@ -51,12 +56,20 @@ public:
     engine::Vec3 MoveDir() const { return _moveDir; }
     const engine::NavMeshPath& Path() const { return _path; }
 
+    // Benchmarks only: when set, the seconds the character's own mover takes for the steps
+    // this component asks of it are added up in SteerSeconds (the AI's share leaves them out).
+    static inline bool TimeSteering = false;
+    static inline double SteerSeconds = 0.0;
+
 private:
     void GotoDestionation(engine::Vec3 pos);
     void CheckPlayer_Front();
     // A ray on the characters' layer that ignores the robot's own capsule.
     bool RayHitsOther(const engine::Vec3& origin, const engine::Vec3& dir);
     void CallFinish();
+    // SmartMove on the character: the one place the mover steps the character.
+    void Steer(const engine::Vec3& dir);
+    float CapsuleRadius() const;
 
     std::function<void()> _moveFinish;
     float _stopDis = 0.0f;
@@ -68,7 +81,9 @@ private:
     engine::Vec3 _nextPoint{0.0f};
     bool _hasNextPoint = false;
     bool _run = false;
-    std::vector<engine::RaycastHit> _hits;  // reused by the look ahead
+    bool _guideRoom = false;  // the tutorial room (11): no look ahead; read once at Init
+    engine::Ref<engine::CharacterController> _capsule;  // the character's, found once
+    std::vector<engine::RaycastHit> _hits;              // reused by the look ahead
 };
 
 }  // namespace ai

@@ -35,6 +35,7 @@ AISkillComponent::~AISkillComponent() {
 
 void AISkillComponent::Init(characters::CharacterBaseCtrl* ctrl, std::vector<std::string> skillIds) {
     _isInit = true;
+    _guideRoom = battle::BattleProfile::RoomType() == kRoomGuide;
     SkillComponentBase::Init(ctrl, std::move(skillIds));
     _skills.clear();
     _activeSkills.clear();
@@ -42,7 +43,8 @@ void AISkillComponent::Init(characters::CharacterBaseCtrl* ctrl, std::vector<std
     WponSkill = nullptr;
     ReadyFire = false;
     std::string weaponSkill;
-    if (auto* hero = dynamic_cast<characters::PlayerCtrl*>(ctrl); hero && hero->WponComponent())
+    _hero = dynamic_cast<characters::PlayerCtrl*>(ctrl);
+    if (auto* hero = _hero; hero && hero->WponComponent())
         if (const data::WeaponData* row =
                 data::RefWeaponList::Instance().GetDataByID(hero->WponComponent()->WeaponId))
             weaponSkill = row->SkillId;
@@ -105,8 +107,7 @@ void AISkillComponent::UseSkill(const std::string& skillId, const SkillTarget& s
     entity->GoToCD(false);
     if (_skillCharge) _skillCharge->GoToCD(false);
     entity->UseSkill(c->OwnerID(), skillTarget);
-    if (battle::BattleProfile::RoomType() == kRoomGuide && _skills.size() > 1 && _skills[1].get() == entity &&
-        c->Notify())
+    if (_guideRoom && _skills.size() > 1 && _skills[1].get() == entity && c->Notify())
         c->Notify()->broadcast(core::FightMsg::UseMoveSkill, true);
     if (ai) {
         _curUseSkillId = skillId;
@@ -144,10 +145,10 @@ void AISkillComponent::RemovePassive(const std::string& subPassiveId) {
 
 void AISkillComponent::OnUpdate() {
     SkillComponentBase::OnUpdate();
-    auto* hero = dynamic_cast<characters::PlayerCtrl*>(Owner());
+    characters::PlayerCtrl* hero = _hero;
     if (!WponSkill || !hero) return;
     const ai::AIComponent* ai = hero->AiComponent();
-    if (battle::BattleProfile::RoomType() == kRoomGuide && ai && ai->ReceiveGuideMsg > 2) return;
+    if (_guideRoom && ai && ai->ReceiveGuideMsg > 2) return;
     if (hero->TrullyPressTime() > 0.0f && !ReadyFire && _skillCharge && !_skillCharge->IsInCD() &&
         hero->CanAttack()) {
         if (engine::Animator* ani = BodyAnimator(*hero);

@@ -9,6 +9,10 @@
 
 #include "skills/casting/SkillComponentBase.h"
 
+namespace characters {
+class PlayerCtrl;
+}
+
 namespace skills {
 
 class AISkillComponent : public SkillComponentBase {
@@ -39,6 +43,8 @@ public:
 private:
     bool _isInit = false;
     bool _listening = false;
+    bool _guideRoom = false;                  // the tutorial room (11), read once at Init
+    characters::PlayerCtrl* _hero = nullptr;  // the owner when it is a hero (it owns this component)
 };
 
 }  // namespace skills
