@@ -5,7 +5,7 @@
 #include "ai/AIControlComponent.h"
 #include "battle/MyGameManager.h"
 #include "characters/PlayerCtrl.h"
-#include "core/util/RandomTool.h"
+#include "engine/Random.h"
 #include "data/tables/RowRecords.h"
 
 namespace app {
@@ -24,7 +24,9 @@ void AiWatch::Frame() {
     characters::PlayerCtrl* local = characters::PlayerCtrl::LocalPlayerInstance();
     if (autoplay && !handedOver && local && local->InitDown && !local->AiComponent()) {
         local->AiLevel = 3;
-        local->AIConfigId = core::RandomTool::Range(1, 16);
+        // A generator of its own, so the configuration follows the seed and no other draw moves.
+        engine::RandomGenerator draw(static_cast<int>(seed));
+        local->AIConfigId = draw.Range(1, 16);
         local->AI_Init();
         handedOver = true;
     }

@@ -4,6 +4,7 @@
 // leaving it the local player in everything else; it keeps, per player, what the AI did
 // (configuration, level, casts, move-skill casts, times each rule was taken).
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -19,7 +20,8 @@ struct AiStats {
 
 class AiWatch {
 public:
-    explicit AiWatch(bool autoplay) : autoplay(autoplay) {}
+    // `seed` picks the local hero's configuration (the run's --seed, or 0).
+    AiWatch(bool autoplay, int64_t seed) : autoplay(autoplay), seed(seed) {}
     // Once a frame: the hand-over when due, and a fresh copy of every AI's counters.
     void Frame();
     bool HandedOver() const { return handedOver; }
@@ -28,6 +30,7 @@ public:
 
 private:
     bool autoplay;
+    int64_t seed;
     bool handedOver = false;
     int frame = 0;
     std::map<std::string, AiStats> stats;  // by player id

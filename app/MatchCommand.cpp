@@ -199,7 +199,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
 
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
-    AiWatch aiWatch(matchOptions.autoplay);
+    AiWatch aiWatch(matchOptions.autoplay, options.seeded ? static_cast<int64_t>(options.seed) : 0);
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
