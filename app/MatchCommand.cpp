@@ -1,5 +1,6 @@
 #include "MatchCommand.h"
 
+#include "AiWatch.h"
 #include "BattleWatch.h"
 #include "LavaWatch.h"
 
@@ -135,6 +136,8 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
         ->check(CLI::Range(0.0, 1.0e7));
     command->add_flag("--revive", options.revive,
                       "Take the revive offer of a lava rank match with the stand-in rewarded video");
+    command->add_flag("--autoplay", options.autoplay,
+                      "Hand the local hero to the robot AI (level 3), as the tutorial room does");
     return command;
 }
 
@@ -232,6 +235,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     skills::BuffJournal::Clear();
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
+    AiWatch aiWatch(matchOptions.autoplay, options.seeded ? static_cast<int64_t>(options.seed) : 0);
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
@@ -265,6 +269,9 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : skills::BuffJournal::TakeLines()) out.Line("%s", line.c_str());
+        const bool handed = aiWatch.HandedOver();
+        aiWatch.Frame();
+        if (!handed && aiWatch.HandedOver()) out.Line("  Autoplay: the AI plays the local hero");
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
             if (!backInLobby) out.Line("Back in the lobby");
             backInLobby = true;
@@ -308,12 +315,22 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
                  {"weapon",
                   {{"id", p.weaponSeen ? engine::Json(p.weapon) : engine::Json(nullptr)},
                    {"skill", p.weaponSkill.empty() ? engine::Json(nullptr) : engine::Json(p.weaponSkill)}}},
-                 {"buffs", skills::BuffJournal::Starts(p.id)}});
+                 {"buffs", skills::BuffJournal::Starts(p.id)},
+                 {"ai", aiWatch.StatsOf(p.id)}});
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();
-        for (const auto& r : ranked)
-            rankedList.push_back(
-                {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName}, {"robot", r.isRobot}});
+        for (const auto& r : ranked) {
+            engine::Json entry = {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName},
+                                  {"robot", r.isRobot}, {"at", nullptr}, {"stage", nullptr},
+                                  {"killedBy", nullptr}};
+            for (const LavaSummary::Elimination& e : lavaWatch.Summary().eliminations)
+                if (e.id == r.PlayerID) {
+                    entry["at"] = e.t;
+                    entry["stage"] = e.stage;
+                    entry["killedBy"] = e.killedBy;
+                }
+            rankedList.push_back(entry);
+        }
         doc["ranked"] = rankedList;
         doc["battle"] = battleWatch.Summary().ToJson();
         doc["lava"] = lavaWatch.Summary().ToJson();

@@ -5,7 +5,7 @@
 #include "battle/arena/LavaArena.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/ScenePath.h"
-#include "ai/AIComponent.h"
+#include "data/tables/SkillTables.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/pools/GamePool.h"
 #include "characters/PlayerCtrl.h"
@@ -74,7 +74,7 @@ void InstallLaunchHooks() {
                 mode->Notify()->broadcast(core::ModeMsg::CountDownOver);
     };
     hooks.battleManagerExists = [] { return MyGameManager::Instance() != nullptr; };
-    hooks.resetAIConfig = [] { ai::AIConfigList::ResetAIConfig(); };
+    hooks.resetAIConfig = [] { data::AIConfigList::Instance().ResetAIConfig(); };
     hooks.setLavaTimerText = [](const std::string& text) {
         if (MyGameManager* mgr = MyGameManager::Instance())
             if (engine::GameObject* label = MyGameMgr_Extensions::GetWarlockTimeText(*mgr))

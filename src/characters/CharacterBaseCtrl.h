@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ai/AIComponent.h"
+#include "ai/AIMoveComponent.h"
 #include "ai/AIFightState.h"
 #include "characters/PlayerState.h"
 #include "core/events/EventNotifyBase.h"
