@@ -177,6 +177,7 @@ void BroadPhase::Link(int slot) {
 
 void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
     if (slot < 0) return;
+    nearValid = false;
     if (static_cast<size_t>(slot) >= entries.size()) {
         entries.resize(slot + 1);
         boxes.resize(slot + 1);
@@ -220,6 +221,7 @@ void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool m
 
 void BroadPhase::Remove(int slot) {
     if (slot < 0 || static_cast<size_t>(slot) >= entries.size() || !entries[slot].present) return;
+    nearValid = false;
     Unlink(slot);
     entries[slot].present = false;
     auto it = std::find(everything.begin(), everything.end(), slot);
@@ -271,6 +273,32 @@ void BroadPhase::Query(const Aabb& box, std::vector<int>& out) {
             for (int slot : movingBuckets[k]) consider(slot);
         }
     for (int slot : large) consider(slot);
+}
+
+void BroadPhase::QueryNear(const Aabb& box, float grow, std::vector<int>& out) {
+    if (!box.IsFinite()) return;
+    const bool inside = box.min.x >= nearBox.min.x && box.min.y >= nearBox.min.y &&
+                        box.min.z >= nearBox.min.z && box.max.x <= nearBox.max.x &&
+                        box.max.y <= nearBox.max.y && box.max.z <= nearBox.max.z;
+    if (!nearValid || !inside) {
+        nearBox = box.Inflated(grow);
+        nearSlots.clear();
+        Query(nearBox, nearSlots);  // a superset: what is clear of the region is clear of `box`
+        nearValid = true;
+    }
+    glm::dvec3 center(0.0), half(-1.0);
+    for (int slot : nearSlots) {
+        if (!boxes[slot].Overlaps(box)) continue;
+        const Entry& e = entries[slot];
+        if (e.oriented) {
+            if (half.x < 0.0) {
+                center = (glm::dvec3(box.min) + glm::dvec3(box.max)) * 0.5;
+                half = (glm::dvec3(box.max) - glm::dvec3(box.min)) * 0.5;
+            }
+            if (ClearOf(e, center, half)) continue;
+        }
+        out.push_back(slot);
+    }
 }
 
 }  // namespace engine

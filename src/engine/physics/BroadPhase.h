@@ -48,6 +48,10 @@ public:
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
     // boxes further than `kPad` away).
     void Query(const Aabb& box, std::vector<int>& out);
+    // The same answer as Query, in another order. A run of queries within one region (a
+    // mover's sweeps in one move) walks the grid once, over `box` grown by `grow`, and
+    // filters that walk until the region is left or anything is set or removed.
+    void QueryNear(const Aabb& box, float grow, std::vector<int>& out);
 
     float cellSize() const { return cell; }
     // How near a turned box's volume must come to a query box to be returned, units. The
@@ -112,6 +116,9 @@ private:
     std::vector<int> large;                       // slots of large boxes
     std::vector<int> everything;                  // slots present, for queries wider than the grid
     uint32_t stamp = 0;
+    Aabb nearBox;                // the region QueryNear walked
+    std::vector<int> nearSlots;  // what it found there
+    bool nearValid = false;
 };
 
 }  // namespace engine

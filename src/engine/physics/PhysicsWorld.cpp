@@ -24,6 +24,8 @@ constexpr double kBodySkin = 0.005;      // gap a body keeps to what it rests on
 constexpr double kGroundFriction = 6.0;  // horizontal damping of a body on the floor, 1/s
 constexpr double kSleepSpeed = 0.05;     // a grounded body slower than this comes to rest, units/s
 constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degrees are walls
+// A mover's sweeps and overlap tests in one move stay within this of the first one's box, units.
+constexpr float kNearGrow = 0.5f;
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -528,7 +530,7 @@ bool PhysicsWorld::SweepAgainstSolids(const Collider& self, const geom::Probe& p
     if (self.world != this || self.proxy < 0) return false;
     const Proxy& me = slots[self.proxy];
     candidates.clear();
-    broad.Query(SweptBox(probe, dir, distance), candidates);
+    broad.QueryNear(SweptBox(probe, dir, distance), kNearGrow, candidates);
     uint64_t bestSerial = 0;
     for (int slot : candidates) {
         const Proxy& p = slots[slot];
@@ -554,7 +556,7 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Coll
     candidates.clear();
     geom::DVec3 lo = glm::min(probe.p0, probe.p1) - geom::DVec3(probe.radius);
     geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
-    broad.Query(Aabb{F(lo), F(hi)}, candidates);
+    broad.QueryNear(Aabb{F(lo), F(hi)}, kNearGrow, candidates);
     for (int slot : candidates) {
         const Proxy& p = slots[slot];
         if (!CollidesWith(me, p)) continue;
@@ -784,6 +786,18 @@ void PhysicsWorld::DeliverEvents() {
     // or left since, they still are, in the slots they were found in.
     const uint64_t atStart = ObjectRegistry::GoneCount() + removals;
     for (size_t k = 0; k < events.size(); ++k) {
+        {
+            // Neither side listens to contacts of this kind: nothing to call, nothing to check.
+            const Pair& pair = events[k].pair;
+            const uint8_t hooks =
+                pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
+            const Proxy& pa = slots[pair.slotA];
+            const Proxy& pb = slots[pair.slotB];
+            if (ObjectRegistry::GoneCount() + removals == atStart && pa.serial == pair.first &&
+                pb.serial == pair.second && !(pa.collider->gameObject().contactHookKinds() & hooks) &&
+                !(pb.collider->gameObject().contactHookKinds() & hooks))
+                continue;
+        }
         const Event ev = events[k];
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
