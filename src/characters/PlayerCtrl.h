@@ -64,6 +64,8 @@ public:
 
     // The local hero; null until its set-up registers it (cleared when it is destroyed).
     static PlayerCtrl* LocalPlayerInstance() { return localPlayer.Get(); }
+    // Names the local hero without a set-up (scripted scenes and tests).
+    static void SetLocalPlayerInstance(PlayerCtrl* hero) { localPlayer = hero; }
 
     PlayerCtrl();
     ~PlayerCtrl() override;
@@ -204,6 +206,7 @@ public:
     float CustomMaxFxScale = 3.5f;
     float InitPressTime = 0.0f, PressTime = 0.0f;
     float Gravity = 10.0f;
+    engine::Ref<engine::GameObject> WeaponTrans;  // the weapon model in the hand; hidden while charging
     engine::Ref<engine::GameObject> search_T;    // template; the local hero's target search
     engine::Ref<engine::GameObject> JoyStick_T;  // the control panel made at set-up
     std::string joyStickPanelTemplate;           // template path of the local hero's panel

@@ -106,6 +106,7 @@ protected:
     }
     void TearDown() override {
         for (skills::TriggerType t : registered) skills::SkillHelper::RegisterTrigger(t, {});
+        if (!registered.empty()) skills::SkillHelper::RegisterBuiltIns();
         registered.clear();
         skills::SkillTriggerConditionBase::SetDrawSource({});
         EngineTest::TearDown();
