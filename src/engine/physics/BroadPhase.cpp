@@ -183,6 +183,12 @@ void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool m
         boxes.resize(slot + 1);
     }
     Entry& e = entries[slot];
+    if (moving && e.present && e.moving && !e.oriented && !e.at.large && shape.kind != geom::ShapeKind::Box &&
+        box.IsFinite() && e.at.x1 >= e.at.x0 && CellOf(box.min.x) == e.at.x0 &&
+        CellOf(box.min.z) == e.at.z0 && CellOf(box.max.x) == e.at.x1 && CellOf(box.max.z) == e.at.z1) {
+        boxes[slot] = box;  // the common step of a shot or a mover: same cells, nothing else to touch
+        return;
+    }
     const bool oriented = shape.kind == geom::ShapeKind::Box && !AxisAligned(shape.axes) &&
                           Orthonormal(shape.axes) && std::isfinite(shape.center.x) &&
                           std::isfinite(shape.center.y) && std::isfinite(shape.center.z);
