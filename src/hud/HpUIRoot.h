@@ -113,6 +113,13 @@ public:
 
     void Init(characters::PlayerCtrl* hero) { boundHero = hero; }
     characters::PlayerCtrl* BoundHero() const { return boundHero; }
+    // Records the rune skill buttons' silence (the buttons themselves are still to come):
+    // true silences all but the rune skill `ignoreSkillID` ("" for none), false releases them.
+    void SilenceAllRuneSkill(bool isSilence, const std::string& ignoreSkillID) {
+        runeSkillSilenced = isSilence;
+        runeSkillIgnored = ignoreSkillID;
+    }
+    bool RuneSkillSilenced() const { return runeSkillSilenced; }
     PassiveUI PassivePanel;
 
 protected:
@@ -124,6 +131,8 @@ protected:
 private:
     static inline PlayerButtonEventReg* instance = nullptr;
     characters::PlayerCtrl* boundHero = nullptr;  // lives as long as the hero's panel
+    bool runeSkillSilenced = false;
+    std::string runeSkillIgnored;
 };
 
 class SearchSystem : public engine::Component {

@@ -7,6 +7,7 @@
 #include "skills/script/ConditionType.h"
 #include "skills/script/EffectTriggers.h"
 #include "skills/script/HitTriggers.h"
+#include "skills/script/MotionStatements.h"
 #include "skills/script/SkillTriggerBase.h"
 #include "skills/script/SkillTriggerCondition.h"
 
@@ -28,6 +29,7 @@ std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Factories() {
 void SkillHelper::RegisterBuiltIns() {
     RegisterEffectTriggers();
     RegisterHitTriggers();
+    RegisterMotionStatements();
 }
 
 void SkillHelper::RegisterTrigger(TriggerType type, TriggerFactory factory) {
