@@ -16,11 +16,22 @@
 
 #include "characters/CharacterBaseCtrl.h"
 #include "engine/Routine.h"
+#include "net/NetworkCallbacks.h"
 #include "net/NetworkStream.h"
+
+namespace engine {
+class CharacterController;
+}
+namespace net {
+class NetworkView;
+}
 
 namespace characters {
 
-class PlayerCtrl : public CharacterBaseCtrl, public net::NetworkObservable {
+// Which of the hero's own additions a power sets (AddPower).
+enum class PowerType { Size = 1, Range = 2, Damage = 3, Thrust = 4, Speed = 5, Hp = 6, MoveSpeed = 7 };
+
+class PlayerCtrl : public CharacterBaseCtrl, public net::NetworkObservable, public net::NetworkCallbacks {
 public:
     static constexpr const char* kTypeName = "PlayerCtrl";
     std::string_view TypeName() const override { return kTypeName; }
@@ -165,6 +176,19 @@ public:
     void RemoveAIComponents();
     void RemoveCanMoveBuff();
     void CalculateCustomAdd_Player();
+    // The model's additions for a robot; on a reborn the robot comes back as a new one.
+    void CalculateCustomAdd_Ai(int aiAddLevel, bool isReborn);
+    // One field of the hero's own additions; the totals are not recomputed.
+    void AddPower(PowerType type, float value);
+    void AddPower(int powerId, PowerType type);
+    // The wings of the profile (a robot draws its own) under the body's "WingsRoot".
+    void AddWings();
+    // A new master client: the robots change hands (IE_SwitchMaster).
+    void OnMasterClientSwitched(const net::Player& newMaster) override;
+    engine::Routine IE_SwitchMaster(bool masterHere);
+    // Animator "SkillNum" back to 0 and the charge back to its level's start.
+    void CastFxFadeout();
+    engine::Ref<engine::GameObject> wingsObj;  // the wings attached by the set-up
     std::vector<std::function<void(int)>> crystalUpdateDelegate;
 
     // ---- remote calls (PlayerCtrl_Rpc.cpp)
@@ -222,12 +246,19 @@ private:
     engine::Routine DelayAddOneTeamPlayer();
     void InitPlayerSkill();
     void InitBaseHeroPassiveSkillByID(int passiveId);
-    void AddWings() {}
     void Update() override;
     void RegisterHeroRpcs();
     void CreateSpeedDownArea(const std::string& name, const engine::Vec3& pos);
 
+    // The hero's mover and view, looked up once (the template gives both); null when absent.
+    engine::CharacterController* Mover();
+    net::NetworkView* View();
+
     static inline engine::Ref<PlayerCtrl> localPlayer;
+    engine::Ref<engine::CharacterController> _mover;
+    engine::Ref<net::NetworkView> _view;
+    int _setUpRoomType = 9;       // the room type the set-up ran in
+    bool _isProfileHero = false;  // the record is the profile player's own
     std::unique_ptr<skills::WeaponComponent> _wponComponent;
     std::shared_ptr<skills::BufferAddition> _powerAddition;
     int sceneLoadedToken = 0;

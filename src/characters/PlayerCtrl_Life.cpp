@@ -232,6 +232,7 @@ engine::Routine PlayerCtrl::OnDeath(std::string shoterID) {
     if (battle::GameModeBase* mode = CurrentMode(); mode && mode->Notify())
         mode->Notify()->broadcast(core::ModeMsg::PlayerDie, _ppData->PlayerID);
     bodyMaterial = "normal";
+    _buffManager->RemoveAllBuff(false);
     // 6: the owner drops beans worth a fifth of the score.
     if (owned) {
         lastDeathDrops.clear();

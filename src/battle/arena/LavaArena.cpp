@@ -221,11 +221,6 @@ void WarLockScene::OnDestroy() {
 }
 
 void WarLockScene::Update() {
-    // Every hero on the arena falls onto what is below it (the hero's movement is still to come).
-    if (match::RoomDataManager* rooms = match::RoomDataManager::instance())
-        for (const auto& record : rooms->GetAllPlayerData())
-            if (auto* hero = record ? dynamic_cast<characters::PlayerCtrl*>(record->BaseCtrl.Get()) : nullptr)
-                characters::HeroStandIn::Of(*hero);
     _colorH += FrameTime() * 0.022222f * static_cast<float>(_add);
     _colorH = std::clamp(_colorH, 0.0f, 1.0f);
     if (_colorH >= 1.0f) _add = -1;

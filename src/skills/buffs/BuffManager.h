@@ -50,6 +50,14 @@ public:
             buffs.erase(buffs.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+    // Interrupts every active buff of that kind (the least form finishes it).
+    void InterruptBuffByType(SkillEffectType type) { RemoveBuffByType(type); }
+    // Finishes every buff; with force false the permanent ones stay (the least form has no
+    // permanent buff).
+    void RemoveAllBuff(bool /*force*/) {
+        for (size_t i = buffs.size(); i-- > 0;) buffs[i]->Finish();
+        buffs.clear();
+    }
     size_t Count() const { return buffs.size(); }
 
 private:
