@@ -102,6 +102,7 @@ MyGameManager::MyGameManager() {
                  Rgb(239, 91, 156), Rgb(36, 104, 162)};
     RegisterRpc(Method_DropArea, &MyGameManager::DropArea);
     RegisterRpc(Method_RefreshGameTime, &MyGameManager::RefreshGameTime);
+    RegisterRpc(Method_MyManagerAddBeans, &MyGameManager::MyManagerAddBeans);
 }
 
 void MyGameManager::ApplyFields(const engine::FieldReader& fields) {

@@ -104,6 +104,27 @@ public:
     engine::GameObject* RebornCountDownObj() const { return rebornCountDownObj.Get(); }
     int PingValue() const { return pingValue; }
 
+    // ---- pickups (MyGameMgr_Beans.cpp). The bean map is kept; the pickup objects that show
+    // the beans and are eaten on touch are still to come, so nothing is placed yet.
+    static constexpr const char* Method_MyManagerAddBeans = "MyManagerAddBeans";
+    static constexpr const char* kBeanLengthsDiffer = "生成长度不对等请检查！";
+    static constexpr const char* kStaleBeans = "无视落后的全场豆豆创建请求";
+    // Drops beans (map beans anywhere, death drops around the position); nothing in the lava
+    // room types 8 to 11 nor in the early tutorial.
+    void CreateBeans(int count, int beanType, const engine::Vec3& deathPos, bool isDeath);
+    void MyManagerAddBeans(std::vector<std::string> ids, std::vector<engine::Vec2> positions, std::string id,
+                           int32_t lastLength, int32_t beanType, bool isDeath, engine::Vec3 deathPos);
+    // The beans a joining player is told of.
+    void AddLotBeanOnEnterRoom(const std::vector<std::string>& ids,
+                               const std::vector<engine::Vec2>& positions, int bCreateID);
+    // A free spot of the arena (no wall below a 0.4 sphere); (0, 0) after 20 tries.
+    engine::Vec2 GetOnePisitionSafe();
+    engine::Vec2 GetOnePisitionSafeAroundDeathPos(const engine::Vec3& deathPos);
+    std::map<std::string, engine::Vec2> AllBeansPosDic;  // bean id -> map position (x, z)
+    int maxBeansNum = 128;
+    int beanCreateID = 0;          // last id of the map beans
+    int deathBeanCreateCount = 0;  // dropped pickups so far
+
     // ---- remote calls
     void DropArea(int lavaStateInt, int index);
     void RefreshGameTime(float gTime);
