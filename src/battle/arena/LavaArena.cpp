@@ -6,6 +6,7 @@
 #include "battle/BattleProfile.h"
 #include "battle/ScenePath.h"
 #include "battle/arena/ArenaZones.h"
+#include "battle/arena/LavaScenery.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/pools/GamePool.h"
@@ -319,6 +320,7 @@ void RegisterArenaComponents() {
     engine::ComponentRegistry::Register<LavaSystem>(LavaSystem::kTypeName);
     engine::ComponentRegistry::Register<LavaDeadLine>(LavaDeadLine::kTypeName);
     RegisterZoneComponents();
+    RegisterSceneryComponents();
     engine::ComponentRegistry::Register<characters::HeroStandIn>(characters::HeroStandIn::kTypeName);
     hud::RegisterRebornWindow();
 }
