@@ -135,6 +135,13 @@ public:
     // A player who leaves a lava room on the master takes 10000 damage from itself.
     void OnPlayerLeftRoom(const net::Player& player) override;
 
+    engine::Ref<engine::GameObject> HandGuide;  // tutorial hand hint; the lava mode shows it at its start
+    engine::Ref<engine::GameObject> skillNum, beSkillNum,
+        assistNum;                                 // the local hero's kill, death, assist labels
+    engine::Ref<engine::GameObject> wndComboMono;  // view of the kill-combo window
+    engine::Ref<engine::GameObject> txtGuide_1, txtGuide_2, txtGuide_3;  // tutorial texts of steps 1-3
+    // Map beans fall every 3 to 9 s in the room types 1 to 3 (LoopCreateBeans).
+    engine::Routine LoopCreateBeans();
     engine::Ref<engine::GameObject> EffectStay_T;  // shared holder of effects that stay
     engine::Ref<engine::GameObject> Canvas_T;
     engine::Ref<engine::GameObject> timeText, countDownText;
