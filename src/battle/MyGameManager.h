@@ -31,6 +31,9 @@ class GameObject;
 namespace characters {
 class PlayerCtrl;
 }
+namespace skills {
+class SkillParameterData;
+}
 
 namespace battle {
 
@@ -124,6 +127,13 @@ public:
     int maxBeansNum = 128;
     int beanCreateID = 0;          // last id of the map beans
     int deathBeanCreateCount = 0;  // dropped pickups so far
+
+    // ---- skill services
+    // Skill 6003 on that hero for 15 s (a boss's gift; nothing calls it).
+    void AddBossBuff(const std::string& playerid);
+    // Skill 9001's burst: five shots 0.1 s apart, each from a spot near the first.
+    void CustomSkill9001(const skills::SkillParameterData& spdata, characters::PlayerCtrl* pc);
+    engine::Routine delayShotMore(skills::SkillParameterData spdata, engine::Ref<characters::PlayerCtrl> pc);
 
     // ---- remote calls
     void DropArea(int lavaStateInt, int index);

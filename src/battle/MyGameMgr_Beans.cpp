@@ -1,14 +1,18 @@
-// The battle manager's bean map: who drops what, under which id, where.
+// The battle manager's bean map (who drops what, under which id, where) and its skill
+// services.
 
 #include "battle/BattleProfile.h"
 #include "battle/MyGameManager.h"
 #include "characters/PlayerCtrl.h"
+#include "core/json/JsonUtilityPlus.h"
 #include "core/util/DebugGame.h"
 #include "core/util/LayerManager.h"
 #include "core/util/RandomTool.h"
 #include "engine/physics/Physics.h"
 #include "match/LaunchManager.h"
+#include "match/RoomDataManager.h"
 #include "net/NetworkView.h"
+#include "skills/events/SkillParameterData.h"
 
 namespace battle {
 
@@ -92,6 +96,39 @@ void MyGameManager::AddLotBeanOnEnterRoom(const std::vector<std::string>& ids,
     if (ids.size() != positions.size()) return;
     beanCreateID = bCreateID;
     for (size_t i = 0; i < ids.size(); ++i) AllBeansPosDic.emplace(ids[i], positions[i]);
+}
+
+void MyGameManager::AddBossBuff(const std::string& playerid) {
+    match::RoomDataManager* rooms = match::RoomDataManager::instance();
+    match::RoomCharacter* hero = rooms ? rooms->GetPlayerCtrl(playerid) : nullptr;
+    net::NetworkView* view = hero ? net::NetworkView::Get(hero->gameObject()) : nullptr;
+    if (!view) return;
+    skills::SkillParameterData data;
+    data.skillID = 6003;
+    data.stayTime = 15.0f;
+    data.step = 2;
+    view->SendRpc(characters::PlayerCtrl::Method_RPC_SkillAction, net::RpcTarget::All,
+                  core::JsonUtilityPlus::ToStringForJS(data.ToJson()));
+}
+
+void MyGameManager::CustomSkill9001(const skills::SkillParameterData& spdata, characters::PlayerCtrl* pc) {
+    if (pc) StartCoroutine(delayShotMore(spdata, engine::Ref<characters::PlayerCtrl>(pc)));
+}
+
+engine::Routine MyGameManager::delayShotMore(skills::SkillParameterData spdata,
+                                             engine::Ref<characters::PlayerCtrl> pc) {
+    const engine::Vec3 born = spdata.bornV3;
+    for (int i = 0; i < 5; ++i) {
+        characters::PlayerCtrl* hero = pc.Get();
+        net::NetworkView* view = hero ? net::NetworkView::Get(hero->gameObject()) : nullptr;
+        if (!view) co_return;
+        spdata.instanceID = hero->GetBulletID();
+        spdata.bornV3 = born + engine::Vec3(core::RandomTool::Range(-0.5f, 0.5f), 0.0f,
+                                            core::RandomTool::Range(-0.5f, 0.5f));
+        view->SendRpc(characters::PlayerCtrl::Method_RPC_SkillAction, net::RpcTarget::All,
+                      core::JsonUtilityPlus::ToStringForJS(spdata.ToJson()));
+        co_await engine::WaitForSeconds(0.1f);
+    }
 }
 
 }  // namespace battle

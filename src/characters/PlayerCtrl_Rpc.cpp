@@ -38,6 +38,10 @@ void PlayerCtrl::RegisterHeroRpcs() {
     RegisterRpc(Method_RPC_RefreshLevel, &PlayerCtrl::RPC_RefreshLevel);
     RegisterRpc(Method_RPC_HealthChange, &PlayerCtrl::RPC_HealthChange);
     RegisterRpc(Method_RPC_AddHP, &PlayerCtrl::RPC_AddHP);
+    RegisterRpc(Method_RPC_DestroyBullet, &PlayerCtrl::RPC_DestroyBullet);
+    RegisterRpc(Method_RPC_DestroyBullet_WithNoEffect, &PlayerCtrl::RPC_DestroyBullet2);
+    RegisterRpc(Method_RPC_BulletSkillReflect, &PlayerCtrl::RPC_BulletSkillReflect);
+    RegisterRpc(Method_RPC_SkillBounce, &PlayerCtrl::RPC_SkillBounce);
     RegisterRpcFunction<int32_t>(Method_RPC_RefreshStars, [this](int32_t count) { RefreshStarInfo(count); });
     RegisterRpcFunction<std::vector<std::string>, std::vector<engine::Vec2>, int32_t>(
         Method_RPC_CreateBeansOnConnected,
