@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "data/platform/AdsManager.h"
+#include "data/platform/Android2Vessa.h"
 #include "data/profile/GameDataManager.h"
 #include "data/tables/RefTables.h"
 #include "engine/GameObject.h"
@@ -52,15 +54,22 @@ void WndReborn::OnDestroy() {
 }
 
 void WndReborn::Opening() {
-    engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
-    // The ads manager starts the mediation SDK at boot once it exists; until then the window does.
-    if (!ads.IsStarted()) ads.Start("", 0, false);
-    ads.LoadRewardedVideo();
+    bool videoReady = false;
+    if (data::AdsManager* manager = data::AdsManager::instance()) {
+        manager->LoadCustomAD(data::ADType::NO_1);
+        videoReady = manager->IsCustomVedioReady(data::ADType::NO_1);
+    } else {
+        // A match scene with no ad manager (tests of the match alone) asks the SDK itself.
+        engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
+        if (!ads.IsStarted()) ads.Start("", 0, false);
+        ads.LoadRewardedVideo();
+        videoReady = ads.IsRewardedVideoLoaded();
+    }
     const auto& language = data::RefLanguageList::Instance();
     reviveCaption = language.GetNewLanguage(kReviveCaption);
     exitCaption = language.GetNewLanguage(kExitCaption);
     rebornDisabledShown = false;
-    rebornBtnShown = RevivesLeft() > 0 && ads.IsRewardedVideoLoaded();
+    rebornBtnShown = RevivesLeft() > 0 && videoReady;
     if (!rebornBtnShown && RevivesLeft() > 0) rebornDisabledShown = true;
     // The endless mode's stronger-hero offer joins here with that mode.
     _countDown = initSec;
@@ -84,9 +93,15 @@ void WndReborn::OnRebornForAds() {
     if (RevivesLeft() <= 0) return;
     if (core::TimerSystem* timers = core::TimerSystem::Inst(); timers && _timer) timers->Remove(_timer);
     if (GetHooks().setLookAds) GetHooks().setLookAds(true);
+    engine::Ref<WndReborn> self(this);
+    if (data::AdsManager* manager = data::AdsManager::instance()) {
+        manager->ShowRewardVideo(data::ADType::NO_1, [self] {
+            if (WndReborn* w = self.Get()) w->OnReward();
+        });
+        return;
+    }
     engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
     engine::RewardedVideoListener listener;
-    engine::Ref<WndReborn> self(this);
     listener.onRewardGiven = [self] {
         if (WndReborn* w = self.Get()) w->OnReward();
     };
@@ -97,6 +112,8 @@ void WndReborn::OnRebornForAds() {
 void WndReborn::OnReward() {
     if (match::LaunchManager* launch = match::LaunchManager::instance()) --launch->gameRoomCanReviveForAdsNum;
     const int roomType = RoomTypeNow();
+    if (roomType == 10) data::Android2Vessa::FirebaseLogEvent("EndlessRevive_Ads");
+    if (roomType == 9) data::Android2Vessa::FirebaseLogEvent("BattleRevive_Ads");
     // The endless mode's stronger-hero replacement joins here with that mode.
     if (GetHooks().rebornLocalHero) GetHooks().rebornLocalHero();
     gameObject().SetActive(false);
