@@ -281,7 +281,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     const int energyAfter = match::LaunchData::Energy();
     out.Line("Energy %d -> %d", energyBefore, energyAfter);
     engine::Json resultsJson = {{"results", nullptr}, {"leaderboard", nullptr}};
-    if (resultsShown) resultsJson = ShowResults(engine, type, matchOptions.results, matchOptions.json);
+    if (resultsShown) resultsJson = ShowResults(engine, run, type, matchOptions.results, matchOptions.json);
     engine::Json profile = {{"rankBefore", rankBefore},
                             {"rankAfter", data::GameDataManager::PlayerRank()},
                             {"streak", data::GameDataManager::BattleWinningStreak()},

@@ -1,5 +1,7 @@
 #include "ResultsReport.h"
 
+#include "LobbyRun.h"
+
 #include "data/platform/AdsManager.h"
 #include "data/platform/Android2Vessa.h"
 #include "data/platform/LeaderboardWeb.h"
@@ -22,6 +24,9 @@
 namespace app {
 
 namespace {
+
+// The return button fades in over 2 s after the window fills; touches wait for it.
+constexpr int kFadeInFrames = 150;
 
 std::string Join(const std::vector<std::string>& words) {
     std::string out;
@@ -66,7 +71,8 @@ void WatchResults() {
     data::LeaderboardWeb::onOutcome = [](const data::LeaderboardOutcome& o) { outcome = o; };
 }
 
-engine::Json ShowResults(engine::Engine& engine, match::RoomType type, const std::string& take, bool quiet) {
+engine::Json ShowResults(engine::Engine& engine, LobbyRun& run, match::RoomType type, const std::string& take,
+                         bool quiet) {
     auto say = [quiet](const std::string& line) {
         if (!quiet) std::printf("%s\n", line.c_str());
     };
@@ -83,22 +89,25 @@ engine::Json ShowResults(engine::Engine& engine, match::RoomType type, const std
         say(shown ? "Interstitial: shown" : "Interstitial: not this time");
     };
 
-    // The lobby opened and filled the window with the launcher's list; the player reads it.
+    // The lobby opened and filled the window with the launcher's list; the player reads it
+    // and touches its buttons. The return button is touchable once it has faded in.
     shop::ResultWindowBase* window = nullptr;
-    std::function<void()> clickReturn, clickVideo;
-    if (type == match::RoomType::LaveSeason) {
+    if (type == match::RoomType::LaveSeason)
         say("Results: WndNewChallenge (the season challenge window is not built yet)");
-    } else if (type == match::RoomType::LavaRankDeadFight) {
-        auto& w = shop::WndNewResult2::Instance();
-        window = &w;
-        clickReturn = [&w] { w.OnClickReturn(); };
-        clickVideo = [&w] { w.OnClickAdsToLottery(); };
-    } else {
-        auto& w = shop::WndNewResult::Instance();
-        window = &w;
-        clickReturn = [&w] { w.OnClickReturn(); };
-        clickVideo = [&w] { w.OnClickAdsToLottery(); };
-    }
+    else if (type == match::RoomType::LavaRankDeadFight)
+        window = &shop::WndNewResult2::Instance();
+    else
+        window = &shop::WndNewResult::Instance();
+    auto touch = [&run, &say](const std::string& control) {
+        run.Frames(kFadeInFrames);
+        if (!run.Click(control)) say("The window shows no " + control);
+    };
+    auto clickReturn = [&] {
+        const auto& buttons = window->shown.buttons;
+        touch(std::find(buttons.begin(), buttons.end(), "objReturn") != buttons.end() ? "objReturn"
+                                                                                      : "objBack");
+    };
+    auto clickVideo = [&] { touch("objAdsToLottery"); };
 
     engine::Json results = nullptr;
     if (window) {
@@ -135,7 +144,7 @@ engine::Json ShowResults(engine::Engine& engine, match::RoomType type, const std
             if (offered) {
                 say("Takes: video");
                 clickVideo();
-                for (int i = 0; i < 600 && !anyPaid; ++i) engine.Tick(1.0 / 60.0);
+                for (int i = 0; i < 600 && !anyPaid; ++i) run.Frames(1);
             }
             if (!anyPaid) {
                 say(offered ? "No video paid; takes: return" : "No video offered; takes: return");
