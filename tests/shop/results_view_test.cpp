@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
+#include "lobby/EventTriggerListener.h"
 #include "lobby/MgrNewMain.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,14 @@ TEST_F(ResultsViewTest, TheLobbyOpensTheWindowAndMakesTenRowsFromTheTemplateOnce
         EXPECT_TRUE(ShownIn(rows[4], "imgFlag"));
         EXPECT_EQ(TextOf(rows[9], "txtAddRank"),
                   data::RefMedalRankLevelList::Instance().GetDtByLevel(10)->rewards);
-        shop::WndNewResult::Instance().OnClickReturn();
+        // The player leaves through the window's own button, which pays what the place earned.
+        const int diamonds = GameDataManager::PlayerCurrencyCT();
+        const int earned = shop::WndNewResult::Instance()._addCurrency;
+        ASSERT_GT(earned, 0);
+        ASSERT_TRUE(Find("WndNewResult", "objReturn")->activeSelf());
+        lobby::EventTriggerListener::Get(Find("WndNewResult", "objReturn"))->Click();
+        EXPECT_FALSE(Shown("WndNewResult"));
+        EXPECT_EQ(GameDataManager::PlayerCurrencyCT(), diamonds + earned);
     }
     // A lost place with heroes left to reach: the tip shows the reached hero beside the next.
     const auto& heroes = data::RefModelList::Instance();
