@@ -23,6 +23,7 @@
 #include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 #include "shop/WndNewResult.h"
+#include "skills/casting/SkillComponents.h"
 
 #include <unistd.h>
 
@@ -147,6 +148,7 @@ void RegisterAllComponents() {
     data::Android2Vessa::Register();
     data::AdsManager::Register();
     battle::RegisterBattleComponents();
+    skills::RegisterSkillComponents();
     shop::RegisterShop();  // the results windows join the lobby's window table
 }
 
