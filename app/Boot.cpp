@@ -22,6 +22,7 @@
 #include "lobby/LobbyRegistration.h"
 #include "match/MatchComponents.h"
 #include "net/NetComponents.h"
+#include "skills/casting/SkillComponents.h"
 
 #include <unistd.h>
 
@@ -146,6 +147,7 @@ void RegisterAllComponents() {
     data::Android2Vessa::Register();
     data::AdsManager::Register();
     battle::RegisterBattleComponents();
+    skills::RegisterSkillComponents();
 }
 
 // A setting read as the calendar's offset from UTC: whole minutes within +-14 hours.

@@ -7,6 +7,7 @@
 #include "ResultsReport.h"
 
 #include "battle/pools/BuildingPool.h"
+#include "characters/PlayerCtrl.h"
 #include "battle/pools/GamePool.h"
 #include "core/util/CommonFunction.h"
 #include "core/util/RandomTool.h"
@@ -25,9 +26,12 @@
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
 #include "match/MatchComponents.h"
+#include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "lobby/economy/CommonFunction.h"
 #include "shop/WndNewResult.h"
+#include "skills/casting/WeaponComponent.h"
+#include "skills/script/ParseSkillTxt.h"
 
 #include <CLI/CLI.hpp>
 
@@ -57,7 +61,37 @@ struct Player {
     std::string id, nickname;
     int team = 0, model = 0;
     bool robot = false;
+    int weapon = 0;           // the hero's weapon id once it is set up
+    std::string weaponSkill;  // the weapon's attack; "" when it has none
+    bool weaponSeen = false;
 };
+
+// Reads the weapons of the heroes that have finished their set-up; a weapon without a row or
+// whose skill is not a weapon skill is named on stderr once.
+void ReadWeapons(std::vector<Player>& players) {
+    match::RoomDataManager* room = match::RoomDataManager::instance();
+    if (!room) return;
+    for (Player& p : players) {
+        if (p.weaponSeen) continue;
+        auto* hero = dynamic_cast<characters::PlayerCtrl*>(room->GetGamePlayer(p.id));
+        if (!hero || !hero->InitDown) continue;
+        p.weaponSeen = true;
+        p.weapon = hero->ppData()->WeaponId;
+        const data::WeaponData* row = hero->WponComponent() ? hero->WponComponent()->WponData() : nullptr;
+        if (!row) {
+            std::fprintf(stderr, "lava-arena: hero %s has no weapon row for weapon %d\n", p.id.c_str(),
+                         p.weapon);
+            continue;
+        }
+        if (!skills::ParseSkillTxt::Instance().GetRuneSkillData(row->SkillId)) {
+            std::fprintf(stderr,
+                         "lava-arena: weapon %d of hero %s names skill %s, which is no weapon skill\n",
+                         p.weapon, p.id.c_str(), row->SkillId.c_str());
+            continue;
+        }
+        p.weaponSkill = row->SkillId;
+    }
+}
 
 // Prints for people unless the run prints JSON.
 struct Out {
@@ -210,7 +244,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         if (!started && launch->gameRoomState == GameRoomState::EnterGame) {
             started = true;
             for (const auto& r : match::LaunchManager::RoomRecords())
-                players.push_back({r.PlayerID, r.NickName, r.TeamID, r.ModelId, r.isRobot});
+                players.push_back({r.PlayerID, r.NickName, r.TeamID, r.ModelId, r.isRobot, 0, {}, false});
             out.Line("Match starts with %zu players (%s)", players.size(), launch->TargetMapName.c_str());
             for (const Player& p : players)
                 out.Line("  team %d  %-16s hero %2d%s", p.team, p.nickname.c_str(), p.model,
@@ -225,6 +259,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             inMatchScene = true;
             out.Line("Scene %s: the match is on", engine.scenes().GetActiveScene().name.c_str());
         }
+        if (started) ReadWeapons(players);
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
@@ -261,11 +296,15 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         doc["seed"] = options.seeded ? engine::Json(options.seed) : engine::Json(nullptr);
         engine::Json list = engine::Json::array();
         for (const Player& p : players)
-            list.push_back({{"id", p.id},
-                            {"nickname", p.nickname},
-                            {"team", p.team},
-                            {"model", p.model},
-                            {"robot", p.robot}});
+            list.push_back(
+                {{"id", p.id},
+                 {"nickname", p.nickname},
+                 {"team", p.team},
+                 {"model", p.model},
+                 {"robot", p.robot},
+                 {"weapon",
+                  {{"id", p.weaponSeen ? engine::Json(p.weapon) : engine::Json(nullptr)},
+                   {"skill", p.weaponSkill.empty() ? engine::Json(nullptr) : engine::Json(p.weaponSkill)}}}});
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();
         for (const auto& r : ranked)

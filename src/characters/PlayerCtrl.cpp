@@ -219,24 +219,6 @@ void PlayerCtrl::RefreshPPData(int _curMaxHeadth) {
     _scale = 1.0f;
 }
 
-void PlayerCtrl::InitPlayerSkill() {
-    // The hero's skill list (rune skills, weapon skill, move skill, first skill id); the
-    // entity kinds and the numbered skill events are still to come.
-    std::vector<std::string> ids;
-    for (const std::string& runeId : _ppData->RuneSkillIDList) ids.push_back(runeId);
-    if (!_ppData->SkillIDList.empty()) ids.push_back(std::to_string(_ppData->SkillIDList.front()));
-    if (OwnedHere(gameObject()))
-        _skillComponent = std::make_unique<skills::SkillComponent_Normal>();
-    else
-        _skillComponent = std::make_unique<skills::SkillComponent_Normal_Third>();
-    _skillComponent->Init(this, std::move(ids));
-}
-
-void PlayerCtrl::InitBaseHeroPassiveSkillByID(int passiveId) {
-    // Id 0 attaches nothing.
-    (void)passiveId;
-}
-
 engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     co_await engine::WaitForSeconds(0.1f);
     const int roomType = battle::BattleProfile::RoomType();

@@ -86,6 +86,8 @@ public:
 
     // The local hero; null until its set-up registers it (cleared when it is destroyed).
     static PlayerCtrl* LocalPlayerInstance() { return localPlayer.Get(); }
+    // Names the local hero without a set-up (scripted scenes and tests).
+    static void SetLocalPlayerInstance(PlayerCtrl* hero) { localPlayer = hero; }
 
     PlayerCtrl();
     ~PlayerCtrl() override;
@@ -234,9 +236,22 @@ public:
     // A kill, death or assist credit: adds the hero's three counters into the array, the
     // fourth entry (when there is one) to the score, and keeps the totals as the counters.
     void AddScoreToPlayer(const std::vector<int32_t>& scoreArray);
-    // The skill test panel's hooks (the test panel is still to come).
-    void SyncTestSkill(const std::vector<std::string>&) {}
-    void TestChangeSkill(const std::vector<std::string>&) {}
+    // ---- skill set-up (PlayerCtrl_Skill.cpp)
+    // Weapon and skill component of a human hero: rune skills, weapon skill, move skill, skill id.
+    void InitPlayerSkill();
+    // The numbered skill event of the id, made once; ids outside the table make nothing.
+    void InitBaseEventWithID(int skillid);
+    void InitSkillEvent(const std::vector<int>& skillList);
+    void InitBaseHeroPassiveSkillByID(int passiveID);
+    // The skill test panel's hooks: a new weapon (local hero only), a new skill list.
+    void TestChangeSkill(const std::vector<std::string>& wponId);
+    void SyncTestSkill(const std::vector<std::string>& skills);
+    void ChangeWeapon();
+    // The skill ids InitPlayerSkill handed to the component, in order.
+    const std::vector<std::string>& SkillIdList() const { return skillIdList; }
+    std::map<int, engine::Ref<engine::Component>> baseSkillEventDic;  // numeric skill id -> BaseSkillEvent
+    engine::Ref<engine::Component> baseHeroPassiveSkill;              // BaseHeroPassiveSkill, or none
+    float beanCollectorRadius = 0.0f;                                 // 0: the collector's own
 
     int PlayerScore() const { return playerScore; }
     int PlayerLevel() const { return playerLevel; }
@@ -259,6 +274,7 @@ public:
     float CustomMaxFxScale = 3.5f;
     float InitPressTime = 0.0f, PressTime = 0.0f;
     float Gravity = 10.0f;
+    engine::Ref<engine::GameObject> WeaponTrans;  // the weapon model in the hand; hidden while charging
     engine::Ref<engine::GameObject> search_T;    // template; the local hero's target search
     engine::Ref<engine::GameObject> JoyStick_T;  // the control panel made at set-up
     std::string joyStickPanelTemplate;           // template path of the local hero's panel
@@ -275,8 +291,6 @@ protected:
 private:
     engine::Routine IE_FirstFrame();
     engine::Routine DelayAddOneTeamPlayer();
-    void InitPlayerSkill();
-    void InitBaseHeroPassiveSkillByID(int passiveId);
     void Update() override;
     void RegisterHeroRpcs();
     void CreateSpeedDownArea(const std::string& name, const engine::Vec3& pos);
@@ -294,6 +308,7 @@ private:
     std::shared_ptr<skills::BufferAddition> _powerAddition;
     int sceneLoadedToken = 0;
     std::string searchPath;  // template: the search node below the hero
+    std::vector<std::string> skillIdList;
 };
 
 }  // namespace characters

@@ -29,6 +29,12 @@ public:
     void OnUpdate() {
         for (auto& b : buffs) b->OnUpdate();
     }
+    // The first active buff of that kind, or null.
+    BuffBase* GetBuff(SkillEffectType type) const {
+        for (const auto& b : buffs)
+            if (b->Type() == type) return b.get();
+        return nullptr;
+    }
     bool IsBuffExistByType(SkillEffectType type) const {
         for (const auto& b : buffs)
             if (b->Type() == type) return true;
