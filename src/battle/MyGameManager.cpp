@@ -5,7 +5,7 @@
 #include "battle/arena/LavaArena.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/ScenePath.h"
-#include "ai/AIComponent.h"
+#include "data/tables/SkillTables.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/pools/GamePool.h"
 #include "characters/PlayerCtrl.h"
@@ -38,6 +38,7 @@
 #include "net/Network.h"
 #include "net/NetworkView.h"
 #include "net/Player.h"
+#include "skills/buffs/BuffSystem.h"
 
 namespace battle {
 
@@ -75,7 +76,7 @@ void InstallLaunchHooks() {
                 mode->Notify()->broadcast(core::ModeMsg::CountDownOver);
     };
     hooks.battleManagerExists = [] { return MyGameManager::Instance() != nullptr; };
-    hooks.resetAIConfig = [] { ai::AIConfigList::ResetAIConfig(); };
+    hooks.resetAIConfig = [] { data::AIConfigList::Instance().ResetAIConfig(); };
     hooks.setLavaTimerText = [](const std::string& text) {
         if (MyGameManager* mgr = MyGameManager::Instance())
             if (engine::GameObject* label = MyGameMgr_Extensions::GetWarlockTimeText(*mgr))
@@ -770,6 +771,8 @@ void RegisterBattleComponents() {
     engine::ComponentRegistry::Register<MyGameMgr_Extensions_Team>(MyGameMgr_Extensions_Team::kTypeName);
     characters::PlayerCtrl::Register();
     hud::RegisterHudComponents();
+    GamePool::Register();
+    skills::RegisterBuffComponents();  // the buff pickup and the effect pools
     RegisterArenaComponents();  // the lava arena, its zones and the revive window
     InstallLaunchHooks();
 }

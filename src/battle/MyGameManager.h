@@ -90,6 +90,8 @@ public:
     const std::vector<SpawnRecord>& SpawnLog() const { return spawnLog; }
     // Characters spawned by this manager, in order (the local hero first).
     const std::vector<engine::Ref<characters::PlayerCtrl>>& SpawnedHeroes() const { return spawned; }
+    // Pickups on the field: bean id to ground-plane position (x, z). No lava room drops any.
+    std::map<int, engine::Vec2> AllBeansPosDic_public;
 
     // ---- services
     engine::Color GetNameColor();

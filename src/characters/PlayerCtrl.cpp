@@ -1,5 +1,6 @@
 #include "characters/PlayerCtrl.h"
 
+#include "ai/AIControlComponent.h"
 #include "battle/BattleProfile.h"
 #include "battle/MyGameManager.h"
 #include "battle/modes/GameModeManager.h"

@@ -276,6 +276,7 @@ public:
     float Gravity = 10.0f;
     engine::Ref<engine::GameObject> WeaponTrans;  // the weapon model in the hand; hidden while charging
     engine::Ref<engine::GameObject> search_T;    // template; the local hero's target search
+    engine::Ref<engine::GameObject> HitBackFx;   // the knock-back effect, made by the first knock-back
     engine::Ref<engine::GameObject> JoyStick_T;  // the control panel made at set-up
     std::string joyStickPanelTemplate;           // template path of the local hero's panel
     // Counts of the set-up's one-time actions, for the runner and tests.

@@ -163,6 +163,7 @@ engine::Routine PlayerCtrl::OnDeath(std::string shoterID) {
     _hasDead = true;
     moveSpeed = 0.0f;
     health = 0;
+    _buffManager->RemoveAllBuff(false);  // permanent buffs outlive the death
     if (engine::Animator* ani = BodyAnimator()) {
         ani->speed = 1.0f;
         ani->SetFloat(Float_speed, 0.0f);

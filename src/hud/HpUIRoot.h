@@ -121,6 +121,10 @@ public:
     }
     bool RuneSkillSilenced() const { return runeSkillSilenced; }
     PassiveUI PassivePanel;
+    // Silences (or frees) every rune skill button but the exempt one; the buttons' marks and
+    // sticks are still to come, so only the flag is kept.
+    void SilenceAllRuneSkill(bool isSilence, const std::string& /*ignoreSkillID*/) { inSilence = isSilence; }
+    bool inSilence = false;
 
 protected:
     void Awake() override { instance = this; }

@@ -5,6 +5,7 @@
 
 #include "core/json/JsonUtilityPlus.h"
 #include "core/util/CommonFunction.h"
+#include "data/platform/AdsManager.h"
 #include "data/platform/Android2Vessa.h"
 #include "data/profile/GameDataManager.h"
 #include "data/tables/RefTables.h"
@@ -83,17 +84,24 @@ void WndReborn::ShowHeroOffer() {
 }
 
 void WndReborn::Opening() {
-    engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
-    // The ads manager starts the mediation SDK at boot once it exists; until then the window does.
-    if (!ads.IsStarted()) ads.Start("", 0, false);
-    ads.LoadRewardedVideo();
+    bool videoReady = false;
+    if (data::AdsManager* manager = data::AdsManager::instance()) {
+        manager->LoadCustomAD(data::ADType::NO_1);
+        videoReady = manager->IsCustomVedioReady(data::ADType::NO_1);
+    } else {
+        // A match scene with no ad manager (tests of the match alone) asks the SDK itself.
+        engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
+        if (!ads.IsStarted()) ads.Start("", 0, false);
+        ads.LoadRewardedVideo();
+        videoReady = ads.IsRewardedVideoLoaded();
+    }
     const auto& language = data::RefLanguageList::Instance();
     reviveCaption = language.GetNewLanguage(kReviveCaption);
     exitCaption = language.GetNewLanguage(kExitCaption);
     const int roomType = RoomTypeNow();
     if (roomType == 10) heroPanelShown = false;
     rebornDisabledShown = false;
-    rebornBtnShown = RevivesLeft() > 0 && ads.IsRewardedVideoLoaded();
+    rebornBtnShown = RevivesLeft() > 0 && videoReady;
     if (rebornBtnShown && roomType == 10) {
         _currTempIndex = core::CommonFunction::RandomNum(100);
         if (_currTempIndex <= kStrongerHeroChance) ShowHeroOffer();
@@ -123,9 +131,15 @@ void WndReborn::OnRebornForAds() {
     if (RevivesLeft() <= 0) return;
     if (core::TimerSystem* timers = core::TimerSystem::Inst(); timers && _timer) timers->Remove(_timer);
     if (GetHooks().setLookAds) GetHooks().setLookAds(true);
+    engine::Ref<WndReborn> self(this);
+    if (data::AdsManager* manager = data::AdsManager::instance()) {
+        manager->ShowRewardVideo(data::ADType::NO_1, [self] {
+            if (WndReborn* w = self.Get()) w->OnReward();
+        });
+        return;
+    }
     engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
     engine::RewardedVideoListener listener;
-    engine::Ref<WndReborn> self(this);
     listener.onRewardGiven = [self] {
         if (WndReborn* w = self.Get()) w->OnReward();
     };

@@ -22,6 +22,7 @@
 #include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "skills/buffs/BuffManager.h"
+#include "skills/buffs/BuffSystem.h"
 #include "skills/script/ConditionType.h"
 
 namespace battle {
@@ -146,8 +147,8 @@ void LavaGround::CreateBuffObjNew(int kind) {
                                          }));
         }
     }
-    // Kinds 0 to 2 carry the buff pickup of the buff subsystem once it exists; until then
-    // they lie on the tile until it sinks.
+    // Kinds 0 to 2 carry the buff pickup, which a hero's contact takes.
+    if (auto* pickup = go->GetComponent<skills::BuffSystem>()) pickup->SetInfo(kind, AreaId);
 }
 
 void LavaGround::DropBuff() {

@@ -186,7 +186,10 @@ TEST_F(EliminationsTest, AfterARevivedHeroFallsAgainItGetsItsRankThen) {
     ASSERT_EQ(Mode()->ModeState1(), battle::ModeState::Start);
     Die(RobotIds()[0]);
     L().gameRoomCanReviveForAdsNum = 0;
-    characters::OnDamageStandIn(*characters::PlayerCtrl::LocalPlayerInstance(), 99999, "0");
+    // A reborn hero is invincible for its first 3 s; the fall comes after.
+    characters::PlayerCtrl* local = characters::PlayerCtrl::LocalPlayerInstance();
+    FramesUntil([&] { return local->StateCount(characters::PlayerState::Invincible) == 0; }, 240);
+    characters::OnDamageStandIn(*local, 99999, "0");
     EXPECT_EQ(Ranks(), (std::vector<int>{10, 9}));
     EXPECT_EQ(Mode()->AllDeathData().back().first, LocalId());
     EXPECT_EQ(Mode()->ModeState1(), battle::ModeState::End);
