@@ -222,11 +222,15 @@ TEST_F(ControlBuffTest, TheSheepSlowsSilencesAndGivesTheModelBack) {
     EXPECT_EQ(State(*robot, PlayerState::Silent), 1);
     EXPECT_FALSE(robot->CanAttack());
     EXPECT_NEAR(robot->TotalAddition().Add().PlayerSpeedPer, speed - 0.8f, 1e-4f);
-    if (model) EXPECT_FALSE(model->activeSelf());
+    if (model) {
+        EXPECT_FALSE(model->activeSelf());
+    }
     Seconds(1.1);
     EXPECT_EQ(State(*robot, PlayerState::Silent), 0);
     EXPECT_EQ(robot->characterAni.Get(), model);
-    if (model) EXPECT_TRUE(model->activeSelf());
+    if (model) {
+        EXPECT_TRUE(model->activeSelf());
+    }
 }
 
 }  // namespace
