@@ -5,6 +5,7 @@
 #include "LavaWatch.h"
 
 #include "LobbyData.h"
+#include "LobbyRun.h"
 #include "ResultsReport.h"
 
 #include "battle/pools/BuildingPool.h"
@@ -30,7 +31,9 @@
 #include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "lobby/economy/CommonFunction.h"
+#include "lobby/windows/WndNewHint.h"
 #include "shop/WndNewResult.h"
+#include "skills/buffs/BuffSystem.h"
 #include "skills/casting/WeaponComponent.h"
 #include "skills/script/ParseSkillTxt.h"
 
@@ -56,6 +59,19 @@ const std::map<std::string, RoomType>& Modes() {
         {"guide", RoomType::LavaGuide},
     };
     return modes;
+}
+
+// The main screen's control that starts a room type, or nullptr where the lobby has none and
+// the launcher is called as the mode's own panel would.
+const char* BattleButton(RoomType type) {
+    switch (type) {
+        case RoomType::LavaRank:
+            return "btnBattle";
+        case RoomType::LavaRankDeadFight:
+            return "btnBattle2";
+        default:
+            return nullptr;
+    }
 }
 
 struct Player {
@@ -161,32 +177,32 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     RegisterAllComponents();
     match::RegisterMatchScenes();
 
-    const std::string lobby = engine.scenes().NameOfBuildIndex(0);
-    if (lobby.empty() || !engine.scenes().LoadSceneNow(lobby)) {
-        std::fprintf(stderr, "lava-arena: the lobby scene could not be loaded from %s\n",
-                     engine::Assets::Root().c_str());
-        return 1;
-    }
-
-    // The lobby's data side: tables, login (the first run makes the profile), energy; then
-    // the launcher. With --json the lobby's lines are not printed.
-    std::FILE* lobbyOut = matchOptions.json ? std::fopen("/dev/null", "w") : stdout;
-    ShowLobbyData(lobbyOut ? lobbyOut : stdout);
-    if (lobbyOut && lobbyOut != stdout) std::fclose(lobbyOut);
-    CreatePlatformObjects(matchOptions.json);
-    shop::RegisterShop();
     // Earnings a results window left owed (the app closed on it) are paid at lobby start.
-    if (shop::ResultEarnings::HasOwed()) {
-        out.Line("Owed from the last results: %d diamonds, %s gold (paid now)",
-                 shop::ResultEarnings::OwedDiamonds(),
-                 shop::ResultEarnings::OwedGold().empty() ? "0" : shop::ResultEarnings::OwedGold().c_str());
-        shop::ResultEarnings::PayOwed();
-    }
+    const bool owed = shop::ResultEarnings::HasOwed();
+    const int owedDiamonds = shop::ResultEarnings::OwedDiamonds();
+    const std::string owedGold = shop::ResultEarnings::OwedGold();
+    WirePlatformHooks();
+    WatchResults();
+
+    // The lobby starts as a player opens it: its scene, its start-up (tables, login, the first
+    // run makes the profile), its windows. With --json the lobby's lines are not printed.
+    LobbyRun run(engine, matchOptions.json);
+    lobby::WndNewHint::shownObserver = [&out](int id, const std::string& text) {
+        if (id)
+            out.Line("  Toast %d: %s", id, text.c_str());
+        else
+            out.Line("  Toast: %s", text.c_str());
+    };
+    match::LaunchManager* launch = StartLobby(engine, run);
+    if (!launch) return 1;
+    int frames = 40;  // the start-up frames StartLobby ran
+    std::FILE* lobbyOut = matchOptions.json ? std::fopen("/dev/null", "w") : stdout;
+    PrintLobbyData(lobbyOut ? lobbyOut : stdout);
+    if (lobbyOut && lobbyOut != stdout) std::fclose(lobbyOut);
+    if (owed)
+        out.Line("Owed from the last results: %d diamonds, %s gold (paid at the lobby start)", owedDiamonds,
+                 owedGold.empty() ? "0" : owedGold.c_str());
     const int rankBefore = data::GameDataManager::PlayerRank();
-    auto* launchObject = engine::GameObject::Create("LaunchManager");
-    match::LaunchManager* launch = launchObject->AddComponent<match::LaunchManager>();
-    engine.Tick(1.0 / 60.0);  // the lobby's first frame: everything has started
-    int frames = 1;
 
     // What the player sees, through the launcher's hooks.
     match::LaunchHooks& hooks = match::LaunchHooks::Get();
@@ -200,12 +216,10 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         hud::WndCombo::Instance().AddRecord(killer, killed, times, lvl, beLvl, health, maxHealth);
         out.Line("  Kill feed: %s defeated %s (streak %d)", killer.c_str(), killed.c_str(), times);
     };
+    // The results are the lobby's: its start-up after the match wires the launcher to its own
+    // results window, which opens with the launcher's ranked list.
     std::vector<match::PlayerPrivateData> ranked;
     bool resultsShown = false;
-    hooks.openResults = [&](RoomType, const std::vector<match::PlayerPrivateData>& list) {
-        ranked = list;
-        resultsShown = true;
-    };
 
     const int energyBefore = match::LaunchData::Energy();
     if (options.seeded)
@@ -221,7 +235,27 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         launch->StartCoroutine(launch->PrepareRoomDataForLavaRank(0.0f));
     } else {
         out.Line("Battle button: %s (room type %d)", matchOptions.mode.c_str(), static_cast<int>(type));
-        launch->GameStartButton(type);
+        if (const char* button = BattleButton(type)) {
+            if (!run.Click(button)) {
+                // The endless button stays locked below player level 8: the player touches
+                // the locked one, which only says so.
+                const bool locked = type == RoomType::LavaRankDeadFight && run.Click("objBattle2Disable");
+                if (locked)
+                    std::fprintf(stderr,
+                                 "lava-arena: the match could not start: the endless battle opens at player "
+                                 "level 8 (this profile is level %d)\n",
+                                 core::CommonFunction::GetCurrPlayerLvl());
+                else
+                    std::fprintf(stderr,
+                                 "lava-arena: the match could not start: the lobby shows no %s button\n",
+                                 button);
+                return 1;
+            }
+            run.Frames(2);
+            frames += 3;  // the touch and the frames after it
+        } else {
+            launch->GameStartButton(type);
+        }
         if (!net::Network::InRoom()) {
             std::fprintf(stderr,
                          "lava-arena: the match could not start: too little energy (%d, a match costs %d)\n",
@@ -231,6 +265,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         out.Line("Waiting for players ...");
     }
 
+    skills::BuffJournal::Clear();
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
     AiWatch aiWatch(matchOptions.autoplay, options.seeded ? static_cast<int64_t>(options.seed) : 0);
@@ -238,7 +273,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
     while (frames < maxFrames && !engine.IsQuitRequested()) {
-        engine.Tick(kFrame);
+        run.Frames(1);
         ++frames;
         if (matchOptions.dropNetworkAt >= 0 && frames * kFrame >= matchOptions.dropNetworkAt &&
             engine::Settings::GetString(engine::Settings::kReachability, "reachable") != "none") {
@@ -266,12 +301,18 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         if (started) ReadWeapons(players);
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
+        for (const std::string& line : skills::BuffJournal::TakeLines()) out.Line("%s", line.c_str());
         const bool handed = aiWatch.HandedOver();
         aiWatch.Frame();
         if (!handed && aiWatch.HandedOver()) out.Line("  Autoplay: the AI plays the local hero");
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
             if (!backInLobby) out.Line("Back in the lobby");
             backInLobby = true;
+            for (const char* window : {"WndNewResult", "WndNewResult2", "WndNewChallenge"})
+                if (!resultsShown && run.openWindows.count(window)) {
+                    ranked = launch->allPlayerDataList;
+                    resultsShown = true;
+                }
             if (resultsShown) break;
         }
     }
@@ -285,8 +326,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     const int energyAfter = match::LaunchData::Energy();
     out.Line("Energy %d -> %d", energyBefore, energyAfter);
     engine::Json resultsJson = {{"results", nullptr}, {"leaderboard", nullptr}};
-    if (resultsShown)
-        resultsJson = ShowResults(engine, type, ranked, matchOptions.results, matchOptions.json);
+    if (resultsShown) resultsJson = ShowResults(engine, run, type, matchOptions.results, matchOptions.json);
     engine::Json profile = {{"rankBefore", rankBefore},
                             {"rankAfter", data::GameDataManager::PlayerRank()},
                             {"streak", data::GameDataManager::BattleWinningStreak()},
@@ -312,6 +352,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
                  {"weapon",
                   {{"id", p.weaponSeen ? engine::Json(p.weapon) : engine::Json(nullptr)},
                    {"skill", p.weaponSkill.empty() ? engine::Json(nullptr) : engine::Json(p.weaponSkill)}}},
+                 {"buffs", skills::BuffJournal::Starts(p.id)},
                  {"ai", aiWatch.StatsOf(p.id)}});
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();

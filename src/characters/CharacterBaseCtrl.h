@@ -167,13 +167,15 @@ public:
     void RPC_RunTrigger();
     // The upper bound of health in the damage receiver: the record's maximum for heroes.
     int HealthCap() const;
-    // The last buff request that reached this character, for the buff kinds still to come.
+    // The id of the last buff request that made it past the checks.
     std::string lastBuffId;
     virtual void OnReborn() {}
     virtual void Base_AddBlood(int /*add*/, bool /*dontShowMaterial*/) {}
     virtual void Base_RPC_BuffAdd(net::RpcTarget target, const std::string& buffID,
                                   const std::string& jsonStr);
     virtual void Base_RefreshState(bool /*attacking*/) {}
+    // Stops a continuing skill (a silence does so); the hero's channelled skills are still to come.
+    virtual void Base_ContinueSkillStop() {}
 
     // ---- record (defaults as on construction)
     bool InitDown = false;  // set-up finished: buffs and received damage wait until then

@@ -22,6 +22,7 @@
 #include "match/RoomDataManager.h"
 #include "net/NetworkView.h"
 #include "skills/script/ParseSkillTxt.h"
+#include "skills/script/SkillHelper.h"
 
 namespace characters {
 
@@ -312,8 +313,15 @@ void CharacterBaseCtrl::RPC_BuffAdd(std::string buffId, std::string jsonStr) {
         engine::Debug::LogWarning("RPC_BuffAdd: dropped an unreadable effect for buff " + buffId);
         return;
     }
-    // The buff kinds are not built yet: the request is kept, and no buff starts.
-    lastBuffId = std::move(buffId);
+    const int type = static_cast<int>(effect->effectType);
+    if (type < 3 || type > 61) {
+        engine::Debug::LogWarning("RPC_BuffAdd: effect type " + std::to_string(type) + " makes no buff (" + buffId +
+                                  ")");
+        return;
+    }
+    lastBuffId = buffId;
+    if (std::unique_ptr<skills::BuffBase> buff = skills::SkillHelper::CreateBuff(this, buffId, *effect))
+        _buffManager->AddBuff(std::move(buff));
 }
 
 void CharacterBaseCtrl::RPC_HitEffectShow(engine::Vec3 pos, int32_t hpType, std::string fromPlayerID,

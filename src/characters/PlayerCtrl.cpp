@@ -20,12 +20,15 @@
 #include "engine/SceneManager.h"
 #include "engine/Serialization.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
 #include "hud/HpUIRoot.h"
 #include "match/LaunchManager.h"
 #include "match/NetSyncBase.h"
 #include "match/RoomDataExtensions.h"
 #include "match/RoomDataManager.h"
 #include "net/Network.h"
+#include "net/NetworkState.h"
 #include "net/NetworkView.h"
 #include "skills/casting/SkillComponent_Normal.h"
 #include "skills/casting/SkillEntity.h"
@@ -62,7 +65,9 @@ PlayerCtrl::PlayerCtrl() : _powerAddition(std::make_shared<skills::BufferAdditio
     RegisterHeroRpcs();
 }
 
-PlayerCtrl::~PlayerCtrl() = default;
+PlayerCtrl::~PlayerCtrl() {
+    if (engine::Engine::Current()) net::NetworkState::Get().RemoveCallbackTarget(this);
+}
 
 void PlayerCtrl::ApplyFields(const engine::FieldReader& fields) {
     CharacterBaseCtrl::ApplyFields(fields);
@@ -74,6 +79,22 @@ void PlayerCtrl::ApplyFields(const engine::FieldReader& fields) {
 void PlayerCtrl::Awake() {
     CharacterBaseCtrl::Awake();
     search_T = FindChild(searchPath);
+    // Master switches reach the hero only while it is active and enabled.
+    net::NetworkState::Get().AddCallbackTarget(this, this);
+}
+
+engine::CharacterController* PlayerCtrl::Mover() {
+    if (engine::CharacterController* m = _mover.Get()) return m;
+    engine::CharacterController* m = GetComponent<engine::CharacterController>();
+    _mover = m;
+    return m;
+}
+
+net::NetworkView* PlayerCtrl::View() {
+    if (net::NetworkView* v = _view.Get()) return v;
+    net::NetworkView* v = net::NetworkView::Get(gameObject());
+    _view = v;
+    return v;
 }
 
 void PlayerCtrl::Start() {
@@ -350,8 +371,13 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     transform().SetLocalScale(engine::Vec3(_ppData->playerScaleRate));
     engine::Vec3 pos = transform().position();
     transform().SetPosition({pos.x, 1.69f, pos.z});
+    // 26: the per-frame operation applies Gravity itself.
+    if (mine)
+        if (auto* body = GetComponent<engine::Rigidbody>()) body->SetUseGravity(false);
     lastHP = maxhealth;
     if (hud::HpItem* bar = Hp()) bar->HpText = std::to_string(Health());
+    _setUpRoomType = roomType;
+    _isProfileHero = _ppData->PlayerID == battle::BattleProfile::PlayerID();
     // 28: colours.
     if (hud::HpItem* bar = Hp()) {
         if (roomType == kRoomTeam) {
@@ -374,7 +400,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     StartCoroutine(DelayAddOneTeamPlayer());
     if (hud::HpItem* bar = Hp()) {
         float t = 9999.0f;
-        if (_skillComponent && _skillComponent->Skills().size() >= 2) t = _skillComponent->Skills()[1]->CDTime();
+        if (_skillComponent && _skillComponent->Skills().size() >= 2)
+            t = _skillComponent->Skills()[1]->CDTime();
         bar->Init(this, t);
     }
     // 31: a level-up card serves the local player's own battle, not every robot's set-up.

@@ -2,6 +2,7 @@
 
 #include "characters/CharacterBaseCtrl.h"
 #include "hud/FxDuration.h"
+#include "hud/SheepLogic.h"
 #include "characters/PlayerCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
@@ -62,6 +63,7 @@ void RegisterHudComponents() {
     engine::ComponentRegistry::Register<FollowTarget>("FollowTarget");
     engine::ComponentRegistry::Register<DeathPanel>(DeathPanel::kTypeName);
     FxDuration::Register();
+    SheepLogic::Register();
 }
 
 }  // namespace hud

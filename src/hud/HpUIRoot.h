@@ -116,11 +116,12 @@ public:
     // Records the rune skill buttons' silence (the buttons themselves are still to come):
     // true silences all but the rune skill `ignoreSkillID` ("" for none), false releases them.
     void SilenceAllRuneSkill(bool isSilence, const std::string& ignoreSkillID) {
-        runeSkillSilenced = isSilence;
+        inSilence = isSilence;
         runeSkillIgnored = ignoreSkillID;
     }
-    bool RuneSkillSilenced() const { return runeSkillSilenced; }
+    bool RuneSkillSilenced() const { return inSilence; }
     PassiveUI PassivePanel;
+    bool inSilence = false;
 
 protected:
     void Awake() override { instance = this; }
@@ -131,7 +132,6 @@ protected:
 private:
     static inline PlayerButtonEventReg* instance = nullptr;
     characters::PlayerCtrl* boundHero = nullptr;  // lives as long as the hero's panel
-    bool runeSkillSilenced = false;
     std::string runeSkillIgnored;
 };
 

@@ -6,6 +6,7 @@
 #include "battle/BattleProfile.h"
 #include "battle/ScenePath.h"
 #include "battle/arena/ArenaZones.h"
+#include "battle/arena/LavaScenery.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/pools/GamePool.h"
@@ -21,6 +22,7 @@
 #include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "skills/buffs/BuffManager.h"
+#include "skills/buffs/BuffSystem.h"
 #include "skills/script/ConditionType.h"
 
 namespace battle {
@@ -145,8 +147,8 @@ void LavaGround::CreateBuffObjNew(int kind) {
                                          }));
         }
     }
-    // Kinds 0 to 2 carry the buff pickup of the buff subsystem once it exists; until then
-    // they lie on the tile until it sinks.
+    // Kinds 0 to 2 carry the buff pickup, which a hero's contact takes.
+    if (auto* pickup = go->GetComponent<skills::BuffSystem>()) pickup->SetInfo(kind, AreaId);
 }
 
 void LavaGround::DropBuff() {
@@ -221,11 +223,6 @@ void WarLockScene::OnDestroy() {
 }
 
 void WarLockScene::Update() {
-    // Every hero on the arena falls onto what is below it (the hero's movement is still to come).
-    if (match::RoomDataManager* rooms = match::RoomDataManager::instance())
-        for (const auto& record : rooms->GetAllPlayerData())
-            if (auto* hero = record ? dynamic_cast<characters::PlayerCtrl*>(record->BaseCtrl.Get()) : nullptr)
-                characters::HeroStandIn::Of(*hero);
     _colorH += FrameTime() * 0.022222f * static_cast<float>(_add);
     _colorH = std::clamp(_colorH, 0.0f, 1.0f);
     if (_colorH >= 1.0f) _add = -1;
@@ -324,6 +321,7 @@ void RegisterArenaComponents() {
     engine::ComponentRegistry::Register<LavaSystem>(LavaSystem::kTypeName);
     engine::ComponentRegistry::Register<LavaDeadLine>(LavaDeadLine::kTypeName);
     RegisterZoneComponents();
+    RegisterSceneryComponents();
     engine::ComponentRegistry::Register<characters::HeroStandIn>(characters::HeroStandIn::kTypeName);
     hud::RegisterRebornWindow();
 }

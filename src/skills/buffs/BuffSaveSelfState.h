@@ -1,27 +1,23 @@
 #pragma once
 // The buff that remembers a character's health and position when it began (type
-// SaveSelfState, 56), in its least form: the fields the return statement reads. Starting it
-// from a skill effect comes with the buff factory.
-
-#include <string>
+// SaveSelfState, 56), for a later return to that state by a skill statement.
 
 #include "engine/Transform.h"
-#include "skills/buffs/BuffManager.h"
+#include "skills/buffs/BuffBase.h"
 
 namespace skills {
 
-class BuffSaveSelfState : public BuffBase {
+class BuffSaveSelfState final : public BuffBase {
 public:
-    BuffSaveSelfState(std::string id, float blood, const engine::Vec3& pos)
-        : Blood(blood), Pos(pos), buffId(std::move(id)) {}
-    SkillEffectType Type() const override { return SkillEffectType::SaveSelfState; }
-    const std::string& Id() const override { return buffId; }
+    void StartLogic() override;
+    void FxInit() override;
 
-    float Blood = 0.0f;      // health saved when the buff began
-    engine::Vec3 Pos{0.0f};  // position saved then
+    float Blood() const { return _blood; }
+    const engine::Vec3& Pos() const { return _pos; }
 
 private:
-    std::string buffId;
+    float _blood = 0.0f;  // the owner's health at start (a hero's, or any character's own)
+    engine::Vec3 _pos{0.0f};
 };
 
 }  // namespace skills

@@ -1,6 +1,8 @@
 #pragma once
 // Additions to a character's properties and their totals. The summed totals keep the speed
 // factor in 0.1..1.5, the damage reduction in 0..1.5 and the critical share in 0..0.25.
+// Records are listed by identity: the same record listed twice counts twice, and equal
+// contents in two records mean two entries.
 
 #include <algorithm>
 #include <memory>
@@ -34,11 +36,17 @@ public:
         AddSkillSpeed += o.AddSkillSpeed;
         AddSkillThrust += o.AddSkillThrust;
     }
+    // Adds the right record into this one and returns this one (no new record is made).
+    BufferAddition& operator+(const BufferAddition& o) {
+        AddFrom(o);
+        return *this;
+    }
+    BufferAddition& operator+=(const BufferAddition& o) { return *this + o; }
 };
 
 class BufferTotalAddition {
 public:
-    BufferTotalAddition() { Calculate(); }
+    BufferTotalAddition() { Reset(); }
 
     // Registered additions are shared with their owner (a buff, a passive, the hero).
     void AddProperty(std::shared_ptr<BufferAddition> addition) {
@@ -53,14 +61,22 @@ public:
     }
     void Clear() {
         additions.clear();
-        Calculate();
+        Reset();
     }
     const BufferAddition& Add() const { return total; }
+    size_t Count() const { return additions.size(); }
+
+    // The sum's defaults: speed factor 1, everything else 0; the list is kept.
+    void Reset() {
+        total = BufferAddition{};
+        total.PlayerSpeedPer = 1.0f;
+    }
+    // Sums the listed records in order, then clamps.
+    void Caculate() { Calculate(); }
 
 private:
     void Calculate() {
-        total = BufferAddition{};
-        total.PlayerSpeedPer = 1.0f;
+        Reset();
         for (const auto& a : additions) total.AddFrom(*a);
         total.PlayerSpeedPer = std::clamp(total.PlayerSpeedPer, 0.1f, 1.5f);
         total.DamageReductionValue = std::clamp(total.DamageReductionValue, 0.0f, 1.5f);

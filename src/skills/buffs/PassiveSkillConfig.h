@@ -1,12 +1,13 @@
 #pragma once
-// The passive skill table and the special skill builders, in their least form: the table's
-// map exists and stays empty (its rows, their conditions and their rune descriptions come
-// with the passive skills), and the special builders have nothing to set up.
+// The passive skill table, in its least form: the table's map exists and stays empty (its
+// rows, their conditions and their rune descriptions come with the passive skills). The
+// special skill builders are in SpecialSkillConfig.h.
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "skills/buffs/SpecialSkillConfig.h"
 #include "skills/script/ConditionType.h"
 
 namespace skills {
@@ -26,11 +27,6 @@ public:
     void Init() {}
 
     std::map<std::string, PassiveConfigItem> Dic;  // passive id to its row
-};
-
-class SpecialSkillConfig {
-public:
-    void Init() {}
 };
 
 }  // namespace skills

@@ -16,8 +16,14 @@
 
 #include "skills/script/TriggerType.h"
 
+namespace characters {
+class CharacterBaseCtrl;
+}
+
 namespace skills {
 
+class BuffBase;
+class SkillEffect;
 class SubSkillBase;
 class SkillTriggerBase;
 class SkillTriggerConditionBase;
@@ -44,6 +50,12 @@ public:
     // The start condition of argument 0, initialised with the arguments; null for a code
     // other than 100 to 103. A blank or non-numeric code raises core::FormatError.
     static std::unique_ptr<SkillTriggerConditionBase> GetCondition(const std::vector<std::string>& arguments);
+
+    // A new buff of the effect's type for the character, initialised and not started; null
+    // for a type without a buff class, a debuff on an immune character, or a push refused
+    // while a haul runs. Some types first finish the character's conflicting buffs.
+    static std::unique_ptr<BuffBase> CreateBuff(characters::CharacterBaseCtrl* c, const std::string& buffId,
+                                                const SkillEffect& info);
 };
 
 }  // namespace skills

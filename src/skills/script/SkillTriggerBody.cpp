@@ -184,12 +184,12 @@ void SkillTrigger_ReturnToBeforeState::Start() {
         dynamic_cast<BuffSaveSelfState*>(caster->BuffManager().GetBuff(SkillEffectType::SaveSelfState));
     const net::NetworkView* view = net::NetworkView::Get(caster->gameObject());
     if (saved && view && view->IsMine()) {
-        if (saved->Blood > static_cast<float>(caster->Health()) && caster->NetSync())
+        if (saved->Blood() > static_cast<float>(caster->Health()) && caster->NetSync())
             caster->NetSync()->SendRpcToServer(characters::PlayerCtrl::Method_RPC_HealthChange,
                                                net::RpcTarget::All,
-                                               net::RpcArgs{net::RpcValue(static_cast<int32_t>(saved->Blood)),
+                                               net::RpcArgs{net::RpcValue(static_cast<int32_t>(saved->Blood())),
                                                             net::RpcValue(caster->OwnerID())});
-        caster->transform().SetPosition(saved->Pos);
+        caster->transform().SetPosition(saved->Pos());
     }
     caster->BuffManager().RemoveBuffByType(SkillEffectType::SaveSelfState);
     End();

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kDigest = "07e9df32ed055a96";
+constexpr const char* kDigest = "18c6776acf9b31d9";
 
 std::string Fnv1a(const std::string& text) {
     uint64_t h = 1469598103934665603ull;

@@ -10,6 +10,7 @@
 #include "hud/HpUIRoot.h"
 #include "net/NetworkBehaviour.h"
 #include "skills/buffs/BuffSaveSelfState.h"
+#include "skills/script/SkillHelper.h"
 #include "skills/script/MotionFixture.h"
 #include "skills/script/SkillTriggerBody.h"
 
@@ -21,7 +22,7 @@ using skilltest::Dummy;
 class HealthChangeProbe : public net::NetworkBehaviour {
 public:
     HealthChangeProbe() { RegisterRpc("RPC_HealthChange", &HealthChangeProbe::RPC_HealthChange); }
-    void RPC_HealthChange(int32_t health, std::string id) { calls.push_back({health, id}); }
+    void RPC_HealthChange(int32_t health, std::string from) { calls.push_back({health, from}); }
     std::vector<std::pair<int32_t, std::string>> calls;
 };
 
@@ -127,15 +128,22 @@ TEST_F(BodyTest, ReturningRestoresAHigherSavedHealthByCallAndTheSavedPlace) {
         int current;
         std::vector<int32_t> sent;
     };
-    const Case cases[] = {{120.7f, 80, {120}}, {80.0f, 120, {}}};
+    const Case cases[] = {{120.0f, 80, {120}}, {80.0f, 120, {}}};
     int n = 0;
     for (const Case& k : cases) {
         const std::string id = "1000" + std::to_string(++n);
         Dummy* caster = Owned(id);
         auto* probe = caster->gameObject().AddComponent<HealthChangeProbe>();
+        // The saved state is what the character was when the buff began.
+        caster->health = static_cast<int>(k.saved);
+        caster->transform().SetPosition({7, 0, -2});
+        skills::SkillEffect save;
+        save.effectType = skills::SkillEffectType::SaveSelfState;
+        save.effectTime = -1.0f;
+        auto buff = skills::SkillHelper::CreateBuff(caster, id + "_56", save);
+        ASSERT_NE(buff, nullptr);
+        caster->BuffManager().AddBuff(std::move(buff));
         caster->health = k.current;
-        caster->BuffManager().AddBuff(
-            std::make_unique<skills::BuffSaveSelfState>(id + "_56", k.saved, Vec3(7, 0, -2)));
         caster->transform().SetPosition({1, 0, 1});
         auto s = Started("ReturnToBeforeState(100, 0, , , , );", id);
         std::vector<int32_t> sent;
