@@ -22,6 +22,8 @@
 #include "lobby/LobbyRegistration.h"
 #include "match/MatchComponents.h"
 #include "net/NetComponents.h"
+#include "shop/WndNewResult.h"
+#include "skills/casting/SkillComponents.h"
 
 #include <unistd.h>
 
@@ -146,6 +148,8 @@ void RegisterAllComponents() {
     data::Android2Vessa::Register();
     data::AdsManager::Register();
     battle::RegisterBattleComponents();
+    skills::RegisterSkillComponents();
+    shop::RegisterShop();  // the results windows join the lobby's window table
 }
 
 // A setting read as the calendar's offset from UTC: whole minutes within +-14 hours.

@@ -1,5 +1,7 @@
 #include "LavaWatch.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 #include "battle/arena/LavaArena.h"
@@ -33,7 +35,12 @@ engine::Json LavaSummary::ToJson() const {
                              {"tilesLeft", s.tilesLeft}});
     engine::Json out = engine::Json::array();
     for (const Elimination& e : eliminations)
-        out.push_back({{"id", e.id}, {"nickname", e.nickname}, {"rank", e.rank}, {"t", e.t}});
+        out.push_back({{"id", e.id},
+                       {"nickname", e.nickname},
+                       {"rank", e.rank},
+                       {"t", e.t},
+                       {"stage", e.stage},
+                       {"killedBy", e.killedBy}});
     return {{"stages", stageList},          {"eliminations", out},      {"revivesOffered", revivesOffered},
             {"revivesTaken", revivesTaken}, {"handOverAt", handOverAt}, {"leftAt", leftAt},
             {"finishText", finishText}};
@@ -104,7 +111,11 @@ std::vector<std::string> LavaWatch::Frame() {
     const auto& deaths = mode->AllDeathData();
     for (size_t i = lastDeaths; i < deaths.size(); ++i) {
         const auto& [id, record] = deaths[i];
-        summary.eliminations.push_back({id, record.NickName, record.Rank, Now()});
+        int sunk = 0;
+        for (const LavaSummary::Stage& s : summary.stages) sunk += s.sink >= 0.0 ? 1 : 0;
+        const std::string& killer = record.wasKilledby_ID;
+        summary.eliminations.push_back({id, record.NickName, record.Rank, Now(), std::min(sunk + 1, 7),
+                                        killer.empty() || killer == "0" ? "lava" : killer});
         const bool winner = record.Rank == 1;
         lines.push_back(
             Format("  t=%.2fs %s", Now(),

@@ -16,6 +16,8 @@ struct LavaSummary {
         std::string id, nickname;
         int rank = 0;
         double t = 0.0;  // seconds after "GO!"
+        int stage = 1;   // 1..6 while that sinking stage runs, 7 after the last one
+        std::string killedBy = "lava";  // the killer's player id, or "lava"
     };
     struct Stage {
         int number = 0;

@@ -57,7 +57,12 @@ void ShowLobbyData(std::FILE* out) {
 
     data::MgrGameDataLogin& login = data::MgrGameDataLogin::CreateInstance();
     login.Init([&login] { login.Login(nullptr); });
+    PrintLobbyData(out);
+}
 
+void PrintLobbyData(std::FILE* out) {
+    using data::GameDataManager;
+    const data::MgrGameDataLogin* login = data::MgrGameDataLogin::Instance();
     const data::MgrRefData* tables = data::MgrRefData::Instance();
     int loaded = 0;
     for (const data::TableLoadResult& result : tables->LastLoad())
@@ -71,7 +76,8 @@ void ShowLobbyData(std::FILE* out) {
         GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerLevelUpData);
     const core::JsonValue board = GameDataManager::GetJson(data::GameDataParamName::gameDataPlayerModelData);
     std::fprintf(out, "Reference tables: %d of %d loaded\n", loaded, data::MgrRefData::kTableCount);
-    std::fprintf(out, "Profile: %s\n", login.createdProfileLastLogin ? "created (first run)" : "loaded");
+    std::fprintf(out, "Profile: %s\n",
+                 login && login->createdProfileLastLogin ? "created (first run)" : "loaded");
     std::fprintf(out, "Player id: %s (%s)\n", GameDataManager::PlayerID().c_str(),
                  GameDataManager::PlayerNickname().c_str());
     std::fprintf(out, "Level: %d\n", level.Get("Level").GetInt());

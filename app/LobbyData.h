@@ -16,4 +16,8 @@ bool OpenLobbyProfile(const std::filesystem::path& folder);
 // player's data side to `out`. Tables that failed are named on stderr.
 void ShowLobbyData(std::FILE* out);
 
+// Prints the player's data side to `out` after a login that has already run (the lobby's
+// own start-up, say). Tables that failed are named on stderr.
+void PrintLobbyData(std::FILE* out);
+
 }  // namespace app

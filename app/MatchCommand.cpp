@@ -1,12 +1,15 @@
 #include "MatchCommand.h"
 
+#include "AiWatch.h"
 #include "BattleWatch.h"
 #include "LavaWatch.h"
 
 #include "LobbyData.h"
+#include "LobbyRun.h"
 #include "ResultsReport.h"
 
 #include "battle/pools/BuildingPool.h"
+#include "characters/PlayerCtrl.h"
 #include "battle/pools/GamePool.h"
 #include "core/util/CommonFunction.h"
 #include "core/util/RandomTool.h"
@@ -25,10 +28,14 @@
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
 #include "match/MatchComponents.h"
+#include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "lobby/economy/CommonFunction.h"
+#include "lobby/windows/WndNewHint.h"
 #include "shop/WndNewResult.h"
 #include "skills/buffs/BuffSystem.h"
+#include "skills/casting/WeaponComponent.h"
+#include "skills/script/ParseSkillTxt.h"
 
 #include <CLI/CLI.hpp>
 
@@ -54,11 +61,54 @@ const std::map<std::string, RoomType>& Modes() {
     return modes;
 }
 
+// The main screen's control that starts a room type, or nullptr where the lobby has none and
+// the launcher is called as the mode's own panel would.
+const char* BattleButton(RoomType type) {
+    switch (type) {
+        case RoomType::LavaRank:
+            return "btnBattle";
+        case RoomType::LavaRankDeadFight:
+            return "btnBattle2";
+        default:
+            return nullptr;
+    }
+}
+
 struct Player {
     std::string id, nickname;
     int team = 0, model = 0;
     bool robot = false;
+    int weapon = 0;           // the hero's weapon id once it is set up
+    std::string weaponSkill;  // the weapon's attack; "" when it has none
+    bool weaponSeen = false;
 };
+
+// Reads the weapons of the heroes that have finished their set-up; a weapon without a row or
+// whose skill is not a weapon skill is named on stderr once.
+void ReadWeapons(std::vector<Player>& players) {
+    match::RoomDataManager* room = match::RoomDataManager::instance();
+    if (!room) return;
+    for (Player& p : players) {
+        if (p.weaponSeen) continue;
+        auto* hero = dynamic_cast<characters::PlayerCtrl*>(room->GetGamePlayer(p.id));
+        if (!hero || !hero->InitDown) continue;
+        p.weaponSeen = true;
+        p.weapon = hero->ppData()->WeaponId;
+        const data::WeaponData* row = hero->WponComponent() ? hero->WponComponent()->WponData() : nullptr;
+        if (!row) {
+            std::fprintf(stderr, "lava-arena: hero %s has no weapon row for weapon %d\n", p.id.c_str(),
+                         p.weapon);
+            continue;
+        }
+        if (!skills::ParseSkillTxt::Instance().GetRuneSkillData(row->SkillId)) {
+            std::fprintf(stderr,
+                         "lava-arena: weapon %d of hero %s names skill %s, which is no weapon skill\n",
+                         p.weapon, p.id.c_str(), row->SkillId.c_str());
+            continue;
+        }
+        p.weaponSkill = row->SkillId;
+    }
+}
 
 // Prints for people unless the run prints JSON.
 struct Out {
@@ -101,6 +151,8 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
         ->check(CLI::Range(0.0, 1.0e7));
     command->add_flag("--revive", options.revive,
                       "Take the revive offer of a lava rank match with the stand-in rewarded video");
+    command->add_flag("--autoplay", options.autoplay,
+                      "Hand the local hero to the robot AI (level 3), as the tutorial room does");
     return command;
 }
 
@@ -125,32 +177,32 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     RegisterAllComponents();
     match::RegisterMatchScenes();
 
-    const std::string lobby = engine.scenes().NameOfBuildIndex(0);
-    if (lobby.empty() || !engine.scenes().LoadSceneNow(lobby)) {
-        std::fprintf(stderr, "lava-arena: the lobby scene could not be loaded from %s\n",
-                     engine::Assets::Root().c_str());
-        return 1;
-    }
-
-    // The lobby's data side: tables, login (the first run makes the profile), energy; then
-    // the launcher. With --json the lobby's lines are not printed.
-    std::FILE* lobbyOut = matchOptions.json ? std::fopen("/dev/null", "w") : stdout;
-    ShowLobbyData(lobbyOut ? lobbyOut : stdout);
-    if (lobbyOut && lobbyOut != stdout) std::fclose(lobbyOut);
-    CreatePlatformObjects(matchOptions.json);
-    shop::RegisterShop();
     // Earnings a results window left owed (the app closed on it) are paid at lobby start.
-    if (shop::ResultEarnings::HasOwed()) {
-        out.Line("Owed from the last results: %d diamonds, %s gold (paid now)",
-                 shop::ResultEarnings::OwedDiamonds(),
-                 shop::ResultEarnings::OwedGold().empty() ? "0" : shop::ResultEarnings::OwedGold().c_str());
-        shop::ResultEarnings::PayOwed();
-    }
+    const bool owed = shop::ResultEarnings::HasOwed();
+    const int owedDiamonds = shop::ResultEarnings::OwedDiamonds();
+    const std::string owedGold = shop::ResultEarnings::OwedGold();
+    WirePlatformHooks();
+    WatchResults();
+
+    // The lobby starts as a player opens it: its scene, its start-up (tables, login, the first
+    // run makes the profile), its windows. With --json the lobby's lines are not printed.
+    LobbyRun run(engine, matchOptions.json);
+    lobby::WndNewHint::shownObserver = [&out](int id, const std::string& text) {
+        if (id)
+            out.Line("  Toast %d: %s", id, text.c_str());
+        else
+            out.Line("  Toast: %s", text.c_str());
+    };
+    match::LaunchManager* launch = StartLobby(engine, run);
+    if (!launch) return 1;
+    int frames = 40;  // the start-up frames StartLobby ran
+    std::FILE* lobbyOut = matchOptions.json ? std::fopen("/dev/null", "w") : stdout;
+    PrintLobbyData(lobbyOut ? lobbyOut : stdout);
+    if (lobbyOut && lobbyOut != stdout) std::fclose(lobbyOut);
+    if (owed)
+        out.Line("Owed from the last results: %d diamonds, %s gold (paid at the lobby start)", owedDiamonds,
+                 owedGold.empty() ? "0" : owedGold.c_str());
     const int rankBefore = data::GameDataManager::PlayerRank();
-    auto* launchObject = engine::GameObject::Create("LaunchManager");
-    match::LaunchManager* launch = launchObject->AddComponent<match::LaunchManager>();
-    engine.Tick(1.0 / 60.0);  // the lobby's first frame: everything has started
-    int frames = 1;
 
     // What the player sees, through the launcher's hooks.
     match::LaunchHooks& hooks = match::LaunchHooks::Get();
@@ -164,12 +216,10 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         hud::WndCombo::Instance().AddRecord(killer, killed, times, lvl, beLvl, health, maxHealth);
         out.Line("  Kill feed: %s defeated %s (streak %d)", killer.c_str(), killed.c_str(), times);
     };
+    // The results are the lobby's: its start-up after the match wires the launcher to its own
+    // results window, which opens with the launcher's ranked list.
     std::vector<match::PlayerPrivateData> ranked;
     bool resultsShown = false;
-    hooks.openResults = [&](RoomType, const std::vector<match::PlayerPrivateData>& list) {
-        ranked = list;
-        resultsShown = true;
-    };
 
     const int energyBefore = match::LaunchData::Energy();
     if (options.seeded)
@@ -185,7 +235,27 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         launch->StartCoroutine(launch->PrepareRoomDataForLavaRank(0.0f));
     } else {
         out.Line("Battle button: %s (room type %d)", matchOptions.mode.c_str(), static_cast<int>(type));
-        launch->GameStartButton(type);
+        if (const char* button = BattleButton(type)) {
+            if (!run.Click(button)) {
+                // The endless button stays locked below player level 8: the player touches
+                // the locked one, which only says so.
+                const bool locked = type == RoomType::LavaRankDeadFight && run.Click("objBattle2Disable");
+                if (locked)
+                    std::fprintf(stderr,
+                                 "lava-arena: the match could not start: the endless battle opens at player "
+                                 "level 8 (this profile is level %d)\n",
+                                 core::CommonFunction::GetCurrPlayerLvl());
+                else
+                    std::fprintf(stderr,
+                                 "lava-arena: the match could not start: the lobby shows no %s button\n",
+                                 button);
+                return 1;
+            }
+            run.Frames(2);
+            frames += 3;  // the touch and the frames after it
+        } else {
+            launch->GameStartButton(type);
+        }
         if (!net::Network::InRoom()) {
             std::fprintf(stderr,
                          "lava-arena: the match could not start: too little energy (%d, a match costs %d)\n",
@@ -198,11 +268,12 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     skills::BuffJournal::Clear();
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
+    AiWatch aiWatch(matchOptions.autoplay, options.seeded ? static_cast<int64_t>(options.seed) : 0);
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
     while (frames < maxFrames && !engine.IsQuitRequested()) {
-        engine.Tick(kFrame);
+        run.Frames(1);
         ++frames;
         if (matchOptions.dropNetworkAt >= 0 && frames * kFrame >= matchOptions.dropNetworkAt &&
             engine::Settings::GetString(engine::Settings::kReachability, "reachable") != "none") {
@@ -212,7 +283,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         if (!started && launch->gameRoomState == GameRoomState::EnterGame) {
             started = true;
             for (const auto& r : match::LaunchManager::RoomRecords())
-                players.push_back({r.PlayerID, r.NickName, r.TeamID, r.ModelId, r.isRobot});
+                players.push_back({r.PlayerID, r.NickName, r.TeamID, r.ModelId, r.isRobot, 0, {}, false});
             out.Line("Match starts with %zu players (%s)", players.size(), launch->TargetMapName.c_str());
             for (const Player& p : players)
                 out.Line("  team %d  %-16s hero %2d%s", p.team, p.nickname.c_str(), p.model,
@@ -227,12 +298,21 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             inMatchScene = true;
             out.Line("Scene %s: the match is on", engine.scenes().GetActiveScene().name.c_str());
         }
+        if (started) ReadWeapons(players);
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : skills::BuffJournal::TakeLines()) out.Line("%s", line.c_str());
+        const bool handed = aiWatch.HandedOver();
+        aiWatch.Frame();
+        if (!handed && aiWatch.HandedOver()) out.Line("  Autoplay: the AI plays the local hero");
         if (inMatchScene && level == 0 && !net::Network::InRoom()) {
             if (!backInLobby) out.Line("Back in the lobby");
             backInLobby = true;
+            for (const char* window : {"WndNewResult", "WndNewResult2", "WndNewChallenge"})
+                if (!resultsShown && run.openWindows.count(window)) {
+                    ranked = launch->allPlayerDataList;
+                    resultsShown = true;
+                }
             if (resultsShown) break;
         }
     }
@@ -246,8 +326,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     const int energyAfter = match::LaunchData::Energy();
     out.Line("Energy %d -> %d", energyBefore, energyAfter);
     engine::Json resultsJson = {{"results", nullptr}, {"leaderboard", nullptr}};
-    if (resultsShown)
-        resultsJson = ShowResults(engine, type, ranked, matchOptions.results, matchOptions.json);
+    if (resultsShown) resultsJson = ShowResults(engine, run, type, matchOptions.results, matchOptions.json);
     engine::Json profile = {{"rankBefore", rankBefore},
                             {"rankAfter", data::GameDataManager::PlayerRank()},
                             {"streak", data::GameDataManager::BattleWinningStreak()},
@@ -264,17 +343,31 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         doc["seed"] = options.seeded ? engine::Json(options.seed) : engine::Json(nullptr);
         engine::Json list = engine::Json::array();
         for (const Player& p : players)
-            list.push_back({{"id", p.id},
-                            {"nickname", p.nickname},
-                            {"team", p.team},
-                            {"model", p.model},
-                            {"robot", p.robot},
-                            {"buffs", skills::BuffJournal::Starts(p.id)}});
+            list.push_back(
+                {{"id", p.id},
+                 {"nickname", p.nickname},
+                 {"team", p.team},
+                 {"model", p.model},
+                 {"robot", p.robot},
+                 {"weapon",
+                  {{"id", p.weaponSeen ? engine::Json(p.weapon) : engine::Json(nullptr)},
+                   {"skill", p.weaponSkill.empty() ? engine::Json(nullptr) : engine::Json(p.weaponSkill)}}},
+                 {"buffs", skills::BuffJournal::Starts(p.id)},
+                 {"ai", aiWatch.StatsOf(p.id)}});
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();
-        for (const auto& r : ranked)
-            rankedList.push_back(
-                {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName}, {"robot", r.isRobot}});
+        for (const auto& r : ranked) {
+            engine::Json entry = {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName},
+                                  {"robot", r.isRobot}, {"at", nullptr}, {"stage", nullptr},
+                                  {"killedBy", nullptr}};
+            for (const LavaSummary::Elimination& e : lavaWatch.Summary().eliminations)
+                if (e.id == r.PlayerID) {
+                    entry["at"] = e.t;
+                    entry["stage"] = e.stage;
+                    entry["killedBy"] = e.killedBy;
+                }
+            rankedList.push_back(entry);
+        }
         doc["ranked"] = rankedList;
         doc["battle"] = battleWatch.Summary().ToJson();
         doc["lava"] = lavaWatch.Summary().ToJson();

@@ -19,6 +19,7 @@ struct MatchOptions {
     std::string results = "return";  // return | video | none: what the player does on the results window
     double dropNetworkAt = -1.0;     // simulated second when reachability goes off; < 0 never
     bool revive = false;  // take the revive offer with the stand-in rewarded video
+    bool autoplay = false;  // the AI plays the local hero
 };
 
 // Declares the subcommand and its options on the program's command line.

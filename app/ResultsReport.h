@@ -16,14 +16,19 @@ class Engine;
 
 namespace app {
 
-// Opens the window, prints what it shows (unless quiet), takes `take` ("return", "video",
-// "none"), and waits at most the 5 s time-out for the leaderboard write. Returns the
-// "results" and "leaderboard" members of the runner's JSON.
-engine::Json ShowResults(engine::Engine& engine, match::RoomType type,
-                         const std::vector<match::PlayerPrivateData>& list, const std::string& take,
+class LobbyRun;
+
+// Catches the leaderboard write's outcome from now on (call before the match).
+void WatchResults();
+
+// Reads the results window the lobby opened for the room type, prints what it shows (unless
+// quiet), takes `take` ("return", "video", "none"), and waits at most the 5 s time-out for
+// the leaderboard write. Returns the "results" and "leaderboard" members of the runner's JSON.
+engine::Json ShowResults(engine::Engine& engine, LobbyRun& run, match::RoomType type, const std::string& take,
                          bool quiet);
 
-// The created platform objects of the lobby scene: the bridge and the ad manager.
-void CreatePlatformObjects(bool quiet);
+// Wires the platform bridge's hooks to the battle layer (the network-loss hand-over) and the
+// lobby showcase to the effect pool.
+void WirePlatformHooks();
 
 }  // namespace app

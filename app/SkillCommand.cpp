@@ -8,8 +8,17 @@
 #include "data/tables/RuneTables.h"
 #include "data/tables/SkillTables.h"
 #include "engine/Assets.h"
+#include "core/util/RandomTool.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Serialization.h"
+#include "skills/casting/SkillMain.h"
+#include "skills/casting/WeaponSkillList.h"
+#include "skills/runes/CastDescription.h"
+#include "skills/runes/ParseRuneSkill.h"
 #include "skills/runes/PointerBase.h"
+#include "skills/runes/RuneScriptText.h"
 #include "skills/runes/RuneSkillData.h"
 #include "skills/script/ParseSkillTxt.h"
 
@@ -21,7 +30,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -225,6 +236,76 @@ void PrintDefinition(const RuneSkillData& dt, std::FILE* out) {
     std::fprintf(out, "  queries  %s\n", queries.c_str());
 }
 
+// ---- the compiled cast
+
+// Built with the engine's JSON: an unset step is the null literal, which the game's own writer
+// does not write.
+engine::Json SubSkillJson(const skills::SubSkillDescription& d) {
+    engine::Json j = engine::Json::object();
+    j["id"] = d.id;
+    j["kind"] = d.kind;
+    j["channel"] = d.channel;
+    // Through the script's number form, so a float reads as written (0.2, not 0.20000000298).
+    j["delay"] = std::stod(skills::runetext::FloatText(d.delay));
+    j["yaw"] = std::stod(skills::runetext::FloatText(d.yaw));
+    j["side"] = d.side;
+    j["perf"] = d.perf.empty() ? engine::Json(nullptr) : engine::Json(d.perf);
+    j["text"] = d.text;
+    engine::Json next = engine::Json::array();
+    for (const skills::SubSkillDescription& n : d.next) next.push_back(SubSkillJson(n));
+    j["next"] = std::move(next);
+    return j;
+}
+
+engine::Json StepsJson(const skills::CastDescription& cast) {
+    engine::Json steps = engine::Json::array();
+    for (int s = 0; s < 3; ++s) {
+        if (!cast.hasStep[s]) {
+            steps.push_back(nullptr);
+            continue;
+        }
+        engine::Json list = engine::Json::array();
+        for (const skills::SubSkillDescription& d : cast.steps[s]) list.push_back(SubSkillJson(d));
+        steps.push_back(std::move(list));
+    }
+    return steps;
+}
+
+// The definition's JSON with members added after it.
+engine::Json WithMembers(const core::JsonValue& definition) {
+    return engine::Json::parse(core::JsonWriter::Write(definition));
+}
+
+void PrintSubSkill(const skills::SubSkillDescription& d, int depth, std::FILE* out) {
+    const std::string indent(static_cast<size_t>(4 + 2 * depth), ' ');
+    std::fprintf(out, "%s%s%s %s%s, delay %s, yaw %s, side %d, %s\n", indent.c_str(), depth ? "> " : "",
+                 d.id.c_str(), d.kind.c_str(), d.channel ? " (channel)" : "", Num(d.delay).c_str(),
+                 Num(d.yaw).c_str(), d.side, d.perf.empty() ? "no end strategy" : d.perf.c_str());
+    std::string_view text = d.text;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::fprintf(out, "%s  %.*s\n", indent.c_str(), static_cast<int>(std::min(end, text.size())),
+                     text.data());
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    for (const skills::SubSkillDescription& n : d.next) PrintSubSkill(n, depth + 1, out);
+}
+
+void PrintCast(const skills::CastDescription& cast, std::FILE* out) {
+    for (int s = 0; s < 3; ++s) {
+        if (!cast.hasStep[s]) continue;
+        std::fprintf(out, "  step %d   %zu top-level sub-skills, %d with their follow-ups\n", s + 1,
+                     cast.steps[s].size(), skills::CountSubSkills(cast.steps[s]));
+        for (const skills::SubSkillDescription& d : cast.steps[s]) PrintSubSkill(d, 0, out);
+    }
+}
+
+// The cast the skill entity would start: weapon skills compile a charged copy.
+std::shared_ptr<skills::SkillMain> CompileCast(const std::string& owner, const RuneSkillData& dt) {
+    return skills::ParseRuneSkill::ParseRune(owner, dt);
+}
+
 void UseAssets() {
     std::error_code ec;
     if (std::getenv("LAVA_ARENA_ASSETS") == nullptr &&
@@ -232,11 +313,28 @@ void UseAssets() {
         engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
 }
 
+// A weapon skill: one the weapon table names or one of the weapon attacks built in code.
+bool IsWeaponSkill(const std::string& id) {
+    if (data::RefWeaponList::Instance().IsWeapon(id)) return true;
+    for (const skills::WeaponSkillList::Def& def : skills::WeaponSkillList::Table())
+        if (id == def.id) return true;
+    return false;
+}
+
 // The definition for a skill id: a cached or rune-built one; for a code-built skill with
 // charge kinds and a press time, the per-cast copy charged as a cast would charge it.
 std::shared_ptr<RuneSkillData> Definition(const std::string& id, std::optional<float> press) {
-    std::shared_ptr<RuneSkillData> dt = skills::ParseSkillTxt::Instance().AddRuneSkillData(id);
+    skills::ParseSkillTxt& registry = skills::ParseSkillTxt::Instance();
+    std::shared_ptr<RuneSkillData> dt = registry.GetRuneSkillData(id);
+    if (!dt) dt = registry.AddRuneSkillData(id);
     if (!dt) return nullptr;
+    if (IsWeaponSkill(id)) {
+        // As the skill entity casts a weapon skill: a copy, charged for the press time.
+        auto copy = std::make_shared<RuneSkillData>();
+        copy->CopyFrom(*dt, 0, 0, 0, 0, 0);
+        copy->SetPropertyData(press.value_or(0.0f), 1.0f);
+        return copy;
+    }
     if (press && !dt->SkillLvls())
         std::fprintf(
             stderr,
@@ -254,15 +352,21 @@ std::shared_ptr<RuneSkillData> Definition(const std::string& id, std::optional<f
 }  // namespace
 
 int RunSkillCommand(int argc, char** argv) {
-    CLI::App cli{"Prints the definition a skill id becomes.", "lava-arena skill"};
+    CLI::App cli{"Prints the definition a skill id becomes and the cast it compiles to.", "lava-arena skill"};
     std::string id;
+    std::string owner = "p1";
     std::optional<float> press;
+    int seed = 0;
     bool json = false, all = false;
     cli.add_option("ID", id, "A 16-digit rune skill id (action, element, buff, property rune ids)");
     cli.add_option("--press", press, "Seconds the button was held: a weapon skill is copied and charged")
         ->check(CLI::Range(0.0f, 3600.0f));
+    cli.add_option("--owner", owner, "Owner id of the caster the cast is compiled for (default p1)");
+    cli.add_option("--seed", seed, "Seed of the engine's random generator (default 0)");
     cli.add_flag("--json", json, "One JSON object (or, with --all, one per line)");
-    cli.add_flag("--all", all, "Every composed pair, move skill and AI skill, a line each");
+    cli.add_flag("--all", all,
+                 "Every composed pair, move skill, AI skill and weapon skill, a line each; fails on an "
+                 "empty cast or an effect without a template");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -288,6 +392,10 @@ int RunSkillCommand(int argc, char** argv) {
     tables.StartLoad2(nullptr);
     for (const data::TableLoadResult& r : tables.LastLoadProblems())
         std::fprintf(stderr, "lava-arena skill: table %s did not load cleanly\n", r.asset.c_str());
+    // The battle start's set-up: the weapon skills and the special configs join the registry.
+    skills::ParseSkillTxt::Instance().Init();
+    engine::Random::InitState(seed);
+    core::RandomTool::ResetSeed();
 
     if (!all) {
         const std::shared_ptr<RuneSkillData> dt = Definition(id, press);
@@ -295,10 +403,19 @@ int RunSkillCommand(int argc, char** argv) {
             std::fprintf(stderr, "lava-arena skill: %s builds nothing\n", id.c_str());
             return 1;
         }
-        if (json)
-            std::printf("%s\n", core::JsonWriter::Write(DefinitionJson(*dt)).c_str());
-        else
+        const std::shared_ptr<skills::SkillMain> main = CompileCast(owner, *dt);
+        if (json) {
+            engine::Json j = WithMembers(DefinitionJson(*dt));
+            j["steps"] = main ? StepsJson(skills::Describe(*main)) : engine::Json(nullptr);
+            std::printf("%s\n", j.dump().c_str());
+        } else {
             PrintDefinition(*dt, stdout);
+            if (main)
+                PrintCast(skills::Describe(*main), stdout);
+            else
+                std::printf("  cast     none (skill type %d compiles to nothing)\n",
+                            static_cast<int>(dt->SkillType()));
+        }
         return 0;
     }
 
@@ -328,7 +445,11 @@ int RunSkillCommand(int argc, char** argv) {
             const std::string first = text->substr(0, text->find('|'));
             if (first.size() == 16) add(first, "ai");
         }
+    for (const data::WeaponData& weapon : data::RefWeaponList::Instance().refList)
+        if (!weapon.SkillId.empty()) add(weapon.SkillId, "weapon");
+    for (const skills::WeaponSkillList::Def& def : skills::WeaponSkillList::Table()) add(def.id, "weapon");
     int failed = 0;
+    std::set<std::string> missing;
     for (const auto& [skill, source] : ids) {
         const std::shared_ptr<RuneSkillData> dt = Definition(skill, press);
         if (!dt) {
@@ -336,24 +457,58 @@ int RunSkillCommand(int argc, char** argv) {
             std::fprintf(stderr, "lava-arena skill: %s (%s) builds nothing\n", skill.c_str(), source.c_str());
             continue;
         }
+        // Weapon skills at no charge and held for 5 s; every other skill once.
+        const bool weapon = IsWeaponSkill(skill);
+        std::vector<std::shared_ptr<RuneSkillData>> casts{dt};
+        if (weapon && !press) casts.push_back(Definition(skill, 5.0f));
+        std::vector<engine::Json> castsJson;
+        int subSkills = 0;
+        for (const std::shared_ptr<RuneSkillData>& cast : casts) {
+            const std::shared_ptr<skills::SkillMain> main = cast ? CompileCast(owner, *cast) : nullptr;
+            const skills::CastDescription d = main ? skills::Describe(*main) : skills::CastDescription{};
+            const int count = skills::CountSubSkills(d.steps[0]);
+            subSkills += count;
+            if (count == 0) {
+                ++failed;
+                std::fprintf(stderr, "lava-arena skill: %s (%s, special id %d) compiles to an empty cast\n",
+                             skill.c_str(), source.c_str(), cast ? cast->SpecialId() : 0);
+            }
+            std::set<std::string> names;
+            for (int s = 0; s < 3; ++s) skills::EffectNames(d.steps[s], names);
+            for (const std::string& name : names) {
+                if (engine::Resources::HasTemplate("Kq_Skill/NewEffect/" + name)) continue;
+                if (missing.insert(name).second) ++failed;
+                std::fprintf(stderr,
+                             "lava-arena skill: %s (%s) writes effect \"%s\", which has no template\n",
+                             skill.c_str(), source.c_str(), name.c_str());
+            }
+            if (json) castsJson.push_back(main ? StepsJson(d) : engine::Json(nullptr));
+        }
         if (json) {
-            core::JsonValue line = DefinitionJson(*dt);
-            line.Add("source", source);
-            std::printf("%s\n", core::JsonWriter::Write(line).c_str());
+            core::JsonValue definition = DefinitionJson(*dt);
+            definition.Add("source", source);
+            engine::Json line = WithMembers(definition);
+            line["steps"] = castsJson.front();
+            // A weapon skill's cast held for 5 s.
+            if (castsJson.size() > 1) line["stepsHeld5"] = castsJson[1];
+            std::printf("%s\n", line.dump().c_str());
             continue;
         }
         const data::SpecialRuneData* special = dt->SpecialAction();
         std::printf(
             "%s %-12s %-7s %-20s special %-6d damage %-3s cd %-3s distance %-5s speed %-5s duration %-4s "
-            "start %zu hit %zu%s%s\n",
+            "start %zu hit %zu sub-skills %d%s%s\n",
             skill.c_str(), source.c_str(), TypeName(dt->SkillType()).c_str(), RowName(*dt).c_str(),
             dt->SpecialId(), Num(dt->Damage).c_str(), Num(dt->CD).c_str(), Num(dt->Distance).c_str(),
             Num(dt->Speed).c_str(), Num(dt->Duration).c_str(),
-            dt->StartBuffList() ? dt->StartBuffList()->size() : 0, dt->BuffList()->size(),
+            dt->StartBuffList() ? dt->StartBuffList()->size() : 0, dt->BuffList()->size(), subSkills,
             special ? " pointer " : "",
             special ? skills::PointerBase::PointerTypeName(special->PointerType) : "");
     }
-    std::fprintf(stderr, "lava-arena skill: %zu ids, %d built nothing\n", ids.size(), failed);
+    std::fprintf(stderr,
+                 "lava-arena skill: %zu ids, %d failed (built nothing, compiled to nothing or named a "
+                 "missing effect)\n",
+                 ids.size(), failed);
     return failed == 0 ? 0 : 1;
 }
 

@@ -5,7 +5,7 @@
 #include "battle/arena/LavaArena.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/ScenePath.h"
-#include "ai/AIComponent.h"
+#include "data/tables/SkillTables.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/pools/GamePool.h"
 #include "characters/PlayerCtrl.h"
@@ -13,6 +13,7 @@
 #include "core/audio/MgrMusic.h"
 #include "core/json/JsonUtilityPlus.h"
 #include "core/timers/TimerSystem.h"
+#include "core/util/CommonFunction.h"
 #include "core/util/DebugGame.h"
 #include "core/util/RandomTool.h"
 #include "data/profile/GameDataManager.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "hud/HpUIRoot.h"
+#include "hud/WndCombo.h"
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
 #include "match/PlayerPrivateData.h"
@@ -74,7 +76,7 @@ void InstallLaunchHooks() {
                 mode->Notify()->broadcast(core::ModeMsg::CountDownOver);
     };
     hooks.battleManagerExists = [] { return MyGameManager::Instance() != nullptr; };
-    hooks.resetAIConfig = [] { ai::AIConfigList::ResetAIConfig(); };
+    hooks.resetAIConfig = [] { data::AIConfigList::Instance().ResetAIConfig(); };
     hooks.setLavaTimerText = [](const std::string& text) {
         if (MyGameManager* mgr = MyGameManager::Instance())
             if (engine::GameObject* label = MyGameMgr_Extensions::GetWarlockTimeText(*mgr))
@@ -104,6 +106,7 @@ MyGameManager::MyGameManager() {
                  Rgb(239, 91, 156), Rgb(36, 104, 162)};
     RegisterRpc(Method_DropArea, &MyGameManager::DropArea);
     RegisterRpc(Method_RefreshGameTime, &MyGameManager::RefreshGameTime);
+    RegisterRpc(Method_MyManagerAddBeans, &MyGameManager::MyManagerAddBeans);
 }
 
 void MyGameManager::ApplyFields(const engine::FieldReader& fields) {
@@ -113,6 +116,11 @@ void MyGameManager::ApplyFields(const engine::FieldReader& fields) {
     countDownText = FieldObject(*this, fields, "countDownText");
     deathPanelPrefab = fields.String("deathPanelPrefab", deathPanelPrefab);
     Ins_Layer_Top_3 = FieldObject(*this, fields, "Ins_Layer_Top_3");
+    for (auto [key, ref] : {std::pair{"HandGuide", &HandGuide}, std::pair{"skillNum", &skillNum},
+                            std::pair{"beSkillNum", &beSkillNum}, std::pair{"assistNum", &assistNum},
+                            std::pair{"wndComboMono", &wndComboMono}, std::pair{"txtGuide_1", &txtGuide_1},
+                            std::pair{"txtGuide_2", &txtGuide_2}, std::pair{"txtGuide_3", &txtGuide_3}})
+        *ref = FieldObject(*this, fields, key);
     for (auto [key, ref] :
          {std::pair{"Obj_SettingPanel", &Obj_SettingPanel}, std::pair{"objPanelExit", &objPanelExit},
           std::pair{"Tog_Music", &Tog_Music}, std::pair{"Tog_MusicBg", &Tog_MusicBg},
@@ -168,10 +176,38 @@ void MyGameManager::Start() {
     };
     if (launch) launch->BeginGameTimeCountDown(label(timeText), label(countDownText));
     const int roomType = BattleProfile::RoomType();
+    if (roomType >= 1 && roomType <= 3) StartCoroutine("LoopCreateBeans", LoopCreateBeans());
+    if (roomType == 3) {
+        // The solo room shows kills and deaths only.
+        auto parentOf = [](const engine::Ref<engine::GameObject>& node) -> engine::Transform* {
+            engine::GameObject* go = node.Get();
+            return go ? go->transform().parent() : nullptr;
+        };
+        if (engine::Transform* p = parentOf(skillNum)) p->SetLocalPosition(engine::Vec3(0.0f));
+        if (engine::Transform* p = parentOf(beSkillNum)) p->SetLocalPosition(engine::Vec3(90.0f, 0.0f, 0.0f));
+        if (engine::Transform* p = parentOf(assistNum)) p->gameObject().SetActive(false);
+    }
     if (roomType >= 8 && roomType <= 11)
         if (engine::GameObject* modeTime = MyGameMgr_Extensions::GetNewModeTimeText(*this))
             modeTime->SetActive(true);
+    if (engine::GameObject* view = wndComboMono.Get()) hud::WndCombo::Instance().OnInit(view);
+    const engine::Ref<engine::GameObject>* guides[] = {&txtGuide_1, &txtGuide_2, &txtGuide_3};
+    for (int step = 1; step <= 3; ++step)
+        if (engine::GameObject* go = guides[step - 1]->Get())
+            if (auto* text = go->GetComponent<engine::Text>())
+                text->SetText(core::CommonFunction::GetNewGuideString(step));
     if (BattleProfile::IsOpenGuide() && BattleProfile::GuideLevel() <= 2) UpdateLocalGuide(1);
+}
+
+engine::Routine MyGameManager::LoopCreateBeans() {
+    for (;;) {
+        co_await engine::WaitForSeconds(static_cast<float>(core::RandomTool::Range(3, 10)));
+        if (static_cast<int>(AllBeansPosDic.size()) < maxBeansNum &&
+            characters::PlayerCtrl::LocalPlayerInstance()) {
+            CreateBeans(8, 0, engine::Vec3(1.0f), false);
+            CreateBeans(2, 1, engine::Vec3(1.0f), false);
+        }
+    }
 }
 
 void MyGameManager::Update() {

@@ -31,6 +31,9 @@ class GameObject;
 namespace characters {
 class PlayerCtrl;
 }
+namespace skills {
+class SkillParameterData;
+}
 
 namespace battle {
 
@@ -80,6 +83,8 @@ public:
     const std::vector<SpawnRecord>& SpawnLog() const { return spawnLog; }
     // Characters spawned by this manager, in order (the local hero first).
     const std::vector<engine::Ref<characters::PlayerCtrl>>& SpawnedHeroes() const { return spawned; }
+    // Pickups on the field: bean id to ground-plane position (x, z). No lava room drops any.
+    std::map<int, engine::Vec2> AllBeansPosDic_public;
 
     // ---- services
     engine::Color GetNameColor();
@@ -104,6 +109,34 @@ public:
     engine::GameObject* RebornCountDownObj() const { return rebornCountDownObj.Get(); }
     int PingValue() const { return pingValue; }
 
+    // ---- pickups (MyGameMgr_Beans.cpp). The bean map is kept; the pickup objects that show
+    // the beans and are eaten on touch are still to come, so nothing is placed yet.
+    static constexpr const char* Method_MyManagerAddBeans = "MyManagerAddBeans";
+    static constexpr const char* kBeanLengthsDiffer = "生成长度不对等请检查！";
+    static constexpr const char* kStaleBeans = "无视落后的全场豆豆创建请求";
+    // Drops beans (map beans anywhere, death drops around the position); nothing in the lava
+    // room types 8 to 11 nor in the early tutorial.
+    void CreateBeans(int count, int beanType, const engine::Vec3& deathPos, bool isDeath);
+    void MyManagerAddBeans(std::vector<std::string> ids, std::vector<engine::Vec2> positions, std::string id,
+                           int32_t lastLength, int32_t beanType, bool isDeath, engine::Vec3 deathPos);
+    // The beans a joining player is told of.
+    void AddLotBeanOnEnterRoom(const std::vector<std::string>& ids,
+                               const std::vector<engine::Vec2>& positions, int bCreateID);
+    // A free spot of the arena (no wall below a 0.4 sphere); (0, 0) after 20 tries.
+    engine::Vec2 GetOnePisitionSafe();
+    engine::Vec2 GetOnePisitionSafeAroundDeathPos(const engine::Vec3& deathPos);
+    std::map<std::string, engine::Vec2> AllBeansPosDic;  // bean id -> map position (x, z)
+    int maxBeansNum = 128;
+    int beanCreateID = 0;          // last id of the map beans
+    int deathBeanCreateCount = 0;  // dropped pickups so far
+
+    // ---- skill services
+    // Skill 6003 on that hero for 15 s (a boss's gift; nothing calls it).
+    void AddBossBuff(const std::string& playerid);
+    // Skill 9001's burst: five shots 0.1 s apart, each from a spot near the first.
+    void CustomSkill9001(const skills::SkillParameterData& spdata, characters::PlayerCtrl* pc);
+    engine::Routine delayShotMore(skills::SkillParameterData spdata, engine::Ref<characters::PlayerCtrl> pc);
+
     // ---- remote calls
     void DropArea(int lavaStateInt, int index);
     void RefreshGameTime(float gTime);
@@ -114,6 +147,13 @@ public:
     // A player who leaves a lava room on the master takes 10000 damage from itself.
     void OnPlayerLeftRoom(const net::Player& player) override;
 
+    engine::Ref<engine::GameObject> HandGuide;  // tutorial hand hint; the lava mode shows it at its start
+    engine::Ref<engine::GameObject> skillNum, beSkillNum,
+        assistNum;                                 // the local hero's kill, death, assist labels
+    engine::Ref<engine::GameObject> wndComboMono;  // view of the kill-combo window
+    engine::Ref<engine::GameObject> txtGuide_1, txtGuide_2, txtGuide_3;  // tutorial texts of steps 1-3
+    // Map beans fall every 3 to 9 s in the room types 1 to 3 (LoopCreateBeans).
+    engine::Routine LoopCreateBeans();
     engine::Ref<engine::GameObject> EffectStay_T;  // shared holder of effects that stay
     engine::Ref<engine::GameObject> Canvas_T;
     engine::Ref<engine::GameObject> timeText, countDownText;

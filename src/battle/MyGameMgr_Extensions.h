@@ -67,6 +67,9 @@ class MyGameMgr_Extensions_LavaGuide : public MyGameMgr_Extensions_Normal {
 public:
     static constexpr const char* kTypeName = "MyGameMgr_Extensions_LavaGuide";
     std::string_view TypeName() const override { return kTypeName; }
+    // The hand guide's animation step (the tutorial's hand itself is still to come).
+    void SetStep(int step) { GuideStep = step; }
+    int GuideStep = 0;
 };
 
 struct RebornPosition {

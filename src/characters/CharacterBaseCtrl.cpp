@@ -1,5 +1,6 @@
 #include "characters/CharacterBaseCtrl.h"
 
+#include "ai/AIControlComponent.h"
 #include "core/events/FightMsg.h"
 #include "core/json/JsonUtilityPlus.h"
 #include "engine/GameObject.h"
@@ -7,7 +8,7 @@
 #include "engine/Time.h"
 #include "hud/HpUIRoot.h"
 #include "net/NetworkView.h"
-#include "skills/casting/SkillComponent_Normal.h"
+#include "skills/casting/AISkillComponent.h"
 
 namespace characters {
 
@@ -70,7 +71,8 @@ void CharacterBaseCtrl::AI_Init() {
     if (!control) control = gameObject().AddComponent<ai::AIControlComponent>();
     // The record lists the AI skill component's ids (a copy: the record is a plain value).
     _ppData->RuneSkillIDList = aiSkillRaw->Skills;
-    control->aiSkillComponent = aiSkillRaw;
+    control->SetSkillComponent(aiSkillRaw);
+    control->MoveSkillId = _aiComponent->MoveSkillId();
 }
 
 void CharacterBaseCtrl::SetFightState(const ai::AIFightState& state) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ai/AIComponent.h"
+#include "ai/AIMoveComponent.h"
 #include "ai/AIFightState.h"
 #include "characters/PlayerState.h"
 #include "core/events/EventNotifyBase.h"
@@ -199,6 +200,10 @@ public:
     engine::Ref<engine::GameObject> effectStay_T;       // parent of free-standing effects
     engine::Ref<engine::GameObject> characterAni;       // the animated body (template)
     engine::Ref<engine::GameObject> bulletShotPoint_T;  // where projectiles leave (template)
+    // Where skill effects attach and offsets are measured from (moves with the model), and the
+    // bone anchor whose height attack-point effects take; unset: the body, then the character.
+    engine::Ref<engine::GameObject> effectObjInPlayerAni;
+    engine::Ref<engine::GameObject> effectObjInPlayerBone;
 
 protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "characters/PlayerCtrl.h"
 
+#include "ai/AIControlComponent.h"
 #include "battle/BattleProfile.h"
 #include "battle/MyGameManager.h"
 #include "battle/modes/GameModeManager.h"
@@ -19,12 +20,15 @@
 #include "engine/SceneManager.h"
 #include "engine/Serialization.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
 #include "hud/HpUIRoot.h"
 #include "match/LaunchManager.h"
 #include "match/NetSyncBase.h"
 #include "match/RoomDataExtensions.h"
 #include "match/RoomDataManager.h"
 #include "net/Network.h"
+#include "net/NetworkState.h"
 #include "net/NetworkView.h"
 #include "skills/casting/SkillComponent_Normal.h"
 #include "skills/casting/SkillEntity.h"
@@ -61,7 +65,9 @@ PlayerCtrl::PlayerCtrl() : _powerAddition(std::make_shared<skills::BufferAdditio
     RegisterHeroRpcs();
 }
 
-PlayerCtrl::~PlayerCtrl() = default;
+PlayerCtrl::~PlayerCtrl() {
+    if (engine::Engine::Current()) net::NetworkState::Get().RemoveCallbackTarget(this);
+}
 
 void PlayerCtrl::ApplyFields(const engine::FieldReader& fields) {
     CharacterBaseCtrl::ApplyFields(fields);
@@ -73,6 +79,22 @@ void PlayerCtrl::ApplyFields(const engine::FieldReader& fields) {
 void PlayerCtrl::Awake() {
     CharacterBaseCtrl::Awake();
     search_T = FindChild(searchPath);
+    // Master switches reach the hero only while it is active and enabled.
+    net::NetworkState::Get().AddCallbackTarget(this, this);
+}
+
+engine::CharacterController* PlayerCtrl::Mover() {
+    if (engine::CharacterController* m = _mover.Get()) return m;
+    engine::CharacterController* m = GetComponent<engine::CharacterController>();
+    _mover = m;
+    return m;
+}
+
+net::NetworkView* PlayerCtrl::View() {
+    if (net::NetworkView* v = _view.Get()) return v;
+    net::NetworkView* v = net::NetworkView::Get(gameObject());
+    _view = v;
+    return v;
 }
 
 void PlayerCtrl::Start() {
@@ -196,24 +218,6 @@ void PlayerCtrl::RefreshPPData(int _curMaxHeadth) {
     maxhealth = _ppData->playerMaxHealth;
     Base_AddBlood(_ppData->playerMaxHealth - _curMaxHeadth, true);
     _scale = 1.0f;
-}
-
-void PlayerCtrl::InitPlayerSkill() {
-    // The hero's skill list (rune skills, weapon skill, move skill, first skill id); the
-    // entity kinds and the numbered skill events are still to come.
-    std::vector<std::string> ids;
-    for (const std::string& runeId : _ppData->RuneSkillIDList) ids.push_back(runeId);
-    if (!_ppData->SkillIDList.empty()) ids.push_back(std::to_string(_ppData->SkillIDList.front()));
-    if (OwnedHere(gameObject()))
-        _skillComponent = std::make_unique<skills::SkillComponent_Normal>();
-    else
-        _skillComponent = std::make_unique<skills::SkillComponent_Normal_Third>();
-    _skillComponent->Init(this, std::move(ids));
-}
-
-void PlayerCtrl::InitBaseHeroPassiveSkillByID(int passiveId) {
-    // Id 0 attaches nothing.
-    (void)passiveId;
 }
 
 engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
@@ -367,8 +371,13 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     transform().SetLocalScale(engine::Vec3(_ppData->playerScaleRate));
     engine::Vec3 pos = transform().position();
     transform().SetPosition({pos.x, 1.69f, pos.z});
+    // 26: the per-frame operation applies Gravity itself.
+    if (mine)
+        if (auto* body = GetComponent<engine::Rigidbody>()) body->SetUseGravity(false);
     lastHP = maxhealth;
     if (hud::HpItem* bar = Hp()) bar->HpText = std::to_string(Health());
+    _setUpRoomType = roomType;
+    _isProfileHero = _ppData->PlayerID == battle::BattleProfile::PlayerID();
     // 28: colours.
     if (hud::HpItem* bar = Hp()) {
         if (roomType == kRoomTeam) {
@@ -391,7 +400,8 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
     StartCoroutine(DelayAddOneTeamPlayer());
     if (hud::HpItem* bar = Hp()) {
         float t = 9999.0f;
-        if (_skillComponent && _skillComponent->Skills().size() >= 2) t = _skillComponent->Skills()[1]->CDTime();
+        if (_skillComponent && _skillComponent->Skills().size() >= 2)
+            t = _skillComponent->Skills()[1]->CDTime();
         bar->Init(this, t);
     }
     // 31: a level-up card serves the local player's own battle, not every robot's set-up.

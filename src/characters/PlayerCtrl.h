@@ -9,18 +9,33 @@
 // Contents: constants; the record beyond the character base; creation, first frame, the
 // set-up routine and its helpers; disable and destroy.
 
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "characters/CharacterBaseCtrl.h"
 #include "engine/Routine.h"
+#include "skills/events/SkillSystem.h"
+#include "net/NetworkCallbacks.h"
 #include "net/NetworkStream.h"
+
+namespace engine {
+class CharacterController;
+}
+namespace net {
+class NetworkView;
+}
 
 namespace characters {
 
-class PlayerCtrl : public CharacterBaseCtrl, public net::NetworkObservable {
+// Which of the hero's own additions a power sets (AddPower).
+enum class PowerType { Size = 1, Range = 2, Damage = 3, Thrust = 4, Speed = 5, Hp = 6, MoveSpeed = 7 };
+
+class PlayerCtrl : public CharacterBaseCtrl, public net::NetworkObservable, public net::NetworkCallbacks {
 public:
     static constexpr const char* kTypeName = "PlayerCtrl";
     std::string_view TypeName() const override { return kTypeName; }
@@ -60,10 +75,19 @@ public:
     static constexpr const char* Method_NewShoveStateAdd = "ShoveNewAdd";
     static constexpr const char* Method_FaceShow = "FaceShow";
     // The error line of a hero whose record is missing from the room.
+    static constexpr const char* kBadBulletSkill = "同步销毁收到无效skillid = ";
+    static constexpr const char* kBadBulletId = "同步销毁收到无效tempid = ";
+    static constexpr const char* kBadReflectSkill = "同步反射收到无效skillid = ";
+    static constexpr const char* kBadReflectId = "同步反射收到无效tempid = ";
+    static constexpr const char* kBadBounceSkill = "弹射技能收到无效skillid = ";
+    static constexpr const char* kBadBounceId = "弹射技能收到无效tempid = ";
+    static constexpr const char* kBounceRace = "出现预知的不同客户端同时感应的bug，已忽略";
     static constexpr const char* kNoRecordError = "玩家数据初始化失败导致初始化进程停止，请检查！";
 
     // The local hero; null until its set-up registers it (cleared when it is destroyed).
     static PlayerCtrl* LocalPlayerInstance() { return localPlayer.Get(); }
+    // Names the local hero without a set-up (scripted scenes and tests).
+    static void SetLocalPlayerInstance(PlayerCtrl* hero) { localPlayer = hero; }
 
     PlayerCtrl();
     ~PlayerCtrl() override;
@@ -165,7 +189,40 @@ public:
     void RemoveAIComponents();
     void RemoveCanMoveBuff();
     void CalculateCustomAdd_Player();
+    // The model's additions for a robot; on a reborn the robot comes back as a new one.
+    void CalculateCustomAdd_Ai(int aiAddLevel, bool isReborn);
+    // One field of the hero's own additions; the totals are not recomputed.
+    void AddPower(PowerType type, float value);
+    void AddPower(int powerId, PowerType type);
+    // The wings of the profile (a robot draws its own) under the body's "WingsRoot".
+    void AddWings();
+    // A new master client: the robots change hands (IE_SwitchMaster).
+    void OnMasterClientSwitched(const net::Player& newMaster) override;
+    engine::Routine IE_SwitchMaster(bool masterHere);
+    // Animator "SkillNum" back to 0 and the charge back to its level's start.
+    void CastFxFadeout();
+    engine::Ref<engine::GameObject> wingsObj;  // the wings attached by the set-up
     std::vector<std::function<void(int)>> crystalUpdateDelegate;
+
+    // ---- projectiles (PlayerCtrl_Bullets.cpp): the hero's live shots by skill id, and the
+    // shots it reflected lately (at most five per skill), so it never reflects one twice.
+    struct ReflectData {
+        int64_t instanceId = 0;  // the shot's id modulo 100,000,000
+        std::string fromPlayerID;
+    };
+    // A new shot id: milliseconds since 1970 on the local clock.
+    int64_t GetBulletID() const;
+    bool CanReflect(int64_t instanceID, int skillId, const std::string& shooterId);
+    void DestroyBullet(int skillId, int64_t instanceID, int hitTimes);
+    void RPC_DestroyBullet(int32_t skillId, int64_t instanceID, int32_t hitTimes);
+    void RPC_DestroyBullet2(int32_t skillId, int64_t instanceID);
+    void RPC_BulletSkillReflect(int32_t skillId, int64_t instanceID, engine::Vec3 startPos,
+                                engine::Vec3 direction);
+    void RPC_SkillBounce(int32_t skillId, int64_t instanceID, std::string lastID, std::string nextID,
+                         int32_t hitTimes);
+    const std::vector<skills::SkillEffect>* GetSelfSkillEffectList(int /*skillId*/) const { return nullptr; }
+    std::map<int, std::vector<engine::Ref<skills::SkillSystem>>> bulletDic;
+    std::map<int, std::deque<ReflectData>> reflectSkillDic;
 
     // ---- remote calls (PlayerCtrl_Rpc.cpp)
     void RPC_ChangeTargetState(net::IntGrid pairs);
@@ -179,9 +236,22 @@ public:
     // A kill, death or assist credit: adds the hero's three counters into the array, the
     // fourth entry (when there is one) to the score, and keeps the totals as the counters.
     void AddScoreToPlayer(const std::vector<int32_t>& scoreArray);
-    // The skill test panel's hooks (the test panel is still to come).
-    void SyncTestSkill(const std::vector<std::string>&) {}
-    void TestChangeSkill(const std::vector<std::string>&) {}
+    // ---- skill set-up (PlayerCtrl_Skill.cpp)
+    // Weapon and skill component of a human hero: rune skills, weapon skill, move skill, skill id.
+    void InitPlayerSkill();
+    // The numbered skill event of the id, made once; ids outside the table make nothing.
+    void InitBaseEventWithID(int skillid);
+    void InitSkillEvent(const std::vector<int>& skillList);
+    void InitBaseHeroPassiveSkillByID(int passiveID);
+    // The skill test panel's hooks: a new weapon (local hero only), a new skill list.
+    void TestChangeSkill(const std::vector<std::string>& wponId);
+    void SyncTestSkill(const std::vector<std::string>& skills);
+    void ChangeWeapon();
+    // The skill ids InitPlayerSkill handed to the component, in order.
+    const std::vector<std::string>& SkillIdList() const { return skillIdList; }
+    std::map<int, engine::Ref<engine::Component>> baseSkillEventDic;  // numeric skill id -> BaseSkillEvent
+    engine::Ref<engine::Component> baseHeroPassiveSkill;              // BaseHeroPassiveSkill, or none
+    float beanCollectorRadius = 0.0f;                                 // 0: the collector's own
 
     int PlayerScore() const { return playerScore; }
     int PlayerLevel() const { return playerLevel; }
@@ -204,6 +274,7 @@ public:
     float CustomMaxFxScale = 3.5f;
     float InitPressTime = 0.0f, PressTime = 0.0f;
     float Gravity = 10.0f;
+    engine::Ref<engine::GameObject> WeaponTrans;  // the weapon model in the hand; hidden while charging
     engine::Ref<engine::GameObject> search_T;    // template; the local hero's target search
     engine::Ref<engine::GameObject> HitBackFx;   // the knock-back effect, made by the first knock-back
     engine::Ref<engine::GameObject> JoyStick_T;  // the control panel made at set-up
@@ -221,18 +292,24 @@ protected:
 private:
     engine::Routine IE_FirstFrame();
     engine::Routine DelayAddOneTeamPlayer();
-    void InitPlayerSkill();
-    void InitBaseHeroPassiveSkillByID(int passiveId);
-    void AddWings() {}
     void Update() override;
     void RegisterHeroRpcs();
     void CreateSpeedDownArea(const std::string& name, const engine::Vec3& pos);
 
+    // The hero's mover and view, looked up once (the template gives both); null when absent.
+    engine::CharacterController* Mover();
+    net::NetworkView* View();
+
     static inline engine::Ref<PlayerCtrl> localPlayer;
+    engine::Ref<engine::CharacterController> _mover;
+    engine::Ref<net::NetworkView> _view;
+    int _setUpRoomType = 9;       // the room type the set-up ran in
+    bool _isProfileHero = false;  // the record is the profile player's own
     std::unique_ptr<skills::WeaponComponent> _wponComponent;
     std::shared_ptr<skills::BufferAddition> _powerAddition;
     int sceneLoadedToken = 0;
     std::string searchPath;  // template: the search node below the hero
+    std::vector<std::string> skillIdList;
 };
 
 }  // namespace characters

@@ -233,10 +233,16 @@ engine::Routine PlayerCtrl::OnDeath(std::string shoterID) {
     if (battle::GameModeBase* mode = CurrentMode(); mode && mode->Notify())
         mode->Notify()->broadcast(core::ModeMsg::PlayerDie, _ppData->PlayerID);
     bodyMaterial = "normal";
+    _buffManager->RemoveAllBuff(false);
     // 6: the owner drops beans worth a fifth of the score.
     if (owned) {
         lastDeathDrops.clear();
-        auto drop = [this](int count, int type) { lastDeathDrops.emplace_back(type, count); };
+        battle::MyGameManager* beans = battle::MyGameManager::Instance();
+        const engine::Vec3 at = transform().position();
+        auto drop = [this, beans, at](int count, int type) {
+            lastDeathDrops.emplace_back(type, count);
+            if (beans) beans->CreateBeans(count, type, at, true);
+        };
         int n = static_cast<int>(std::ceil(static_cast<float>(playerScore) * 0.2f));
         if (CharacterBaseCtrl* credited = Registered(_ppData->wasKilledby_ID);
             credited && credited->ppData()->heroPassiveSkillID == 80002)

@@ -89,7 +89,8 @@ float PlayerCtrl::TrullyPressTime() const {
 void PlayerCtrl::Update() {
     CharacterBaseCtrl::Update();
     const float dt = engine::Time::deltaTime();
-    const int roomType = battle::BattleProfile::RoomType();
+    // The room type and whose hero this is are fixed once the hero is set up.
+    const int roomType = InitDown ? _setUpRoomType : battle::BattleProfile::RoomType();
     // 2: the AI runs on the master while the mode runs.
     if (net::Network::IsMasterClient() && !_hasDead && ModeIs(battle::ModeState::Start)) {
         if (_aiComponent) _aiComponent->OnUpdate();
@@ -100,8 +101,9 @@ void PlayerCtrl::Update() {
     if (_fightState == ai::AIFightState::BeAttack && engine::Time::time() - _beAttackTime >= 1.0f)
         _fightState = ai::AIFightState::Normal;
     // 4
-    if (_ppData->PlayerID == battle::BattleProfile::PlayerID() && MoveSpeed() != currMoveSpeed)
-        currMoveSpeed = MoveSpeed();
+    const bool profileHero =
+        InitDown ? _isProfileHero : _ppData->PlayerID == battle::BattleProfile::PlayerID();
+    if (profileHero && MoveSpeed() != currMoveSpeed) currMoveSpeed = MoveSpeed();
     // 5: the body grows with the charge that counts, or the level's base charge.
     const float truly = TrullyPressTime();
     const float p = truly > 0.0f ? truly : InitPressTime;
@@ -111,7 +113,7 @@ void PlayerCtrl::Update() {
     const engine::Vec3 now = transform().localScale();
     transform().SetLocalScale(now + (target - now) * t);
     // 6: a dead hero has no capsule and no body.
-    auto* mover = GetComponent<engine::CharacterController>();
+    engine::CharacterController* mover = Mover();
     if (health < 1 || _hasDead) {
         if (mover && mover->enabled()) mover->SetEnabled(false);
         if (transform().localScale().x > 0.0f) transform().SetLocalScale(engine::Vec3(0.0f));
@@ -183,7 +185,7 @@ void PlayerCtrl::Update() {
     if (bar && InitDown) bar->RefreshPos(transform().position());
     // 11: the hero's own gravity.
     const bool owned = [&] {
-        const net::NetworkView* view = net::NetworkView::Get(gameObject());
+        const net::NetworkView* view = View();
         return view && view->IsMine();
     }();
     const bool moverOn = mover && mover->enabled();
@@ -282,13 +284,12 @@ void PlayerCtrl::JoyStickControlMove(engine::Vec2 direction) {
                     glm::slerp(body->transform().rotation(), walk->rotation(), 0.6f));
     }
     if (StateCount(PlayerState::STOP) > 0) return;
-    if (auto* mover = GetComponent<engine::CharacterController>())
-        mover->Move(walk->forward() * engine::Time::deltaTime() * MoveSpeed());
+    if (auto* mover = Mover()) mover->Move(walk->forward() * engine::Time::deltaTime() * MoveSpeed());
 }
 
 void PlayerCtrl::SmartMove(engine::Vec3 lookAtV3) {
     engine::Transform* walk = WalkingDir();
-    auto* mover = GetComponent<engine::CharacterController>();
+    auto* mover = Mover();
     engine::GameObject* body = characterAni.Get();
     if (!body || !walk || !mover || !CanMove()) return;
     const bool zero = lookAtV3.x == 0.0f && lookAtV3.y == 0.0f && lookAtV3.z == 0.0f;
@@ -315,7 +316,7 @@ void PlayerCtrl::ConstraintMove(engine::Vec3 Dir, float rate, bool isSelf) {
     if (!isSelf && !CanMove()) return;
     const engine::Vec3 motion = Dir * engine::Time::deltaTime() * _initSpeed * rate;
     if (isSelf) {
-        if (auto* mover = GetComponent<engine::CharacterController>()) mover->Move(motion);
+        if (auto* mover = Mover()) mover->Move(motion);
     } else if (_netSycn) {
         _netSycn->SendRpcToServer(Method_RPC_ConstraintMove, net::RpcTarget::AllBuffered,
                                   net::RpcArgs{net::RpcValue(motion)});
@@ -323,8 +324,7 @@ void PlayerCtrl::ConstraintMove(engine::Vec3 Dir, float rate, bool isSelf) {
 }
 
 void PlayerCtrl::ConstraintMove(engine::Vec3 Dir, float power) {
-    if (auto* mover = GetComponent<engine::CharacterController>())
-        mover->Move(Dir * engine::Time::deltaTime() * _initSpeed * power);
+    if (auto* mover = Mover()) mover->Move(Dir * engine::Time::deltaTime() * _initSpeed * power);
 }
 
 bool PlayerCtrl::IsGround() const {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "battle/MyGameManager.h"
 #include "characters/PlayerCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -37,17 +38,23 @@ void PlayerCtrl::RegisterHeroRpcs() {
     RegisterRpc(Method_RPC_RefreshLevel, &PlayerCtrl::RPC_RefreshLevel);
     RegisterRpc(Method_RPC_HealthChange, &PlayerCtrl::RPC_HealthChange);
     RegisterRpc(Method_RPC_AddHP, &PlayerCtrl::RPC_AddHP);
+    RegisterRpc(Method_RPC_DestroyBullet, &PlayerCtrl::RPC_DestroyBullet);
+    RegisterRpc(Method_RPC_DestroyBullet_WithNoEffect, &PlayerCtrl::RPC_DestroyBullet2);
+    RegisterRpc(Method_RPC_BulletSkillReflect, &PlayerCtrl::RPC_BulletSkillReflect);
+    RegisterRpc(Method_RPC_SkillBounce, &PlayerCtrl::RPC_SkillBounce);
     RegisterRpcFunction<int32_t>(Method_RPC_RefreshStars, [this](int32_t count) { RefreshStarInfo(count); });
     RegisterRpcFunction<std::vector<std::string>, std::vector<engine::Vec2>, int32_t>(
         Method_RPC_CreateBeansOnConnected,
-        [this](const std::vector<std::string>& ids, const std::vector<engine::Vec2>& positions, int32_t) {
+        [this](const std::vector<std::string>& ids, const std::vector<engine::Vec2>& positions,
+               int32_t createId) {
             const net::NetworkView* view = net::NetworkView::Get(gameObject());
             if (!view || !view->IsMine()) return;
             if (ids.size() != positions.size()) {
                 engine::Debug::LogWarning(kWrongLengths);
                 return;
             }
-            // The battle manager's bean map is not built yet: the beans are not placed.
+            if (battle::MyGameManager* mgr = battle::MyGameManager::Instance())
+                mgr->AddLotBeanOnEnterRoom(ids, positions, createId);
         });
     RegisterRpcFunction<int32_t, std::string, int32_t, int32_t>(
         Method_RPC_DamageCallBack,

@@ -1,7 +1,8 @@
 // The hero's synchronised values, its own additions, and how it grows in a match.
 //
-// Contents: the serialisation tick; RemoveAIComponents and RemoveCanMoveBuff; the model's
-// power additions; beans, score and crystals; the level from kills and the maximum health.
+// Contents: the serialisation tick; the master switch, RemoveAIComponents and
+// RemoveCanMoveBuff; the model's and the powers' additions; the wings; beans, score and
+// crystals; the level from kills and the maximum health.
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +10,20 @@
 #include "battle/BattleProfile.h"
 #include "battle/modes/FightTaskManager.h"
 #include "battle/modes/GameModeManager.h"
+#include "battle/pools/GamePool.h"
 #include "characters/PlayerCtrl.h"
+#include "ai/AIComponent.h"
 #include "core/events/ModeMsg.h"
+#include "core/util/CommonFunction.h"
+#include "core/util/DebugGame.h"
+#include "core/util/RandomTool.h"
+#include "data/profile/GameDataManager.h"
+#include "data/tables/RefTables.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/render/Animator.h"
+#include "net/Network.h"
 #include "hud/HpUIRoot.h"
 #include "net/NetworkView.h"
 
@@ -50,6 +62,31 @@ void PlayerCtrl::OnNetworkSerializeView(net::NetworkStream& stream, const net::R
     }
 }
 
+void PlayerCtrl::OnMasterClientSwitched(const net::Player& newMaster) {
+    // The robots' AI runs where the master is; a restarted switch replaces the running one.
+    StopCoroutine(Method_SwitchMaster);
+    StartCoroutine(Method_SwitchMaster, IE_SwitchMaster(newMaster.IsLocal()));
+}
+
+engine::Routine PlayerCtrl::IE_SwitchMaster(bool masterHere) {
+    while (!InitDown) co_await engine::NextFrame();
+    ai::AIConfigList::ResetAIConfig();
+    if (!_isRobot) co_return;  // a human keeps its skills and weapon
+    if (!masterHere) {
+        core::DebugGame::LogWarning("机器人清空");
+        RemoveCanMoveBuff();
+        RemoveAIComponents();
+        co_return;
+    }
+    core::DebugGame::LogWarning("机器人重启");
+    onRebornHide = false;
+    if (engine::GameObject* search = search_T.Get()) search->SetActive(false);
+    const int roomType = battle::BattleProfile::RoomType();
+    if (_hasDead && roomType != 9 && roomType != 10 && roomType != 11 && roomType != 8) OnReborn();
+    AI_Init();
+    RemoveCanMoveBuff();
+}
+
 void PlayerCtrl::RemoveAIComponents() {
     if (_aiMoveComponent) _aiMoveComponent->Clear();
     _aiMoveComponent.reset();
@@ -62,10 +99,9 @@ void PlayerCtrl::RemoveAIComponents() {
 void PlayerCtrl::RemoveCanMoveBuff() {
     moveSpeed = moveSpeedDefault;
     using T = skills::SkillEffectType;
-    // The buff kinds are not built yet: removing them is what interrupting does for now.
     for (T type :
          {T::Freeze, T::Vacuum, T::STOP, T::Silent, T::Haul, T::HaulToPosition, T::Shove, T::WarlockShove})
-        _buffManager->RemoveBuffByType(type);
+        _buffManager->InterruptBuffByType(type);
 }
 
 void PlayerCtrl::CalculateCustomAdd_Player() {
@@ -77,6 +113,102 @@ void PlayerCtrl::CalculateCustomAdd_Player() {
     _totalAddition->RemoveProperty(_powerAddition, false);
     _totalAddition->AddProperty(_powerAddition);
     CustomMaxFxScale = _totalAddition->Add().AddSkillSize + MaxFxScale;
+}
+
+void PlayerCtrl::CalculateCustomAdd_Ai(int /*aiAddLevel*/, bool isReborn) {
+    const float m = static_cast<float>(_ppData->ModelId);
+    _powerAddition->PlayerSpeedPer = m * 0.01f;
+    _powerAddition->AddSkillDamage = m * 0.03f;
+    _powerAddition->PlayerHpPer = m * 0.03f;
+    if (isReborn) {
+        // The robot comes back as a new one: a fresh AI, a new name, a score near the local hero's.
+        RemoveAIComponents();
+        AI_Init();
+        _rebornTimes = 0;
+        _ppData->NickName = core::RandomTool::GetRandomName();
+        if (hud::HpItem* bar = Hp()) bar->NameText = _ppData->NickName;
+        const PlayerCtrl* local = LocalPlayerInstance();
+        const int base = local ? local->playerScore : 0;
+        playerScore = _ppData->PlayerScore = std::max(0, base + core::RandomTool::Range(-20, 5));
+    }
+    _totalAddition->RemoveProperty(_powerAddition, false);
+    _totalAddition->AddProperty(_powerAddition);
+    CustomMaxFxScale = _totalAddition->Add().AddSkillSize + MaxFxScale;
+}
+
+void PlayerCtrl::AddPower(PowerType type, float value) {
+    switch (type) {
+        case PowerType::Damage:
+            _powerAddition->AddSkillDamage = value;
+            break;
+        case PowerType::MoveSpeed:
+            _powerAddition->PlayerSpeedPer = value;
+            break;
+        case PowerType::Hp:
+            _powerAddition->PlayerHpPer = value;
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayerCtrl::AddPower(int powerId, PowerType type) {
+    const data::PowerData* row = data::RefPowerList::Instance().GetDataByID(powerId);
+    if (!row) return;
+    switch (type) {
+        case PowerType::Size:
+            _powerAddition->AddSkillSize = row->Size;
+            break;
+        case PowerType::Range:
+            _powerAddition->AddSkillRange = row->Range;
+            break;
+        case PowerType::Damage:
+            _powerAddition->AddSkillDamage = row->Damage;
+            break;
+        case PowerType::Thrust:
+            _powerAddition->AddSkillThrust = row->Thrust;
+            break;
+        case PowerType::Speed:
+            _powerAddition->AddSkillSpeed = row->Speed;
+            break;
+        default:
+            break;
+    }
+}
+
+void PlayerCtrl::AddWings() {
+    const data::RefWingsList& wings = data::RefWingsList::Instance();
+    const int wingsId = _ppData->isRobot ? core::RandomTool::Range(0, wings.Count() + 1)
+                                         : data::GameDataManager::PlayerCurrWingsId();
+    if (wingsId <= 0) return;
+    engine::Transform* parent = nullptr;
+    for (engine::Transform* t : gameObject().GetComponentsInChildren<engine::Transform>(true))
+        if (t != &transform() && t->gameObject().name() == "WingsRoot") {
+            parent = t;
+            break;
+        }
+    const data::WingsData* row = wings.GetDataByID(wingsId);
+    if (!row) return;
+    engine::GameObject* obj = nullptr;
+    battle::GamePool* pool = battle::GamePool::instance();
+    if (pool && battle::GamePool::LoadFinish)
+        obj = pool->GetGO(row->Res_Name, true);
+    else
+        obj = engine::Resources::Instantiate(std::string(pool ? pool->_loadPath : "Kq_Skill/NewEffect/") +
+                                             row->Res_Name);
+    if (!obj) return;
+    obj->transform().SetParent(parent, false);
+    obj->transform().SetLocalScale(engine::Vec3(0.5f));
+    obj->transform().SetLocalPosition(engine::Vec3(0.0f));
+    obj->transform().SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    core::CommonFunction::SetObjLayer(obj, 0);
+    core::CommonFunction::SetObjCustomDepth(obj, 349);
+    wingsObj = obj;
+}
+
+void PlayerCtrl::CastFxFadeout() {
+    if (engine::Animator* ani = BodyAnimator()) ani->SetInteger("SkillNum", 0);
+    PressTime = InitPressTime;
 }
 
 void PlayerCtrl::RegisterCrystalUpdate(std::function<void(int)> callback) {

@@ -70,9 +70,19 @@ private:
     std::map<std::string, bool> teammates;
 };
 
+// Which moment of a skill shakes the camera.
+enum class SkillShakeType : int { Cast = 0, Fire = 1, Hit = 2 };
+
 class FollowTarget : public engine::Component {
 public:
     static FollowTarget* instance;
+    // The camera shake of a skill's moment, in its least form: the camera does not shake
+    // yet; the requests are counted so the callers can be followed.
+    static void AtkShake(const std::string& skillId, SkillShakeType type) {
+        (void)skillId;
+        ++shakeRequests[static_cast<int>(type)];
+    }
+    static inline int shakeRequests[3] = {0, 0, 0};
     // The battle camera follows the node (the root is made on first use when none is in the scene).
     static void SetTarget(engine::Transform* node);
     static engine::Transform* Target();
@@ -103,6 +113,13 @@ public:
 
     void Init(characters::PlayerCtrl* hero) { boundHero = hero; }
     characters::PlayerCtrl* BoundHero() const { return boundHero; }
+    // Records the rune skill buttons' silence (the buttons themselves are still to come):
+    // true silences all but the rune skill `ignoreSkillID` ("" for none), false releases them.
+    void SilenceAllRuneSkill(bool isSilence, const std::string& ignoreSkillID) {
+        runeSkillSilenced = isSilence;
+        runeSkillIgnored = ignoreSkillID;
+    }
+    bool RuneSkillSilenced() const { return runeSkillSilenced; }
     PassiveUI PassivePanel;
     // Silences (or frees) every rune skill button but the exempt one; the buttons' marks and
     // sticks are still to come, so only the flag is kept.
@@ -118,6 +135,8 @@ protected:
 private:
     static inline PlayerButtonEventReg* instance = nullptr;
     characters::PlayerCtrl* boundHero = nullptr;  // lives as long as the hero's panel
+    bool runeSkillSilenced = false;
+    std::string runeSkillIgnored;
 };
 
 class SearchSystem : public engine::Component {

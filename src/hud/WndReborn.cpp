@@ -1,7 +1,12 @@
 #include "hud/WndReborn.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "core/json/JsonUtilityPlus.h"
+#include "core/util/CommonFunction.h"
+#include "data/platform/AdsManager.h"
+#include "data/platform/Android2Vessa.h"
 #include "data/profile/GameDataManager.h"
 #include "data/tables/RefTables.h"
 #include "engine/GameObject.h"
@@ -9,6 +14,10 @@
 #include "engine/sdk/AdMediation.h"
 #include "engine/sdk/PlatformSdk.h"
 #include "match/LaunchManager.h"
+#include "match/PlayerPrivateData.h"
+#include "match/RoomCharacter.h"
+#include "match/RoomDataExtensions.h"
+#include "net/Network.h"
 
 namespace hud {
 
@@ -21,6 +30,12 @@ int RoomTypeNow() {
 int RevivesLeft() {
     match::LaunchManager* launch = match::LaunchManager::instance();
     return launch ? launch->gameRoomCanReviveForAdsNum : 0;
+}
+
+std::shared_ptr<match::PlayerPrivateData> LocalRecord() {
+    match::LaunchManager* launch = match::LaunchManager::instance();
+    match::RoomCharacter* hero = launch ? launch->LocalPlayerCtrl.Get() : nullptr;
+    return hero ? hero->ppData() : nullptr;
 }
 
 }  // namespace
@@ -51,18 +66,47 @@ void WndReborn::OnDestroy() {
     if (_instance.Get() == this) _instance = nullptr;
 }
 
+int WndReborn::StrongerModel() {
+    const auto record = LocalRecord();
+    const int k = data::RefModelList::Instance().Count();
+    if (!record || record->ModelId >= k) return 0;
+    return std::min(record->ModelId + 2, k);
+}
+
+void WndReborn::ShowHeroOffer() {
+    const int modelId = StrongerModel();
+    if (modelId <= 0) return;
+    heroPanelShown = true;
+    if (const data::ModelData* row = data::RefModelList::Instance().GetDataByID(modelId)) {
+        heroIcon = row->IconName;
+        heroName = row->GetName();
+    }
+}
+
 void WndReborn::Opening() {
-    engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
-    // The ads manager starts the mediation SDK at boot once it exists; until then the window does.
-    if (!ads.IsStarted()) ads.Start("", 0, false);
-    ads.LoadRewardedVideo();
+    bool videoReady = false;
+    if (data::AdsManager* manager = data::AdsManager::instance()) {
+        manager->LoadCustomAD(data::ADType::NO_1);
+        videoReady = manager->IsCustomVedioReady(data::ADType::NO_1);
+    } else {
+        // A match scene with no ad manager (tests of the match alone) asks the SDK itself.
+        engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
+        if (!ads.IsStarted()) ads.Start("", 0, false);
+        ads.LoadRewardedVideo();
+        videoReady = ads.IsRewardedVideoLoaded();
+    }
     const auto& language = data::RefLanguageList::Instance();
     reviveCaption = language.GetNewLanguage(kReviveCaption);
     exitCaption = language.GetNewLanguage(kExitCaption);
+    const int roomType = RoomTypeNow();
+    if (roomType == 10) heroPanelShown = false;
     rebornDisabledShown = false;
-    rebornBtnShown = RevivesLeft() > 0 && ads.IsRewardedVideoLoaded();
+    rebornBtnShown = RevivesLeft() > 0 && videoReady;
+    if (rebornBtnShown && roomType == 10) {
+        _currTempIndex = core::CommonFunction::RandomNum(100);
+        if (_currTempIndex <= kStrongerHeroChance) ShowHeroOffer();
+    }
     if (!rebornBtnShown && RevivesLeft() > 0) rebornDisabledShown = true;
-    // The endless mode's stronger-hero offer joins here with that mode.
     _countDown = initSec;
     core::TimerSystem* timers = core::TimerSystem::Inst();
     if (!timers) return;
@@ -81,12 +125,21 @@ void WndReborn::Opening() {
 }
 
 void WndReborn::OnRebornForAds() {
+    const int roomType = RoomTypeNow();
+    if (roomType == 10) data::Android2Vessa::AppLog_CustomReport("Combat_Endless_Revive_BeforeAds", "");
+    if (roomType == 9) data::Android2Vessa::AppLog_CustomReport("Combat_Norm_Revive_BeforeAds", "");
     if (RevivesLeft() <= 0) return;
     if (core::TimerSystem* timers = core::TimerSystem::Inst(); timers && _timer) timers->Remove(_timer);
     if (GetHooks().setLookAds) GetHooks().setLookAds(true);
+    engine::Ref<WndReborn> self(this);
+    if (data::AdsManager* manager = data::AdsManager::instance()) {
+        manager->ShowRewardVideo(data::ADType::NO_1, [self] {
+            if (WndReborn* w = self.Get()) w->OnReward();
+        });
+        return;
+    }
     engine::AdMediation& ads = engine::PlatformSdk::Get().ads();
     engine::RewardedVideoListener listener;
-    engine::Ref<WndReborn> self(this);
     listener.onRewardGiven = [self] {
         if (WndReborn* w = self.Get()) w->OnReward();
     };
@@ -95,10 +148,33 @@ void WndReborn::OnRebornForAds() {
 }
 
 void WndReborn::OnReward() {
-    if (match::LaunchManager* launch = match::LaunchManager::instance()) --launch->gameRoomCanReviveForAdsNum;
     const int roomType = RoomTypeNow();
-    // The endless mode's stronger-hero replacement joins here with that mode.
-    if (GetHooks().rebornLocalHero) GetHooks().rebornLocalHero();
+    if (roomType == 10) {
+        data::Android2Vessa::AppLog_CustomReport("Combat_Endless_Revive", "");
+        data::Android2Vessa::FirebaseLogEvent("EndlessRevive_Ads");
+    } else if (roomType == 9) {
+        data::Android2Vessa::AppLog_CustomReport("Combat_Norm_Revive", "");
+        data::Android2Vessa::FirebaseLogEvent("BattleRevive_Ads");
+    }
+    if (match::LaunchManager* launch = match::LaunchManager::instance()) --launch->gameRoomCanReviveForAdsNum;
+    bool replaced = false;
+    if (roomType == 10 && _currTempIndex <= kStrongerHeroChance) {
+        const int modelId = StrongerModel();
+        const auto record = LocalRecord();
+        if (modelId > 0) heroPanelShown = true;
+        if (modelId > 0 && record && data::RefModelList::Instance().GetDataByID(modelId)) {
+            record->ModelId = modelId;
+            if (net::Room* room = net::Network::CurrentRoom())
+                match::RoomDataExtensions::SetJson(
+                    *room, std::string(match::RoomDataExtensions::ID_Tick) + record->PlayerID,
+                    core::JsonUtilityPlus::ToStringForJS(record->ToJson()));
+            if (GetHooks().rebornPlayer) {
+                GetHooks().rebornPlayer(modelId);
+                replaced = true;
+            }
+        }
+    }
+    if (!replaced && GetHooks().rebornLocalHero) GetHooks().rebornLocalHero();
     gameObject().SetActive(false);
     if (roomType == 9 && GetHooks().gameContinue) GetHooks().gameContinue();
 }

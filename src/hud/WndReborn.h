@@ -31,6 +31,9 @@ public:
         std::function<void()> gameOver;            // the current mode's GameOver (endless)
         std::function<void()> rebornLocalHero;     // PlayerCtrl.Reborn of the local hero
         std::function<void(bool)> setLookAds;      // MyGameManager.LookAds
+        // The endless mode's RebornPlayer: the local hero comes back as that hero model.
+        // Unset (that mode is still to come): the hero revives as it was.
+        std::function<void(int)> rebornPlayer;
     };
     static Hooks& GetHooks();
 
@@ -50,6 +53,12 @@ public:
     bool RebornDisabledShown() const { return rebornDisabledShown; }
     const std::string& ReviveCaption() const { return reviveCaption; }
     const std::string& ExitCaption() const { return exitCaption; }
+    // The endless mode's offer of a stronger hero: drawn 0..99 at opening, offered at 30 or less.
+    static constexpr int kStrongerHeroChance = 30;
+    int CurrTempIndex() const { return _currTempIndex; }
+    bool HeroPanelShown() const { return heroPanelShown; }
+    const std::string& HeroIcon() const { return heroIcon; }
+    const std::string& HeroName() const { return heroName; }
 
 protected:
     void Awake() override { _instance = this; }
@@ -59,11 +68,17 @@ protected:
 private:
     void Opening();
     void OnReward();
+    // The stronger hero's model id for the local hero's model: 0 when none (the last model).
+    static int StrongerModel();
+    void ShowHeroOffer();
     static inline engine::Ref<WndReborn> _instance;
     int _countDown = 0;
     core::TimerSystem::TimerPtr _timer;
     bool rebornBtnShown = false, rebornDisabledShown = false;
     std::string reviveCaption, exitCaption;
+    int _currTempIndex = 100;
+    bool heroPanelShown = false;
+    std::string heroIcon, heroName;
 };
 
 void RegisterRebornWindow();

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/timers/TimerSystem.h"
+#include "data/platform/AdsManager.h"
+#include "data/platform/Android2Vessa.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
@@ -80,6 +82,8 @@ void RegisterLobby() {
         std::string window(slot.window);
         if (!MgrNewUI::IsRegistered(window)) PendingWndMono::RegisterAs(ViewClassOf(window.c_str()));
     }
+    // The results windows' row template is a view of their library too.
+    PendingWndMono::RegisterAs("WndNewResultItemMono");
 }
 
 void RegisterLobbyScene() {
@@ -91,6 +95,11 @@ void RegisterLobbyScene() {
             timers->AddComponent<core::TimerSystem>();
             engine::DontDestroyOnLoad(*timers);
         }
+        // The platform bridge and the ad manager: the first lobby's pair stays for the run,
+        // a later lobby's copy removes itself.
+        engine::GameObject* platform = engine::GameObject::Create("Android2Vessa");
+        platform->AddComponent<data::Android2Vessa>();
+        platform->AddComponent<data::AdsManager>();
         auto* main = engine::GameObject::Create("MgrNewMain")->AddComponent<MgrNewMain>();
         main->rootLayout = "Ui_Offline";
     });

@@ -3,7 +3,9 @@
 #include "core/events/MgrBroadCast.h"
 #include "core/json/JsonUtilityPlus.h"
 #include "core/util/CommonFunction.h"
+#include "data/platform/AdsManager.h"
 #include "data/platform/Android2Vessa.h"
+#include "data/platform/LeaderboardWeb.h"
 #include "data/profile/GameDataManager.h"
 #include "data/profile/MgrGameDataLogin.h"
 #include "engine/GameObject.h"
@@ -16,6 +18,7 @@
 #include "lobby/ui/WndNewMono.h"
 #include "lobby/windows/LeastFormWnds.h"
 #include "lobby/windows/WndNewCommon.h"
+#include "lobby/windows/WndNewHint.h"
 #include "lobby/windows/WndNewWait.h"
 #include "match/LaunchHooks.h"
 #include "match/PlayerPrivateData.h"
@@ -40,7 +43,8 @@ void MgrNewMain::ApplyFields(const engine::FieldReader& fields) {
 void MgrNewMain::Awake() {
     // The next lobby scene is built before the last one's objects go: one on its way out
     // gives way.
-    if (_instance && !_instance->IsDestroyRequested() && !_instance->gameObject().IsDestroyRequested()) return;
+    if (_instance && !_instance->IsDestroyRequested() && !_instance->gameObject().IsDestroyRequested())
+        return;
     _instance = this;
     _hasStart = false;
     _hasCheckCombine = false;
@@ -78,14 +82,42 @@ void MgrNewMain::WireLauncher() {
     hooks.wait4Open = [] { WndNewWait4::Instance().OnOpen(); };
     hooks.wait4Close = [] { WndNewWait4::Instance().OnClose(); };
     hooks.lobbyWindowsReady = [] { return MgrNewUI::Instance().InitDown; };
-    // The results windows are stand-ins until their library exists: opened and told the count.
     hooks.openResults = [](match::RoomType type, const std::vector<match::PlayerPrivateData>& list) {
-        const char* name = type == match::RoomType::LavaRankDeadFight ? "WndNewResult2"
-                           : type == match::RoomType::LaveSeason      ? "WndNewChallenge"
-                                                                      : "WndNewResult";
-        engine::Debug::Log(std::string(name) + ".SetDataInit: " + std::to_string(list.size()) + " ranked records");
-        if (BaseWnd* w = MgrNewUI::Instance().Window(name)) w->OnOpen();
+        OpenResults(static_cast<int>(type), list);
     };
+    // The ad manager's hints are the lobby's toasts.
+    data::AdsManager::showHint = [](int languageId) { WndNewHint::Instance().Show(languageId); };
+}
+
+std::map<std::string, MgrNewMain::ResultsFill, std::less<>>& MgrNewMain::ResultsFills() {
+    static std::map<std::string, ResultsFill, std::less<>> fills;
+    return fills;
+}
+
+void MgrNewMain::RegisterResultsFill(std::string_view windowName, ResultsFill fill) {
+    ResultsFills()[std::string(windowName)] = std::move(fill);
+}
+
+void MgrNewMain::OpenResults(int roomType, const std::vector<match::PlayerPrivateData>& list) {
+    const char* name = roomType == static_cast<int>(match::RoomType::LavaRankDeadFight) ? "WndNewResult2"
+                       : roomType == static_cast<int>(match::RoomType::LaveSeason)      ? "WndNewChallenge"
+                                                                                        : "WndNewResult";
+    if (BaseWnd* w = MgrNewUI::Instance().Window(name)) w->OnOpen();
+    auto& fills = ResultsFills();
+    if (auto found = fills.find(name); found != fills.end() && found->second) {
+        found->second(list);
+        return;
+    }
+    engine::Debug::Log(std::string(name) + ".SetDataInit: " + std::to_string(list.size()) +
+                       " ranked records");
+}
+
+void MgrNewMain::OnUpdatePlayerRankData() {
+    data::LeaderboardWeb::OnUpdatePlayerRankData();
+}
+
+void MgrNewMain::OnUpdatePlayerKillNumData(int _playerKillNum) {
+    data::LeaderboardWeb::OnUpdatePlayerKillNumData(_playerKillNum);
 }
 
 void MgrNewMain::StartUp() {

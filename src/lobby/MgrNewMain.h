@@ -10,10 +10,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "match/PlayerPrivateData.h"
 
 namespace lobby {
 
@@ -38,6 +42,19 @@ public:
     // else the gift thrower's running cache.
     static int64_t OnGetNetWebTimeStamp(const std::function<void(int64_t)>& callback = nullptr,
                                         bool isLogin = false);
+    // Posts the local player's rank leaderboard entry, built from the profile now.
+    static void OnUpdatePlayerRankData();
+    // Stores the kill count and posts the kill entry (nothing calls it).
+    static void OnUpdatePlayerKillNumData(int _playerKillNum);
+
+    // How a results window is filled with the launcher's ranked list once it is open. Each
+    // window library registers its own (the lobby does not link them); a window with none
+    // logs what it was handed.
+    using ResultsFill = std::function<void(const std::vector<match::PlayerPrivateData>& list)>;
+    static void RegisterResultsFill(std::string_view windowName, ResultsFill fill);
+    // Opens the results window of a finished match's room type and fills it.
+    static void OpenResults(int roomType, const std::vector<match::PlayerPrivateData>& list);
+
     // The app came back from the background.
     void RetryLogin();
     // The daily reset of quests, their counters, the endless tickets and the season state.
@@ -66,6 +83,7 @@ private:
     static void WireLauncher();
     void LoginCallback();
     static inline engine::Ref<MgrNewMain> _instance;
+    static std::map<std::string, ResultsFill, std::less<>>& ResultsFills();
 };
 
 }  // namespace lobby

@@ -11,13 +11,19 @@
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/SceneManager.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/tween/Tweens.h"
 #include "lobby/DataAccess.h"
+#include "lobby/MgrNewMain.h"
 #include "lobby/economy/CommonFunction.h"
 #include "lobby/ui/MgrNewUI.h"
 #include "match/LaunchManager.h"
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 namespace shop {
 
@@ -57,6 +63,17 @@ std::string HeroGold(int64_t seconds, float factor) {
         data::RefModelList::Instance().GetDataByID(GameDataManager::PlayerCurrModelId());
     if (!hero || seconds <= 0) return {};
     return lobby::CommonFunction::GetIncomeByPrice(hero->SecondGDIncome, seconds, factor);
+}
+
+// Both exits pay the plain amounts; the video button the multiplied ones.
+void WireButtons(WndNewResultMono* view, const std::function<void()>& onReturn,
+                 const std::function<void()>& onVideo) {
+    auto click = [](const engine::Ref<engine::GameObject>& button, const std::function<void()>& action) {
+        core::CommonFunction::SetButtonClick(button.Get(), [action](engine::GameObject*) { action(); });
+    };
+    click(view->objReturn, onReturn);
+    click(view->objBack, onReturn);
+    click(view->objAdsToLottery, onVideo);
 }
 
 void CloseIfOpen(lobby::BaseWnd& wnd) {
@@ -125,6 +142,13 @@ void WndNewResultMono::BindControls(engine::ViewBinder& binder) {
     binder.Bind("objRankPanel", objRankPanel);
     binder.Bind("objTipsForFirst", objTipsForFirst);
     binder.Bind("objPanelTips", objPanelTips);
+    binder.Bind("imgIcon_L", imgIcon_L);
+    binder.Bind("imgIcon_M", imgIcon_M);
+    binder.Bind("imgIcon_R", imgIcon_R);
+    binder.Bind("objItemAni", objItemAni);
+    binder.Bind("scorNum_01", scorNum_01);
+    binder.Bind("scorNum_02", scorNum_02);
+    binder.Bind("scorNum_03", scorNum_03);
 }
 
 // ---- shared
@@ -146,18 +170,43 @@ float WingsFightGain() {
     return 1.0f;
 }
 
+void WndNewResultItem::Init(engine::GameObject* obj) {
+    BaseSubWndItem::Init(obj);
+    if (mono) mono->EnsureBound();
+}
+
 void WndNewResultItem::SetData(int _rank, const match::PlayerPrivateData* _ppDt, int) {
     _currPlayerRank = _rank;
     row = ResultRow{};
     row.place = _rank;
-    const int rewardPlace = _ppDt ? _ppDt->Rank : _rank;
-    if (const auto* medal = data::RefMedalRankLevelList::Instance().GetDtByLevel(rewardPlace))
-        row.reward = medal->rewards;
+    const data::RefMedalRankLevel* medal =
+        data::RefMedalRankLevelList::Instance().GetDtByLevel(_ppDt ? _ppDt->Rank : _rank);
+    if (medal) row.reward = medal->rewards;
     if (_ppDt) {
         row.name = data::LeaderboardWeb::PlainName(_ppDt->NickName);
         row.country = _ppDt->Country;
         row.local = _ppDt->PlayerID == GameDataManager::PlayerID();
     }
+    WndNewResultItemMono* view = mono.Get();
+    if (!view) return;
+    SetShown(view->objRank_1, _rank == 1);
+    SetShown(view->objRank_2, _rank == 2);
+    SetShown(view->objRank_3, _rank == 3);
+    if (view->txtOtherRankNum) {
+        view->txtOtherRankNum->gameObject().SetActive(_rank > 3);
+        if (_rank > 3) SetText(view->txtOtherRankNum, std::to_string(_rank));
+    }
+    SetShown(view->objToggle, row.local);
+    SetShown(view->imgFlag, _ppDt != nullptr);
+    if (_ppDt && view->imgFlag)
+        core::CommonFunction::SetIcon(view->imgFlag->GetComponent<engine::Image>(), row.country);
+    SetText(view->txtPlayerName, row.name);
+    if (medal) SetText(view->txtAddRank, row.reward);
+}
+
+void WndNewResultItem::SetDataRefresh(const match::PlayerPrivateData& _ppDt) {
+    row.name = data::LeaderboardWeb::PlainName(_ppDt.NickName);
+    if (mono) SetText(mono->txtPlayerName, row.name);
 }
 
 void ResultWindowBase::ShowButtons(WndNewResultMono* view, bool earned) {
@@ -194,12 +243,17 @@ void ResultWindowBase::CountReturn(const char* key, bool every3rd, const char* c
 
 void WndNewResult::OnInit(engine::GameObject* obj) {
     BaseWndSingleton::OnInit(obj);
-    if (mono) mono->EnsureBound();
+    if (!mono) return;
+    mono->EnsureBound();
+    WireButtons(
+        mono.Get(), [] { Instance().OnClickReturn(); }, [] { Instance().OnClickAdsToLottery(); });
 }
 
 void WndNewResult::OnOpen() {
     BaseWndSingleton::OnOpen();
     if (auto* ads = data::AdsManager::instance()) ads->LoadCustomAD(data::ADType::NO_1);
+    // The rows of the last match go with the list (their objects with them).
+    for (WndNewResultItem& item : itemList) item.Discard();
     itemList.clear();
     _addCurrency = 0;
     _addGold.clear();
@@ -235,9 +289,15 @@ void WndNewResult::SetDataInit(const std::vector<match::PlayerPrivateData>& _dat
                     record = &r;
                     break;
                 }
-            if (static_cast<int>(itemList.size()) < p) itemList.emplace_back();
-            itemList[static_cast<size_t>(p - 1)].SetData(p, record, r0);
-            shown.rows.push_back(itemList[static_cast<size_t>(p - 1)].row);
+            if (static_cast<int>(itemList.size()) < p) {
+                WndNewResultItem& item = itemList.emplace_back();
+                item.Init(view ? core::CommonFunction::GetItemWnd(view->objGrid.Get(), view->objItem.Get())
+                               : nullptr);
+            }
+            WndNewResultItem& item = itemList[static_cast<size_t>(p - 1)];
+            item.Show();
+            item.SetData(p, record, r0);
+            shown.rows.push_back(item.row);
             if (record && record->PlayerID == localId) Settle(p, *record, r0);
         }
     }
@@ -265,8 +325,23 @@ void WndNewResult::Settle(int place, const match::PlayerPrivateData& record, int
     } else {
         GameDataManager::SetBattleWinningStreak(GameDataManager::BattleWinningStreak() - 1);
         GameDataManager::SetBattleLevel(std::max(-5, GameDataManager::BattleLevel() - 1));
-        if (view && GameDataManager::PlayerMaxModelId() < data::RefModelList::Instance().Count())
-            SetShown(view->objPanelTips, true);
+        const int top = GameDataManager::PlayerMaxModelId();
+        const auto& heroes = data::RefModelList::Instance();
+        if (top < heroes.Count()) {
+            // The hero reached either side of the next one; an icon without its row stays.
+            const data::ModelData* reached = heroes.GetDataByID(top);
+            const data::ModelData* next = heroes.GetDataByID(top + 1);
+            shown.tips = {reached ? reached->IconName : "", next ? next->IconName : "",
+                          reached ? reached->IconName : ""};
+            if (view) {
+                SetShown(view->objPanelTips, true);
+                if (reached) {
+                    core::CommonFunction::SetIcon(view->imgIcon_L.Get(), reached->IconName);
+                    core::CommonFunction::SetIcon(view->imgIcon_R.Get(), reached->IconName);
+                }
+                if (next) core::CommonFunction::SetIcon(view->imgIcon_M.Get(), next->IconName);
+            }
+        }
     }
     const data::RefMedalRankLevel* medal = data::RefMedalRankLevelList::Instance().GetDtByLevel(place);
     if (!medal) {
@@ -280,7 +355,7 @@ void WndNewResult::Settle(int place, const match::PlayerPrivateData& record, int
     if (view) SetShown(view->objRankPanel, true);
     const int r1 = std::max(0, r0 + medal->exp);
     GameDataManager::SetPlayerRank(r1);
-    data::LeaderboardWeb::OnUpdatePlayerRankData();
+    lobby::MgrNewMain::OnUpdatePlayerRankData();
     core::MgrBroadCast::SendBroadCast(core::BroadCastType::UIRefreshPlayerRankData);
     if (const data::RefNewRank* tier = TierOf(r1)) {
         if (tier->itemId > GameDataManager::MaxRankLevel()) GameDataManager::SetMaxRankLevel(tier->itemId);
@@ -290,7 +365,7 @@ void WndNewResult::Settle(int place, const match::PlayerPrivateData& record, int
     if (place == 1)
         _acForAds = [] {
             GameDataManager::SetPlayerRank(GameDataManager::PlayerRank() + 1);
-            data::LeaderboardWeb::OnUpdatePlayerRankData();
+            lobby::MgrNewMain::OnUpdatePlayerRankData();
             core::MgrBroadCast::SendBroadCast(core::BroadCastType::UIRefreshPlayerRankData);
         };
 }
@@ -327,7 +402,10 @@ void WndNewResult::OnClickAdsToLottery() {
 
 void WndNewResult2::OnInit(engine::GameObject* obj) {
     BaseWndSingleton::OnInit(obj);
-    if (mono) mono->EnsureBound();
+    if (!mono) return;
+    mono->EnsureBound();
+    WireButtons(
+        mono.Get(), [] { Instance().OnClickReturn(); }, [] { Instance().OnClickAdsToLottery(); });
 }
 
 void WndNewResult2::OnOpen() {
@@ -374,10 +452,16 @@ void WndNewResult2::SetDataInit(const std::vector<match::PlayerPrivateData>& _da
         if (record.PlayerID != localId) continue;
         shown.place = record.Rank;
         shown.counter = CounterDigits(record.PlayerScore);
+        if (view && view->objItemAni)
+            if (auto* animator = view->objItemAni->GetComponent<engine::Animator>()) {
+                animator->Play("Endless_ani_start");
+                animator->Play("Endless_ani");
+            }
+        StartCounter(shown.counter);
         const std::string best = GameDataManager::PlayerRecordsMax();
         if (best.empty() || ParseWhole(best) < record.PlayerScore)
             GameDataManager::SetPlayerRecordsMax(std::to_string(record.PlayerScore));
-        data::LeaderboardWeb::OnUpdatePlayerRankData();
+        lobby::MgrNewMain::OnUpdatePlayerRankData();
         if (record.PlayerScore > 0) {
             _addCurrency = std::min(record.PlayerScore, 100);
             _addGold = HeroGold(static_cast<int64_t>(record.PlayerScore) * 60, WingsFightGain());
@@ -392,6 +476,39 @@ void WndNewResult2::SetDataInit(const std::vector<match::PlayerPrivateData>& _da
     }
     ShowButtons(view, !(_addCurrency <= 0 && _addGold.empty()));
     ResultEarnings::SetOwed(_addCurrency, _addGold);
+}
+
+void WndNewResult2::StartCounter(const std::string& digits) {
+    core::TimerSystem* timers = core::TimerSystem::Inst();
+    if (!timers) return;
+    if (counterTimer) timers->Remove(counterTimer);
+    counterTimer = timers->AddTimer(300, [this, digits] {
+        counterTimer.reset();
+        WndNewResultMono* view = mono.Get();
+        if (!view) return;
+        if (view->objItemAni)
+            if (auto* animator = view->objItemAni->GetComponent<engine::Animator>())
+                animator->Play("Endless_ani_end");
+        const engine::Ref<engine::GameObject>* meshes[] = {&view->scorNum_01, &view->scorNum_02,
+                                                           &view->scorNum_03};
+        for (size_t i = 0; i < 3; ++i) {
+            engine::GameObject* mesh = meshes[i]->Get();
+            auto* renderer = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
+            if (!renderer) continue;
+            std::shared_ptr<engine::Material> material = renderer->material();
+            if (!material) continue;
+            const float to = ReturnFloatByIndex(digits[i] - '0');
+            auto value = std::make_shared<float>(0.0f);
+            engine::Tweens::To([value] { return *value; },
+                               [value, material](float v) {
+                                   *value = v;
+                                   material->SetMainTextureOffset(engine::Vec2(0.0f, v));
+                               },
+                               to, 2.0f)
+                .SetEase(engine::Ease::OutQuart)
+                .SetLink(mesh);
+        }
+    });
 }
 
 void WndNewResult2::OnClickReturn() {
@@ -427,6 +544,18 @@ void WndNewChallenge::SetDataInit(const std::vector<match::PlayerPrivateData>& _
 }
 
 void RegisterShop() {
+    lobby::MgrNewMain::RegisterResultsFill("WndNewResult",
+                                           [](const std::vector<match::PlayerPrivateData>& list) {
+                                               WndNewResult::Instance().SetDataInit(list);
+                                           });
+    lobby::MgrNewMain::RegisterResultsFill("WndNewResult2",
+                                           [](const std::vector<match::PlayerPrivateData>& list) {
+                                               WndNewResult2::Instance().SetDataInit(list);
+                                           });
+    lobby::MgrNewMain::RegisterResultsFill("WndNewChallenge",
+                                           [](const std::vector<match::PlayerPrivateData>& list) {
+                                               WndNewChallenge::Instance().SetDataInit(list);
+                                           });
     lobby::RegisterView<WndNewResultMono>();
     lobby::RegisterView<WndNewResultItemMono>();
     lobby::MgrNewUI::RegisterWindow("WndNewResult",

@@ -16,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "core/timers/TimerSystem.h"
 #include "engine/Object.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "lobby/ui/BaseSubWndItem.h"
 #include "lobby/ui/BaseWndSingleton.h"
 #include "lobby/ui/LobbyView.h"
 #include "match/PlayerPrivateData.h"
@@ -60,6 +63,10 @@ public:
         txtBack_Language, txtTipsNum, txtDiamondValue, txtGoldValue;
     engine::Ref<engine::GameObject> objGrid, objItem, objReturn, objBack, objAdsToLottery, objRankPanel,
         objTipsForFirst, objPanelTips;
+    // The hero tip after a lost match: the highest hero reached either side of the next one.
+    engine::Ref<engine::Image> imgIcon_L, imgIcon_M, imgIcon_R;
+    // Endless only: the counter's animator and the meshes of its hundreds, tens and ones digit.
+    engine::Ref<engine::GameObject> objItemAni, scorNum_01, scorNum_02, scorNum_03;
 
 protected:
     void BindControls(engine::ViewBinder& binder) override;
@@ -83,14 +90,19 @@ struct ResultShown {
     std::string diamonds = "0", gold = "0";
     std::vector<std::string> buttons;  // "objAdsToLottery", "objReturn", "objBack"
     std::string counter;               // endless: the three digits shown
+    std::vector<std::string> tips;     // the hero tip's icons, left, middle, right; empty when hidden
 };
 
-class WndNewResultItem {
+// One row, a copy of the window's template `objItem` under `objGrid` (no view: only `row`).
+class WndNewResultItem : public lobby::BaseSubWndItem<WndNewResultItemMono> {
 public:
     int _currPlayerRank = 10;
     ResultRow row;
+    void Init(engine::GameObject* obj) override;
     // Fills the row for a place and its record (null when no record holds the place).
     void SetData(int _rank, const match::PlayerPrivateData* _ppDt, int _playerRank);
+    // Writes the record's nickname into the row (nothing calls it).
+    void SetDataRefresh(const match::PlayerPrivateData& _ppDt);
 };
 
 // Shared by both windows: the fields, the buttons and the interstitial count.
@@ -146,6 +158,11 @@ public:
     static float ReturnFloatByIndex(int _index);
     // The counter's three digits of a kill count (capped at 999).
     static std::string CounterDigits(int kills);
+
+private:
+    core::TimerSystem::TimerPtr counterTimer;
+    // Runs each digit mesh's texture offset up to its digit (300 ms after the fill).
+    void StartCounter(const std::string& digits);
 };
 
 // The season challenge's results window, in its least form until the challenge windows

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/AIControlComponent.h"
 #include "battle/manager/BattleFixture.h"
 #include "characters/PlayerCtrl.h"
 #include "core/events/FightMsg.h"
@@ -114,10 +115,13 @@ TEST_F(CharacterBaseTest, AiSetUpGivesTheRobotItsPartsAndListsItsSkillInTheRecor
     EXPECT_GE(hero->AIConfigId, 1);
     EXPECT_LE(hero->AIConfigId, 15);
     EXPECT_TRUE(hero->AiComponent()->Pause);  // no running game mode
-    EXPECT_EQ(hero->ppData()->RuneSkillIDList, std::vector<std::string>{"2001"});
+    // The record lists the skill component's castable ids, not the ids its set-up was given.
+    auto* aiSkills = dynamic_cast<skills::AISkillComponent*>(hero->SkillComponent());
+    ASSERT_NE(aiSkills, nullptr);
+    EXPECT_EQ(hero->ppData()->RuneSkillIDList, aiSkills->Skills);
     auto* control = hero->GetComponent<ai::AIControlComponent>();
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->aiSkillComponent, hero->SkillComponent());
+    EXPECT_EQ(control->SkillComponent(), hero->SkillComponent());
     // A configuration already chosen is kept; a second set-up adds no second control component.
     hero->AIConfigId = 7;
     hero->AI_Init();

@@ -96,7 +96,8 @@ TEST_F(PlayerSetupTest, RobotTakesItsConfigurationAndLevelAndScore) {
     EXPECT_EQ(robot->AiLevel, 1);  // no lava mode: level 1
     ASSERT_NE(robot->AiComponent(), nullptr);
     EXPECT_NE(robot->WponComponent(), nullptr);
-    EXPECT_EQ(robot->WponComponent()->WeaponId, 1);
+    ASSERT_NE(robot->WponComponent()->WponData(), nullptr);
+    EXPECT_EQ(robot->WponComponent()->WponData()->Id, 1);
     EXPECT_GE(robot->playerScore, 1);
     EXPECT_LE(robot->playerScore, 29);
     EXPECT_EQ(robot->Hp()->HpSprite, "Combat_5");

@@ -225,12 +225,15 @@ TEST_F(CatalogueTest, PassiveCombineAndOfferedTypes) {
 TEST_F(CatalogueTest, AiConfigurationsAreDrawnWithoutReplacement) {
     AIConfigList& configs = AIConfigList::Instance();
     configs.Add(R"([{"ID":1},{"ID":2},{"ID":3}])");
-    EXPECT_EQ(configs.GetConfig(), nullptr);  // the pool is empty until the first reset
-    configs.ResetAIConfig();
-    std::set<int> drawn;
-    for (int i = 0; i < 3; ++i) drawn.insert(configs.GetConfig()->ID);
-    EXPECT_EQ(drawn, (std::set<int>{1, 2, 3}));
-    EXPECT_EQ(configs.GetConfig(), nullptr);
+    // An empty pool (before the first reset, or drawn dry) is refilled, so every robot gets one.
+    for (int round = 0; round < 2; ++round) {
+        std::set<int> drawn;
+        for (int i = 0; i < 3; ++i) drawn.insert(configs.GetConfig()->ID);
+        EXPECT_EQ(drawn, (std::set<int>{1, 2, 3})) << "round " << round;
+        EXPECT_TRUE(configs.AIList.empty());
+    }
+    configs.InitLogout();
+    EXPECT_EQ(configs.GetConfig(), nullptr);  // no configurations at all
 
     AIDataList& rules = AIDataList::Instance();
     rules.Add(R"([{"Id":1,"ActionParam1":"30000001|2"},{"Id":2,"ActionParam1":"30000001"}])");

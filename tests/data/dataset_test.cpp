@@ -225,6 +225,44 @@ TEST_F(ShippedTablesTest, AiConfigurationsAndRulesResolve) {
     }
 }
 
+TEST_F(ShippedTablesTest, AiRuleValuesAreInRangeAndAvoidTheKnownTraps) {
+    const AIDataList& rules = AIDataList::Instance();
+    std::set<int> ids;
+    for (const AIData& rule : rules.refList) {
+        EXPECT_TRUE(ids.insert(rule.Id).second) << "rule " << rule.Id << " twice";
+        EXPECT_GT(rule.Priority, 0) << rule.Id;
+        EXPECT_GE(rule.Probability, 0) << rule.Id;
+        EXPECT_LE(rule.Probability, 100) << rule.Id;
+        for (int condition : {rule.Conditional1, rule.Conditional2}) {
+            EXPECT_GE(condition, 0) << rule.Id;
+            EXPECT_LE(condition, 9) << rule.Id;
+        }
+        EXPECT_GE(rule.ActionType, 1) << rule.Id;
+        EXPECT_LE(rule.ActionType, 10) << rule.Id;
+        EXPECT_GE(rule.InterruptType, 0) << rule.Id;
+        EXPECT_LE(rule.InterruptType, 2) << rule.Id;
+        EXPECT_TRUE(rule.InterruptActionType == -1 ||
+                    (rule.InterruptActionType >= 0 && rule.InterruptActionType <= 10))
+            << rule.Id;
+        // Wandering and collecting never finish: only a higher rule may end them, so they must
+        // yield to any (Any) and sit below every other kind of rule.
+        if (rule.ActionType == 2 || rule.ActionType == 5) {
+            EXPECT_EQ(rule.InterruptType, 1) << rule.Id;
+            for (const AIData& other : rules.refList)
+                if (other.ActionType != 2 && other.ActionType != 5 && other.ActionType != 10 &&
+                    other.ActionType != 3)
+                    EXPECT_LT(rule.Priority, other.Priority) << rule.Id << " against " << other.Id;
+        }
+        // Leaving the lava must take over from a cast that cannot be interrupted yet.
+        if (rule.ActionType == 6 || rule.ActionType == 7) EXPECT_EQ(rule.InterruptActionType, -1) << rule.Id;
+    }
+    // The robots' configurations are not all alike.
+    std::set<std::string> kinds;
+    for (int id = 1; id <= 15; ++id)
+        if (const AIConfig* config = AIConfigList::Instance().GetDataByID(id)) kinds.insert(config->AIIds);
+    EXPECT_GE(kinds.size(), 8u);
+}
+
 TEST_F(ShippedTablesTest, QuestsAndTheBadWordList) {
     int daily = 0, lasting = 0;
     for (const RefTask& task : RefTaskList::Instance().refList) {

@@ -87,6 +87,35 @@ TEST_F(StartUpTest, TheThreeStartPathsOnAMovedClock) {
     EXPECT_EQ(lobby::WndNewMain::Instance().BoardHeroLevels(), (std::vector<int>{1}));
 }
 
+// The first lobby start of an app run opens the sign-in window when the day it last stored
+// is an earlier one, and stores today either way. Each case is a process's first start.
+struct SignInCase {
+    const char* stored;  // the stored day key before the start; "NULL" for none
+    bool opens;
+};
+
+class SignInTest : public StartUpTest, public ::testing::WithParamInterface<SignInCase> {};
+
+TEST_P(SignInTest, AnEarlierStoredDayOpensTheSignInWindow) {
+    if (data::MgrGameDataLogin::Instance())
+        GTEST_SKIP() << "the first lobby start of this process happened earlier";
+    // A profile of an earlier run: its data-version mark keeps the login from wiping it.
+    GameDataManager::SetRetryInitData(0);
+    if (std::string(GetParam().stored) != "NULL")
+        engine::PlayerPrefs::SetString(MgrNewMain::kEightDayKey, GetParam().stored);
+    MgrNewMain* first = StartLobby();
+    EXPECT_EQ(first->lastPath, "first");
+    EXPECT_EQ(Shown("WndNewEightDay"), GetParam().opens) << "stored " << GetParam().stored;
+    EXPECT_EQ(engine::PlayerPrefs::GetString(MgrNewMain::kEightDayKey, "NULL"), "20260310");
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredDays, SignInTest,
+                         ::testing::Values(SignInCase{"NULL", false}, SignInCase{"20260310", false},
+                                           SignInCase{"20260309", true}, SignInCase{"20251231", true}),
+                         [](const ::testing::TestParamInfo<SignInCase>& param) {
+                             return std::string("stored_") + param.param.stored;
+                         });
+
 TEST_F(StartUpTest, TheDailyResetTouchesOnlyEntriesOfEarlierDays) {
     struct Case {
         const char* name;

@@ -30,6 +30,8 @@ protected:
 TEST_F(WindowFrameworkTest, EveryWindowIsBoundToItsOwnCompleteView) {
     EXPECT_TRUE(Ui().InitDown);
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
+    for (const auto& line : log->Lines())
+        if (line.level == engine::LogLevel::Error) ADD_FAILURE() << line.text;
     std::vector<engine::GameObject*> seen;
     for (const auto& slot : lobby::kLobbyWndSlots) {
         SCOPED_TRACE(std::string(slot.window));

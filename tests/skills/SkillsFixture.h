@@ -55,6 +55,7 @@ public:
     void UseComponent(std::unique_ptr<skills::SkillComponentBase> component) {
         _skillComponent = std::move(component);
     }
+    void UseBar(engine::Component* bar) { _hp = bar; }
 };
 
 // What probes did, in order: "start 3", "action 3", "end 3" (the statement's position).
@@ -106,6 +107,7 @@ protected:
     }
     void TearDown() override {
         for (skills::TriggerType t : registered) skills::SkillHelper::RegisterTrigger(t, {});
+        if (!registered.empty()) skills::SkillHelper::RegisterBuiltIns();
         registered.clear();
         skills::SkillTriggerConditionBase::SetDrawSource({});
         EngineTest::TearDown();

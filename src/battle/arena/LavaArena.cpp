@@ -6,6 +6,7 @@
 #include "battle/BattleProfile.h"
 #include "battle/ScenePath.h"
 #include "battle/arena/ArenaZones.h"
+#include "battle/arena/LavaScenery.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/pools/GamePool.h"
@@ -222,11 +223,6 @@ void WarLockScene::OnDestroy() {
 }
 
 void WarLockScene::Update() {
-    // Every hero on the arena falls onto what is below it (the hero's movement is still to come).
-    if (match::RoomDataManager* rooms = match::RoomDataManager::instance())
-        for (const auto& record : rooms->GetAllPlayerData())
-            if (auto* hero = record ? dynamic_cast<characters::PlayerCtrl*>(record->BaseCtrl.Get()) : nullptr)
-                characters::HeroStandIn::Of(*hero);
     _colorH += FrameTime() * 0.022222f * static_cast<float>(_add);
     _colorH = std::clamp(_colorH, 0.0f, 1.0f);
     if (_colorH >= 1.0f) _add = -1;
@@ -325,6 +321,7 @@ void RegisterArenaComponents() {
     engine::ComponentRegistry::Register<LavaSystem>(LavaSystem::kTypeName);
     engine::ComponentRegistry::Register<LavaDeadLine>(LavaDeadLine::kTypeName);
     RegisterZoneComponents();
+    RegisterSceneryComponents();
     engine::ComponentRegistry::Register<characters::HeroStandIn>(characters::HeroStandIn::kTypeName);
     hud::RegisterRebornWindow();
 }

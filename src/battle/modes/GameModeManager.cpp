@@ -43,7 +43,7 @@ void GameModeManager::InitMode() {
     _gameMode->Init();
     if (!GetComponent<skills::SkillTriggerManager>())
         gameObject().AddComponent<skills::SkillTriggerManager>();
-    // The skill script parser's per-scene initialisation joins here once the parser has one.
+    skills::ParseSkillTxt::Instance().Init();
 }
 
 void GameModeManager::GameModeCountDownEverySec(int nowTime) {

@@ -9,13 +9,16 @@
 #include "battle/modes/GameModeManager.h"
 #include "characters/LavaStandIn.h"
 #include "characters/PlayerCtrl.h"
+#include "core/audio/MgrMusic.h"
 #include "core/events/ModeMsg.h"
 #include "core/util/CommonFunction.h"
 #include "core/util/RandomTool.h"
 #include "data/tables/RefTables.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "hud/HpUIRoot.h"
 #include "hud/WndReborn.h"
 #include "match/LaunchManager.h"
 #include "match/RoomDataExtensions.h"
@@ -199,6 +202,8 @@ void GameMode_WarlockBattle::Init() {
     const int weapons = std::max(1, static_cast<int>(data::RefWeaponList::Instance().Count()));
     for (int i = 0; i < _maxPlayer - 1; ++i) AiWponIndexArr.push_back(core::RandomTool::Range(0, weapons));
     GameStart({});
+    if (MyGameManager* mgr = MyGameManager::Instance())
+        if (engine::GameObject* hand = mgr->HandGuide.Get()) hand->SetActive(true);
     ChooseAILevel();
     InitShow();
 }
@@ -238,6 +243,11 @@ void GameMode_WarlockBattle::GameStart(std::vector<int> /*data*/) {
     SetHudText(HudNode("CountDownText"), std::to_string(CountDownSecond));
     _planStrs = planList;
     if (net::Network::IsMasterClient()) _planIndex = 0;
+    // The battle controls take touches from the start.
+    if (_modeState == ModeState::None)
+        if (hud::PlayerButtonEventReg* controls = hud::PlayerButtonEventReg::Instance())
+            if (auto* caster = controls->gameObject().GetComponentInParent<engine::GraphicRaycaster>(true))
+                caster->SetEnabled(true);
     StartCountDown();
 }
 
@@ -503,7 +513,10 @@ void GameMode_WarlockBattle::PlayerMustDie(match::PlayerPrivateData& data) {
     else
         SetAliveText(_maxPlayer - entries - 1);
     if (data.PlayerID == BattleProfile::PlayerID()) {
-        // Sounds pause and the defeat sound plays here once the audio manager is in the match.
+        if (core::MgrMusic* music = core::MgrMusic::Instance()) {
+            music->SoundAllPause();
+            music->SoundPlayShot(5, 1.0f);
+        }
         GameOver();
         if (data.Rank != 2) {
             CalculateRank();

@@ -203,8 +203,10 @@ const AIConfig* AIConfigList::GetDataByID(int id) const {
 }
 
 const AIConfig* AIConfigList::GetConfig() {
+    // An empty pool (more robots than configurations, or no reset yet) starts a new round.
+    if (AIList.empty()) ResetAIConfig();
     if (AIList.empty())
-        return core::FailWith<const AIConfig*>("AIConfigList.GetConfig", "the pool is empty", nullptr);
+        return core::FailWith<const AIConfig*>("AIConfigList.GetConfig", "there are no configurations", nullptr);
     const int index = core::RandomTool::Range(0, static_cast<int>(AIList.size()));
     const AIConfig* row = AIList[static_cast<size_t>(index)];
     AIList.erase(AIList.begin() + index);

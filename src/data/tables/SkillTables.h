@@ -74,7 +74,8 @@ public:
     std::string_view AssetPath() const override { return "AIConfig"; }
     void InitLogout() override;
     const AIConfig* GetDataByID(int id) const;
-    // Draws a configuration without replacement; null (reported) when the pool is empty.
+    // Draws a configuration without replacement, refilling an empty pool first; null (reported)
+    // only when there are no configurations at all.
     const AIConfig* GetConfig();
     // Refills the pool with every row, in order.
     void ResetAIConfig();

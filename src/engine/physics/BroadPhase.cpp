@@ -5,73 +5,214 @@
 
 namespace engine {
 
+namespace {
+// A box whose axes are unit length and square to each other within this is treated as the
+// oriented box it claims to be; a sheared one is listed by its bounding box.
+constexpr double kOrthoTolerance = 1e-6;
+
+bool Orthonormal(const glm::dmat3& m) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(glm::dot(m[i], m[i]) - 1.0) > kOrthoTolerance) return false;
+        for (int j = i + 1; j < 3; ++j)
+            if (std::abs(glm::dot(m[i], m[j])) > kOrthoTolerance) return false;
+    }
+    return true;
+}
+
+bool AxisAligned(const glm::dmat3& m) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (i != j && m[i][j] != 0.0) return false;
+    return true;
+}
+}  // namespace
+
 bool Aabb::IsFinite() const {
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(min[i]) || !std::isfinite(max[i])) return false;
     return true;
 }
 
-BroadPhase::BroadPhase(float cellSize) : cell(cellSize > 0.01f ? cellSize : 4.0f), buckets(kBuckets) {}
+void BroadPhase::Bucket::Add(const Item& i) {
+    if (yMax < yMin) {
+        yMin = i.box.min.y;
+        yMax = i.box.max.y;
+    } else {
+        yMin = std::min(yMin, i.box.min.y);
+        yMax = std::max(yMax, i.box.max.y);
+    }
+    items.push_back(i);
+}
+
+void BroadPhase::Bucket::Drop(int slot) {
+    auto it = std::find_if(items.begin(), items.end(), [slot](const Item& i) { return i.slot == slot; });
+    if (it == items.end()) return;
+    const bool edge = it->box.min.y <= yMin || it->box.max.y >= yMax;
+    *it = items.back();
+    items.pop_back();
+    if (edge) Refit();
+}
+
+void BroadPhase::Bucket::Refit() {
+    yMin = 0.0f;
+    yMax = -1.0f;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (k == 0) {
+            yMin = items[k].box.min.y;
+            yMax = items[k].box.max.y;
+        } else {
+            yMin = std::min(yMin, items[k].box.min.y);
+            yMax = std::max(yMax, items[k].box.max.y);
+        }
+    }
+}
+
+BroadPhase::BroadPhase(float cellSize)
+    : cell(cellSize > 0.01f ? cellSize : 4.0f),
+      invCell(1.0f / cell),
+      stillBuckets(kBuckets),
+      movingBuckets(kBuckets) {}
 
 int BroadPhase::CellOf(float v) const {
     // Far-away boxes share the edge cells rather than overflow.
-    float c = std::floor(v / cell);
+    float c = std::floor(v * invCell);
     return static_cast<int>(std::clamp(c, -1.0e6f, 1.0e6f));
 }
 
-int BroadPhase::Bucket(int x, int z) {
+int BroadPhase::BucketOf(int x, int z) {
     uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
     return static_cast<int>(h & (kBuckets - 1));
 }
 
+template <class F>
+void BroadPhase::ForCells(const Placement& at, F&& f) {
+    if (at.large || at.x1 < at.x0) return;
+    const int rows = at.z1 - at.z0 + 1;
+    for (int x = at.x0; x <= at.x1; ++x)
+        for (int z = at.z0; z <= at.z1; ++z)
+            if (at.cells >> ((x - at.x0) * rows + (z - at.z0)) & 1u) f(BucketOf(x, z));
+}
+
+bool BroadPhase::ClearOf(const Entry& e, const glm::dvec3& center, const glm::dvec3& half) const {
+    // Fewer axes than a full separating-axis test can only keep more, never fewer.
+    const glm::dvec3 d = center - e.center;
+    for (int i = 0; i < 3; ++i) {
+        const glm::dvec3& u = e.axes[i];
+        const double r = half.x * std::abs(u.x) + half.y * std::abs(u.y) + half.z * std::abs(u.z);
+        if (std::abs(glm::dot(d, u)) > r + e.half[i] + kPad) return true;
+    }
+    return false;
+}
+
+bool BroadPhase::ReachesCell(const Entry& e, const Aabb& box, int x, int z) const {
+    // The cell's column over the box's height; the world axes hold already by the cell range.
+    const double c = cell;
+    const glm::dvec3 colCenter((double(x) + 0.5) * c, 0.5 * (double(box.min.y) + double(box.max.y)),
+                               (double(z) + 0.5) * c);
+    const glm::dvec3 colHalf(0.5 * c, 0.5 * (double(box.max.y) - double(box.min.y)) + kPad, 0.5 * c);
+    return !ClearOf(e, colCenter, colHalf);
+}
+
+BroadPhase::Placement BroadPhase::PlaceOf(const Entry& e, const Aabb& box) const {
+    Aabb range = box;
+    if (e.oriented) {
+        // The grown box's bounds, widened to the stored bounds against rounding.
+        const glm::dvec3 grown = e.half + glm::dvec3(kPad);
+        glm::dvec3 ext(0.0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) ext[i] += std::abs(e.axes[j][i]) * grown[j];
+        range.min = glm::min(range.min, glm::vec3(e.center - ext));
+        range.max = glm::max(range.max, glm::vec3(e.center + ext));
+    }
+    Placement at;
+    at.x0 = CellOf(range.min.x);
+    at.z0 = CellOf(range.min.z);
+    at.x1 = CellOf(range.max.x);
+    at.z1 = CellOf(range.max.z);
+    const int64_t count = int64_t(at.x1 - at.x0 + 1) * int64_t(at.z1 - at.z0 + 1);
+    at.large = count > kLargeCells;
+    if (at.large) return at;
+    if (!e.oriented) {
+        at.cells = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+        return at;
+    }
+    const int rows = at.z1 - at.z0 + 1;
+    for (int x = at.x0; x <= at.x1; ++x)
+        for (int z = at.z0; z <= at.z1; ++z)
+            if (ReachesCell(e, box, x, z)) at.cells |= uint64_t(1) << ((x - at.x0) * rows + (z - at.z0));
+    return at;
+}
+
 void BroadPhase::Unlink(int slot) {
     Entry& e = entries[slot];
-    if (e.large) {
+    if (e.at.large) {
         std::erase(large, slot);
+    } else if (e.moving) {
+        ForCells(e.at, [&](int k) {
+            std::vector<int>& b = movingBuckets[k];
+            auto it = std::find(b.begin(), b.end(), slot);
+            if (it == b.end()) return;
+            *it = b.back();
+            b.pop_back();
+        });
     } else {
-        for (int x = e.x0; x <= e.x1; ++x)
-            for (int z = e.z0; z <= e.z1; ++z) {
-                auto& b = buckets[Bucket(x, z)];
-                auto it = std::find_if(b.begin(), b.end(), [slot](const Item& i) { return i.slot == slot; });
-                if (it != b.end()) {
-                    *it = b.back();
-                    b.pop_back();
-                }
-            }
+        ForCells(e.at, [&](int k) { stillBuckets[k].Drop(slot); });
     }
-    e.x1 = e.x0 - 1;
-    e.large = false;
+    e.at = Placement{};
 }
 
 void BroadPhase::Link(int slot) {
     Entry& e = entries[slot];
-    if (!e.box.IsFinite()) return;  // a broken transform: findable by nothing
-    e.x0 = CellOf(e.box.min.x);
-    e.z0 = CellOf(e.box.min.z);
-    e.x1 = CellOf(e.box.max.x);
-    e.z1 = CellOf(e.box.max.z);
-    int64_t cells = int64_t(e.x1 - e.x0 + 1) * int64_t(e.z1 - e.z0 + 1);
-    if (cells > kLargeCells) {
-        e.large = true;
+    const Aabb& box = boxes[slot];
+    if (!box.IsFinite()) return;  // a broken transform: findable by nothing
+    e.at = PlaceOf(e, box);
+    if (e.at.large) {
         large.push_back(slot);
-        return;
+    } else if (e.moving) {
+        ForCells(e.at, [&](int k) { movingBuckets[k].push_back(slot); });
+    } else {
+        ForCells(e.at, [&](int k) { stillBuckets[k].Add({box, slot}); });
     }
-    for (int x = e.x0; x <= e.x1; ++x)
-        for (int z = e.z0; z <= e.z1; ++z) buckets[Bucket(x, z)].push_back({e.box, slot});
 }
 
-void BroadPhase::Set(int slot, const Aabb& box) {
+void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
     if (slot < 0) return;
-    if (static_cast<size_t>(slot) >= entries.size()) entries.resize(slot + 1);
+    nearValid = false;
+    if (static_cast<size_t>(slot) >= entries.size()) {
+        entries.resize(slot + 1);
+        boxes.resize(slot + 1);
+    }
     Entry& e = entries[slot];
+    if (moving && e.present && e.moving && !e.oriented && !e.at.large && shape.kind != geom::ShapeKind::Box &&
+        box.IsFinite() && e.at.x1 >= e.at.x0 && CellOf(box.min.x) == e.at.x0 &&
+        CellOf(box.min.z) == e.at.z0 && CellOf(box.max.x) == e.at.x1 && CellOf(box.max.z) == e.at.z1) {
+        boxes[slot] = box;  // the common step of a shot or a mover: same cells, nothing else to touch
+        return;
+    }
+    const bool oriented = shape.kind == geom::ShapeKind::Box && !AxisAligned(shape.axes) &&
+                          Orthonormal(shape.axes) && std::isfinite(shape.center.x) &&
+                          std::isfinite(shape.center.y) && std::isfinite(shape.center.z);
+    const bool wasFinite = e.present && boxes[slot].IsFinite();
+    e.oriented = oriented;
+    if (oriented) {
+        e.center = shape.center;
+        e.axes = shape.axes;
+        e.half = shape.half;
+    }
     if (e.present) {
-        if (e.box.IsFinite() && box.IsFinite() && !e.large && CellOf(box.min.x) == e.x0 &&
-            CellOf(box.min.z) == e.z0 && CellOf(box.max.x) == e.x1 && CellOf(box.max.z) == e.z1) {
-            e.box = box;  // same cells: only the copies change
-            for (int x = e.x0; x <= e.x1; ++x)
-                for (int z = e.z0; z <= e.z1; ++z)
-                    for (Item& i : buckets[Bucket(x, z)])
+        if (wasFinite && box.IsFinite() && !e.at.large && e.moving == moving && PlaceOf(e, box) == e.at) {
+            // Same cells: only the boxes change.
+            const Aabb old = boxes[slot];
+            boxes[slot] = box;
+            if (!moving) {
+                const bool heightMoved = old.min.y != box.min.y || old.max.y != box.max.y;
+                ForCells(e.at, [&](int k) {
+                    Bucket& b = stillBuckets[k];
+                    for (Item& i : b.items)
                         if (i.slot == slot) i.box = box;
+                    if (heightMoved) b.Refit();
+                });
+            }
             return;
         }
         Unlink(slot);
@@ -79,12 +220,14 @@ void BroadPhase::Set(int slot, const Aabb& box) {
         e.present = true;
         everything.push_back(slot);
     }
-    e.box = box;
+    boxes[slot] = box;
+    e.moving = moving;
     Link(slot);
 }
 
 void BroadPhase::Remove(int slot) {
     if (slot < 0 || static_cast<size_t>(slot) >= entries.size() || !entries[slot].present) return;
+    nearValid = false;
     Unlink(slot);
     entries[slot].present = false;
     auto it = std::find(everything.begin(), everything.end(), slot);
@@ -100,11 +243,24 @@ void BroadPhase::Query(const Aabb& box, std::vector<int>& out) {
         for (Entry& e : entries) e.stamp = 0;
         stamp = 1;
     }
-    auto consider = [&](int slot) {
+    // The query box in the form the oriented test wants, made when first needed.
+    glm::dvec3 center(0.0), half(-1.0);
+    // A box in several cells is met more than once; the stamp lets the first meeting count.
+    auto take = [&](int slot) {
         Entry& e = entries[slot];
         if (e.stamp == stamp) return;
         e.stamp = stamp;
-        if (e.box.Overlaps(box)) out.push_back(slot);
+        if (e.oriented) {
+            if (half.x < 0.0) {
+                center = (glm::dvec3(box.min) + glm::dvec3(box.max)) * 0.5;
+                half = (glm::dvec3(box.max) - glm::dvec3(box.min)) * 0.5;
+            }
+            if (ClearOf(e, center, half)) return;
+        }
+        out.push_back(slot);
+    };
+    auto consider = [&](int slot) {
+        if (boxes[slot].Overlaps(box)) take(slot);
     };
     int x0 = CellOf(box.min.x), z0 = CellOf(box.min.z), x1 = CellOf(box.max.x), z1 = CellOf(box.max.z);
     int64_t cells = int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1);
@@ -113,17 +269,42 @@ void BroadPhase::Query(const Aabb& box, std::vector<int>& out) {
         for (int slot : everything) consider(slot);
         return;
     }
-    // A box in several cells is met more than once; the stamp lets the first meeting count.
     for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z)
-            for (const Item& i : buckets[Bucket(x, z)]) {
-                if (!i.box.Overlaps(box)) continue;
-                Entry& e = entries[i.slot];
-                if (e.stamp == stamp) continue;
-                e.stamp = stamp;
-                out.push_back(i.slot);
-            }
+        for (int z = z0; z <= z1; ++z) {
+            const int k = BucketOf(x, z);
+            const Bucket& b = stillBuckets[k];
+            if (b.yMax >= box.min.y && b.yMin <= box.max.y)  // else every box is above or below
+                for (const Item& i : b.items)
+                    if (i.box.Overlaps(box)) take(i.slot);
+            for (int slot : movingBuckets[k]) consider(slot);
+        }
     for (int slot : large) consider(slot);
+}
+
+void BroadPhase::QueryNear(const Aabb& box, float grow, std::vector<int>& out) {
+    if (!box.IsFinite()) return;
+    const bool inside = box.min.x >= nearBox.min.x && box.min.y >= nearBox.min.y &&
+                        box.min.z >= nearBox.min.z && box.max.x <= nearBox.max.x &&
+                        box.max.y <= nearBox.max.y && box.max.z <= nearBox.max.z;
+    if (!nearValid || !inside) {
+        nearBox = box.Inflated(grow);
+        nearSlots.clear();
+        Query(nearBox, nearSlots);  // a superset: what is clear of the region is clear of `box`
+        nearValid = true;
+    }
+    glm::dvec3 center(0.0), half(-1.0);
+    for (int slot : nearSlots) {
+        if (!boxes[slot].Overlaps(box)) continue;
+        const Entry& e = entries[slot];
+        if (e.oriented) {
+            if (half.x < 0.0) {
+                center = (glm::dvec3(box.min) + glm::dvec3(box.max)) * 0.5;
+                half = (glm::dvec3(box.max) - glm::dvec3(box.min)) * 0.5;
+            }
+            if (ClearOf(e, center, half)) continue;
+        }
+        out.push_back(slot);
+    }
 }
 
 }  // namespace engine

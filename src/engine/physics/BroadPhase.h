@@ -3,6 +3,18 @@
 // The arena is flat, so height is left to the box test. Boxes spanning many cells (a lava
 // plane, a death plane) live in a short list that every query checks. Entries are keyed by
 // a caller-chosen slot number; no allocation happens once the buckets have grown.
+//
+// Two refinements keep a query's walk short in a match:
+//   - Still entries (scenery, zones) and moving ones (what rides a body or a mover) sit in
+//     separate buckets, and each bucket knows the height its boxes span, so a query above
+//     the floor skips a cell's tiles with one comparison.
+//   - A turned box (a wall at 60 degrees) is listed only in the cells its oriented volume,
+//     grown by `kPad` along its own axes, reaches, not in every cell of its much larger
+//     bounding box, and a query leaves it out when the query box is clear of that grown
+//     volume. The exact tests behind every query reach no further than `kPad`, so what
+//     is left out is what they would reject.
+
+#include "engine/physics/Geometry.h"
 
 #include <glm/glm.hpp>
 
@@ -15,10 +27,11 @@ struct Aabb {
     glm::vec3 min{0.0f};
     glm::vec3 max{0.0f};
 
-    // Height first: boxes in the same ground cells differ most often there.
+    // Without early exits: in a cell's run of boxes the outcome is hard to predict, and six
+    // comparisons cost less than a mispredicted branch.
     bool Overlaps(const Aabb& o) const {
-        return min.y <= o.max.y && max.y >= o.min.y && min.x <= o.max.x && max.x >= o.min.x &&
-               min.z <= o.max.z && max.z >= o.min.z;
+        return (min.y <= o.max.y) & (max.y >= o.min.y) & (min.x <= o.max.x) & (max.x >= o.min.x) &
+               (min.z <= o.max.z) & (max.z >= o.min.z);
     }
     bool IsFinite() const;
     Aabb Inflated(float by) const { return {min - glm::vec3(by), max + glm::vec3(by)}; }
@@ -28,42 +41,84 @@ class BroadPhase {
 public:
     explicit BroadPhase(float cellSize = 4.0f);
 
-    void Set(int slot, const Aabb& box);  // insert or move
+    // Insert or move. `shape` is the exact volume inside `box` (a box shape is listed by its
+    // orientation); `moving` puts it among the entries expected to move every step.
+    void Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving);
     void Remove(int slot);
-    // Appends to `out` every slot whose box overlaps `box`, each once.
+    // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
+    // boxes further than `kPad` away).
     void Query(const Aabb& box, std::vector<int>& out);
+    // The same answer as Query, in another order. A run of queries within one region (a
+    // mover's sweeps in one move) walks the grid once, over `box` grown by `grow`, and
+    // filters that walk until the region is left or anything is set or removed.
+    void QueryNear(const Aabb& box, float grow, std::vector<int>& out);
 
     float cellSize() const { return cell; }
+    // How near a turned box's volume must come to a query box to be returned, units. The
+    // physics' exact tests stay inside their query boxes, except box against box, whose
+    // separating-axis margin is the contact offset of a box (0.01): well within this.
+    static constexpr double kPad = 0.25;
 
 private:
     static constexpr int kBuckets = 1024;   // power of two
     static constexpr int kLargeCells = 64;  // boxes covering more cells go to the large list
 
-    struct Entry {
-        Aabb box;
+    // Where an entry is listed.
+    struct Placement {
         int x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cell range; empty when x1 < x0
-        bool present = false;
+        uint64_t cells = 0;                    // bit (x - x0) * rows + (z - z0): listed in that cell
         bool large = false;
+        bool operator==(const Placement&) const = default;
+    };
+    struct Entry {
+        Placement at;
+        bool present = false;
+        bool moving = false;
+        bool oriented = false;  // a turned box: `center`, `axes`, `half` hold it
         uint32_t stamp = 0;
+        glm::dvec3 center{0.0};
+        glm::dmat3 axes{1.0};
+        glm::dvec3 half{0.0};
     };
 
-    // A bucket holds a copy of each box so that a query reads the cell's boxes in a row.
+    // A still bucket holds a copy of each box so that a query reads the cell's boxes in a row;
+    // a moving one only the slots, so that a move within the same cells touches no bucket.
     struct Item {
         Aabb box;
         int slot;
     };
+    struct Bucket {
+        std::vector<Item> items;
+        float yMin = 0.0f, yMax = -1.0f;  // height the items span; empty when yMax < yMin
+        void Add(const Item& i);
+        void Drop(int slot);  // removes one copy of slot
+        void Refit();
+    };
 
     int CellOf(float v) const;
-    static int Bucket(int x, int z);
+    static int BucketOf(int x, int z);
     void Unlink(int slot);
     void Link(int slot);
+    // The cell range and the cells e's volume reaches with bounds `box`.
+    Placement PlaceOf(const Entry& e, const Aabb& box) const;
+    bool ReachesCell(const Entry& e, const Aabb& box, int x, int z) const;
+    // Whether the box (centre, half size) is clear of e's grown volume on e's own axes.
+    bool ClearOf(const Entry& e, const glm::dvec3& center, const glm::dvec3& half) const;
+    template <class F>
+    static void ForCells(const Placement& at, F&& f);
 
     float cell;
-    std::vector<Entry> entries;              // by slot
-    std::vector<std::vector<Item>> buckets;  // boxes per hashed cell
-    std::vector<int> large;                  // slots of large boxes
-    std::vector<int> everything;             // slots present, for queries wider than the grid
+    float invCell;
+    std::vector<Entry> entries;                   // by slot
+    std::vector<Aabb> boxes;                      // by slot, kept apart so that queries read them tightly
+    std::vector<Bucket> stillBuckets;             // boxes per hashed cell
+    std::vector<std::vector<int>> movingBuckets;  // slots per hashed cell
+    std::vector<int> large;                       // slots of large boxes
+    std::vector<int> everything;                  // slots present, for queries wider than the grid
     uint32_t stamp = 0;
+    Aabb nearBox;                // the region QueryNear walked
+    std::vector<int> nearSlots;  // what it found there
+    bool nearValid = false;
 };
 
 }  // namespace engine

@@ -135,6 +135,14 @@ void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& 
     const DVec3 P = toLocal * (p - box.center);
     const DVec3 D = toLocal * (q - p);
     const DVec3& h = box.half;
+    if (p == q) {
+        // A point (a ray's or a sphere's core): the search below would settle on its start;
+        // the same numbers without it.
+        const DVec3 x = P + D * 0.0;
+        onSegment = p + (q - p) * 0.0;
+        onBox = box.center + box.axes * glm::clamp(x, -h, h);
+        return;
+    }
 
     auto dist2At = [&](double s) {
         DVec3 x = P + D * s;

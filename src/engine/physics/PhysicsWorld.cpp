@@ -24,6 +24,8 @@ constexpr double kBodySkin = 0.005;      // gap a body keeps to what it rests on
 constexpr double kGroundFriction = 6.0;  // horizontal damping of a body on the floor, 1/s
 constexpr double kSleepSpeed = 0.05;     // a grounded body slower than this comes to rest, units/s
 constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degrees are walls
+// A mover's sweeps and overlap tests in one move stay within this of the first one's box, units.
+constexpr float kNearGrow = 0.5f;
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -34,6 +36,19 @@ Vec3 F(const geom::DVec3& v) {
 
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Translation * rotation * scale, built directly: the same numbers as multiplying the three
+// matrices out (every product there is by 0 or 1), for a fraction of the work.
+Mat4 LocalMatrix(const Transform& t) {
+    const glm::mat3 r = glm::mat3_cast(t.localRotation());
+    const Vec3& s = t.localScale();
+    Mat4 m;
+    m[0] = glm::vec4(r[0] * s.x, 0.0f);
+    m[1] = glm::vec4(r[1] * s.y, 0.0f);
+    m[2] = glm::vec4(r[2] * s.z, 0.0f);
+    m[3] = glm::vec4(t.localPosition(), 1.0f);
+    return m;
 }
 
 Aabb BoxOf(const geom::Shape& s) {
@@ -222,13 +237,25 @@ void PhysicsWorld::RecordChain(Proxy& p) {
         p.chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
 }
 
+bool PhysicsWorld::SameLinks(const Proxy& p) {
+    size_t i = 0;
+    for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i)
+        if (i >= p.chain.size() || p.chain[i].t != t) return false;
+    return i == p.chain.size();
+}
+
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     Proxy& p = slots[slot];
+    // What it moves with depends only on the bodies and movers and on its parents.
+    const bool sameCarrier = p.carrierVersion == carrierVersion && SameLinks(p);
     RecordChain(p);
     p.carrierVersion = carrierVersion;
     p.shape = p.collider->ShapeAt(localToWorld);
     p.box = BoxOf(p.shape);
-    p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
+    if (!sameCarrier) {
+        p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
+        p.velocityCarrierVersion = 0;  // the hierarchy above may differ now
+    }
     if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
     if (p.isMover) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
@@ -239,15 +266,21 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
         p.contactOffset = kContactOffset;
     }
     maxContactOffset = std::max(maxContactOffset, p.contactOffset);
-    p.velocityCarrierVersion = 0;  // the hierarchy above may differ now
     MarkChanged(slot);
     if (p.empty)
         broad.Remove(slot);
     else
-        broad.Set(slot, p.box);
+        broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
 }
 
-const Mat4& PhysicsWorld::WorldMatrix(const Transform& t) {
+Mat4 PhysicsWorld::WorldMatrix(const Transform& t) {
+    // Only a parent's matrix can be asked for again in the same sync.
+    if (!t.children().empty()) return MemoMatrix(t);
+    const Mat4 local = LocalMatrix(t);
+    return t.parent() ? MemoMatrix(*t.parent()) * local : local;
+}
+
+const Mat4& PhysicsWorld::MemoMatrix(const Transform& t) {
     if (memoCount * 2 >= matrixMemo.size()) {
         // Deeper hierarchies than the table was sized for: no sharing, same result.
         memoOverflow = t.localToWorldMatrix();
@@ -259,9 +292,8 @@ const Mat4& PhysicsWorld::WorldMatrix(const Transform& t) {
         MatrixMemo& e = matrixMemo[i];
         if (e.stamp == memoStamp && e.key == &t) return e.m;
         if (e.stamp != memoStamp) {
-            const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) *
-                               glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
-            Mat4 world = t.parent() ? WorldMatrix(*t.parent()) * local : local;
+            const Mat4 local = LocalMatrix(t);
+            Mat4 world = t.parent() ? MemoMatrix(*t.parent()) * local : local;
             // The recursion may have filled this slot; probe again from here.
             for (size_t j = i;; j = (j + 1) & mask) {
                 MatrixMemo& f = matrixMemo[j];
@@ -498,7 +530,7 @@ bool PhysicsWorld::SweepAgainstSolids(const Collider& self, const geom::Probe& p
     if (self.world != this || self.proxy < 0) return false;
     const Proxy& me = slots[self.proxy];
     candidates.clear();
-    broad.Query(SweptBox(probe, dir, distance), candidates);
+    broad.QueryNear(SweptBox(probe, dir, distance), kNearGrow, candidates);
     uint64_t bestSerial = 0;
     for (int slot : candidates) {
         const Proxy& p = slots[slot];
@@ -524,7 +556,7 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Coll
     candidates.clear();
     geom::DVec3 lo = glm::min(probe.p0, probe.p1) - geom::DVec3(probe.radius);
     geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
-    broad.Query(Aabb{F(lo), F(hi)}, candidates);
+    broad.QueryNear(Aabb{F(lo), F(hi)}, kNearGrow, candidates);
     for (int slot : candidates) {
         const Proxy& p = slots[slot];
         if (!CollidesWith(me, p)) continue;
@@ -750,18 +782,39 @@ Vec3 PhysicsWorld::VelocityOf(Proxy& p) {
 void PhysicsWorld::DeliverEvents() {
     if (deliveringEvents) return;
     deliveringEvents = true;
+    // Every pair's colliders are in the world when delivery starts; while nothing has gone
+    // or left since, they still are, in the slots they were found in.
+    const uint64_t atStart = ObjectRegistry::GoneCount() + removals;
     for (size_t k = 0; k < events.size(); ++k) {
+        {
+            // Neither side listens to contacts of this kind: nothing to call, nothing to check.
+            const Pair& pair = events[k].pair;
+            const uint8_t hooks =
+                pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
+            const Proxy& pa = slots[pair.slotA];
+            const Proxy& pb = slots[pair.slotB];
+            if (ObjectRegistry::GoneCount() + removals == atStart && pa.serial == pair.first &&
+                pb.serial == pair.second && !(pa.collider->gameObject().contactHookKinds() & hooks) &&
+                !(pb.collider->gameObject().contactHookKinds() & hooks))
+                continue;
+        }
         const Event ev = events[k];
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
             const uint64_t now = ObjectRegistry::GoneCount() + removals;
-            if ((side == 0 || now != seen) && (!Registered(ev.pair.a) || !Registered(ev.pair.b))) break;
+            const bool untouched = now == atStart && slots[ev.pair.slotA].serial == ev.pair.first &&
+                                   slots[ev.pair.slotB].serial == ev.pair.second;
+            if (!untouched && (side == 0 || now != seen) &&
+                (!Registered(ev.pair.a) || !Registered(ev.pair.b)))
+                break;
             seen = now;
             const Ref<Collider>& selfRef = side == 0 ? ev.pair.a : ev.pair.b;
             const Ref<Collider>& otherRef = side == 0 ? ev.pair.b : ev.pair.a;
-            Collider& self = *selfRef.Get();
-            Collider& other = *otherRef.Get();
+            Collider& self =
+                untouched ? *slots[side == 0 ? ev.pair.slotA : ev.pair.slotB].collider : *selfRef.Get();
+            Collider& other =
+                untouched ? *slots[side == 0 ? ev.pair.slotB : ev.pair.slotA].collider : *otherRef.Get();
             if (ev.pair.kind == PairKind::Trigger) {
                 switch (ev.phase) {
                     case Phase::Enter:
@@ -779,6 +832,8 @@ void PhysicsWorld::DeliverEvents() {
                 }
                 continue;
             }
+            if (!(self.gameObject().contactHookKinds() & Component::kCollisionHooks))
+                continue;  // nobody listens
             Collision col;
             col.collider = &other;
             col.thisCollider = &self;

@@ -185,9 +185,12 @@ private:
     void UpdateProxy(int slot, const Mat4& localToWorld);
     static bool ChainUnchanged(const Proxy& p);
     static void RecordChain(Proxy& p);
+    // Whether the chain was recorded through the same transforms (values aside).
+    static bool SameLinks(const Proxy& p);
     // World matrices of the objects met in one SyncTransforms, so that siblings share the
     // walk up their parents.
-    const Mat4& WorldMatrix(const Transform& t);
+    Mat4 WorldMatrix(const Transform& t);
+    const Mat4& MemoMatrix(const Transform& t);
     bool CollidesWith(const Proxy& self, const Proxy& other) const;
     const Component* FindAttachment(const Collider& collider, bool& dynamic);
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;

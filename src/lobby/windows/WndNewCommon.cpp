@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/json/JsonUtilityPlus.h"
 #include "core/util/CommonFunction.h"
@@ -46,6 +48,17 @@ int ArgInt(const BroadCastArgs& args, size_t i) {
     if (const int* v = std::any_cast<int>(&args[i])) return *v;
     if (const int64_t* v = std::any_cast<int64_t>(&args[i])) return static_cast<int>(*v);
     return 0;
+}
+
+constexpr const char* kWingsEffectFolder = "Kq_Skill/NewEffect/";
+
+// The last object of that name in the hierarchy, inactive ones included, in hierarchy order.
+engine::GameObject* LastNamed(engine::GameObject* root, std::string_view name) {
+    engine::GameObject* found = root->name() == name ? root : nullptr;
+    for (int i = 0; i < root->transform().childCount(); ++i)
+        if (engine::GameObject* below = LastNamed(&root->transform().GetChild(i)->gameObject(), name))
+            found = below;
+    return found;
 }
 
 }  // namespace
@@ -175,12 +188,45 @@ void WndNewCommon::UpdateHeroModel(std::string_view modelName) {
         engine::GameObject* copy =
             engine::SceneBuilder::Instantiate(item->path, &mono->objHeroParanct->transform());
         if (!copy) return;
-        model = copy;
+        model = RemoveAllComponent(copy);
         core::CommonFunction::SetObjLayer(copy, 5);
         copy->transform().SetLocalPosition(engine::Vec3(0.0f, 150.0f, -200.0f));
         copy->transform().SetLocalRotation(engine::Quat(0.0f, 0.0f, 1.0f, 0.0f));
         copy->transform().SetLocalScale(engine::Vec3(60.0f));
+        engine::GameObject* wingsRoot = LastNamed(copy, "WingsRoot");
+        const int wingsId = GameDataManager::PlayerCurrWingsId();
+        const data::WingsData* wings =
+            wingsId > 0 ? data::RefWingsList::Instance().GetDataByID(wingsId) : nullptr;
+        if (!wings || !wingsRoot) return;
+        engine::GameObject* effect = takePooledEffect ? takePooledEffect(wings->Res_Name) : nullptr;
+        if (!effect)
+            effect = engine::SceneBuilder::Instantiate(std::string(kWingsEffectFolder) + wings->Res_Name);
+        if (!effect) return;
+        wingsModel = effect;
+        effect->transform().SetParent(&wingsRoot->transform(), false);
+        effect->transform().SetLocalPosition(engine::Vec3(0.0f));
+        effect->transform().SetLocalRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+        effect->transform().SetLocalScale(engine::Vec3(0.5f));
+        core::CommonFunction::SetObjLayer(effect, 5);
+        core::CommonFunction::SetObjCustomDepth(effect, 100);
     });
+}
+
+engine::GameObject* WndNewCommon::RemoveAllComponent(engine::GameObject* obj) {
+    static constexpr std::string_view kMatchOnly[] = {"CharacterController",  "PlayerCtrl",  "Rigidbody",
+                                                      "NetworkTransformView", "NetworkView", "TessinReceive"};
+    if (!obj) return obj;
+    std::vector<engine::Component*> doomed;
+    for (const auto& component : obj->components())
+        if (std::find(std::begin(kMatchOnly), std::end(kMatchOnly), component->TypeName()) !=
+            std::end(kMatchOnly))
+            doomed.push_back(component.get());
+    for (engine::Component* component : doomed) engine::Destroy(component);
+    return obj;
+}
+
+engine::Routine WndNewCommon::DelayShowInput() {
+    co_await engine::WaitForSeconds(0.3f);
 }
 
 void WndNewCommon::OnTrigger() {

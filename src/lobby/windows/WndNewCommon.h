@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/events/MgrBroadCast.h"
+#include "engine/Routine.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "lobby/ui/BaseWndSingleton.h"
@@ -53,6 +54,16 @@ public:
     void OnShowModel(bool show);
     void UpdateHero(const core::BroadCastArgs& args = {});
     void UpdateHeroModel(std::string_view modelName);
+    // Strips what a hero template brings for a match and the showcase must not run: the
+    // character controller, PlayerCtrl, the rigid body, the transform-sync and network views
+    // and the TessinReceive relay. Returns the object.
+    static engine::GameObject* RemoveAllComponent(engine::GameObject* obj);
+    // Waits 0.3 s and does nothing else (nothing starts it).
+    static engine::Routine DelayShowInput();
+    // The effect pool's object of a name, when a pool has finished loading; set from above
+    // (the lobby does not link the pools). Null or a null answer: the effect is made from its
+    // resource "Kq_Skill/NewEffect/" + name.
+    static inline std::function<engine::GameObject*(std::string_view name)> takePooledEffect;
     void OnTrigger();
     void UpdateEnergy(const core::BroadCastArgs& args);
     void RefreshStartBuffUI();

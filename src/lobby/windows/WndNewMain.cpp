@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/audio/MgrMusic.h"
 #include "core/events/MgrBroadCast.h"
 #include "core/json/JsonUtilityPlus.h"
 #include "core/util/CommonFunction.h"
@@ -287,6 +288,17 @@ void WndNewMain::OnClickBattle2(engine::GameObject*) {
     GameDataManager::SetPlayerRecordsCount(tickets - 1);
     ticketPending = true;
     core::MgrBroadCast::SendBroadCast(core::BroadCastType::UIRefreshBattleRecords);
+}
+
+void WndNewMain::OnClickAddCurrencyCT(engine::GameObject*) {
+    if (auto* music = core::MgrMusic::Instance()) music->SoundPlayShot(3, 1.0f);
+    OpenWindow("WndNewPurchase");
+}
+
+void WndNewMain::SetCardNumData() {
+    if (mono)
+        SetText(mono->txtReviveNum,
+                lobby::CommonFunction::GetGoldValueToNewFormat(GameDataManager::GameDataReviveCardNum()));
 }
 
 void WndNewMain::CheckTicketReturn() {

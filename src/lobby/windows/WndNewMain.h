@@ -89,6 +89,11 @@ public:
     void OnClickBattle2(engine::GameObject* obj = nullptr);
     void OnClickMenu();
     void SetBattleMode();
+    // The diamond purchase window (nothing calls it).
+    void OnClickAddCurrencyCT(engine::GameObject* obj = nullptr);
+    // The revive card count on txtReviveNum, in the big-number format (nothing calls it).
+    void SetCardNumData();
+    void OnSetInputNameReayOnly() {}
     // A ticket spent on an endless match that the launcher then dropped is given back; called
     // every frame by the view while the lobby is shown.
     void CheckTicketReturn();

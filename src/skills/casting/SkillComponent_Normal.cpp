@@ -359,11 +359,4 @@ void SkillComponent_Normal::RefreshCd(const std::string& str, const float& incre
     }
 }
 
-// ---- AISkillComponent
-
-void AISkillComponent::Init(characters::CharacterBaseCtrl* ctrl, std::vector<std::string> skillIds) {
-    SkillComponentBase::Init(ctrl, skillIds);
-    Skills = std::move(skillIds);
-}
-
 }  // namespace skills

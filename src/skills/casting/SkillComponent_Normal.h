@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "skills/casting/AISkillComponent.h"
 #include "skills/casting/SkillComponentBase.h"
 #include "skills/events/SkillEffectType.h"
 #include "skills/script/ConditionType.h"
@@ -67,21 +68,6 @@ private:
     SkillTarget _curSkillTarget;
     std::vector<SkillEntity_Passive*> _subSkillPassive;
     bool _registeredOwn = false;
-};
-
-// The skill component of AI-driven characters, in its least form: it keeps the ids it was
-// given in Skills and builds no entities, so robots cast nothing yet.
-class AISkillComponent : public SkillComponentBase {
-public:
-    void Init(characters::CharacterBaseCtrl* ctrl, std::vector<std::string> skillIds) override;
-    void Clear() override {}
-    void UsePassiveSkill(const std::string&, const SkillTarget&) override {}
-    void UseChargeSkill(const SkillTarget&) override {}
-    void UseSkillNoCondition(const std::string&, const SkillTarget&, const int&) override {}
-    void AddPassive(const std::string&) override {}
-    void RemovePassive(const std::string&) override {}
-
-    std::vector<std::string> Skills;
 };
 
 }  // namespace skills

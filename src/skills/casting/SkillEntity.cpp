@@ -262,8 +262,7 @@ void SkillEntity_Charge::Init(characters::CharacterBaseCtrl* ctrl, const std::st
     auto* hero = dynamic_cast<characters::PlayerCtrl*>(ctrl);
     // Only a hero has a weapon; other owners' charge entities hold no skill and cast nothing.
     if (!hero || !hero->WponComponent()) return;
-    const data::WeaponData* row =
-        data::RefWeaponList::Instance().GetDataByID(hero->WponComponent()->WeaponId);
+    const data::WeaponData* row = hero->WponComponent()->WponData();
     if (!row) return;
     ParseSkillTxt& registry = ParseSkillTxt::Instance();
     std::shared_ptr<RuneSkillData> weapon = registry.GetRuneSkillData(row->SkillId);

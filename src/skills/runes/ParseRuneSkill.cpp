@@ -6,23 +6,41 @@
 namespace skills {
 
 namespace {
-ParseRuneSkill::Compiler& Current() {
+ParseRuneSkill::Compiler& Override() {
     static ParseRuneSkill::Compiler compiler;
     return compiler;
 }
 }  // namespace
 
+ParseRuneSkill::ParseRuneSkill()
+    : Fly(std::make_unique<ParseRune_Fly>()),
+      Area(std::make_unique<ParseRune_Area>()),
+      Appoint(std::make_unique<ParseRune_Appoint>()),
+      Special(std::make_unique<ParseRune_Special>()) {}
+
+ParseRuneSkill& ParseRuneSkill::Instance() {
+    static ParseRuneSkill instance;
+    return instance;
+}
+
 std::shared_ptr<SkillMain> ParseRuneSkill::ParseRune(const std::string& ownerId, const RuneSkillData& dt) {
-    if (Current()) {
-        if (std::shared_ptr<SkillMain> main = Current()(ownerId, dt)) return main;
+    if (Override()) return Override()(ownerId, dt);
+    ParseRuneSkill& front = Instance();
+    switch (dt.SkillType()) {
+        case data::RuneSkillType::Ball:
+            return front.Fly->GetSkillMain(ownerId, dt);
+        case data::RuneSkillType::Area:
+            return front.Area->GetSkillMain(ownerId, dt);
+        case data::RuneSkillType::Special:
+            return front.Special->GetSkillMain(ownerId, dt);
+        case data::RuneSkillType::Appoint:
+            return front.Appoint->GetSkillMain(ownerId, dt);
     }
-    auto main = std::make_shared<SkillMain>();
-    main->Init(dt.SkillId(), {}, false);
-    return main;
+    return nullptr;
 }
 
 void ParseRuneSkill::SetCompiler(Compiler compiler) {
-    Current() = std::move(compiler);
+    Override() = std::move(compiler);
 }
 
 }  // namespace skills

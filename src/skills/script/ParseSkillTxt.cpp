@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "hud/FxDuration.h"
+#include "skills/casting/SkillComponents.h"
 #include "skills/script/TriggerType.h"
 
 namespace skills {
@@ -38,6 +39,7 @@ ParseSkillTxt& ParseSkillTxt::Instance() {
 }
 
 ParseSkillTxt::ParseSkillTxt() {
+    RegisterSkillComponents();
     // Pooled effects whose FxDuration runs out go back to the effect pool they came from.
     hud::FxDuration::SetTakeBack([](engine::GameObject& go) {
         battle::GamePool* pool = battle::GamePool::instance();

@@ -5,6 +5,9 @@
 #include "core/util/DebugGame.h"
 #include "core/util/ValueParseTool.h"
 #include "skills/script/ConditionType.h"
+#include "skills/script/EffectTriggers.h"
+#include "skills/script/HitTriggers.h"
+#include "skills/script/MotionStatements.h"
 #include "skills/script/SkillTriggerBase.h"
 #include "skills/script/SkillTriggerCondition.h"
 
@@ -13,9 +16,21 @@ namespace skills {
 namespace {
 std::array<SkillHelper::TriggerFactory, kTriggerTypeCount>& Factories() {
     static std::array<SkillHelper::TriggerFactory, kTriggerTypeCount> table;
+    static bool builtIns = false;
+    if (!builtIns) {
+        builtIns = true;
+        SkillHelper::RegisterBuiltIns();
+    }
     return table;
 }
 }  // namespace
+
+// Each group of statements enters its classes from its own file.
+void SkillHelper::RegisterBuiltIns() {
+    RegisterEffectTriggers();
+    RegisterHitTriggers();
+    RegisterMotionStatements();
+}
 
 void SkillHelper::RegisterTrigger(TriggerType type, TriggerFactory factory) {
     const int v = static_cast<int>(type);

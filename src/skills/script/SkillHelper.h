@@ -36,6 +36,9 @@ public:
 
     // Enters the class of a statement kind (1 to 36); an empty factory removes it.
     static void RegisterTrigger(TriggerType type, TriggerFactory factory);
+    // Enters the classes the skill script defines (done before the table's first use; a call
+    // enters them again over whatever a test put in their place).
+    static void RegisterBuiltIns();
     static bool HasTrigger(TriggerType type);
 
     // The trigger of one statement, its arguments read: null for None, for a name that is

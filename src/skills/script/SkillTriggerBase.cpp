@@ -19,7 +19,9 @@ void SkillTriggerBase::ParseParam(SubSkillBase& subSkill, std::vector<std::strin
         core::UUID::RandomID(caster ? caster->OwnerID() : std::string_view{}, subSkill.SubSkillId(), index);
     _params = std::move(arguments);
     _condition = SkillHelper::GetCondition(_params);
-    if (!_condition) throw ScriptError("the condition code \"" + _params[0] + "\" is not 100 to 103");
+    if (!_condition)
+        throw ScriptError("the condition code \"" + (_params.empty() ? std::string() : _params[0]) +
+                          "\" is not 100 to 103");
 }
 
 TriggerState SkillTriggerBase::OnUpdate() {

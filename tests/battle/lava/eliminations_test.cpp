@@ -11,6 +11,7 @@
 
 #include "LavaFixture.h"
 #include "characters/LavaStandIn.h"
+#include "data/platform/Android2Vessa.h"
 #include "data/profile/GameDataManager.h"
 #include "data/tables/RefTables.h"
 #include "engine/GameObject.h"
@@ -210,6 +211,59 @@ TEST_F(EliminationsTest, ComingBackFromTheBackgroundHandsTheRankingSoFarOverWith
     EXPECT_EQ(L().allPlayerDataList[1].Rank, 9);
     EXPECT_EQ(L().allPlayerDataList[2].PlayerID, localId);
     EXPECT_EQ(L().allPlayerDataList[2].Rank, 8);
+}
+
+}  // namespace
+
+namespace {
+
+bool Logged(const std::string& name) {
+    for (const auto& e : engine::PlatformSdk::Get().analytics().Events())
+        if (e.name == name) return true;
+    return false;
+}
+
+TEST_F(EliminationsTest, AVideoReviveIsReportedToAnalytics) {
+    // The bridge starts the analytics stand-in, which reports itself usable from a worker thread.
+    if (!data::Android2Vessa::instance())
+        engine::GameObject::Create("bridge")->AddComponent<data::Android2Vessa>();
+    Frames(1);
+    engine::PlatformSdk::Get().analytics().WaitForCheck();
+    ASSERT_TRUE(engine::PlatformSdk::Get().analytics().IsReady());
+    Die(LocalId());
+    ASSERT_TRUE(WindowOpen());
+    EXPECT_FALSE(Logged("BattleRevive_Ads"));
+    hud::WndReborn::Instance()->OnRebornForAds();
+    FramesUntil([&] { return !WindowOpen(); }, 60);
+    EXPECT_TRUE(Logged("BattleRevive_Ads"));
+}
+
+TEST_F(EliminationsTest, TheEndlessWindowOffersAStrongerHeroOnADrawOfThirtyOrLess) {
+    data::GameDataManager::SetRoomType(data::RoomType::LavaRankDeadFight);
+    auto record = characters::PlayerCtrl::LocalPlayerInstance()->ppData();
+    const int k = data::RefModelList::Instance().Count();
+    struct Case {
+        int model;
+        int offered;  // the model offered on a low draw; 0: none
+    };
+    const Case cases[] = {{1, 3}, {k - 1, k}, {k, 0}};
+    for (const Case& c : cases) {
+        record->ModelId = c.model;
+        bool low = false, high = false;
+        for (int i = 0; i < 40 && !(low && high); ++i) {
+            hud::WndReborn& w = hud::WndReborn::Open();
+            ASSERT_TRUE(w.RebornButtonShown());
+            const bool draw = w.CurrTempIndex() <= hud::WndReborn::kStrongerHeroChance;
+            (draw ? low : high) = true;
+            EXPECT_EQ(w.HeroPanelShown(), draw && c.offered > 0) << c.model << " drew " << w.CurrTempIndex();
+            if (w.HeroPanelShown()) {
+                EXPECT_EQ(w.HeroName(), data::RefModelList::Instance().GetDataByID(c.offered)->GetName());
+            }
+            hud::WndReborn::Hide();
+        }
+        EXPECT_TRUE(low && high) << c.model;
+    }
+    data::GameDataManager::SetRoomType(data::RoomType::LavaRank);
 }
 
 }  // namespace

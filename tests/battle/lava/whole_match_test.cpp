@@ -56,6 +56,9 @@ TEST_F(WholeMatchTest, ASeededLavaRankMatchEndsInTheSameState) {
         Frames(1);
         battle::GameMode_WarlockBattle* mode = Mode();
         if (!mode) continue;
+        // The robots' rules stay off: they would outlive the last sinking, and without the
+        // weapon skills nothing ends the match then. The lava alone decides it here.
+        for (characters::PlayerCtrl* h : Heroes()) h->TestAI = h->isRobot();
         if (local.empty() && characters::PlayerCtrl::LocalPlayerInstance()) local = LocalId();
         if (goAt < 0.0 && mode->ModeState1() == battle::ModeState::Start) goAt = E().time().time;
         for (; deaths < mode->AllDeathData().size(); ++deaths) eliminatedAt.push_back(E().time().time - goAt);

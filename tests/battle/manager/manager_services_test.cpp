@@ -1,20 +1,26 @@
 // The battle manager's own services in a running lava match: name colours, the ping label,
-// the "DropArea" call relayed to the mode, and leaving the match when the application comes
-// back from the background (but not after a rewarded video).
+// the "DropArea" call relayed to the mode, the skill bursts, and leaving the match when the application comes
+// back from the background (but not after a rewarded video); the bean map.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <tuple>
 
 #include "BattleFixture.h"
 #include "battle/modes/GameModeManager.h"
+#include "characters/PlayerCtrl.h"
+#include "data/profile/GameDataManager.h"
 #include "core/events/ModeMsg.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
 #include "hud/HpUIRoot.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
+#include "net/Rpc.h"
+#include "core/json/JsonUtilityPlus.h"
+#include "skills/events/SkillParameterData.h"
 
 namespace {
 
@@ -106,6 +112,98 @@ TEST_F(ManagerServicesTest, DeathPanelIsMadeOnceAndItsLeaveActionLeavesTheRoom) 
     EXPECT_EQ(revived, 10);
     dp->Leave();
     EXPECT_FALSE(net::Network::InRoom());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ManagerServicesTest, BeansAreMappedOutsideTheLavaRoomsUnderTheirIds) {
+    battle::MyGameManager& mgr = EnterLavaMatch();
+    FramesUntil([] { return characters::PlayerCtrl::LocalPlayerInstance() != nullptr; }, 60);
+    characters::PlayerCtrl* local = characters::PlayerCtrl::LocalPlayerInstance();
+    ASSERT_NE(local, nullptr);
+    // A lava room drops nothing, death or not.
+    mgr.CreateBeans(3, 0, engine::Vec3(0.0f), false);
+    mgr.CreateBeans(2, 0, engine::Vec3(0.0f), true);
+    Frames(1);
+    EXPECT_TRUE(mgr.AllBeansPosDic.empty());
+
+    data::GameDataManager::SetRoomType(data::RoomType::SoloRank);
+    mgr.beanCreateID = 40;
+    mgr.CreateBeans(3, 0, engine::Vec3(0.0f), false);
+    Frames(1);
+    EXPECT_EQ(mgr.beanCreateID, 43);
+    for (const char* id : {"41", "42", "43"}) EXPECT_TRUE(mgr.AllBeansPosDic.count(id)) << id;
+
+    L().gameTimeInt = 57;
+    mgr.deathBeanCreateCount = 4;
+    const engine::Vec3 at(3.0f, 0.0f, -2.0f);
+    mgr.CreateBeans(2, 0, at, true);
+    Frames(1);
+    EXPECT_EQ(mgr.deathBeanCreateCount, 6);
+    for (const char* n : {"_57_4", "_57_5"}) {
+        auto it = mgr.AllBeansPosDic.find(local->OwnerID() + n);
+        ASSERT_NE(it, mgr.AllBeansPosDic.end()) << n;
+        EXPECT_LE(std::abs(it->second.x - at.x), 2.5f);
+        EXPECT_LE(std::abs(it->second.y - at.z), 2.5f);
+    }
+
+    // A stale map request and one whose arrays differ change nothing.
+    const size_t known = mgr.AllBeansPosDic.size();
+    mgr.MyManagerAddBeans({"7"}, {{1.0f, 1.0f}}, "", 10, 0, false, engine::Vec3(0.0f));
+    mgr.MyManagerAddBeans({"44", "45"}, {{1.0f, 1.0f}}, "", 43, 0, false, engine::Vec3(0.0f));
+    EXPECT_EQ(mgr.AllBeansPosDic.size(), known);
+    EXPECT_EQ(mgr.beanCreateID, 43);
+    data::GameDataManager::SetRoomType(data::RoomType::LavaRank);
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the skill casts that reach its object.
+class CastSpy : public engine::Component, public net::RpcReceiver {
+public:
+    std::string_view TypeName() const override { return "CastSpy"; }
+    CastSpy() {
+        RegisterRpcFunction<std::string>("RPC_SkillAction", [this](std::string json) {
+            casts.emplace_back(core::JsonUtilityPlus::ToObjectFromJS(json));
+        });
+    }
+    std::vector<skills::SkillParameterData> casts;
+};
+
+TEST_F(ManagerServicesTest, SkillNineThousandOneBurstsFiveShotsNearItsStart) {
+    battle::MyGameManager& mgr = EnterLavaMatch();
+    FramesUntil([] { return characters::PlayerCtrl::LocalPlayerInstance() != nullptr; }, 60);
+    characters::PlayerCtrl* local = characters::PlayerCtrl::LocalPlayerInstance();
+    ASSERT_NE(local, nullptr);
+    auto* spy = local->gameObject().AddComponent<CastSpy>();
+    skills::SkillParameterData shot;
+    shot.skillID = 9001;
+    shot.bornV3 = engine::Vec3(4.0f, 1.0f, -3.0f);
+    mgr.CustomSkill9001(shot, local);
+    EXPECT_EQ(spy->casts.size(), 1u) << "the first shot leaves at once";
+    Seconds(0.25);
+    EXPECT_EQ(spy->casts.size(), 3u) << "then one every 0.1 s";
+    Seconds(1.0);
+    ASSERT_EQ(spy->casts.size(), 5u);
+    for (const skills::SkillParameterData& c : spy->casts) {
+        EXPECT_EQ(c.skillID, 9001);
+        EXPECT_LE(std::abs(c.bornV3.x - 4.0f), 0.5f);
+        EXPECT_FLOAT_EQ(c.bornV3.y, 1.0f);
+        EXPECT_LE(std::abs(c.bornV3.z + 3.0f), 0.5f);
+        EXPECT_GT(c.instanceID, 0);
+    }
+
+    spy->casts.clear();
+    mgr.AddBossBuff(local->OwnerID());
+    mgr.AddBossBuff("nobody-here");
+    ASSERT_EQ(spy->casts.size(), 1u);
+    EXPECT_EQ(spy->casts[0].skillID, 6003);
+    EXPECT_FLOAT_EQ(spy->casts[0].stayTime, 15.0f);
+    EXPECT_EQ(spy->casts[0].step, 2);
 }
 
 }  // namespace

@@ -103,7 +103,12 @@ TEST_F(SpawningTest, LocalHeroThenOneRobotEveryFifthOfASecondFromTheirRecords) {
         auto json = core::JsonUtilityPlus::ToObjectFromJS(*Ext::GetJson(*room, "ID_" + pc->OwnerID()));
         EXPECT_EQ(pc->AIConfigId, json.Get("AIConfig").GetInt());
         EXPECT_NE(pc->AiComponent(), nullptr);
-        EXPECT_EQ(pc->ppData()->RuneSkillIDList, std::vector<std::string>{"2001"});
+        // The robot's castable skills: its weapon's, then its hero model's move skill.
+        const data::WeaponData* weapon = data::RefWeaponList::Instance().GetDataByID(pc->ppData()->WeaponId);
+        const data::ModelData* model = data::RefModelList::Instance().GetDataByID(pc->ppData()->ModelId);
+        ASSERT_NE(weapon, nullptr);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(pc->ppData()->RuneSkillIDList, (std::vector<std::string>{weapon->SkillId, model->MoveSkillId}));
         EXPECT_GE(pc->playerScore, 1);
         EXPECT_LE(pc->playerScore, 29);
     }

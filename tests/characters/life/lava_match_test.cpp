@@ -104,6 +104,7 @@ TEST_F(LavaLifeTest, AKillCreditsOnlyIdsOfFourOrMoreCharacters) {
 
 TEST_F(LavaLifeTest, ARebornRobotComesBackOnATileWithFullHealthAfterTheCountDown) {
     PlayerCtrl& robot = Robot(1);
+    robot.TestAI = true;  // its AI would walk it off the tile it comes back on
     robot.OnDamage(99999, "0", nullptr, 0, nullptr, 0.0f);
     ASSERT_TRUE(robot.HasDead());
     robot.Reborn();

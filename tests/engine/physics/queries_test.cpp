@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -277,6 +279,36 @@ TEST_F(QueryTest, SingleColliderRaycast) {
     ASSERT_TRUE(ball->Raycast(Vec3(0, 50, -10), Vec3(0, 0, 1), hit, 20));
     EXPECT_NEAR(hit.distance, 8.0f, 1e-4f);
     EXPECT_FALSE(ball->Raycast(Vec3(0, 50, -10), Vec3(0, 0, 1), hit, 7.5f));
+}
+
+// Turned boxes have bounding boxes much larger than themselves; the broad phase lists them by
+// their own volume. Around them, every probe must see exactly what the exact distance says.
+TEST_F(QueryTest, TurnedBoxesAreFoundWhereverTheyAreTouchedAndNowhereElse) {
+    auto* wall = Box("Wall30", Vec3(31, 0, 1.3f), Vec3(12, 2, 1));
+    wall->transform().SetEulerAngles(Vec3(0, 30, 0));
+    auto* block = Box("Tilted", Vec3(24, 0.5f, -5), Vec3(3, 3, 3));
+    block->transform().SetEulerAngles(Vec3(20, 45, 10));
+    Physics::SyncTransforms();
+    const float r = 0.3f;
+    int touched = 0, checked = 0;
+    std::vector<engine::Collider*> found;
+    for (float y : {0.0f, 1.7f})
+        for (float x = 16.0f; x <= 40.0f; x += 0.37f)
+            for (float z = -12.0f; z <= 9.0f; z += 0.41f) {
+                const Vec3 p(x, y, z);
+                for (engine::BoxCollider* b : {wall, block}) {
+                    const float d = glm::length(b->ClosestPoint(p) - p);
+                    if (std::abs(d - r) < 1e-3f) continue;  // too close to call in floats
+                    const bool expect = d <= r;
+                    Physics::OverlapSphere(p, r, found);
+                    const bool got = std::find(found.begin(), found.end(), b) != found.end();
+                    ASSERT_EQ(got, expect) << b->gameObject().name() << " at " << x << " " << y << " " << z;
+                    touched += expect;
+                    ++checked;
+                }
+            }
+    EXPECT_GT(touched, 100);  // the scan did pass over both boxes
+    EXPECT_GT(checked, 10000);
 }
 
 }  // namespace

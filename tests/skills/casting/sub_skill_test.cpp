@@ -7,6 +7,7 @@
 #include "battle/pools/GamePool.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "engine/physics/PhysicsRegistry.h"
 #include "engine/ui/UiRegistry.h"
 #include "hud/FxDuration.h"
 #include "skills/SkillsFixture.h"
@@ -267,6 +268,7 @@ protected:
     void SetUp() override {
         SkillTest::SetUp();
         engine::RegisterUiComponents();
+        engine::RegisterPhysicsComponents();  // effect templates carry trigger colliders
         hud::FxDuration::Register();
         pool = host->AddComponent<battle::GamePool>();
         skills::ParseSkillTxt::Instance().Init();  // as at every battle start

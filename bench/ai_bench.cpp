@@ -1,0 +1,180 @@
+// The robot AI's share of a lava rank match frame: the rule engine, the mover and the skill
+// component of the nine robots (with their condition, navigation and physics queries), over
+// the first sinking stage (14 s). The rest of the frame runs as usual outside the timed part.
+//
+// Counters: mean_us and worst_us per frame without the character's own capsule mover (its
+// steps are timed apart, capsule_us); rules_us, mover_us (capsule included) and skills_us per
+// component; allocs_per_frame and alloc_frames (frames that allocated) after the first second,
+// and the casts sent: a cast allocates (its call's arguments, the turn routine, the compiled
+// skill), a frame without one does not.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "ai/AIComponent.h"
+#include "ai/AIControlComponent.h"
+#include "ai/AIMoveComponent.h"
+#include "battle/MyGameManager.h"
+#include "battle/modes/GameModeManager.h"
+#include "battle/modes/GameMode_WarlockBattle.h"
+#include "characters/PlayerCtrl.h"
+#include "core/util/RandomTool.h"
+#include "data/DataSeams.h"
+#include "data/profile/EnergySystem.h"
+#include "data/profile/GameDataManager.h"
+#include "data/tables/MgrRefData.h"
+#include "data/tables/RefTables.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/SceneBuilder.h"
+#include "engine/Settings.h"
+#include "engine/physics/PhysicsRegistry.h"
+#include "engine/ui/UiRegistry.h"
+#include "match/LaunchHooks.h"
+#include "match/LaunchManager.h"
+#include "match/MatchComponents.h"
+#include "net/NetComponents.h"
+#include "skills/casting/SkillComponentBase.h"
+#include "skills/runes/RuneSkillData.h"
+#include "skills/script/ParseSkillTxt.h"
+
+namespace {
+
+// A ball of range 10 for every weapon, so the robots have a weapon to cast.
+void DefineWeaponSkills() {
+    for (const data::WeaponData& w : data::RefWeaponList::Instance().refList) {
+        auto skill = std::make_shared<skills::RuneSkillData>(
+            w.SkillId, std::make_shared<data::ElementRuneData>(0, 1), std::make_shared<data::BuffRuneData>(),
+            data::RuneSkillType::Ball, data::FunctionType::Damage, skills::DamageType::Fixed, 1.0f, 1.0f,
+            std::make_shared<data::ActionRuneDataBase>(1001), nullptr, std::make_shared<data::RuneFxData>(),
+            std::make_shared<data::PropertyRuneData>(), 0);
+        skill->Distance = 10.0f;
+        skills::ParseSkillTxt::Instance().AddDefinition(w.SkillId, skill);
+    }
+}
+
+struct LavaMatch {
+    std::unique_ptr<engine::Engine> e;
+    std::vector<characters::PlayerCtrl*> robots;
+
+    LavaMatch() {
+        engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
+        engine::SceneBuilder::ClearCache();
+        e = std::make_unique<engine::Engine>();
+        engine::Settings::Reset();
+        net::RegisterNetComponents();
+        match::RegisterMatchComponents();
+        match::RegisterMatchScenes();
+        match::LaunchHooks::Reset();
+        core::RandomTool::ResetSeed();
+        engine::Random::InitState(7);
+        data::GameDataManager::SetPlayerID("player-1");
+        data::GameDataManager::SetPlayerNickname("Bench");
+        match::LaunchManager::nowLevel = 0;
+        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+        data::PlugCoreSeams();
+        data::LoadAllReferenceTables(nullptr);
+        DefineWeaponSkills();
+        data::EnergySystem::Register();
+        engine::GameObject::Create("EnergySystem")->AddComponent<data::EnergySystem>();
+        auto* launcher = engine::GameObject::Create("LaunchManager")->AddComponent<match::LaunchManager>();
+        engine::RegisterPhysicsComponents();
+        engine::RegisterUiComponents();
+        battle::RegisterBattleComponents();
+        launcher->GameStartButton(match::RoomType::LavaRank);
+        for (int i = 0; i < 60 * 20 && !Running(); ++i) e->RunFrames(1);
+        if (auto* mgr = battle::MyGameManager::Instance())
+            for (const auto& ref : mgr->SpawnedHeroes())
+                if (characters::PlayerCtrl* h = ref.Get(); h && h->isRobot()) robots.push_back(h);
+    }
+    ~LavaMatch() { match::LaunchHooks::Reset(); }
+    static bool Running() {
+        battle::GameModeManager* m = battle::GameModeManager::Instance();
+        return m && m->GameMode() && m->GameMode()->ModeState1() == battle::ModeState::Start &&
+               battle::MyGameManager::Instance() &&
+               battle::MyGameManager::Instance()->SpawnedHeroes().size() == 10;
+    }
+    // The three components of every living robot, as the character's update runs them.
+    double part[3] = {0, 0, 0};  // microseconds in the rules, the mover, the skill component
+    void RunAi() {
+        using Clock = std::chrono::steady_clock;
+        for (characters::PlayerCtrl* r : robots) {
+            if (r->HasDead()) continue;
+            r->TestAI = false;
+            auto t0 = Clock::now();
+            if (ai::AIComponent* a = r->AiComponent()) a->OnUpdate();
+            auto t1 = Clock::now();
+            if (ai::AIMoveComponent* m = r->AiMoveComponent()) m->OnUpdate();
+            auto t2 = Clock::now();
+            part[0] += std::chrono::duration<double, std::micro>(t1 - t0).count();
+            part[1] += std::chrono::duration<double, std::micro>(t2 - t1).count();
+            // The frame's own update has charged it once already: a second charge makes the
+            // robots cast a little more often than in play, which only makes the figure worse.
+            if (skills::SkillComponentBase* s = r->SkillComponent()) s->OnUpdate();
+            part[2] += std::chrono::duration<double, std::micro>(Clock::now() - t2).count();
+            r->TestAI = true;
+        }
+    }
+};
+
+void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
+    LavaMatch match;
+    if (match.robots.size() != 9) {
+        state.SkipWithError("the lava match did not start with nine robots");
+        return;
+    }
+    // The frame's own update leaves the rules and the mover to the timed part.
+    for (characters::PlayerCtrl* r : match.robots) r->TestAI = true;
+    ai::AIMoveComponent::TimeSteering = true;
+    using Clock = std::chrono::steady_clock;
+    double total = 0.0, worst = 0.0;
+    int frames = 0;
+    uint64_t allocs = 0;
+    int allocFrames = 0;  // frames after the first second that allocated at all
+    for (auto _ : state) {
+        match.e->RunFrames(1);
+        const uint64_t before = bench::AllocationCount();
+        const double steerBefore = ai::AIMoveComponent::SteerSeconds;
+        const auto t0 = Clock::now();
+        match.RunAi();
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() -
+                          (ai::AIMoveComponent::SteerSeconds - steerBefore) * 1e6;
+        const uint64_t made = bench::AllocationCount() - before;
+        state.SetIterationTime(us * 1e-6);
+        if (++frames > 60) {
+            allocs += made;
+            allocFrames += made > 0 ? 1 : 0;
+        }
+        total += us;
+        worst = std::max(worst, us);
+    }
+    state.counters["mean_us"] = total / std::max(frames, 1);
+    state.counters["worst_us"] = worst;
+    ai::AIMoveComponent::TimeSteering = false;
+    state.counters["capsule_us"] = ai::AIMoveComponent::SteerSeconds * 1e6 / std::max(frames, 1);
+    state.counters["alloc_frames"] = allocFrames;
+    state.counters["casts"] = [&] {
+        int n = 0;
+        for (characters::PlayerCtrl* r : match.robots)
+            if (auto* c = r->GetComponent<ai::AIControlComponent>()) n += c->Casts;
+        return n;
+    }();
+    state.counters["rules_us"] = match.part[0] / std::max(frames, 1);
+    state.counters["mover_us"] = match.part[1] / std::max(frames, 1);
+    state.counters["skills_us"] = match.part[2] / std::max(frames, 1);
+    state.counters["allocs_per_frame"] = frames > 60 ? static_cast<double>(allocs) / (frames - 60) : 0.0;
+}
+BENCHMARK(BM_RobotAi_NineRobotsOverAStage)
+    ->UseManualTime()
+    ->Iterations(14 * 60)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The hero's register of its live projectiles and of the shots it reflected, and the calls
+// that end, reflect or bounce one of its shots on every copy. A call for a shot this copy
+// does not know (it ended here already) is logged and changes nothing.
+
+#include <cmath>
+
+#include "characters/PlayerCtrl.h"
+#include "core/util/DebugGame.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace characters {
+
+namespace {
+
+constexpr int kHookSkill = 3102;  // its shot stays; only its trail ends
+
+// The live shot with that id in the list, and where it is; null when none.
+skills::SkillSystem* Find(std::vector<engine::Ref<skills::SkillSystem>>& list, int64_t instanceID,
+                          size_t& at) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (skills::SkillSystem* s = list[i].Get(); s && s->SSP.instanceID == instanceID) {
+            at = i;
+            return s;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+int64_t PlayerCtrl::GetBulletID() const {
+    return engine::Engine::Get().clock().LocalNowMs();
+}
+
+bool PlayerCtrl::CanReflect(int64_t instanceID, int skillId, const std::string& shooterId) {
+    const int64_t r = instanceID % 100000000;
+    auto it = reflectSkillDic.find(skillId);
+    if (it != reflectSkillDic.end()) {
+        for (const ReflectData& d : it->second)
+            if (d.fromPlayerID == shooterId &&
+                std::fabs(static_cast<float>(d.instanceId) - static_cast<float>(r)) < 1000.0f)
+                return false;
+    } else {
+        it = reflectSkillDic.emplace(skillId, std::deque<ReflectData>{}).first;
+    }
+    it->second.push_back({r, shooterId});
+    if (it->second.size() > 5) it->second.pop_front();
+    return true;
+}
+
+void PlayerCtrl::DestroyBullet(int skillId, int64_t instanceID, int hitTimes) {
+    auto it = bulletDic.find(skillId);
+    if (it == bulletDic.end()) return;
+    size_t at = 0;
+    if (skills::SkillSystem* shot = Find(it->second, instanceID, at)) {
+        it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(at));
+        shot->SSP.hitTimes = hitTimes;
+    }
+}
+
+void PlayerCtrl::RPC_DestroyBullet(int32_t skillId, int64_t instanceID, int32_t hitTimes) {
+    auto it = bulletDic.find(skillId);
+    if (it == bulletDic.end()) {
+        core::DebugGame::Log(kBadBulletSkill + std::to_string(skillId));
+        return;
+    }
+    size_t at = 0;
+    skills::SkillSystem* shot = Find(it->second, instanceID, at);
+    if (!shot) {
+        core::DebugGame::Log(kBadBulletId + std::to_string(instanceID));
+        return;
+    }
+    it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(at));
+    if (skillId == kHookSkill) {
+        shot->myTrailTick = shot->GetHaulTime(transform().position(), shot->transform().position());
+        return;
+    }
+    shot->SSP.hitTimes = hitTimes;
+    shot->DestroyBulletByRPC();
+}
+
+void PlayerCtrl::RPC_DestroyBullet2(int32_t skillId, int64_t instanceID) {
+    auto it = bulletDic.find(skillId);
+    if (it == bulletDic.end()) {
+        core::DebugGame::Log(kBadBulletSkill + std::to_string(skillId));
+        return;
+    }
+    size_t at = 0;
+    skills::SkillSystem* shot = Find(it->second, instanceID, at);
+    if (!shot) {
+        core::DebugGame::Log(kBadBulletId + std::to_string(instanceID));
+        return;
+    }
+    it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(at));
+    shot->DestroyBulletByRPC_WithNoEffect();
+}
+
+void PlayerCtrl::RPC_BulletSkillReflect(int32_t skillId, int64_t instanceID, engine::Vec3 startPos,
+                                        engine::Vec3 direction) {
+    auto it = bulletDic.find(skillId);
+    if (it == bulletDic.end()) {
+        core::DebugGame::Log(kBadReflectSkill + std::to_string(skillId));
+        return;
+    }
+    size_t at = 0;
+    skills::SkillSystem* shot = Find(it->second, instanceID, at);
+    if (!shot) {
+        core::DebugGame::Log(kBadReflectId + std::to_string(instanceID));
+        return;
+    }
+    shot->transform().SetPosition(startPos);
+    shot->DoReflect(startPos, direction);
+}
+
+void PlayerCtrl::RPC_SkillBounce(int32_t skillId, int64_t instanceID, std::string lastID, std::string nextID,
+                                 int32_t hitTimes) {
+    auto it = bulletDic.find(skillId);
+    if (it == bulletDic.end()) {
+        core::DebugGame::Log(kBadBounceSkill + std::to_string(skillId));
+        return;
+    }
+    size_t at = 0;
+    skills::SkillSystem* shot = Find(it->second, instanceID, at);
+    if (!shot) {
+        core::DebugGame::Log(kBadBounceId + std::to_string(instanceID));
+        return;
+    }
+    if (hitTimes <= 0) it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(at));
+    if (shot->lastTracePlayerID.size() >= 3 && shot->lastTracePlayerID != lastID) {
+        core::DebugGame::LogWarning(kBounceRace);
+        return;
+    }
+    shot->SSP.hitTimes = hitTimes;
+    shot->DoBounce(lastID, nextID);
+    shot->DestroyBulletByRPCForBounce(lastID);
+}
+
+}  // namespace characters
