@@ -20,7 +20,7 @@ struct AiStats {
 
 class AiWatch {
 public:
-    // `seed` picks the local hero's configuration (the run's --seed, or 0).
+    // `runSeed` picks the local hero's configuration (the run's --seed, or 0).
     AiWatch(bool autoplayOn, int64_t runSeed) : autoplay(autoplayOn), seed(runSeed) {}
     // Once a frame: the hand-over when due, and a fresh copy of every AI's counters.
     void Frame();
