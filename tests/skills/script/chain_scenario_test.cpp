@@ -96,7 +96,9 @@ TEST_F(ChainScenarioTest, TheChainHopsToEachNearestOtherHeroWithOneEffectAndOneH
         for (const Hero* h : {a, b, c})
             if (!h->damages.empty()) struck.try_emplace(h, i);
         // Until the last link is done the effect is out of the pool.
-        if (c->damages.empty()) ASSERT_EQ(pool->ParkedCount("Fireball_new01"), 0u) << i;
+        if (c->damages.empty()) {
+            ASSERT_EQ(pool->ParkedCount("Fireball_new01"), 0u) << i;
+        }
     }
     ASSERT_EQ(a->damages.size(), 1u);
     ASSERT_EQ(b->damages.size(), 1u);
