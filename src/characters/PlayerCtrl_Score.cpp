@@ -19,6 +19,7 @@
 #include "core/util/RandomTool.h"
 #include "data/profile/GameDataManager.h"
 #include "data/tables/RefTables.h"
+#include "data/tables/SkillTables.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -70,7 +71,7 @@ void PlayerCtrl::OnMasterClientSwitched(const net::Player& newMaster) {
 
 engine::Routine PlayerCtrl::IE_SwitchMaster(bool masterHere) {
     while (!InitDown) co_await engine::NextFrame();
-    ai::AIConfigList::ResetAIConfig();
+    data::AIConfigList::Instance().ResetAIConfig();
     if (!_isRobot) co_return;  // a human keeps its skills and weapon
     if (!masterHere) {
         core::DebugGame::LogWarning("机器人清空");

@@ -116,14 +116,11 @@ public:
     // Records the rune skill buttons' silence (the buttons themselves are still to come):
     // true silences all but the rune skill `ignoreSkillID` ("" for none), false releases them.
     void SilenceAllRuneSkill(bool isSilence, const std::string& ignoreSkillID) {
-        runeSkillSilenced = isSilence;
+        inSilence = isSilence;
         runeSkillIgnored = ignoreSkillID;
     }
-    bool RuneSkillSilenced() const { return runeSkillSilenced; }
+    bool RuneSkillSilenced() const { return inSilence; }
     PassiveUI PassivePanel;
-    // Silences (or frees) every rune skill button but the exempt one; the buttons' marks and
-    // sticks are still to come, so only the flag is kept.
-    void SilenceAllRuneSkill(bool isSilence, const std::string& /*ignoreSkillID*/) { inSilence = isSilence; }
     bool inSilence = false;
 
 protected:
@@ -135,7 +132,6 @@ protected:
 private:
     static inline PlayerButtonEventReg* instance = nullptr;
     characters::PlayerCtrl* boundHero = nullptr;  // lives as long as the hero's panel
-    bool runeSkillSilenced = false;
     std::string runeSkillIgnored;
 };
 

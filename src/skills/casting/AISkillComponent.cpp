@@ -45,9 +45,7 @@ void AISkillComponent::Init(characters::CharacterBaseCtrl* ctrl, std::vector<std
     std::string weaponSkill;
     _hero = dynamic_cast<characters::PlayerCtrl*>(ctrl);
     if (auto* hero = _hero; hero && hero->WponComponent())
-        if (const data::WeaponData* row =
-                data::RefWeaponList::Instance().GetDataByID(hero->WponComponent()->WeaponId))
-            weaponSkill = row->SkillId;
+        if (const data::WeaponData* row = hero->WponComponent()->WponData()) weaponSkill = row->SkillId;
     for (const std::string& id : Skills) {
         auto entity = std::make_shared<SkillEntity_AI>(3.0f);
         SkillEntity* raw = entity.get();

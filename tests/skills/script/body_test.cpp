@@ -22,7 +22,7 @@ using skilltest::Dummy;
 class HealthChangeProbe : public net::NetworkBehaviour {
 public:
     HealthChangeProbe() { RegisterRpc("RPC_HealthChange", &HealthChangeProbe::RPC_HealthChange); }
-    void RPC_HealthChange(int32_t health, std::string shoterID) { calls.push_back({health, shoterID}); }
+    void RPC_HealthChange(int32_t health, std::string from) { calls.push_back({health, from}); }
     std::vector<std::pair<int32_t, std::string>> calls;
 };
 
