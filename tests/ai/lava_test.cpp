@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "LavaAiFixture.h"
+#include "ai/AIBase.h"
+#include "ai/AIEnums.h"
 #include "ai/AIMoveComponent.h"
 #include "characters/PlayerCtrl.h"
 #include "engine/Time.h"
@@ -59,6 +61,12 @@ TEST_F(LavaRobotTest, ARobotWhoseTileSankHeadsForStandingGroundAndJumps) {
     robot.transform().SetPosition(start);
     robot.Gravity = 10.0f;
     robot.AiLevel = 5;
+    // The rules were built at the robot's level 1: the move-skill rule holds 20 % odds and the
+    // choice comes every 2.9 s, so whether it jumped within the window hung on the shared
+    // generator's stream. Its odds made certain, the cast is what the rule choice decides.
+    for (const auto& rule : robot.AiComponent()->Rules())
+        if (rule->Data()->ActionType == static_cast<int>(ai::ActionType::UseMoveSkill))
+            rule->Probability = 100;
     robot.health = robot.maxHealth() * 10;  // time enough to watch it
     robot.TestAI = false;
     aitest::CastSpy& spy = Spy(robot);
