@@ -20,8 +20,8 @@ struct AiStats {
 
 class AiWatch {
 public:
-    // `seed` picks the local hero's configuration (the run's --seed, or 0).
-    AiWatch(bool autoplay, int64_t seed) : autoplay(autoplay), seed(seed) {}
+    // `runSeed` picks the local hero's configuration (the run's --seed, or 0).
+    AiWatch(bool autoplayOn, int64_t runSeed) : autoplay(autoplayOn), seed(runSeed) {}
     // Once a frame: the hand-over when due, and a fresh copy of every AI's counters.
     void Frame();
     bool HandedOver() const { return handedOver; }

@@ -300,9 +300,17 @@ engine::Routine MyGameManager::CreateOne(bool needRandom) {
     } else {
         co_return;  // room types 5, 6, 7 and others spawn no local hero
     }
+    const bool early = EarlyTutorial();
+    if (early) {
+        pos = GetRandomPos2(0);
+        rot = engine::Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
     if (characters::PlayerCtrl* pc = SpawnHero(path, pos, rot, false)) {
         pc->SetOwnerID(BattleProfile::PlayerID());
-        NoteSpawn(pc, SeatedRoom(roomType) ? (record ? record->TeamID : 0) % 10000 - 1 : -1, 0);
+        NoteSpawn(pc, early ? 0 : SeatedRoom(roomType) ? (record ? record->TeamID : 0) % 10000 - 1 : -1, 0);
+        if (early && engine::Resources::HasTemplate(kGuideArrow))
+            if (engine::GameObject* arrow = engine::Resources::Instantiate(kGuideArrow, &pc->transform()))
+                arrow->transform().SetLocalPosition(engine::Vec3(0.0f));
     }
 }
 
@@ -373,8 +381,7 @@ characters::PlayerCtrl* MyGameManager::BindRobot(const match::PlayerPrivateData&
     return pc;
 }
 
-void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/, bool /*isGuid*/,
-                                   int /*_index*/) {
+void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/, bool isGuid, int _index) {
     const int aiConfig = core::RandomTool::Range(1, 16);
     std::optional<match::PlayerPrivateData> record = PrepareRobotRecord(robotId, aiConfig);
     if (!record) return;
@@ -391,8 +398,37 @@ void MyGameManager::CreateOneRobot(const std::string& robotId, bool /*needmove*/
         auto it = teamPos.find(record->TeamID);
         pos = GetRandomPos(it != teamPos.end() ? it->second : 0);
     }
-    if (characters::PlayerCtrl* pc = BindRobot(*record, pos, rot))
-        NoteSpawn(pc, SeatedRoom(roomType) ? record->TeamID % 10000 - 1 : -1, aiConfig);
+    const bool early = isGuid || EarlyTutorial();
+    int guideSeat = 1;
+    if (early) {
+        // The tutorial's robots come in at the seats of its steps.
+        guideSeat = guideLevel == 5 ? 2 : guideLevel == 8 ? _index + 2 : 1;
+        pos = GetRandomPos2(guideSeat);
+        rot = engine::Quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    characters::PlayerCtrl* pc = BindRobot(*record, pos, rot);
+    if (!pc) return;
+    NoteSpawn(pc, early ? guideSeat : SeatedRoom(roomType) ? record->TeamID % 10000 - 1 : -1, aiConfig);
+    if (!early) return;
+    engine::Transform* body = pc->characterAni ? &pc->characterAni->transform() : &pc->transform();
+    if (engine::Resources::HasTemplate(kGuideRobotArrow))
+        if (engine::GameObject* arrow = engine::Resources::Instantiate(kGuideRobotArrow, body))
+            arrow->transform().SetLocalPosition({0.0f, -1.2f, 0.0f});
+    if (GamePool* pool = GamePool::instance())
+        if (engine::GameObject* birth = pool->GetGO("Char_Birth", true))
+            birth->transform().SetPosition({pos.x, 0.12f, pos.z});
+}
+
+bool MyGameManager::EarlyTutorial() {
+    return BattleProfile::GuideLevel() < 2 && BattleProfile::IsOpenGuide();
+}
+
+engine::Routine MyGameManager::waitCreateDown(engine::Ref<characters::PlayerCtrl> character) {
+    for (;;) {
+        characters::PlayerCtrl* pc = character.Get();
+        if (!pc || pc->InitDown) co_return;
+        co_await engine::NextFrame();
+    }
 }
 
 void MyGameManager::CreateRobotByModelId(int /*modelId*/, int idNumber, const engine::Vec3& pos) {

@@ -60,6 +60,13 @@ public:
     engine::Routine CreateOne(bool needRandom);
     void BeginCreate();
     void CreateOneRobot(const std::string& robotId, bool needmove, bool isGuid, int _index);
+    // The early tutorial (profile guide level below 2, tutorial open): the local hero at seat 0
+    // with the guide arrow, robots at the seats of the tutorial's steps with an arrow above.
+    static bool EarlyTutorial();
+    static constexpr const char* kGuideArrow = "Guide/GuideArrow";
+    static constexpr const char* kGuideRobotArrow = "Kq_Skill/Effect/Jiantou";
+    // Waits frame by frame until the character is set up (nothing calls it).
+    engine::Routine waitCreateDown(engine::Ref<characters::PlayerCtrl> character);
     void CreateRobotByModelId(int modelId, int idNumber, const engine::Vec3& pos);
     void CreateTestRobot(int configId, const std::string& robotId, const engine::Vec3& pos,
                          const engine::Vec3& lookAt);

@@ -31,9 +31,9 @@ public:
     };
     CastSpy() {
         RegisterRpcFunction<std::string, engine::Vec3, engine::Vec3, std::string, int32_t, int32_t, float>(
-            "RPC_UseSkill", [this](std::string id, engine::Vec3 p, engine::Vec3 e, std::string t,
+            "RPC_UseSkill", [this](std::string skill, engine::Vec3 p, engine::Vec3 e, std::string t,
                                    int32_t type, int32_t step, float press) {
-                casts.push_back({id, t, p, e, type, step, press});
+                casts.push_back({skill, t, p, e, type, step, press});
             });
         RegisterRpcFunction<engine::Vec3, engine::Vec3, std::string, int32_t, float>(
             "RPC_UseChargeSkill",

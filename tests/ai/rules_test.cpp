@@ -140,7 +140,9 @@ TEST_F(InterruptTest, OnlyAStrictlyHigherRuleAdmittedByTheRunningActionTakesOver
         comp.OnUpdate();
         EXPECT_EQ(comp.CurAI() == Rule(*robot, 21), c.takesOver)
             << c.interruptType << " " << c.priority << " " << c.interruptAction;
-        if (!c.takesOver) EXPECT_EQ(Rule(*robot, 20)->State(), ai::AiLogicState::Running);
+        if (!c.takesOver) {
+            EXPECT_EQ(Rule(*robot, 20)->State(), ai::AiLogicState::Running);
+        }
     }
 }
 

@@ -248,13 +248,17 @@ TEST_F(ShippedTablesTest, AiRuleValuesAreInRangeAndAvoidTheKnownTraps) {
         // yield to any (Any) and sit below every other kind of rule.
         if (rule.ActionType == 2 || rule.ActionType == 5) {
             EXPECT_EQ(rule.InterruptType, 1) << rule.Id;
-            for (const AIData& other : rules.refList)
+            for (const AIData& other : rules.refList) {
                 if (other.ActionType != 2 && other.ActionType != 5 && other.ActionType != 10 &&
-                    other.ActionType != 3)
+                    other.ActionType != 3) {
                     EXPECT_LT(rule.Priority, other.Priority) << rule.Id << " against " << other.Id;
+                }
+            }
         }
         // Leaving the lava must take over from a cast that cannot be interrupted yet.
-        if (rule.ActionType == 6 || rule.ActionType == 7) EXPECT_EQ(rule.InterruptActionType, -1) << rule.Id;
+        if (rule.ActionType == 6 || rule.ActionType == 7) {
+            EXPECT_EQ(rule.InterruptActionType, -1) << rule.Id;
+        }
     }
     // The robots' configurations are not all alike.
     std::set<std::string> kinds;

@@ -6,6 +6,7 @@
 
 #include "core/util/Check.h"
 #include "core/util/RandomTool.h"
+#include "data/profile/GameDataManager.h"
 #include "data/tables/SkillInfoTables.h"
 
 namespace data {
@@ -24,6 +25,79 @@ const RefSkill* RefSkillList::GetRandomSkillForBean(int _skillType) const {
     }
     if (candidates.empty()) return nullptr;
     return candidates[static_cast<size_t>(core::RandomTool::Range(0, static_cast<int>(candidates.size())))];
+}
+
+namespace {
+
+template <class Row>
+std::vector<const Row*> Draw(std::vector<const Row*> candidates, int count) {
+    std::vector<const Row*> out;
+    for (int i = 0; i < count && !candidates.empty(); ++i) {
+        const auto at = static_cast<size_t>(core::RandomTool::Range(0, static_cast<int>(candidates.size())));
+        out.push_back(candidates[at]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return out;
+}
+
+int Occurrences(const std::vector<int>& ids, int id) {
+    return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+}
+
+}  // namespace
+
+std::vector<const RefSkill*> RefSkillList::GetRandomSkill(int type, int count) const {
+    std::vector<const RefSkill*> candidates;
+    for (const RefSkill& row : refList)
+        if (row.skillType == type) candidates.push_back(&row);
+    return Draw(std::move(candidates), count);
+}
+
+std::vector<const RefSkill*> RefSkillList::GetRandomSkill(int /*type*/, int count,
+                                                          const std::vector<int>& passiveSkillIdList,
+                                                          const std::vector<int>& heroSkillIds) const {
+    std::vector<const RefSkill*> candidates;
+    if (GameDataManager::GuideLevel() <= 1) {
+        for (int id : {2103, 2104, 5004})
+            if (const RefSkill* row = GetRefSkillBySkillId(id)) candidates.push_back(row);
+        return Draw(std::move(candidates), count);
+    }
+    for (const RefSkill& row : refList) {
+        const RefSkillInfo* info = RefSkillInfoList::Instance().GetRefSkillInfoBySkillId(row.itemId);
+        if (!info) continue;
+        const int owned = Occurrences(passiveSkillIdList, info->skillId);
+        if (row.skillType == 1 ? owned <= 2 : CheckSkillInPlayer(heroSkillIds, info->skillId) && owned <= 1)
+            candidates.push_back(&row);
+    }
+    return Draw(std::move(candidates), count);
+}
+
+bool RefSkillList::CheckSkillInPlayer(const std::vector<int>& heroSkillIds, int targetID) {
+    return std::find(heroSkillIds.begin(), heroSkillIds.end(), targetID) != heroSkillIds.end();
+}
+
+std::vector<RefSkill*> RefSkillList::GetSortList(int /*type*/, std::string_view tagName) {
+    std::vector<RefSkill*> out;
+    for (RefSkill& row : refList)
+        if (row.skillType == 0 && (tagName == "All" || row.skillTag.find(tagName) != std::string::npos)) {
+            row.SortNum = 1;
+            out.push_back(&row);
+        }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RefSkill* a, const RefSkill* b) { return a->SortNum > b->SortNum; });
+    return out;
+}
+
+std::vector<RefSkill*> RefSkillList::GetSortList(int /*type*/, int activeType) {
+    std::vector<RefSkill*> out;
+    for (RefSkill& row : refList)
+        if (row.skillType == 0 && (activeType == 0 || row.skillActiveType == activeType)) {
+            row.SortNum = 1;
+            out.push_back(&row);
+        }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RefSkill* a, const RefSkill* b) { return a->SortNum < b->SortNum; });
+    return out;
 }
 
 void RefPassiveDataList::InitLogout() {

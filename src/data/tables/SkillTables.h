@@ -22,6 +22,23 @@ public:
     // skill information row, drawn at random; null when there is none (the information
     // table is not loaded, so always for now).
     const RefSkill* GetRandomSkillForBean(int _skillType) const;
+
+    // Selection queries kept as the skill choice was written; nothing in this design calls
+    // them. Draws go through the engine's generator; a pick leaves the candidates.
+    // `count` draws among the rows of that skill type.
+    std::vector<const RefSkill*> GetRandomSkill(int type, int count) const;
+    // The passive choice: in the first-battle tutorial rows 2103, 2104 and 5004; otherwise rows
+    // with a skill information row that are passives owned at most twice, or other skills the
+    // hero already has (heroSkillIds) owned at most once. The type is not used.
+    std::vector<const RefSkill*> GetRandomSkill(int type, int count,
+                                                const std::vector<int>& passiveSkillIdList,
+                                                const std::vector<int>& heroSkillIds) const;
+    static bool CheckSkillInPlayer(const std::vector<int>& heroSkillIds, int targetID);
+    // Active rows (the type is not used) whose tag text holds the tag's name ("All": every
+    // row), SortNum set to 1, largest SortNum first.
+    std::vector<RefSkill*> GetSortList(int type, std::string_view tagName);
+    // Active rows of that element (0 NONE: any), SortNum set to 1, smallest first.
+    std::vector<RefSkill*> GetSortList(int type, int activeType);
 };
 
 // Passive skills: List holds every row, SubList the rows whose SkillType is not 0.

@@ -168,9 +168,14 @@ void BuffJustTimer::Interrupt() {
 
 // ---- BuffShove
 
-void BuffShove::Move(const engine::Vec3& motion) const {
+void BuffShove::Move(const engine::Vec3& motion) {
     if (_owner->StateCount(PlayerState::Vacuum) > 0) return;
-    MoveThroughMover(*_owner, motion);
+    // The mover is looked up once: a push steps every frame.
+    if (!_mover.Get()) _mover = _owner->GetComponent<engine::CharacterController>();
+    if (auto* mover = dynamic_cast<engine::CharacterController*>(_mover.Get()))
+        mover->Move(motion);
+    else
+        _owner->transform().SetPosition(_owner->transform().position() + motion);
 }
 
 void BuffShove::ShoveStart() {

@@ -47,7 +47,10 @@ public:
 
 protected:
     void ShoveStart();
-    void Move(const engine::Vec3& motion) const;
+    void Move(const engine::Vec3& motion);
+
+private:
+    engine::Ref<engine::Component> _mover;  // the owner's engine::CharacterController
 };
 
 // The knock-back of rune skill hits: a push along the curve (full speed for the first 20 %

@@ -131,7 +131,11 @@ void Detach(engine::GameObject& e) {
 
 // ---- PlayStartFx
 
-SkillTrigger_PlayFx::~SkillTrigger_PlayFx() = default;
+SkillTrigger_PlayFx::~SkillTrigger_PlayFx() {
+    // A pending delayed creation refers to this statement.
+    if (_timer)
+        if (core::TimerSystem* timers = core::TimerSystem::Inst()) timers->Remove(_timer);
+}
 
 void SkillTrigger_PlayFx::ParseParam(SubSkillBase& subSkill, std::vector<std::string> arguments, int index) {
     SkillTriggerBase::ParseParam(subSkill, std::move(arguments), index);

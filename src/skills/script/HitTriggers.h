@@ -140,6 +140,35 @@ public:
     void ReceiveHit(engine::Collider* collider, const engine::Vec3& point) override;
 };
 
+// A hit budget of an effect object: -1 is unlimited. No statement uses it.
+class HitParamBase {
+public:
+    HitParamBase(engine::GameObject* fx, int count) : _fx(fx), _count(count) {}
+    virtual ~HitParamBase() = default;
+    // Spends one hit: whether hits remain afterwards (always true when unlimited, false when
+    // already spent).
+    bool GetHitResult() {
+        if (_count <= 0) return _count == -1;
+        --_count;
+        HitEvent();
+        return _count > 0;
+    }
+    int Count() const { return _count; }
+
+protected:
+    virtual void HitEvent() {}
+    engine::Ref<engine::GameObject> _fx;
+    int _count;
+};
+class HitParamCross : public HitParamBase {
+public:
+    using HitParamBase::HitParamBase;
+};
+class HitParamReflect : public HitParamBase {
+public:
+    using HitParamBase::HitParamBase;
+};
+
 // Enters the collider check and the hit statements' classes in the statement factory.
 void RegisterHitTriggers();
 

@@ -13,6 +13,8 @@
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "characters/PlayerCtrl.h"
 #include "core/json/JsonUtilityPlus.h"
+#include "data/profile/GameDataManager.h"
+#include "data/profile/GameDataParamName.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
 #include "match/LaunchManager.h"
@@ -145,6 +147,30 @@ TEST_F(SpawningTest, AMissingRobotRecordIsSkippedAndTheNextOneSpawns) {
     EXPECT_TRUE(log->Contains(battle::MyGameManager::kNoRobotRecord));
     EXPECT_EQ(Manager().SpawnedHeroes().size(), 9u);
     for (const auto& ref : Manager().SpawnedHeroes()) EXPECT_NE(ref->OwnerID(), missing);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpawningTest, TheEarlyTutorialSeatsTheLocalHeroFirstAndRobotsAtItsStepSeats) {
+    data::GameDataManager::SetGuideLevel(1);
+    data::GameDataManager::SetInt(data::GameDataParamName::gameDataPlayerGuideOpen, 1);
+    EnterLavaMatch();
+    FramesUntil([&] { return Manager().SpawnedHeroes().size() >= 2; }, 60 * 3);
+    ASSERT_GE(Manager().SpawnedHeroes().size(), 2u);
+    auto flat = [](const engine::Vec3& v) { return engine::Vec2(v.x, v.z); };
+    characters::PlayerCtrl* local = Manager().SpawnedHeroes()[0].Get();
+    characters::PlayerCtrl* robot = Manager().SpawnedHeroes()[1].Get();
+    ASSERT_TRUE(local && robot);
+    EXPECT_EQ(flat(local->transform().position()), flat(Seat(0)));
+    EXPECT_EQ(local->transform().rotation(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    // Step 1 of the tutorial: the robot comes in at seat 1.
+    EXPECT_EQ(Manager().GuideLevel(), 1);
+    EXPECT_EQ(flat(robot->transform().position()), flat(Seat(1)));
+    EXPECT_EQ(robot->transform().rotation(), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    data::GameDataManager::SetGuideLevel(10);
+    data::GameDataManager::SetInt(data::GameDataParamName::gameDataPlayerGuideOpen, 0);
 }
 
 }  // namespace

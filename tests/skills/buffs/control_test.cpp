@@ -217,16 +217,17 @@ TEST_F(ControlBuffTest, ShovesAndSwapsWithoutAShooterInTheRoomDoNotMove) {
 
 TEST_F(ControlBuffTest, TheSheepSlowsSilencesAndGivesTheModelBack) {
     engine::GameObject* model = robot->characterAni.Get();
+    ASSERT_NE(model, nullptr);
     const float speed = robot->TotalAddition().Add().PlayerSpeedPer;
     Add(*robot, "sh_58", Effect(T::BecomeSheep, -0.8f, 1.0f));
     EXPECT_EQ(State(*robot, PlayerState::Silent), 1);
     EXPECT_FALSE(robot->CanAttack());
     EXPECT_NEAR(robot->TotalAddition().Add().PlayerSpeedPer, speed - 0.8f, 1e-4f);
-    if (model) EXPECT_FALSE(model->activeSelf());
+    EXPECT_FALSE(model->activeSelf());
     Seconds(1.1);
     EXPECT_EQ(State(*robot, PlayerState::Silent), 0);
     EXPECT_EQ(robot->characterAni.Get(), model);
-    if (model) EXPECT_TRUE(model->activeSelf());
+    EXPECT_TRUE(model->activeSelf());
 }
 
 }  // namespace

@@ -197,11 +197,13 @@ TEST_F(BuffManagerTest, ATickThatKillsItsOwnerRunsTheDeathSweepInsideThePass) {
         e.shoterID = robot->OwnerID();
         return e;
     }());
-    ProbeBuff* after = Probe("after");
+    // A finished buff is freed on the next frame: its steps are counted outside it.
+    int afterTicks = 0;
+    Probe("after")->onTick = [&afterTicks](ProbeBuff&) { ++afterTicks; };
     Frames(2);
     EXPECT_TRUE(hero->HasDead());
     EXPECT_EQ(M().Count(), 0u);
-    EXPECT_TRUE(after->IsOver() || after->ticks <= 1);
+    EXPECT_EQ(afterTicks, 0) << "the death sweep in the poison's tick finished it before its turn";
 }
 
 TEST_F(BuffManagerTest, ACleanseWhoseGroupBlastKillsItsOwnerFinishesCleanly) {

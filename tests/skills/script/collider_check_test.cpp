@@ -65,6 +65,9 @@ protected:
     std::shared_ptr<skills::SubSkill_Fly> Cast(const std::string& text, Vec3 at) {
         auto s = MakeSubSkill(text, "", "30000003");
         s->GetSkillTarget()->startPos = at;
+        // The plain finish: the sub-skill is torn down and its effect goes back, from inside
+        // the contact report that finished it.
+        s->SetSkillPerf(std::make_unique<skills::SkillPerfBase>(*s));
         s->Notify().add(core::FightMsg::SkillFinish,
                         core::Callback<bool>([this](const bool& byHit) { finishes.push_back(byHit); }));
         s->StartLogic(caster->OwnerID());
@@ -111,8 +114,10 @@ TEST_F(ColliderCheckTest, AScriptedHitOnARobotInRangeDamagesItOnTheMaster) {
     EXPECT_TRUE(caster->damages.empty());  // the caster's own side is not a target
     EXPECT_EQ(finishes, std::vector<bool>{true});
     EXPECT_EQ(pool->ParkedCount("NukeExplosionFire"), 0u);
+    EXPECT_EQ(pool->ParkedCount("Fireball_new01"), 1u);  // the finished sub-skill's effect
     Seconds(0.35);
     EXPECT_EQ(pool->ParkedCount("NukeExplosionFire"), 1u);  // back after 300 ms
+    EXPECT_EQ(robot->damages.size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "skills/script/MotionFixture.h"
 #include "engine/render/Animator.h"
+#include "skills/script/FlyAction.h"
 #include "skills/script/SkillPerf.h"
 
 namespace {
@@ -390,6 +391,35 @@ TEST_F(SpecialFinishTest, ASprintsEndGivesTheRobotItsAIBackAndResetsThePose) {
     sprint->Notify().broadcast(core::FightMsg::SkillFinish, false);
     EXPECT_FALSE(caster->AiComponent()->Pause);
     EXPECT_EQ(animator->GetInteger("SkillNum"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FinishTest, ACurveChainStartsItsNextWithoutTheEffectAndGivesTheEffectBack) {
+    Dummy* caster = Character("10000", Vec3(0, 0, -6));
+    Dummy* a = Character("10001");
+    Character("10002", Vec3(3, 0, 0));
+    const std::string main = "finish_curve_chain";
+    auto dt = std::make_shared<skills::RuneSkillData>(
+        main, std::make_shared<data::ElementRuneData>(0, 1), std::make_shared<data::BuffRuneData>(),
+        data::RuneSkillType::Ball, data::FunctionType::Damage, skills::DamageType::Fixed, 1.0f, 1.0f,
+        std::make_shared<data::FlyRuneData>(1002, static_cast<int>(skills::FlyType::Curve), 12.0f, 0.0f, 0.0f,
+                                            12.0f, 1),
+        nullptr, std::make_shared<data::RuneFxData>(), std::make_shared<data::PropertyRuneData>(), 0);
+    dt->Speed = -1.0f;
+    skills::ParseSkillTxt::Instance().RuneSkillDic[main] = dt;
+    auto link0 = WithPerf<skills::SkillPerfFlyChain>(kChainScript, main);
+    auto link1 = WithPerf<skills::SkillPerfFlyChain>(kChainScript, main);
+    link0->SetNextSkill({link1});
+    engine::GameObject* fx = Launch(*link0, caster->OwnerID());
+    services.hits[fx] = {a, a->transform().position(), false};
+    link0->Notify().broadcast(core::FightMsg::SkillFinish, true);
+    Frames(2);
+    EXPECT_TRUE(link1->IsRunning());
+    EXPECT_EQ(link1->Fx(), nullptr);
+    EXPECT_EQ(pool->ParkedCount("TestFx"), 1u);  // not left behind in the scene
 }
 
 }  // namespace

@@ -321,4 +321,14 @@ TEST_F(HitStatementTest, BadArgumentsAndBoxlessNpcsAreRefused) {
     core::DebugGame::SetEcho(false);
 }
 
+TEST(HitParamTest, ABudgetCountsDownAndMinusOneNeverEnds) {
+    skills::HitParamBase two(nullptr, 2);
+    EXPECT_TRUE(two.GetHitResult());
+    EXPECT_FALSE(two.GetHitResult());
+    EXPECT_FALSE(two.GetHitResult());
+    EXPECT_EQ(two.Count(), 0);
+    skills::HitParamReflect endless(nullptr, -1);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(endless.GetHitResult());
+}
+
 }  // namespace
