@@ -40,9 +40,10 @@ public:
     // Looks at the match once; returns the lines a player would see since the last look.
     std::vector<std::string> Frame();
     const LavaSummary& Summary() const { return summary; }
+    // Seconds after "GO!" (before it: after the scene started).
+    double Now() const;
 
 private:
-    double Now() const;
     bool takeRevive;
     LavaSummary summary;
     double sceneStart = -1.0;

@@ -301,7 +301,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         if (started) ReadWeapons(players);
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
-        for (const std::string& line : skills::BuffJournal::TakeLines()) out.Line("%s", line.c_str());
+        for (const std::string& line : skills::BuffJournal::TakeLines())
+            out.Line("  t=%.2fs %s", lavaWatch.Now(), line.c_str());
         const bool handed = aiWatch.HandedOver();
         aiWatch.Frame();
         if (!handed && aiWatch.HandedOver()) out.Line("  Autoplay: the AI plays the local hero");

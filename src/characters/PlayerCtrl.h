@@ -210,8 +210,9 @@ public:
         int64_t instanceId = 0;  // the shot's id modulo 100,000,000
         std::string fromPlayerID;
     };
-    // A new shot id: milliseconds since 1970 on the local clock.
-    int64_t GetBulletID() const;
+    // A new shot id: milliseconds since 1970 on the local clock, or one past the last id when
+    // the clock stood still or went back, so ids never repeat on one client.
+    int64_t GetBulletID();
     bool CanReflect(int64_t instanceID, int skillId, const std::string& shooterId);
     void DestroyBullet(int skillId, int64_t instanceID, int hitTimes);
     void RPC_DestroyBullet(int32_t skillId, int64_t instanceID, int32_t hitTimes);
@@ -223,6 +224,7 @@ public:
     const std::vector<skills::SkillEffect>* GetSelfSkillEffectList(int /*skillId*/) const { return nullptr; }
     std::map<int, std::vector<engine::Ref<skills::SkillSystem>>> bulletDic;
     std::map<int, std::deque<ReflectData>> reflectSkillDic;
+    int64_t lastBulletID = 0;  // the last id GetBulletID gave, in local milliseconds
 
     // ---- remote calls (PlayerCtrl_Rpc.cpp)
     void RPC_ChangeTargetState(net::IntGrid pairs);

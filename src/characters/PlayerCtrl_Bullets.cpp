@@ -2,12 +2,13 @@
 // that end, reflect or bounce one of its shots on every copy. A call for a shot this copy
 // does not know (it ended here already) is logged and changes nothing.
 
-#include <cmath>
-
 #include "characters/PlayerCtrl.h"
 #include "core/util/DebugGame.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace characters {
 
@@ -28,18 +29,21 @@ skills::SkillSystem* Find(std::vector<engine::Ref<skills::SkillSystem>>& list, i
 
 }  // namespace
 
-int64_t PlayerCtrl::GetBulletID() const {
-    return engine::Engine::Get().clock().LocalNowMs();
+// Two shots in one millisecond, or a clock set back, would otherwise reuse an id: the register
+// would end the wrong shot and the reflect guard would refuse a new one as already seen.
+int64_t PlayerCtrl::GetBulletID() {
+    lastBulletID = std::max(engine::Engine::Get().clock().LocalNowMs(), lastBulletID + 1);
+    return lastBulletID;
 }
 
 bool PlayerCtrl::CanReflect(int64_t instanceID, int skillId, const std::string& shooterId) {
+    // The remainder keeps the id's sign. Compared as integers: near 10^8 a float steps by 8,
+    // which would move the 1000 ms window by a few milliseconds either way.
     const int64_t r = instanceID % 100000000;
     auto it = reflectSkillDic.find(skillId);
     if (it != reflectSkillDic.end()) {
         for (const ReflectData& d : it->second)
-            if (d.fromPlayerID == shooterId &&
-                std::fabs(static_cast<float>(d.instanceId) - static_cast<float>(r)) < 1000.0f)
-                return false;
+            if (d.fromPlayerID == shooterId && std::llabs(d.instanceId - r) < 1000) return false;
     } else {
         it = reflectSkillDic.emplace(skillId, std::deque<ReflectData>{}).first;
     }

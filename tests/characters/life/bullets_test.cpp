@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HeroFixture.h"
+#include "core/util/DebugGame.h"
 #include "net/NetworkView.h"
 #include "skills/events/SkillSystem.h"
 
@@ -17,6 +18,11 @@ protected:
         HeroTest::SetUp();
         hero = Hero("player-1", false);
         SetUpAll();
+        core::DebugGame::SetEcho(true);  // the register's log lines are part of what is checked
+    }
+    void TearDown() override {
+        core::DebugGame::SetEcho(false);
+        HeroTest::TearDown();
     }
     skills::SkillSystem* Shot(int skillId, int64_t id, int hits = 1) {
         auto* s = engine::GameObject::Create("shot")->AddComponent<skills::SkillSystem>();
@@ -52,6 +58,31 @@ TEST_F(BulletsTest, AShotIsReflectedOncePerShooterAndOnlyTheLastFiveAreRemembere
     EXPECT_TRUE(hero->CanReflect(1'700'000'000'500, 1001, "shooter-a"));
 }
 
+// Near 10^8 the remainders are no longer exact as floats: 999 ms apart must still be refused,
+// 1,000 apart allowed, and the window holds across the sign of the remainder.
+TEST_F(BulletsTest, TheReflectWindowIsExactForLargeRemainders) {
+    struct Case {
+        int skill;
+        int64_t first, second;
+        bool secondAllowed;
+    };
+    const Case cases[] = {
+        {2001, 1'700'099'990'000, 1'700'099'990'999, false},
+        {2002, 1'700'099'990'000, 1'700'099'991'000, true},
+        {2003, 1'700'099'990'005, 1'700'099'991'004, false},
+        {2004, -1'700'000'000'500, -1'700'000'001'200, false},
+        {2005, -500, 500, true},  // remainders -500 and 500 are 1,000 apart
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(hero->CanReflect(c.first, c.skill, "shooter-a")) << c.first;
+        EXPECT_EQ(hero->CanReflect(c.second, c.skill, "shooter-a"), c.secondAllowed) << c.second;
+    }
+    // A refused shot is not remembered: only the first of each pair (or both) are.
+    EXPECT_EQ(hero->reflectSkillDic[2001].size(), 1u);
+    EXPECT_EQ(hero->reflectSkillDic[2002].size(), 2u);
+    EXPECT_EQ(hero->reflectSkillDic[2001].front().instanceId, 99'990'000);
+}
+
 TEST_F(BulletsTest, EndsOfAShotAsEveryCopyGetsThem) {
     skills::SkillSystem* hit = Shot(1001, 11);
     skills::SkillSystem* quiet = Shot(1001, 12);
@@ -72,6 +103,35 @@ TEST_F(BulletsTest, EndsOfAShotAsEveryCopyGetsThem) {
     Send(PlayerCtrl::Method_RPC_DestroyBullet, int32_t{4444}, int64_t{11}, int32_t{0});
     hero->DestroyBullet(1001, 99, 3);
     EXPECT_TRUE(hero->bulletDic[1001].empty());
+    EXPECT_TRUE(log->Contains(std::string(PlayerCtrl::kBadBulletId) + "11"));
+    EXPECT_TRUE(log->Contains(std::string(PlayerCtrl::kBadBulletSkill) + "4444"));
+}
+
+// A shot whose stay ends leaves the register on its shooter only, keeps its hits and ends
+// nothing itself; a reflect moves a listed shot and keeps it listed.
+TEST_F(BulletsTest, LocalEndsAndReflectsKeepTheShotsOwnFlight) {
+    skills::SkillSystem* first = Shot(1004, 31, 2);
+    skills::SkillSystem* second = Shot(1004, 32, 2);
+    hero->DestroyBullet(1004, 32, 1);
+    ASSERT_EQ(hero->bulletDic[1004].size(), 1u);
+    EXPECT_EQ(hero->bulletDic[1004][0].Get(), first);
+    EXPECT_EQ(second->SSP.hitTimes, 1);
+    EXPECT_FALSE(second->ended);
+    hero->DestroyBullet(5555, 31, 0);  // unknown skill: silent, nothing changes
+    EXPECT_EQ(first->SSP.hitTimes, 2);
+
+    const engine::Vec3 at(3.0f, 0.5f, -2.0f), towards(0.0f, 0.0f, 1.0f);
+    Send(PlayerCtrl::Method_RPC_BulletSkillReflect, int32_t{1004}, int64_t{31}, at, towards);
+    EXPECT_EQ(first->reflections, 1);
+    EXPECT_EQ(first->transform().position(), at);
+    EXPECT_EQ(first->reflectedTowards, towards);
+    EXPECT_EQ(hero->bulletDic[1004].size(), 1u);
+    Send(PlayerCtrl::Method_RPC_BulletSkillReflect, int32_t{1004}, int64_t{32}, at, towards);
+    Send(PlayerCtrl::Method_RPC_BulletSkillReflect, int32_t{6666}, int64_t{31}, at, towards);
+    EXPECT_EQ(second->reflections, 0);
+    EXPECT_EQ(first->reflections, 1);
+    EXPECT_TRUE(log->Contains(std::string(PlayerCtrl::kBadReflectId) + "32"));
+    EXPECT_TRUE(log->Contains(std::string(PlayerCtrl::kBadReflectSkill) + "6666"));
 }
 
 TEST_F(BulletsTest, ABounceKeepsTheShotWhileItHasHitsLeft) {
@@ -90,10 +150,31 @@ TEST_F(BulletsTest, ABounceKeepsTheShotWhileItHasHitsLeft) {
          std::string("robot-3"), int32_t{0});
     EXPECT_EQ(shot->bounces, 2);
     EXPECT_TRUE(hero->bulletDic[1003].empty());
+    EXPECT_TRUE(log->Contains(PlayerCtrl::kBounceRace));
+    // The shot has left the register: a late bounce for it, or for an unknown skill, is logged only.
+    Send(PlayerCtrl::Method_RPC_SkillBounce, int32_t{1003}, int64_t{21}, std::string("robot-3"),
+         std::string("robot-4"), int32_t{0});
+    Send(PlayerCtrl::Method_RPC_SkillBounce, int32_t{7777}, int64_t{21}, std::string("robot-3"),
+         std::string("robot-4"), int32_t{0});
+    EXPECT_EQ(shot->bounces, 2);
+    EXPECT_TRUE(log->Contains(std::string(PlayerCtrl::kBadBounceId) + "21"));
+    EXPECT_TRUE(log->Contains(std::string(PlayerCtrl::kBadBounceSkill) + "7777"));
 }
 
 TEST_F(BulletsTest, ShotIdsComeFromTheLocalClock) {
     EXPECT_EQ(hero->GetBulletID(), E().clock().LocalNowMs());
+}
+
+// The clock held within a millisecond, or set back, must not hand out an id twice.
+TEST_F(BulletsTest, ShotIdsNeverRepeatNorGoBack) {
+    E().clock().SetTimeZoneOffsetMinutes(120);
+    const int64_t first = hero->GetBulletID();
+    EXPECT_EQ(first, E().clock().LocalNowMs());
+    EXPECT_EQ(hero->GetBulletID(), first + 1) << "clock held";
+    E().clock().Jump(-10.0);
+    EXPECT_EQ(hero->GetBulletID(), first + 2) << "clock set back";
+    E().clock().Jump(10.5);
+    EXPECT_EQ(hero->GetBulletID(), E().clock().LocalNowMs()) << "the clock is followed again once ahead";
 }
 
 }  // namespace
