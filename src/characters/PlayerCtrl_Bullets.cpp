@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace characters {
 
@@ -25,6 +28,26 @@ skills::SkillSystem* Find(std::vector<engine::Ref<skills::SkillSystem>>& list, i
             return s;
         }
     return nullptr;
+}
+
+using BulletList = std::vector<engine::Ref<skills::SkillSystem>>;
+
+// The live shot with that skill and shot id, with its list and place in it; a call for a skill
+// or shot this copy does not know is logged (with the call's own texts) and finds nothing.
+skills::SkillSystem* Lookup(std::map<int, BulletList>& dic, int32_t skillId, int64_t instanceID,
+                            const char* badSkill, const char* badId, BulletList*& list, size_t& at) {
+    auto it = dic.find(skillId);
+    if (it == dic.end()) {
+        core::DebugGame::Log(badSkill + std::to_string(skillId));
+        return nullptr;
+    }
+    skills::SkillSystem* shot = Find(it->second, instanceID, at);
+    if (!shot) {
+        core::DebugGame::Log(badId + std::to_string(instanceID));
+        return nullptr;
+    }
+    list = &it->second;
+    return shot;
 }
 
 }  // namespace
@@ -63,18 +86,12 @@ void PlayerCtrl::DestroyBullet(int skillId, int64_t instanceID, int hitTimes) {
 }
 
 void PlayerCtrl::RPC_DestroyBullet(int32_t skillId, int64_t instanceID, int32_t hitTimes) {
-    auto it = bulletDic.find(skillId);
-    if (it == bulletDic.end()) {
-        core::DebugGame::Log(kBadBulletSkill + std::to_string(skillId));
-        return;
-    }
+    BulletList* list = nullptr;
     size_t at = 0;
-    skills::SkillSystem* shot = Find(it->second, instanceID, at);
-    if (!shot) {
-        core::DebugGame::Log(kBadBulletId + std::to_string(instanceID));
-        return;
-    }
-    it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(at));
+    skills::SkillSystem* shot =
+        Lookup(bulletDic, skillId, instanceID, kBadBulletSkill, kBadBulletId, list, at);
+    if (!shot) return;
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(at));
     if (skillId == kHookSkill) {
         shot->myTrailTick = shot->GetHaulTime(transform().position(), shot->transform().position());
         return;
@@ -84,52 +101,34 @@ void PlayerCtrl::RPC_DestroyBullet(int32_t skillId, int64_t instanceID, int32_t 
 }
 
 void PlayerCtrl::RPC_DestroyBullet2(int32_t skillId, int64_t instanceID) {
-    auto it = bulletDic.find(skillId);
-    if (it == bulletDic.end()) {
-        core::DebugGame::Log(kBadBulletSkill + std::to_string(skillId));
-        return;
-    }
+    BulletList* list = nullptr;
     size_t at = 0;
-    skills::SkillSystem* shot = Find(it->second, instanceID, at);
-    if (!shot) {
-        core::DebugGame::Log(kBadBulletId + std::to_string(instanceID));
-        return;
-    }
-    it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(at));
+    skills::SkillSystem* shot =
+        Lookup(bulletDic, skillId, instanceID, kBadBulletSkill, kBadBulletId, list, at);
+    if (!shot) return;
+    list->erase(list->begin() + static_cast<std::ptrdiff_t>(at));
     shot->DestroyBulletByRPC_WithNoEffect();
 }
 
 void PlayerCtrl::RPC_BulletSkillReflect(int32_t skillId, int64_t instanceID, engine::Vec3 startPos,
                                         engine::Vec3 direction) {
-    auto it = bulletDic.find(skillId);
-    if (it == bulletDic.end()) {
-        core::DebugGame::Log(kBadReflectSkill + std::to_string(skillId));
-        return;
-    }
+    BulletList* list = nullptr;
     size_t at = 0;
-    skills::SkillSystem* shot = Find(it->second, instanceID, at);
-    if (!shot) {
-        core::DebugGame::Log(kBadReflectId + std::to_string(instanceID));
-        return;
-    }
+    skills::SkillSystem* shot =
+        Lookup(bulletDic, skillId, instanceID, kBadReflectSkill, kBadReflectId, list, at);
+    if (!shot) return;
     shot->transform().SetPosition(startPos);
     shot->DoReflect(startPos, direction);
 }
 
 void PlayerCtrl::RPC_SkillBounce(int32_t skillId, int64_t instanceID, std::string lastID, std::string nextID,
                                  int32_t hitTimes) {
-    auto it = bulletDic.find(skillId);
-    if (it == bulletDic.end()) {
-        core::DebugGame::Log(kBadBounceSkill + std::to_string(skillId));
-        return;
-    }
+    BulletList* list = nullptr;
     size_t at = 0;
-    skills::SkillSystem* shot = Find(it->second, instanceID, at);
-    if (!shot) {
-        core::DebugGame::Log(kBadBounceId + std::to_string(instanceID));
-        return;
-    }
-    if (hitTimes <= 0) it->second.erase(it->second.begin() + static_cast<std::ptrdiff_t>(at));
+    skills::SkillSystem* shot =
+        Lookup(bulletDic, skillId, instanceID, kBadBounceSkill, kBadBounceId, list, at);
+    if (!shot) return;
+    if (hitTimes <= 0) list->erase(list->begin() + static_cast<std::ptrdiff_t>(at));
     if (shot->lastTracePlayerID.size() >= 3 && shot->lastTracePlayerID != lastID) {
         core::DebugGame::LogWarning(kBounceRace);
         return;
