@@ -28,7 +28,9 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "hud/DeathPanel.h"
 #include "hud/HpUIRoot.h"
+#include "hud/PlayerButtonEventReg.h"
 #include "hud/WndCombo.h"
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
@@ -773,7 +775,7 @@ void RegisterBattleComponents() {
     hud::RegisterHudComponents();
     GamePool::Register();
     skills::RegisterBuffComponents();  // the buff pickup and the effect pools
-    RegisterArenaComponents();  // the lava arena, its zones and the revive window
+    RegisterArenaComponents();         // the lava arena, its zones and the revive window
     InstallLaunchHooks();
 }
 

@@ -12,7 +12,7 @@
 #include "data/tables/RefTables.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "hud/HpUIRoot.h"
+#include "hud/PlayerButtonEventReg.h"
 #include "net/NetworkView.h"
 #include "skills/buffs/BaseHeroPassiveSkill.h"
 #include "skills/casting/SkillComponent_Normal.h"

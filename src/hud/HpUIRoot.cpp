@@ -1,15 +1,15 @@
 #include "hud/HpUIRoot.h"
-
 #include "characters/CharacterBaseCtrl.h"
-#include "hud/FxDuration.h"
-#include "hud/SheepLogic.h"
 #include "characters/PlayerCtrl.h"
+#include "hud/DeathPanel.h"
+#include "hud/FollowTarget.h"
+#include "hud/FxDuration.h"
+#include "hud/PlayerButtonEventReg.h"
+#include "hud/SheepLogic.h"
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 
 namespace hud {
-
-FollowTarget* FollowTarget::instance = nullptr;
 
 void HpItem::Init(characters::CharacterBaseCtrl* c, float moveSkillCdTime) {
     character = c;
@@ -44,17 +44,6 @@ void HpUIRoot::Delete(const std::string& playerID) {
     if (it == bars.end()) return;
     if (HpItem* bar = it->second.Get()) bar->ClearData();
     bars.erase(it);
-}
-
-void FollowTarget::SetTarget(engine::Transform* node) {
-    if (!instance) engine::GameObject::Create("FollowTarget")->AddComponent<FollowTarget>();
-    instance->target = node ? &node->gameObject() : nullptr;
-}
-
-engine::Transform* FollowTarget::Target() {
-    if (!instance) return nullptr;
-    engine::GameObject* go = instance->target.Get();
-    return go ? &go->transform() : nullptr;
 }
 
 void RegisterHudComponents() {

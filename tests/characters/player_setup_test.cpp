@@ -10,6 +10,7 @@
 #include "core/json/JsonUtilityPlus.h"
 #include "data/profile/GameDataManager.h"
 #include "hud/HpUIRoot.h"
+#include "hud/FollowTarget.h"
 #include "match/LaunchManager.h"
 #include "match/PlayerPrivateData.h"
 #include "match/RoomDataExtensions.h"

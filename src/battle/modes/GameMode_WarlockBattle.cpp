@@ -18,7 +18,7 @@
 #include "engine/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "hud/HpUIRoot.h"
+#include "hud/PlayerButtonEventReg.h"
 #include "hud/WndReborn.h"
 #include "match/LaunchManager.h"
 #include "match/RoomDataExtensions.h"

@@ -14,7 +14,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
-#include "hud/HpUIRoot.h"
+#include "hud/PlayerButtonEventReg.h"
 #include "hud/SheepLogic.h"
 #include "net/NetworkView.h"
 #include "skills/buffs/BuffManager.h"

@@ -9,7 +9,7 @@
 #include "engine/Serialization.h"
 #include "engine/Time.h"
 #include "engine/physics/Collider.h"
-#include "hud/HpUIRoot.h"
+#include "hud/FollowTarget.h"
 #include "skills/casting/SkillTools.h"
 #include "skills/script/FightTools.h"
 

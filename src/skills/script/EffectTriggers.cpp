@@ -19,7 +19,7 @@
 #include "engine/render/Animator.h"
 #include "hud/FxDuration.h"
 #include "hud/FxScaleChange.h"
-#include "hud/HpUIRoot.h"
+#include "hud/FollowTarget.h"
 #include "match/PlayerPrivateData.h"
 #include "match/RoomDataManager.h"
 #include "skills/casting/SkillCollider.h"

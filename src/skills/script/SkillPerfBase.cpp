@@ -5,7 +5,7 @@
 #include "characters/PlayerState.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
-#include "hud/HpUIRoot.h"
+#include "hud/PlayerButtonEventReg.h"
 #include "skills/casting/SubSkillBase.h"
 #include "skills/runes/RuneSkillData.h"
 #include "skills/script/ParseSkillTxt.h"

@@ -15,7 +15,7 @@
 #include "core/events/ModeMsg.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
-#include "hud/HpUIRoot.h"
+#include "hud/DeathPanel.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
 #include "net/Rpc.h"
