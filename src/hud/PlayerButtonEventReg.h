@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
+#include "hud/PassiveUI.h"
 
 namespace characters {
 class CharacterBaseCtrl;
@@ -12,14 +14,6 @@ class PlayerCtrl;
 }  // namespace characters
 
 namespace hud {
-
-class PassiveUI {
-public:
-    void InitPassiveSkill() { ++inits; }
-    void UpdateMyPassiveSkillList() { ++refreshes; }
-    int inits = 0;
-    int refreshes = 0;
-};
 
 class PlayerButtonEventReg : public engine::Component {
 public:
@@ -36,7 +30,7 @@ public:
         runeSkillIgnored = ignoreSkillID;
     }
     bool RuneSkillSilenced() const { return inSilence; }
-    PassiveUI PassivePanel;
+    engine::Ref<PassiveUI> PassivePanel;  // the passive panel of the HUD's layout
     bool inSilence = false;
 
 protected:
