@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ui/UiLayout.h"
 #include "hud/PassiveUI.h"
+#include "hud/PressIconLogic.h"
 #include "hud/ShowUI_CrystalKey.h"
 #include "hud/SkillPassiveCompoent.h"
 #include "hud/WndCombo.h"
@@ -52,6 +53,7 @@ void RegisterPanels() {
     lobby::RegisterView<WndComboItemMono>();
     engine::ComponentRegistry::Register<ShowUI_CrystalKey>(ShowUI_CrystalKey::kTypeName);
     engine::ComponentRegistry::Register<PassiveUI>(PassiveUI::kTypeName);
+    engine::ComponentRegistry::Register<PressIconLogic>(PressIconLogic::kTypeName);
     engine::ComponentRegistry::Register<SkillPassiveCompoent>(SkillPassiveCompoent::kTypeName);
     engine::ComponentRegistry::Register<PassiveSkillInfoMono>(PassiveSkillInfoMono::kTypeName);
     lobby::MgrNewUI::RegisterWindow("WndNewWait", []() -> lobby::BaseWnd& { return WndNewWait::Instance(); });
