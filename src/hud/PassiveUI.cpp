@@ -98,7 +98,7 @@ std::vector<data::PassiveData*> PassiveUI::GetRandomPassivePool(characters::Play
     data::RefPassiveDataList& table = data::RefPassiveDataList::Instance();
     const std::vector<int> allowed = table.GetRandomPassivesType(*owned);
     std::map<std::string, int, std::less<>> times;
-    for (const std::string& id : *owned) ++times[id];
+    for (const std::string& ownedId : *owned) ++times[ownedId];
     for (data::PassiveData* row : table.SubList) {
         if (std::find(allowed.begin(), allowed.end(), row->SkillType) == allowed.end()) continue;
         auto it = times.find(row->Id);
@@ -211,10 +211,10 @@ void PassiveUI::UpdateMyPassiveSkillList() {
     if (!owned) return;
     data::RefPassiveDataList& table = data::RefPassiveDataList::Instance();
     int n = 0;
-    for (const std::string& id : *owned) {
+    for (const std::string& passiveId : *owned) {
         ++n;
         // An id the table lacks keeps its place in the count and shows nothing.
-        if (const data::PassiveData* row = table.GetDataByID(id)) PlaceAt(n, *row);
+        if (const data::PassiveData* row = table.GetDataByID(passiveId)) PlaceAt(n, *row);
     }
 }
 
