@@ -287,18 +287,6 @@ void PlayerCtrl::AddCrystalNum(int change) {
     }
 }
 
-void PlayerCtrl::SetPassiveSkill(const data::PassiveData& dt) {
-    _isCreateRandomSkill = false;
-    if (battle::GameModeManager* modes = battle::GameModeManager::Instance())
-        if (battle::GameModeBase* mode = modes->GameMode(); mode && mode->Notify())
-            mode->Notify()->broadcast(core::ModeMsg::CalculateFightTask,
-                                      battle::FightTaskInfoBase(battle::TaskType::GetSkillsOneGame,
-                                                                battle::BattleProfile::RoomType(), 1));
-    if (NetSync())
-        NetSync()->SendRpcToServer(Method_RPC_SetPassiveSkillIdList, net::RpcTarget::All,
-                                   net::RpcArgs{net::RpcValue(dt.Id)});
-}
-
 void PlayerCtrl::RPC_RefreshLevel(int32_t level) {
     // A level comes from kills: 1 to 5. Anything else a call carries is brought into range.
     const int lvl = std::clamp(level, 1, 5);
