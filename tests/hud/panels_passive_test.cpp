@@ -36,6 +36,7 @@ protected:
         ASSERT_TRUE(net::Network::CreateRoom("room", net::RoomOptions{}));
         engine::GameObject* hud = engine::UiLayout::Instantiate("PlayerJoyStickPrefab", &canvas->transform());
         ASSERT_NE(hud, nullptr);
+        hudObject = hud;
         panel = hud->GetComponentInChildren<PassiveUI>(true);
         ASSERT_NE(panel, nullptr);
         engine::GameObject* go = engine::GameObject::Create("hero");
@@ -74,6 +75,7 @@ protected:
         return n;
     }
 
+    engine::GameObject* hudObject = nullptr;
     PassiveUI* panel = nullptr;
     PlayerCtrl* hero = nullptr;
 };
@@ -159,6 +161,22 @@ TEST_F(PassiveTest, TheThirdPickOfAGroupEarnsTheCombinationAfterThePick) {
         Seconds(0.2);
         EXPECT_FALSE(panel->CombinePassive->gameObject().activeSelf());
     }
+}
+
+TEST_F(PassiveTest, TheCombinationsHideFindsNothingToDoOnceTheHudIsGone) {
+    Owned() = {"S1", "S1"};
+    SkillPassiveCompoent* widget = panel->_randomPassiveSkillList[0].Get();
+    widget->SetRefSkill(data::RefPassiveDataList::Instance().GetDataByID("S2"), hero);
+    panel->SelectPassiveSkill(widget->skillButton.Get());
+    ASSERT_TRUE(panel->CombinePassive->gameObject().activeSelf());
+    core::TimerSystem::TimerPtr hide = panel->_combineTimer;
+    ASSERT_TRUE(hide);
+    engine::Destroy(hudObject);  // the match ends under it
+    Frames(1);
+    Seconds(2.0);
+    const auto& timers = core::TimerSystem::Inst()->list();
+    EXPECT_EQ(std::find(timers.begin(), timers.end(), hide), timers.end());
+    EXPECT_EQ(Owned(), (Ids{"S1", "S1", "S2", "P2"}));
 }
 
 TEST_F(PassiveTest, OwnedPassivesFillRowsOfFourWithTheCombinationsDescription) {
