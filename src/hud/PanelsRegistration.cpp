@@ -10,6 +10,7 @@
 #include "hud/SkillPassiveCompoent.h"
 #include "hud/WndCombo.h"
 #include "hud/WndNewWait.h"
+#include "hud/WndPlayerRankMono.h"
 #include "lobby/WaitItem.h"
 #include "lobby/ui/MgrNewUI.h"
 #include "match/LaunchHooks.h"
@@ -53,6 +54,8 @@ void RegisterPanels() {
     lobby::RegisterView<WndComboItemMono>();
     engine::ComponentRegistry::Register<ShowUI_CrystalKey>(ShowUI_CrystalKey::kTypeName);
     engine::ComponentRegistry::Register<PassiveUI>(PassiveUI::kTypeName);
+    engine::ComponentRegistry::Register<WndPlayerRankMono>(WndPlayerRankMono::kTypeName);
+    engine::ComponentRegistry::Register<WndFpsMono>(WndFpsMono::kTypeName);
     engine::ComponentRegistry::Register<PressIconLogic>(PressIconLogic::kTypeName);
     engine::ComponentRegistry::Register<SkillPassiveCompoent>(SkillPassiveCompoent::kTypeName);
     engine::ComponentRegistry::Register<PassiveSkillInfoMono>(PassiveSkillInfoMono::kTypeName);
