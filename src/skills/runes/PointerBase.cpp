@@ -39,21 +39,16 @@ constexpr float kFrameFollow = 0.9f;  // share of the way a target-placed aim po
 constexpr float kAimHeight = 0.07f;   // height of an aim point placed on a target
 constexpr float kCircleSpriteScale = 0.392f;
 
-void RegisterMeshesOnce() {
-    static const bool registered = [] {
-        hud::MeshFan::Register();
-        hud::RectMesh::Register();
-        return true;
-    }();
-    (void)registered;
-}
-
-// The yaw (degrees) that turns the stick's up direction onto `d`: 0..180, negative when x <= 0.
-float StickYaw(Vec2 d) {
-    const float len = std::sqrt(d.x * d.x + d.y * d.y);
-    float angle = 0.0f;
-    if (len > 1e-15f) angle = glm::degrees(std::acos(glm::clamp(d.y / len, -1.0f, 1.0f)));
-    return d.x <= 0.0f ? -angle : angle;
+// The turn about the vertical that makes +z face (x, 0, z): the yaw that takes the stick's up
+// direction onto (x, z), 0..180 degrees and negative when x < 0. Built from half angles, with no
+// trigonometry, as it runs on every stick move; no turn for a zero vector.
+Quat YawOf(float x, float z) {
+    const float len = std::sqrt(x * x + z * z);
+    if (!(len > 1e-12f)) return engine::kQuatIdentity;
+    const float c = glm::clamp(z / len, -1.0f, 1.0f);
+    const float halfCos = std::sqrt(0.5f * (1.0f + c));
+    const float halfSin = std::sqrt(0.5f * (1.0f - c));
+    return Quat(halfCos, 0.0f, x < 0.0f ? -halfSin : halfSin, 0.0f);
 }
 
 bool IsZero(const Vec3& v) {
@@ -78,9 +73,12 @@ characters::PlayerCtrl* PointerBase::Hero() const {
     return _ctrl.Get();
 }
 
-float PointerBase::CameraYaw() {
+Quat PointerBase::CameraYaw() {
     engine::Camera* cam = engine::Camera::main();
-    return cam ? cam->transform().eulerAngles().y : 0.0f;
+    if (!cam) return engine::kQuatIdentity;
+    // The camera's yaw is the heading of its forward direction (its pitch stays within 90 degrees).
+    const Vec3 f = cam->transform().forward();
+    return YawOf(f.x, f.z);
 }
 
 Vec3 PointerBase::Flat(Vec3 v) {
@@ -97,7 +95,7 @@ void PointerBase::CreatePointer(characters::PlayerCtrl* ctrl, const RuneSkillDat
         core::ReportFault("PointerBase.CreatePointer", "skill " + SkillId + ": no local hero, no indicator");
         return;
     }
-    RegisterMeshesOnce();
+    RegisterIndicatorComponents();
     engine::GameObject* root = engine::GameObject::Create("PointerSkill_1", &ctrl->transform());
     root->transform().SetLocalPosition(Vec3(0.0f, -1.0f, 0.0f));
     root->transform().SetLocalRotation(engine::kQuatIdentity);
@@ -108,8 +106,7 @@ void PointerBase::CreatePointer(characters::PlayerCtrl* ctrl, const RuneSkillDat
     _rotateRoot = frame;
     CreateShape();
     root->SetActive(false);
-    if (TurnsWithCamera())
-        root->transform().SetLocalRotation(engine::QuatFromEuler(Vec3(0.0f, CameraYaw(), 0.0f)));
+    if (TurnsWithCamera()) root->transform().SetLocalRotation(CameraYaw());
     if (!_made) {
         // A partly made shape is dropped: the indicator keeps nothing it could move or read.
         if (engine::GameObject* partial = _smallPointer.Get()) engine::Destroy(partial);
@@ -209,10 +206,10 @@ void PointerBase::OnMove(Vec2 direct) {
 }
 
 void PointerBase::MoveLogic(Vec2 direction) {
+    _stickTurn = YawOf(direction.x, direction.y) * CameraYaw();
     engine::Transform* model = Model();
-    const Vec3 look(direction.x, 0.0f, direction.y);
-    if (!model || IsZero(look)) return;
-    model->SetRotation(engine::LookRotation(look) * engine::QuatFromEuler(Vec3(0.0f, CameraYaw(), 0.0f)));
+    if (!model || (direction.x == 0.0f && direction.y == 0.0f)) return;
+    model->SetRotation(_stickTurn);
 }
 
 void PointerBase::OnUpdate() {
@@ -414,10 +411,8 @@ void Pointer_Fly::Show() {
 
 void Pointer_Fly::MoveLogic(Vec2 direction) {
     PointerBase::MoveLogic(direction);
-    const Vec3 look(direction.x, 0.0f, direction.y);
-    if (IsZero(look)) return;
-    _rotateRoot->transform().SetRotation(engine::LookRotation(look) *
-                                         engine::QuatFromEuler(Vec3(0.0f, CameraYaw(), 0.0f)));
+    if (direction.x == 0.0f && direction.y == 0.0f) return;
+    _rotateRoot->transform().SetRotation(_stickTurn);
 }
 
 void Pointer_Fly::UpdateSectorMesh(float pressTime, bool changeAngle) {
@@ -545,7 +540,7 @@ void Pointer_Area::MoveLogic(Vec2 direction) {
     PointerBase::MoveLogic(direction);
     engine::Transform& frame = _rotateRoot->transform();
     if (Shape() != static_cast<int>(data::AreaActionType::Circle)) {
-        const Quat to = engine::QuatFromEuler(Vec3(0.0f, StickYaw(direction), 0.0f));
+        const Quat to = YawOf(direction.x, direction.y);
         frame.SetLocalRotation(glm::slerp(frame.localRotation(), to, kFrameTurn));
     }
     if (IsTargetArea()) {
@@ -732,7 +727,7 @@ void Pointer_Special::MoveLogic(Vec2 direction) {
         case PointerType::Direct:
         case PointerType::Sector:
         case PointerType::MutiArrow_Angle_45: {
-            const Quat to = engine::QuatFromEuler(Vec3(0.0f, StickYaw(direction), 0.0f));
+            const Quat to = YawOf(direction.x, direction.y);
             frame.SetLocalRotation(glm::slerp(frame.localRotation(), to, kFrameTurn));
             break;
         }

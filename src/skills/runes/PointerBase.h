@@ -134,7 +134,10 @@ protected:
     // The sector of the shape set to a full circle of radius r, 100 segments, scale 1.
     void FullCircle(float r, bool build);
     bool Has(RuneSkillData::SkillLvlUp type) const { return _skillDt.HasLevelUp(type); }
-    static float CameraYaw();
+    // The component types the indicator templates name, registered once.
+    static void RegisterIndicatorComponents();
+    // The main camera's turn about the vertical (none without a camera).
+    static engine::Quat CameraYaw();
     static engine::Vec3 Flat(engine::Vec3 v);
 
     bool _isAuto = false;
@@ -146,7 +149,8 @@ protected:
     engine::Ref<engine::GameObject> _circle;
     engine::Ref<characters::PlayerCtrl> _ctrl;
     PointerState _pointerState = PointerState::End;
-    bool _made = false;  // creation finished with its shape
+    bool _made = false;                               // creation finished with its shape
+    engine::Quat _stickTurn{1.0f, 0.0f, 0.0f, 0.0f};  // the hero's facing from the last stick move
 };
 
 class Pointer_Fly : public PointerBase {
