@@ -441,6 +441,34 @@ TEST_F(PointerTest, TheTintFollowsTheEffectiveCharge) {
     }
 }
 
+TEST_F(PointerTest, AimingByItselfFacesTheTargetOrPlacesTheAimPointOnIt) {
+    engine::GameObject* enemy = engine::GameObject::Create("enemy");
+    enemy->transform().SetPosition(hero->transform().position() + Vec3(30.0f, 2.0f, 0.0f));  // beyond range
+    // Direction kinds turn the frame and the model toward the target.
+    for (const auto& dt : {Ball(1), Area(4), Special(PT::MutiArrow_Angle_45, 3)}) {
+        Model().SetRotation(engine::kQuatIdentity);
+        auto p = Create(dt);
+        p->AutoAim(&enemy->transform());
+        EXPECT_NEAR(Yaw(Model().rotation()), 90.0f, 1e-3f);
+        EXPECT_NEAR(Yaw(p->RotateRoot()->transform().rotation()), 90.0f, 1e-3f);
+    }
+    // Placed kinds put the aim point on the target, at most the range away, just above ground.
+    for (const auto& dt : {Area(2), Special(PT::TargetCircle)}) {
+        Model().SetRotation(engine::kQuatIdentity);
+        auto p = Create(dt);
+        p->AutoAim(&enemy->transform());
+        const Vec3 aim = p->SmallPointer()->transform().position();
+        EXPECT_NEAR(glm::length(aim - (hero->transform().position() + Vec3(kDistance, 0.07f, 0.0f))), 0.0f,
+                    1e-4f);
+        EXPECT_NEAR(Yaw(Model().rotation()), 90.0f, 1e-3f);
+    }
+    // The rest never aim by themselves.
+    Model().SetRotation(engine::kQuatIdentity);
+    auto follow = Create(Ball(3));
+    follow->AutoAim(&enemy->transform());
+    EXPECT_NEAR(Yaw(Model().rotation()), 0.0f, 1e-3f);
+}
+
 // Indicators that could not make their shape stay inert: no call turns the hero, counts the
 // press, touches the animator or the hero's flags, and none fails.
 TEST_F(PointerTest, AnIndicatorWithoutItsShapeOrTemplateDoesNothingOnEveryCall) {
