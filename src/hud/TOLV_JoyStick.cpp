@@ -187,6 +187,10 @@ void TOLV_JoyStick::ReturnGlide() {
 }
 
 void TOLV_JoyStick::Update() {
+    RunFrameSteps();
+}
+
+void TOLV_JoyStick::RunFrameSteps() {
     ReturnGlide();
     if (_isPointerDown && !_longPressTriggered &&
         engine::Time::time() - _timePressStarted > _pressThreshold) {

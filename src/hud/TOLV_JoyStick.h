@@ -155,6 +155,10 @@ public:
     // Forced reset whose next release still ends normally.
     void ResetMoveStick();
 
+    // The per-frame steps (the engine's update of the stick): the return glide, the long
+    // press, onMove while dragging, OnUpdate, and the keyboard drive in keyboard mode.
+    void RunFrameSteps();
+
     engine::RectTransform* bgRect() const;
     engine::RectTransform* thumbRect() const;
     // The thumb's offset from the background's centre, canvas units.
