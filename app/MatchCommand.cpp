@@ -171,7 +171,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         stick = StickScript::Parse(matchOptions.stick, why);
         if (!stick) {
             std::fprintf(stderr, "lava-arena: --stick: %s\n", why.c_str());
-            return 1;
+            return 2;
         }
     }
 

@@ -26,7 +26,7 @@ struct MatchOptions {
 // Declares the subcommand and its options on the program's command line.
 CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options);
 
-// Exit codes: 0 the match ran, 1 it could not start (the reason on stderr).
+// Exit codes: 0 the match ran, 1 it could not start, 2 a bad --stick script (the reason on stderr).
 int RunMatch(const RunOptions& options, const MatchOptions& match);
 
 }  // namespace app
