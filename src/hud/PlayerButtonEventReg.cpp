@@ -7,6 +7,7 @@
 #include "core/util/Check.h"
 #include "core/util/CommonFunction.h"
 #include "data/tables/RefTables.h"
+#include "data/tables/SkillInfoTables.h"
 #include "hud/ChatInGameItemMono.h"
 #include "hud/Joystick.h"
 #include "skills/casting/SkillClockSystem.h"
@@ -281,8 +282,8 @@ void PlayerButtonEventReg::ResetAllSkillCDTime() {
         engine::GameObject* widget = ref.Get();
         auto* clock = widget ? widget->GetComponentInChildren<skills::SkillClockSystem>(true) : nullptr;
         if (!clock) continue;
-        const std::string widgetId = WidgetRuneSkillId(*widget);
-        if (widgetId.empty() || widgetId == std::to_string(kNoResetSkill)) continue;
+        auto* input = widget->GetComponentInChildren<skills::SkillEventComponent>(true);
+        if (!input || !input->skillInfo || input->skillInfo->skillId == kNoResetSkill) continue;
         clock->ReSetClick();
     }
 }
@@ -292,10 +293,13 @@ void PlayerButtonEventReg::SilenceAllSkill(bool isSilence, int ignoreSkillID) {
     characters::PlayerCtrl* hero = myPlayerCtrl();
     characters::PlayerCtrl* local = characters::PlayerCtrl::LocalPlayerInstance();
     if (!hero || !local || hero->OwnerID() != local->OwnerID()) return;
-    const std::string ignored = std::to_string(ignoreSkillID);
-    for (const auto& ref : allSkillButtonJoystick)
-        if (engine::GameObject* widget = ref.Get())
-            if (WidgetRuneSkillId(*widget) != ignored) SilenceWidget(*widget, isSilence);
+    for (const auto& ref : allSkillButtonJoystick) {
+        engine::GameObject* widget = ref.Get();
+        if (!widget) continue;
+        auto* input = widget->GetComponentInChildren<skills::SkillEventComponent>(true);
+        if (input && input->skillInfo && input->skillInfo->skillId == ignoreSkillID) continue;
+        SilenceWidget(*widget, isSilence);
+    }
 }
 
 void PlayerButtonEventReg::SilenceAllRuneSkill(bool isSilence, const std::string& ignoreSkillID) {

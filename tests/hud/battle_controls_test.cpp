@@ -15,6 +15,7 @@
 #include "engine/render/RenderState.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "hud/ChatInGameItemMono.h"
 #include "skills/casting/SkillClockSystem.h"
@@ -269,6 +270,41 @@ TEST_F(ControllerTest, CancelAreaFlagsFollowThePointerAndSilenceIsRecordedWithou
     Hud().SilenceAllSkill(false, 0);
     EXPECT_FALSE(Hud().inSilence);
     EXPECT_TRUE(Hud().allSkillButtonJoystick.empty());
+}
+
+TEST_F(ControllerTest, SilenceReachesTheWidgetsOnlyWhileTheHudIsTheLocalHeros) {
+    // Two widgets: one with a stick, one with a plain button; each with its silence overlay.
+    auto widget = [&](bool withStick) {
+        auto* go = engine::GameObject::Create(withStick ? "stickWidget" : "buttonWidget");
+        auto* overlay = engine::GameObject::Create("slienceShow_Trans", &go->transform());
+        overlay->SetActive(false);
+        if (withStick)
+            go->AddComponent<hud::TOLV_JoyStick>();
+        else
+            go->AddComponent<engine::Button>();
+        Hud().allSkillButtonJoystick.emplace_back(go);
+        return go;
+    };
+    engine::GameObject* a = widget(true);
+    engine::GameObject* b = widget(false);
+    auto overlayOn = [](engine::GameObject* go) {
+        return go->transform().children().front()->gameObject().activeSelf();
+    };
+    Hud().SilenceAllRuneSkill(true, "");
+    EXPECT_TRUE(overlayOn(a) && overlayOn(b));
+    EXPECT_TRUE(a->GetComponent<hud::TOLV_JoyStick>()->isSlient);
+    EXPECT_FALSE(b->GetComponent<engine::Button>()->interactable());
+    Hud().SilenceAllSkill(false, 0);
+    EXPECT_FALSE(overlayOn(a) || overlayOn(b));
+    EXPECT_FALSE(a->GetComponent<hud::TOLV_JoyStick>()->isSlient);
+    EXPECT_TRUE(b->GetComponent<engine::Button>()->interactable());
+    // Bound to another hero (a robot), the flag follows but no widget changes.
+    characters::PlayerCtrl* robot = Heroes()[1];
+    ASSERT_NE(robot, &Hero());
+    Hud().Init(robot);
+    Hud().SilenceAllRuneSkill(true, "");
+    EXPECT_TRUE(Hud().inSilence);
+    EXPECT_FALSE(overlayOn(a) || overlayOn(b));
 }
 
 // ---- chat bubbles

@@ -25,6 +25,9 @@ namespace characters {
 class CharacterBaseCtrl;
 class PlayerCtrl;
 }  // namespace characters
+namespace data {
+struct RefSkillInfo;
+}
 namespace hud {
 class TOLV_JoyStick;
 }
@@ -59,6 +62,8 @@ public:
     void SetRuneSkill(SkillEntity* entity);
     SkillEntity* RuneSkill_() const;
     engine::Ref<hud::TOLV_JoyStick> joyStick;
+    // The numbered skill's info row of a skill button's input; none on the move stick.
+    const data::RefSkillInfo* skillInfo = nullptr;
 
     characters::PlayerCtrl* playerCtrl() const;
     bool ClickDown() const { return _clickDown; }
