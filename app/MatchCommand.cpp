@@ -8,6 +8,7 @@
 #include "LobbyData.h"
 #include "LobbyRun.h"
 #include "ResultsReport.h"
+#include "StickScript.h"
 
 #include "battle/pools/BuildingPool.h"
 #include "characters/PlayerCtrl.h"
@@ -44,6 +45,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace app {
 
@@ -152,6 +154,9 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
         ->check(CLI::Range(0.0, 1.0e7));
     command->add_flag("--revive", options.revive,
                       "Take the revive offer of a lava rank match with the stand-in rewarded video");
+    command->add_option("--stick", options.stick,
+                        "A finger on the move stick: \"T:down; T:drag X Y; T:up; ...\" (T seconds after GO!, "
+                        "X Y the thumb offset in clamp radii)");
     command->add_flag("--autoplay", options.autoplay,
                       "Hand the local hero to the robot AI (level 3), as the tutorial room does");
     command->add_flag("--hud", options.hud,
@@ -163,6 +168,15 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     const auto wallStart = std::chrono::steady_clock::now();
     const RoomType type = Modes().at(matchOptions.mode);
     Out out{matchOptions.json};
+    std::optional<StickScript> stick;
+    if (!matchOptions.stick.empty()) {
+        std::string why;
+        stick = StickScript::Parse(matchOptions.stick, why);
+        if (!stick) {
+            std::fprintf(stderr, "lava-arena: --stick: %s\n", why.c_str());
+            return 2;
+        }
+    }
 
     engine::Debug::SetDefaultSinkLevel(options.verbose ? engine::LogLevel::Log : engine::LogLevel::Error);
     if (!PrepareFolders(options)) return 1;
@@ -315,6 +329,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             const double now = inMatchScene ? lavaWatch.Now() : frames * kFrame - buttonAt;
             for (const std::string& line : panelsWatch.Frame(now)) out.Line("%s", line.c_str());
         }
+        if (stick)
+            for (const std::string& line : stick->Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : skills::BuffJournal::TakeLines())
             out.Line("  t=%.2fs %s", lavaWatch.Now(), line.c_str());
         const bool handed = aiWatch.HandedOver();
@@ -394,6 +410,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         doc["results"] = resultsJson["results"];
         doc["leaderboard"] = resultsJson["leaderboard"];
         doc["profile"] = profile;
+        doc["casts"] = stick ? stick->CastsJson() : StickScript::NoCasts();
         std::cout << doc.dump() << "\n";
     }
     return 0;

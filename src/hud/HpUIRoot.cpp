@@ -47,7 +47,7 @@ void HpUIRoot::Delete(const std::string& playerID) {
 }
 
 void RegisterHudComponents() {
-    engine::ComponentRegistry::Register<PlayerButtonEventReg>(PlayerButtonEventReg::kTypeName);
+    RegisterBattleControls();
     engine::ComponentRegistry::Register<HpUIRoot>("HpUIRoot");
     engine::ComponentRegistry::Register<FollowTarget>("FollowTarget");
     engine::ComponentRegistry::Register<DeathPanel>(DeathPanel::kTypeName);
