@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 
@@ -36,6 +37,9 @@ public:
         runeSkillIgnored = ignoreSkillID;
     }
     bool RuneSkillSilenced() const { return inSilence; }
+    // The battle chat list in its least form: the lines are kept, not shown.
+    void AddChatMsg(const std::string& msg) { chatLines.push_back(msg); }
+    std::vector<std::string> chatLines;
     PassiveUI PassivePanel;
     bool inSilence = false;
 
