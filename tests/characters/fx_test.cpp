@@ -387,3 +387,31 @@ TEST_F(HeroFxTest, BuffDisplayAndSmokeAreasFollowTheirRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroFxTest, HitEffectCallShakesTheCameraOnlyForTheLocalAttacker) {
+    data::RefSkillInfo row;
+    row.skillId = 6006;
+    row.HitShakeTime = 0.4f;
+    row.HitShakePower = 0.2f;
+    data::RefSkillInfoList::Instance().refList.push_back(row);
+    hud::FollowTarget* camera = hud::FollowTarget::instance;
+    ASSERT_NE(camera, nullptr);
+    struct Case {
+        const char* from;
+        int32_t skillId;
+        bool shakes;
+    };
+    for (const Case& c :
+         {Case{"robot-7", 6006, false}, Case{"player-1", -1, false}, Case{"player-1", 6006, true}}) {
+        SCOPED_TRACE(testing::Message() << c.from << " " << c.skillId);
+        camera->shakeTweener.Kill();
+        hero->RPC_HitEffectShow(engine::Vec3(0.0f), static_cast<int32_t>(HitPoolType::SKILL_ID_2001), c.from,
+                                c.skillId);
+        EXPECT_EQ(camera->shakeTweener.IsActive(), c.shakes);
+    }
+    EXPECT_NE(LiveHit(HitPoolType::SKILL_ID_2001), nullptr);
+}
+
+}  // namespace
