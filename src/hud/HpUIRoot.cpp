@@ -1,6 +1,7 @@
 #include "hud/HpUIRoot.h"
 #include "characters/CharacterBaseCtrl.h"
 #include "characters/PlayerCtrl.h"
+#include "hud/CameraTools.h"
 #include "hud/DeathPanel.h"
 #include "hud/FollowTarget.h"
 #include "hud/FxDuration.h"
@@ -53,6 +54,7 @@ void RegisterHudComponents() {
     engine::ComponentRegistry::Register<DeathPanel>(DeathPanel::kTypeName);
     FxDuration::Register();
     SheepLogic::Register();
+    RegisterCameraTools();
 }
 
 }  // namespace hud

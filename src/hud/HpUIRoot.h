@@ -26,6 +26,7 @@ public:
     void RefreshPos(const engine::Vec3& position) { barPosition = position + engine::Vec3(0.0f, 0.5f, 0.0f); }
     void SetLevel(int) {}
     void SetStars(int star) { stars = star; }
+    void SetFace(engine::GameObject* faceObject) { face = faceObject; }  // the attached chat face
     void ClearData();
 
     std::string NameText;
@@ -38,6 +39,7 @@ public:
     int stars = 0;
     engine::Vec3 barPosition{0.0f, -10000.0f, 0.0f};  // far off screen until the first refresh
     engine::Ref<characters::CharacterBaseCtrl> character;
+    engine::Ref<engine::GameObject> face;
 
 private:
     bool shown = false;
