@@ -20,6 +20,8 @@ struct MatchOptions {
     double dropNetworkAt = -1.0;     // simulated second when reachability goes off; < 0 never
     bool revive = false;  // take the revive offer with the stand-in rewarded video
     bool autoplay = false;  // the AI plays the local hero
+    bool hud = false;        // print what the battle HUD shows
+    double hudEvery = 5.0;   // seconds between the HUD's bar snapshots
 };
 
 // Declares the subcommand and its options on the program's command line.
