@@ -1,5 +1,6 @@
 #include "HudWatch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "characters/PlayerCtrl.h"
@@ -33,6 +34,7 @@ std::vector<std::string> HudWatch::Snapshot(double now) {
     const characters::PlayerCtrl* local = characters::PlayerCtrl::LocalPlayerInstance();
     int bars = 0;
     for (const auto& bar : root->_list) bars += bar ? 1 : 0;
+    if (bars == 0) return lines;
     lines.push_back(Format("  t=%.2fs HUD bars (%d):", now, bars));
     for (const auto& ref : root->_list) {
         const hud::HpItem* bar = ref.Get();
@@ -61,18 +63,37 @@ std::vector<std::string> HudWatch::Snapshot(double now) {
 }
 
 std::vector<std::string> HudWatch::Frame(double now) {
-    if (!hud::HpUIRoot::Instance()) {
+    hud::HpUIRoot* root = hud::HpUIRoot::Instance();
+    if (!root) {
         seen = false;
+        shown.clear();
         return {};
+    }
+    std::vector<std::string> lines;
+    for (const auto& ref : root->_list) {
+        const hud::HpItem* bar = ref.Get();
+        if (!bar) continue;
+        const bool on = bar->IsActive();
+        auto it = std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.first == bar->ID; });
+        if (it == shown.end()) {
+            shown.emplace_back(bar->ID, on);
+        } else if (it->second != on) {
+            it->second = on;
+            lines.push_back(Format("  t=%.2fs HUD bar %s %s (hp %s, fill %.2f)", now,
+                                   bar->NameText.str().c_str(), on ? "shown" : "hidden",
+                                   bar->HpText.str().c_str(), static_cast<double>(bar->HpFill.value())));
+        }
     }
     // The match clock starts again at "GO!": the snapshots follow it.
     if (!seen || now < lastNow) next = now;
     seen = true;
     lastNow = now;
-    if (now + 1e-9 < next) return {};
-    next += every;
-    if (next <= now) next = now + every;
-    return Snapshot(now);
+    if (now + 1e-9 >= next) {
+        next += every;
+        if (next <= now) next = now + every;
+        for (std::string& line : Snapshot(now)) lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 }  // namespace app

@@ -2,9 +2,11 @@
 // What the runner reports of the battle HUD's overhead bars and edge arrows (`--hud`): every
 // few seconds a snapshot read from the widgets themselves, not from the game state: each bar's
 // name, health number and fill, whether it shows and where on the screen, the local hero's
-// move-skill ring, and every edge arrow on show.
+// move-skill ring, and every edge arrow on show; in between, a line whenever a bar is hidden
+// or shown again.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -23,6 +25,7 @@ private:
     double next = 0.0;
     double lastNow = 0.0;
     bool seen = false;
+    std::vector<std::pair<std::string, bool>> shown;  // player id, bar on show, as last seen
 };
 
 }  // namespace app
