@@ -84,6 +84,33 @@ void ArrowSystem::SetPosition(const engine::Vec2& pos) {
     transform().SetPosition(engine::Vec3(pos.x + offset.x, pos.y + offset.y, 0.0f));
 }
 
+bool ArrowSystem::PlaceInLayer(const engine::Vec3& angle, const engine::Vec2& pos,
+                               const engine::Mat4& layerToWorld, const engine::Mat4& worldToLayer,
+                               const engine::Quat& layerRotation) {
+    if (nowIndex < 0 || nowIndex >= kPartCount) return false;
+    const ArrowPart& p = arrowPart_List[static_cast<size_t>(nowIndex)];
+    engine::GameObject* pointer = ObjectOf(p.rotateImage);
+    engine::GameObject* head = p.arrowHeadObj.Get();
+    if (!pointer || !head) return false;
+    engine::Transform& arrow = transform();
+    engine::Transform& rot = pointer->transform();
+    engine::Transform& tip = head->transform();
+    const engine::Transform* part = rot.parent();
+    if (!part || part->parent() != &arrow || tip.parent() != &rot) return false;
+    // A point of a child's space in its parent's space.
+    const auto up = [](const engine::Transform& t, const engine::Vec3& v) {
+        return t.localPosition() + t.localRotation() * (t.localScale() * v);
+    };
+    const engine::Quat partWorld = layerRotation * arrow.localRotation() * part->localRotation();
+    rot.SetLocalRotation(glm::normalize(glm::inverse(partWorld) * engine::QuatFromEuler(angle)));
+    const engine::Vec3 tipInLayer = up(arrow, up(*part, up(rot, tip.localPosition())));
+    const engine::Vec3 offset = engine::Vec3(layerToWorld * engine::Vec4(arrow.localPosition(), 1.0f)) -
+                                engine::Vec3(layerToWorld * engine::Vec4(tipInLayer, 1.0f));
+    const engine::Vec3 target(pos.x + offset.x, pos.y + offset.y, 0.0f);
+    arrow.SetLocalPosition(engine::Vec3(worldToLayer * engine::Vec4(target, 1.0f)));
+    return true;
+}
+
 engine::Vec2 ArrowSystem::HeadPosition() const {
     engine::GameObject* head = nowIndex >= 0 && nowIndex < kPartCount
                                    ? arrowPart_List[static_cast<size_t>(nowIndex)].arrowHeadObj.Get()

@@ -49,6 +49,11 @@ public:
     // Places the arrow so that the current part's tip lands on the screen point.
     void SetPosition(const engine::Vec2& pos);
     void RefreshData() {}
+    // SetRotateAngle then SetPosition for an arrow made in the layer whose placement is given
+    // (the root takes it once a frame), without walking up the hierarchy; false when the
+    // current part has no pointer or tip, and nothing changed.
+    bool PlaceInLayer(const engine::Vec3& angle, const engine::Vec2& pos, const engine::Mat4& layerToWorld,
+                      const engine::Mat4& worldToLayer, const engine::Quat& layerRotation);
     void EnsureBound();
 
     // The tip's screen point and the pointer's z angle (degrees) as shown.

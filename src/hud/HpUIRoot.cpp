@@ -46,6 +46,11 @@ const engine::Vec3 kOffScreen{0.0f, 3000.0f, 0.0f};
 // The pool type of the leader's highlight effect.
 constexpr int kLeaderFxPool = 62;
 
+// Moves a node so that its pivot lands on a point given in its own space.
+void MovePivotBy(engine::Transform& t, const engine::Vec2& local) {
+    t.SetLocalPosition(t.localPosition() + t.localRotation() * (t.localScale() * engine::Vec3(local, 0.0f)));
+}
+
 }  // namespace
 
 // ---- bar controls
@@ -253,12 +258,20 @@ void HpItem::RefreshPos(const engine::Vec3& pos) {
     if (!_rectTrans) _rectTrans = dynamic_cast<engine::RectTransform*>(&transform());
     engine::RectTransform* rect = _rectTrans.Get();
     if (!rect) return;
-    engine::Vec3 world;
-    if (!engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(
-            *rect, engine::Vec2(screen.x, screen.y), nullptr, world))
-        return;
-    transform().SetPosition(world);
-    if (engine::GameObject* texts = Texts.Get()) texts->transform().SetPosition(world);
+    const engine::Vec2 point(screen.x, screen.y);
+    if (!root || !root->PlaceBar(*this, point)) {
+        // The screen point met on the bar's own plane, in the bar's own space: moving the
+        // bar's pivot there is the move to that world point.
+        engine::Vec2 local;
+        if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, point, nullptr, local))
+            return;
+        MovePivotBy(transform(), local);
+        if (engine::GameObject* texts = Texts.Get())
+            if (auto* textsRect = dynamic_cast<engine::RectTransform*>(&texts->transform()))
+                if (engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*textsRect, point,
+                                                                                     nullptr, local))
+                    MovePivotBy(*textsRect, local);
+    }
     if (engine::GameObject* f = face.Get()) f->transform().LookAt(cam->transform());
 }
 
@@ -355,6 +368,46 @@ void HpUIRoot::BindControls(engine::ViewBinder& binder) {
 
 void HpUIRoot::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
+}
+
+const HpUIRoot::Layers* HpUIRoot::FrameLayers() {
+    engine::GameObject* sprite = SpriteRoot.Get();
+    engine::GameObject* text = TextRoot.Get();
+    if (!sprite || !text) return nullptr;
+    const int64_t frame = engine::Time::frameCount();
+    if (layers.frame != frame) {
+        layers.frame = frame;
+        layers.sprite = &sprite->transform();
+        layers.text = &text->transform();
+        layers.worldToSprite = sprite->transform().worldToLocalMatrix();
+        layers.spriteToText =
+            text->transform().worldToLocalMatrix() * sprite->transform().localToWorldMatrix();
+    }
+    return &layers;
+}
+
+bool HpUIRoot::PlaceBar(HpItem& bar, const engine::Vec2& screen) {
+    // The bars sit unturned on the sprite layer and their text blocks on the text layer; the
+    // layers hold still through a frame, so their placements are taken once a frame and each
+    // bar costs two matrix products instead of two walks up the hierarchy.
+    engine::Transform& t = bar.transform();
+    const Layers* l = FrameLayers();
+    if (!l || t.parent() != l->sprite || t.localRotation() != engine::kQuatIdentity) return false;
+    // The overlay's ray through the screen point runs along +z; met with the bar's plane.
+    const engine::Vec3 o(l->worldToSprite * engine::Vec4(screen, 0.0f, 1.0f));
+    const engine::Vec3 d(l->worldToSprite * engine::Vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    const float z = t.localPosition().z;
+    if (std::abs(d.z) < 1e-12f) return false;
+    const engine::Vec3 p = o + d * ((z - o.z) / d.z);
+    const engine::Vec3 local(p.x, p.y, z);
+    t.SetLocalPosition(local);
+    if (engine::GameObject* texts = bar.Texts.Get()) {
+        if (texts->transform().parent() == l->text)
+            texts->transform().SetLocalPosition(engine::Vec3(l->spriteToText * engine::Vec4(local, 1.0f)));
+        else
+            texts->transform().SetPosition(t.position());
+    }
+    return true;
 }
 
 engine::Camera* HpUIRoot::Camera() {
@@ -513,6 +566,10 @@ void HpUIRoot::CheckAngelRotate() {
 }
 
 void HpUIRoot::Update() {
+    RefreshArrows();
+}
+
+void HpUIRoot::RefreshArrows() {
     const size_t n = std::min(rectShowPcList.size(), allShowArrowSystem.size());
     for (size_t i = 0; i < n; ++i) {
         characters::PlayerCtrl* pc = rectShowPcList[i].Get();
@@ -537,8 +594,22 @@ void HpUIRoot::RefreshArrow(characters::PlayerCtrl* pc, ArrowSystem* arrow) {
         return;
     }
     if (!arrow->IsEnabled()) arrow->SetEnable();
-    arrow->SetRotateAngle(
-        engine::Vec3(0.0f, 0.0f, core::CommonFunction::GetAngle_360(screenMid, edge) + 90.0f));
+    const engine::Vec3 angle(0.0f, 0.0f, core::CommonFunction::GetAngle_360(screenMid, edge) + 90.0f);
+    // Arrows of the arrow layer are placed with the layer's placement taken once a frame.
+    if (engine::GameObject* layer = ArrowRoot.Get();
+        layer && arrow->transform().parent() == &layer->transform()) {
+        const int64_t frame = engine::Time::frameCount();
+        if (arrowLayer.frame != frame || arrowLayer.layer != &layer->transform()) {
+            arrowLayer.frame = frame;
+            arrowLayer.layer = &layer->transform();
+            arrowLayer.toWorld = layer->transform().localToWorldMatrix();
+            arrowLayer.toLayer = layer->transform().worldToLocalMatrix();
+            arrowLayer.rotation = layer->transform().rotation();
+        }
+        if (arrow->PlaceInLayer(angle, edge, arrowLayer.toWorld, arrowLayer.toLayer, arrowLayer.rotation))
+            return;
+    }
+    arrow->SetRotateAngle(angle);
     arrow->SetPosition(edge);
 }
 

@@ -9,6 +9,7 @@
 // Contents: the bar controls as the characters write them (BarLabel, BarColor, BarFill,
 // BarSprite); HpItem; HpUIRoot; the component registration of the HUD.
 
+#include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -221,6 +222,11 @@ public:
     engine::Ref<engine::GameObject> leaderFx;
     engine::Ref<engine::GameObject> ArrowRoot;  // the layer of the canvas the arrows are made in
 
+    // Moves a bar of the sprite layer (and its text block) onto the screen point; false when
+    // the bar is elsewhere and takes the general route.
+    bool PlaceBar(HpItem& bar, const engine::Vec2& screen);
+    // The per-frame placing of the edge arrows (the root's update).
+    void RefreshArrows();
     // The camera the bars and arrows project with: the main camera, fetched again when the
     // one taken at creation is gone.
     engine::Camera* Camera();
@@ -232,6 +238,21 @@ protected:
     void BindControls(engine::ViewBinder& binder) override;
 
 private:
+    struct Layers {
+        int64_t frame = -1;
+        const engine::Transform* sprite = nullptr;  // alive while SpriteRoot is
+        const engine::Transform* text = nullptr;
+        engine::Mat4 worldToSprite{1.0f};
+        engine::Mat4 spriteToText{1.0f};
+    };
+    const Layers* FrameLayers();
+    Layers layers;
+    struct ArrowLayer {
+        int64_t frame = -1;
+        const engine::Transform* layer = nullptr;
+        engine::Mat4 toWorld{1.0f}, toLayer{1.0f};
+        engine::Quat rotation = engine::kQuatIdentity;
+    } arrowLayer;
     static HpUIRoot* Ensure();
     void RefreshArrow(characters::PlayerCtrl* pc, ArrowSystem* arrow);
     ArrowSystem* NewArrow();
