@@ -33,6 +33,7 @@
 #include "hud/DeathPanel.h"
 #include "hud/FollowTarget.h"
 #include "hud/FxDuration.h"
+#include "hud/PlayerUIMono.h"
 #include "hud/PlayerButtonEventReg.h"
 #include "hud/SheepLogic.h"
 #include "skills/events/WeaponPool.h"
@@ -688,6 +689,7 @@ void RegisterHudComponents() {
     engine::ComponentRegistry::Register<HpItem>(HpItem::kTypeName);
     engine::ComponentRegistry::Register<ArrowSystem>(ArrowSystem::kTypeName);
     engine::ComponentRegistry::Register<BattleUIAdapt>(BattleUIAdapt::kTypeName);
+    engine::ComponentRegistry::Register<PlayerUIMono>(PlayerUIMono::kTypeName);
     engine::ComponentRegistry::Register<FollowTarget>("FollowTarget");
     engine::ComponentRegistry::Register<DeathPanel>(DeathPanel::kTypeName);
     FxDuration::Register();
