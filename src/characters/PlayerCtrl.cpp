@@ -356,8 +356,10 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
                 if (launch) {
                     if (auto* reg = panel->GetComponentInChildren<hud::PlayerButtonEventReg>(true)) {
                         reg->Init(this);
-                        reg->PassivePanel.InitPassiveSkill();
-                        if (launch->onReconnect) reg->PassivePanel.UpdateMyPassiveSkillList();
+                        if (hud::PassiveUI* passive = reg->PassivePanel.Get()) {
+                            passive->InitPassiveSkill();
+                            if (launch->onReconnect) passive->UpdateMyPassiveSkillList();
+                        }
                     }
                 }
             }

@@ -31,6 +31,9 @@ class CharacterController;
 namespace net {
 class NetworkView;
 }
+namespace data {
+struct PassiveData;
+}
 
 namespace characters {
 
@@ -188,6 +191,9 @@ public:
     void RefreshLevelInfo(int level);
     void RefreshStarInfo(int count);
     void RegisterCrystalUpdate(std::function<void(int)> callback);
+    // Applies a chosen passive: the pending choice ends, the match counts it and every client
+    // adds its id to the hero's list (RPC_SetPassiveSkillIdList).
+    void SetPassiveSkill(const data::PassiveData& dt);
     void RemoveAIComponents();
     void RemoveCanMoveBuff();
     void CalculateCustomAdd_Player();

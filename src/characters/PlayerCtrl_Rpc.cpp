@@ -8,10 +8,12 @@
 
 #include "battle/MyGameManager.h"
 #include "characters/PlayerCtrl.h"
+#include "data/tables/SkillTables.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Animator.h"
+#include "hud/PlayerButtonEventReg.h"
 #include "net/NetworkView.h"
 #include "skills/events/SkillParameterData.h"
 
@@ -69,6 +71,12 @@ void PlayerCtrl::RegisterHeroRpcs() {
         if (passiveId.empty()) return;
         _ppData->PassiveSkillList.push_back(passiveId);
         RefreshLevelInfo(_ppData->Level);
+        // The local player's panel lists what the hero has just gained.
+        if (LocalPlayerInstance() == this && !_isRobot && InitDown)
+            if (hud::PlayerButtonEventReg* reg = hud::PlayerButtonEventReg::Instance())
+                if (hud::PassiveUI* panel = reg->PassivePanel.Get())
+                    if (const data::PassiveData* row = data::RefPassiveDataList::Instance().GetDataByID(passiveId))
+                        panel->AddUIPassive(*row);
     });
     RegisterRpcFunction<std::string>(Method_RPC_RemovePassiveSkillById, [](const std::string&) {});
     RegisterRpcFunction<>(Method_RPC_SetMaxHealth, [this] { RefreshPPData(_ppData->playerMaxHealth); });
