@@ -26,15 +26,20 @@ bool AppendPlainFloat(std::string& out, float value) {
     char* end = text;
     if (value < 0.0f) *end++ = '-';
     // Whole numbers (most of a script's numbers) have no digits after the point to round.
-    if (mag == std::trunc(mag)) {
-        end = std::to_chars(end, text + sizeof(text), static_cast<uint32_t>(mag)).ptr;
+    if (const auto whole = static_cast<uint32_t>(mag); static_cast<double>(whole) == mag) {
+        end = std::to_chars(end, text + sizeof(text), whole).ptr;
         out.append(text, end);
         return true;
     }
     int e = -3;
     while (mag >= kPow10[e + 4]) ++e;
     int frac = 6 - e;  // digits after the point before trailing zeros are dropped: 0 to 9
-    uint64_t m = static_cast<uint64_t>(std::nearbyint(mag * kScale[frac]));
+    // Rounded to the nearest whole number, an exact half to even (the scaled value and its
+    // parts are exact in a double, below 2^53).
+    const double scaled = mag * kScale[frac];
+    uint64_t m = static_cast<uint64_t>(scaled);
+    const double rest = scaled - static_cast<double>(m);
+    if (rest > 0.5 || (rest == 0.5 && (m & 1) != 0)) ++m;
     while (frac > 0 && m % 10 == 0) {
         m /= 10;
         --frac;

@@ -11,7 +11,6 @@
 #include "skills/script/TriggerType.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace skills {
 
@@ -97,11 +96,10 @@ SkillTxt ParseSkillTxt::ParseText(const std::string& skillId, std::string text) 
         ReportStatement(skillId, str.substr(0, 64), "script too long, dropped");
         return txt;
     }
-    size_t semis = 0;
-    for (const char* c = str.data();
-         (c = static_cast<const char*>(std::memchr(c, ';', str.data() + str.size() - c))); ++c)
-        ++semis;
-    txt.slots.reserve(semis);
+    // The slots are gathered in a buffer kept from parse to parse (main thread only), then
+    // copied at their exact number: one allocation, and no pass to count them first.
+    static std::vector<SkillTxt::Slot> scratch;
+    scratch.clear();
     auto at = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - str.data()); };
     size_t start = 0;
     for (;;) {
@@ -109,7 +107,7 @@ SkillTxt ParseSkillTxt::ParseText(const std::string& skillId, std::string text) 
         if (semi == std::string_view::npos) break;
         const std::string_view statement = str.substr(start, semi - start);
         start = semi + 1;
-        SkillTxt::Slot& slot = txt.slots.emplace_back();
+        SkillTxt::Slot& slot = scratch.emplace_back();
         if (statement.empty()) continue;  // two ';' in a row: an empty slot
         const size_t p = statement.find('(');
         const size_t q = statement.rfind(')');
@@ -136,6 +134,7 @@ SkillTxt ParseSkillTxt::ParseText(const std::string& skillId, std::string text) 
         slot.paramAt = at(param);
         slot.paramSize = static_cast<uint32_t>(param.size());
     }
+    txt.slots.assign(scratch.begin(), scratch.end());
     const std::string_view tail = str.substr(start);
     if (!Trim(tail).empty()) ReportStatement(skillId, tail, "not ended by ';', dropped");
     return txt;

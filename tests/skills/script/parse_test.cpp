@@ -21,6 +21,10 @@ TEST(TriggerTypeNames, AllThirtySixStatementsAreKnownByTheirExactName) {
         std::string lower(name);
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_FALSE(skills::TriggerTypeFromName(lower)) << lower;
+        // Only the first letter differs: names sharing their end must still be told apart.
+        std::string first(name);
+        first[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(first[0])));
+        EXPECT_FALSE(skills::TriggerTypeFromName(first)) << first;
     }
     EXPECT_EQ(skills::TriggerTypeFromName("BuffFly"), skills::TriggerType::BuffFly);
     EXPECT_EQ(static_cast<int>(skills::TriggerType::BuffFly), 36);
