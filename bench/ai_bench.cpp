@@ -4,7 +4,9 @@
 // The match is set up as the program sets one up: the weapons' own skills, the scene's effect
 // pools.
 //
-// Counters: mean_us and worst_us per frame (worst_frame: which one) without the character's own capsule mover
+// Counters: mean_us and worst_us per frame (worst_frame: which one; frames_over_100us);
+// worst_cpu_us, the worst frame on the thread's own clock with the capsule included, which a
+// loaded machine's preemption does not inflate without the character's own capsule mover
 // (its steps are timed apart, capsule_us); rules_us, mover_us (capsule included) and skills_us per component;
 // allocs_per_frame and alloc_frames (frames that allocated) after the first second, and the casts sent: a
 // cast allocates (its call's arguments, the turn routine, the compiled skill), a frame without one does not.
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -51,6 +54,12 @@
 #include "skills/casting/SkillComponents.h"
 
 namespace {
+
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
 
 struct LavaMatch {
     std::unique_ptr<engine::Engine> e;
@@ -132,16 +141,18 @@ void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
     for (characters::PlayerCtrl* r : match.robots) r->TestAI = true;
     ai::AIMoveComponent::TimeSteering = true;
     using Clock = std::chrono::steady_clock;
-    double total = 0.0, worst = 0.0;
-    int frames = 0, worstFrame = 0;
+    double total = 0.0, worst = 0.0, worstCpu = 0.0;
+    int frames = 0, worstFrame = 0, slowFrames = 0;
     uint64_t allocs = 0;
     int allocFrames = 0;  // frames after the first second that allocated at all
     for (auto _ : state) {
         match.e->RunFrames(1);
         const uint64_t before = bench::AllocationCount();
         const double steerBefore = ai::AIMoveComponent::SteerSeconds;
+        const double cpu0 = ThreadCpuMicros();
         const auto t0 = Clock::now();
         match.RunAi();
+        worstCpu = std::max(worstCpu, ThreadCpuMicros() - cpu0);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() -
                           (ai::AIMoveComponent::SteerSeconds - steerBefore) * 1e6;
         const uint64_t made = bench::AllocationCount() - before;
@@ -151,6 +162,7 @@ void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
             allocFrames += made > 0 ? 1 : 0;
         }
         total += us;
+        slowFrames += us > 100.0 ? 1 : 0;
         if (us > worst) {
             worst = us;
             worstFrame = frames;
@@ -159,6 +171,8 @@ void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
     state.counters["mean_us"] = total / std::max(frames, 1);
     state.counters["worst_us"] = worst;
     state.counters["worst_frame"] = worstFrame;
+    state.counters["frames_over_100us"] = slowFrames;
+    state.counters["worst_cpu_us"] = worstCpu;
     ai::AIMoveComponent::TimeSteering = false;
     state.counters["capsule_us"] = ai::AIMoveComponent::SteerSeconds * 1e6 / std::max(frames, 1);
     state.counters["alloc_frames"] = allocFrames;
