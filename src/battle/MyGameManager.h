@@ -171,6 +171,9 @@ public:
     // Ping badge: the badge that shows the hint when tapped, and the hint.
     engine::Ref<engine::GameObject> objOffline, objBg;
     std::string deathPanelPrefab;                     // template path of the death panel
+    // HUD layers, bottom to top: tower markers go to bottom 1, slider bars to top 2, the death
+    // panel to top 3.
+    engine::Ref<engine::GameObject> Ins_Layer_Bottom_1, Ins_Layer_Top_1, Ins_Layer_Top_2;
     engine::Ref<engine::GameObject> Ins_Layer_Top_3;  // the top HUD layer (the death panel's parent)  //
                                                       // match clock labels, handed to the launcher
     std::vector<std::string> playerPrefabList;  // hero template paths; a template's name is its last part
