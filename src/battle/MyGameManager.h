@@ -98,6 +98,9 @@ public:
     int GuideLevel() const { return guideLevel; }
     void SetGuideLevel(int value) { guideLevel = value; }
     void UpdateLocalGuide(int Step);
+    // The guide's (guide, step) from the scene's pads and items; the guide it once drove is
+    // no longer in the game, so the call does nothing.
+    void SetGuideStep(int /*guide*/, int /*step*/) {}
     void LeaveRoom();
     // The in-battle settings panel and its exit confirmation, bound to buttons in the scene.
     void OpenSettingWnd();

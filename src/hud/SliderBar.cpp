@@ -29,14 +29,22 @@ bool Ignored(SliderBarType type) {
 
 const char* SliderBarTemplate(SliderBarType type) {
     switch (type) {
-        case SliderBarType::CircleCD: return "SingleSliderBar_CircleCD";
-        case SliderBarType::Circle: return "SingleSliderBar_Circle";
-        case SliderBarType::BoxCD: return "SingleSliderBar_BoxCD";
-        case SliderBarType::Box: return "SingleSliderBar_Box";
-        case SliderBarType::Button: return "SingleSliderBar_Button";
-        case SliderBarType::ColorfulOpen: return "SingleSliderBar_ColorfulOpen";
-        case SliderBarType::HP: return "SingleSliderBar_HP";
-        default: return "";
+        case SliderBarType::CircleCD:
+            return "SingleSliderBar_CircleCD";
+        case SliderBarType::Circle:
+            return "SingleSliderBar_Circle";
+        case SliderBarType::BoxCD:
+            return "SingleSliderBar_BoxCD";
+        case SliderBarType::Box:
+            return "SingleSliderBar_Box";
+        case SliderBarType::Button:
+            return "SingleSliderBar_Button";
+        case SliderBarType::ColorfulOpen:
+            return "SingleSliderBar_ColorfulOpen";
+        case SliderBarType::HP:
+            return "SingleSliderBar_HP";
+        default:
+            return "";
     }
 }
 

@@ -23,7 +23,17 @@ class Text;
 namespace hud {
 
 // The value is also the pool key; NONE is ignored by every operation.
-enum class SliderBarType { CircleCD = 0, Circle = 1, BoxCD = 2, Box = 3, Button = 4, ColorfulOpen = 5, HP = 6, NONE = 7, Length = 8 };
+enum class SliderBarType {
+    CircleCD = 0,
+    Circle = 1,
+    BoxCD = 2,
+    Box = 3,
+    Button = 4,
+    ColorfulOpen = 5,
+    HP = 6,
+    NONE = 7,
+    Length = 8
+};
 
 // The template of a type ("" for NONE and beyond).
 const char* SliderBarTemplate(SliderBarType type);
