@@ -3,6 +3,7 @@
 #include "AiWatch.h"
 #include "BattleWatch.h"
 #include "HudPanelsWatch.h"
+#include "HudWatch.h"
 #include "LavaWatch.h"
 
 #include "LobbyData.h"
@@ -159,8 +160,12 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
                         "X Y the thumb offset in clamp radii)");
     command->add_flag("--autoplay", options.autoplay,
                       "Hand the local hero to the robot AI (level 3), as the tutorial room does");
-    command->add_flag("--hud", options.hud,
-                      "Also print what the HUD shows: the joining window, the kill and warning banners");
+    command->add_flag(
+        "--hud", options.hud,
+        "Also print what the battle HUD shows (joining window, banners, bars), read from its widgets");
+    command->add_option("--hud-every", options.hudEvery, "Seconds between the HUD's bar snapshots")
+        ->check(CLI::Range(0.1, 1.0e7))
+        ->capture_default_str();
     return command;
 }
 
@@ -292,6 +297,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
     AiWatch aiWatch(matchOptions.autoplay, options.seeded ? static_cast<int64_t>(options.seed) : 0);
+    HudWatch hudWatch(matchOptions.hudEvery);
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
@@ -324,15 +330,17 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         if (started) ReadWeapons(players);
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
+        if (stick)
+            for (const std::string& line : stick->Frame()) out.Line("%s", line.c_str());
         if (matchOptions.hud) {
             // Before the match scene the lines count from the battle button, then from "GO!".
             const double now = inMatchScene ? lavaWatch.Now() : frames * kFrame - buttonAt;
             for (const std::string& line : panelsWatch.Frame(now)) out.Line("%s", line.c_str());
         }
-        if (stick)
-            for (const std::string& line : stick->Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : skills::BuffJournal::TakeLines())
             out.Line("  t=%.2fs %s", lavaWatch.Now(), line.c_str());
+        if (matchOptions.hud && inMatchScene)
+            for (const std::string& line : hudWatch.Frame(lavaWatch.Now())) out.Line("%s", line.c_str());
         const bool handed = aiWatch.HandedOver();
         aiWatch.Frame();
         if (!handed && aiWatch.HandedOver()) out.Line("  Autoplay: the AI plays the local hero");
@@ -388,8 +396,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();
         for (const auto& r : ranked) {
-            engine::Json entry = {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName},
-                                  {"robot", r.isRobot}, {"at", nullptr}, {"stage", nullptr},
+            engine::Json entry = {{"rank", r.Rank},     {"id", r.PlayerID}, {"nickname", r.NickName},
+                                  {"robot", r.isRobot}, {"at", nullptr},    {"stage", nullptr},
                                   {"killedBy", nullptr}};
             for (const LavaSummary::Elimination& e : lavaWatch.Summary().eliminations)
                 if (e.id == r.PlayerID) {

@@ -69,7 +69,7 @@ public:
     // The skill button widgets' objects (each with its skill input, stick, clock and
     // "slienceShow_Trans" overlay); none in a match, where the move stick carries the skill.
     std::vector<engine::Ref<engine::GameObject>> allSkillButtonJoystick;
-    engine::Ref<PassiveUI> PassivePanel;  // the passive panel of the HUD's layout (it names itself)
+    engine::Ref<PassiveUI> PassivePanel;  // the passive panel of the HUD's layout
     int ChatCD_Time = 3;                                       // seconds of the face button's cooldown
     std::deque<engine::Ref<engine::GameObject>> chatItemList;  // on show, oldest first (at most 2)
     std::deque<engine::Ref<engine::GameObject>> chatItemPool;  // hidden, for reuse
