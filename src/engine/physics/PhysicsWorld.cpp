@@ -736,7 +736,25 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     pair.point = F(sep.point);
     pair.normal = F(sep.normal);
     pair.separation = static_cast<float>(sep.gap);
+    pair.measured = true;
     return PairTest::Touching;
+}
+
+bool PhysicsWorld::HeardTouch(int slot, int other) const {
+    return ((slots[slot].collider->gameObject().contactHookKinds() |
+             slots[other].collider->gameObject().contactHookKinds()) &
+            Component::kCollisionHooks) != 0;
+}
+
+void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) const {
+    const Proxy& pa = slots[a.proxy];
+    const Proxy& pb = slots[b.proxy];
+    geom::Separation sep;
+    geom::Touching(pa.shape, pb.shape, std::max(pa.contactOffset, pb.contactOffset), sep);
+    pair.point = F(sep.point);
+    pair.normal = F(sep.normal);
+    pair.separation = static_cast<float>(sep.gap);
+    pair.measured = true;
 }
 
 void PhysicsWorld::FindPairsOf(int slot, float reach) {
@@ -792,6 +810,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         c.dynamic = p.dynamicAttachment;
         c.inflate = inflate;
         c.contacts.clear();
+        if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
         stillCandidates.clear();
         broad.QueryStill(c.region, stillCandidates);
         for (int other : stillCandidates) {
@@ -800,8 +819,9 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             if (t == PairTest::Never) continue;
             sc.slot = other;
             sc.touching = t == PairTest::Touching;
-            // A touch of two solids is measured every step: its point and normal are reported.
-            const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision;
+            // A heard touch of two solids is measured every step: its point and normal are reported.
+            const bool solidTouch =
+                sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
             sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
             sc.a = p.shape.a;
             sc.b = p.shape.b;
@@ -811,13 +831,18 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         return;
     }
     for (StillContact& sc : c.contacts) {
-        if (sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
-            if (sc.touching) currentPairs.push_back(sc.pair);
+        const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
+        if (!heard && sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
+            if (sc.touching) {
+                currentPairs.push_back(sc.pair);
+                currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
+            }
             continue;
         }
         const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
         sc.touching = t == PairTest::Touching;
-        const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision;
+        const bool solidTouch =
+            sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
@@ -886,7 +911,7 @@ void PhysicsWorld::DeliverEvents() {
                 !(pb.collider->gameObject().contactHookKinds() & hooks))
                 continue;
         }
-        const Event ev = events[k];
+        Event ev = events[k];
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
@@ -922,6 +947,7 @@ void PhysicsWorld::DeliverEvents() {
             }
             if (!(self.gameObject().contactHookKinds() & Component::kCollisionHooks))
                 continue;  // nobody listens
+            if (!ev.pair.measured) Remeasure(ev.pair, side == 0 ? self : other, side == 0 ? other : self);
             Collision col;
             col.collider = &other;
             col.thisCollider = &self;

@@ -356,6 +356,47 @@ TEST_F(ContactTest, AMovingBodyTouchesWhatAFreshLookFindsEveryStep) {
     }
 }
 
+// A touch that nobody listens to is carried from step to step unmeasured; a listener that
+// comes later must be told where the touch is now, as one that listened all along is.
+TEST_F(ContactTest, ALateListenerOfATouchHearsWhereItIsNow) {
+    struct Touches : engine::Component {
+        Vec3 point{0.0f};
+        float separation = 1.0f;
+        int heard = 0;
+        void OnCollisionStay(const engine::Collision& c) override {
+            point = c.point - c.thisCollider->transform().position();
+            separation = c.separation;
+            ++heard;
+        }
+    };
+    // Two equal floors far apart, a mover on each walking the same way; one is heard throughout.
+    Box("FloorA", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    Box("FloorB", Vec3(100, -0.5f, 0), Vec3(20, 1, 20));
+    auto* heardAll = Mover("HeardAll", Vec3(0, 0.01f, 0));
+    auto* heardLate = Mover("HeardLate", Vec3(100, 0.01f, 0));
+    auto* all = heardAll->gameObject().AddComponent<Touches>();
+    Touches* late = nullptr;
+    struct Case {
+        const char* what;
+        int walkSteps;  // walking steps before the listener comes; then both stand still
+    };
+    const Case cases[] = {{"standing", 0}, {"after a short walk", 3}, {"after a long walk", 40}};
+    for (const Case& c : cases) {
+        if (late) Destroy(late);
+        late = nullptr;
+        Step();
+        for (int i = 0; i < c.walkSteps; ++i) {
+            for (auto* m : {heardAll, heardLate}) m->Move(Vec3(0.05f, -0.01f, 0.03f * float(i % 3)));
+            Step();
+        }
+        late = heardLate->gameObject().AddComponent<Touches>();
+        Step();
+        ASSERT_EQ(late->heard, 1) << c.what;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(late->point[k], all->point[k], 1e-3f) << c.what;
+        EXPECT_NEAR(late->separation, all->separation, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(ContactTest, MoverTouchingATaggedWallGetsCollisionContacts) {
     auto* wall = Box("Wall", Vec3(0, 1, 5), Vec3(10, 2, 1), engine::Layer::Wall);
     wall->gameObject().SetTag("BoundWall");
