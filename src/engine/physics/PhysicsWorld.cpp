@@ -740,6 +740,16 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     return PairTest::Touching;
 }
 
+namespace {
+// How far a moved sphere or capsule is from where it was: the larger move of its core's ends.
+double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b) {
+    return std::max(glm::length(s.a - a), glm::length(s.b - b));
+}
+constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
+constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
+constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
+}  // namespace
+
 bool PhysicsWorld::HeardTouch(int slot, int other) const {
     return ((slots[slot].collider->gameObject().contactHookKinds() |
              slots[other].collider->gameObject().contactHookKinds()) &
@@ -763,26 +773,27 @@ void PhysicsWorld::FindPairsOf(int slot, float reach) {
     const float inflate = p.contactOffset + reach;
     const Aabb query = p.box.Inflated(inflate);
     candidates.clear();
-    if (p.attachment) {
+    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
+    StillCache& cache = stillCaches[slot];
+    // Keeping still partners pays where there are some to keep; a shot in open air does one
+    // search of both kinds instead, and keeps them again once it meets still ones.
+    const bool keep = p.attachment && cache.worthKeeping;
+    if (keep) {
         FindStillPairsOf(slot, query, inflate);
         broad.QueryMoving(query, candidates);
     } else {
+        cache.serial = 0;
         broad.Query(query, candidates);
     }
     Pair pair;
     double gap = 0.0;
-    for (int other : candidates)
+    int still = 0;
+    for (int other : candidates) {
+        if (!slots[other].attachment) ++still;
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+    }
+    if (p.attachment && !keep && still >= kWorthKeeping) cache.worthKeeping = true;
 }
-
-namespace {
-// How far a moved sphere or capsule is from where it was: the larger move of its core's ends.
-double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b) {
-    return std::max(glm::length(s.a - a), glm::length(s.b - b));
-}
-constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
-constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
-}  // namespace
 
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
@@ -828,6 +839,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             c.contacts.push_back(sc);
             if (sc.touching) currentPairs.push_back(sc.pair);
         }
+        if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
         return;
     }
     for (StillContact& sc : c.contacts) {

@@ -198,6 +198,7 @@ private:
         const Component* attachment = nullptr;
         bool dynamic = false;
         float inflate = 0.0f;
+        bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
         std::vector<StillContact> contacts;
     };
     enum class Phase : uint8_t { Enter, Stay, Exit };
