@@ -673,6 +673,7 @@ void PhysicsWorld::FixedStep(double fixedDt) {
 
 void PhysicsWorld::FindPairs() {
     currentPairs.clear();
+    stillsBusy = stillEpoch != stillEpochSeen;
     if (attachedDirty) {
         attachedSlots.clear();
         for (int slot : active) {
@@ -701,6 +702,7 @@ void PhysicsWorld::FindPairs() {
                 FindPairsOf(slot, maxContactOffset);
     }
     changedSlots.clear();
+    stillEpochSeen = stillEpoch;
     ++pairEpoch;
     // The walks above find a pair from either side; the sort puts them in creation order.
     std::sort(currentPairs.begin(), currentPairs.end());
@@ -777,7 +779,9 @@ void PhysicsWorld::FindPairsOf(int slot, float reach) {
     StillCache& cache = stillCaches[slot];
     // Keeping still partners pays where there are some to keep; a shot in open air does one
     // search of both kinds instead, and keeps them again once it meets still ones.
-    const bool keep = p.attachment && cache.worthKeeping;
+    // While still colliders keep changing (tiles rising, effects coming and going) every list
+    // would be made again each step: search as before until they settle.
+    const bool keep = p.attachment && cache.worthKeeping && !stillsBusy;
     if (keep) {
         FindStillPairsOf(slot, query, inflate);
         broad.QueryMoving(query, candidates);

@@ -269,6 +269,8 @@ private:
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
+    uint64_t stillEpochSeen = 0;  // stillEpoch when the last step's pairs were found
+    bool stillsBusy = true;       // a still collider changed since the step before
     bool fullPairSearch = true;
     float maxContactOffset = 0.0f;  // the largest contact offset of any collider so far, units
     uint32_t syncStamp = 0;
