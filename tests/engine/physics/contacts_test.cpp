@@ -369,9 +369,12 @@ TEST_F(ContactTest, ALateListenerOfATouchHearsWhereItIsNow) {
             ++heard;
         }
     };
-    // Two equal floors far apart, a mover on each walking the same way; one is heard throughout.
-    Box("FloorA", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
-    Box("FloorB", Vec3(100, -0.5f, 0), Vec3(20, 1, 20));
+    // Two equal floors far apart, a mover on each creeping the same way (less per step than
+    // its touch can change in); one is heard throughout.
+    // Each floor is four tiles meeting under its mover.
+    for (float x : {0.0f, 100.0f})
+        for (int k = 0; k < 4; ++k)
+            Box("Floor", Vec3(x + (k % 2 ? 5.0f : -5.0f), -0.5f, k / 2 ? 5.0f : -5.0f), Vec3(10, 1, 10));
     auto* heardAll = Mover("HeardAll", Vec3(0, 0.01f, 0));
     auto* heardLate = Mover("HeardLate", Vec3(100, 0.01f, 0));
     auto* all = heardAll->gameObject().AddComponent<Touches>();
@@ -386,12 +389,14 @@ TEST_F(ContactTest, ALateListenerOfATouchHearsWhereItIsNow) {
         late = nullptr;
         Step();
         for (int i = 0; i < c.walkSteps; ++i) {
-            for (auto* m : {heardAll, heardLate}) m->Move(Vec3(0.05f, -0.01f, 0.03f * float(i % 3)));
+            for (auto* m : {heardAll, heardLate}) m->Move(Vec3(0.003f, -0.001f, 0.001f * float(i % 3)));
             Step();
         }
         late = heardLate->gameObject().AddComponent<Touches>();
+        const int allBefore = all->heard;
         Step();
-        ASSERT_EQ(late->heard, 1) << c.what;
+        ASSERT_GT(late->heard, 0) << c.what;
+        ASSERT_EQ(late->heard, all->heard - allBefore) << c.what;  // one stay per tile touched
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(late->point[k], all->point[k], 1e-3f) << c.what;
         EXPECT_NEAR(late->separation, all->separation, 1e-4f) << c.what;
     }
