@@ -9,6 +9,7 @@
 #include "battle/MyGameManager.h"
 #include "characters/ArmouredComBase.h"
 #include "characters/PlayerCtrl.h"
+#include "data/tables/SkillTables.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/physics/CharacterController.h"
@@ -116,12 +117,19 @@ void PlayerCtrl::RegisterHeroRpcs() {
         if (passiveId.empty()) return;
         _ppData->PassiveSkillList.push_back(passiveId);
         RefreshLevelInfo(_ppData->Level);
+        // The local player's panel lists what the hero has just gained.
+        if (LocalPlayerInstance() == this && !_isRobot && InitDown)
+            if (hud::PlayerButtonEventReg* reg = hud::PlayerButtonEventReg::Instance())
+                if (hud::PassiveUI* panel = reg->PassivePanel.Get())
+                    if (const data::PassiveData* row = data::RefPassiveDataList::Instance().GetDataByID(passiveId))
+                        panel->AddUIPassive(*row);
     });
     RegisterRpcFunction<std::string>(Method_RPC_RemovePassiveSkillById, [](const std::string&) {});
     RegisterRpcFunction<>(Method_RPC_SetMaxHealth, [this] { RefreshPPData(_ppData->playerMaxHealth); });
     RegisterRpcFunction<>(Method_RPC_RemoveSkillID_2101_Buff, [this] { Remove_Skill_2101Buff(); });
     RegisterRpcFunction<std::string, float>(Method_RPC_ShoveNewAdd, [](const std::string&, float) {});
-    RegisterRpcFunction<int32_t, std::string>(Method_RPC_FaceShow, [](int32_t, const std::string&) {});
+    RegisterRpcFunction<int32_t, std::string>(Method_RPC_FaceShow,
+                                              [this](int32_t type, const std::string& text) { RPC_FaceShow(type, text); });
     RegisterRpc(Method_RPC_SuperEvolve, &PlayerCtrl::RPC_SuperEvolve);
     RegisterRpc(Method_RPC_GetCharacterAni, &PlayerCtrl::RPC_GetCharacterAni);
     RegisterRpcFunction<std::string>(Method_RPC_SkillAction, [this](const std::string& json) {
@@ -129,9 +137,7 @@ void PlayerCtrl::RegisterHeroRpcs() {
         if (!skills::SkillParameterData::FromTransport(json))
             engine::Debug::LogWarning("RPC_SkillAction: dropped an unreadable call for " + _ownerID);
     });
-    RegisterRpcFunction<>(Method_RPC_AttackTrigger, [this] {
-        if (engine::Animator* ani = BodyAnimator()) ani->SetTrigger(Trigger_attack);
-    });
+    RegisterRpcFunction<>(Method_RPC_AttackTrigger, [this] { RPC_AttackTrigger(); });
 }
 
 void PlayerCtrl::RPC_SuperEvolve(int32_t number) {
