@@ -487,8 +487,10 @@ void MyGameManager::CreateNewOne(const std::string& playerId, const engine::Vec3
     pc->ppData()->isConnected = true;
     if (net::NetworkView* view = net::NetworkView::Get(pc->gameObject()))
         view->TransferOwnership(net::Network::LocalPlayer());
-    // Hidden until its reborn routine shows it (the reborn routines are still to come).
+    // Hidden until its reborn routine shows it at the point.
+    pc->PlayerBodyActive(false);
     pc->SetStateCount(characters::PlayerState::HideSkin, 1);
+    pc->StartCoroutine("PlayerDelayReborn", pc->PlayerDelayReborn(raised));
 }
 
 engine::Vec3 MyGameManager::GetRandomPos3() {

@@ -39,8 +39,14 @@ engine::Color TeamColor(int team) {
     const match::LaunchManager* launch = match::LaunchManager::instance();
     if (!launch) return engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
     auto it = launch->teamColor_Dic.find(team);
-    return it == launch->teamColor_Dic.end() ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f}
-                                             : core::CommonFunction::HexToColor(it->second);
+    if (it == launch->teamColor_Dic.end()) return engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    try {
+        return core::CommonFunction::HexToColor(it->second);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("CaptureFlagSystem: team ") + std::to_string(team) +
+                                " colour: " + e.what() + "; white is used");
+        return engine::Color{1.0f, 1.0f, 1.0f, 1.0f};
+    }
 }
 
 }  // namespace
