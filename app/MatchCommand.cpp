@@ -2,11 +2,14 @@
 
 #include "AiWatch.h"
 #include "BattleWatch.h"
+#include "HudPanelsWatch.h"
+#include "HudWatch.h"
 #include "LavaWatch.h"
 
 #include "LobbyData.h"
 #include "LobbyRun.h"
 #include "ResultsReport.h"
+#include "StickScript.h"
 
 #include "battle/pools/BuildingPool.h"
 #include "characters/PlayerCtrl.h"
@@ -43,6 +46,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <optional>
 
 namespace app {
 
@@ -151,8 +155,17 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
         ->check(CLI::Range(0.0, 1.0e7));
     command->add_flag("--revive", options.revive,
                       "Take the revive offer of a lava rank match with the stand-in rewarded video");
+    command->add_option("--stick", options.stick,
+                        "A finger on the move stick: \"T:down; T:drag X Y; T:up; ...\" (T seconds after GO!, "
+                        "X Y the thumb offset in clamp radii)");
     command->add_flag("--autoplay", options.autoplay,
                       "Hand the local hero to the robot AI (level 3), as the tutorial room does");
+    command->add_flag(
+        "--hud", options.hud,
+        "Also print what the battle HUD shows (joining window, banners, bars), read from its widgets");
+    command->add_option("--hud-every", options.hudEvery, "Seconds between the HUD's bar snapshots")
+        ->check(CLI::Range(0.1, 1.0e7))
+        ->capture_default_str();
     return command;
 }
 
@@ -160,6 +173,15 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     const auto wallStart = std::chrono::steady_clock::now();
     const RoomType type = Modes().at(matchOptions.mode);
     Out out{matchOptions.json};
+    std::optional<StickScript> stick;
+    if (!matchOptions.stick.empty()) {
+        std::string why;
+        stick = StickScript::Parse(matchOptions.stick, why);
+        if (!stick) {
+            std::fprintf(stderr, "lava-arena: --stick: %s\n", why.c_str());
+            return 2;
+        }
+    }
 
     engine::Debug::SetDefaultSinkLevel(options.verbose ? engine::LogLevel::Log : engine::LogLevel::Error);
     if (!PrepareFolders(options)) return 1;
@@ -208,7 +230,10 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     match::LaunchHooks& hooks = match::LaunchHooks::Get();
     std::vector<Player> players;
     int joined = 0;
-    hooks.waitUpdate = [&](int modelId, const std::string& name, const std::string& country) {
+    // The windows answer the hooks first (the joining window, the kill banner).
+    hooks.waitUpdate = [&, window = hooks.waitUpdate](int modelId, const std::string& name,
+                                                      const std::string& country) {
+        if (window) window(modelId, name, country);
         out.Line("  %-16s %-3s hero %2d   joined (%d)", name.c_str(), country.c_str(), modelId, ++joined);
     };
     hooks.comboAddRecord = [&](const std::string& killer, const std::string& killed, int times, int lvl,
@@ -216,6 +241,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         hud::WndCombo::Instance().AddRecord(killer, killed, times, lvl, beLvl, health, maxHealth);
         out.Line("  Kill feed: %s defeated %s (streak %d)", killer.c_str(), killed.c_str(), times);
     };
+    HudPanelsWatch panelsWatch;
+    double buttonAt = 0.0;  // simulated seconds when the battle button was touched
     // The results are the lobby's: its start-up after the match wires the launcher to its own
     // results window, which opens with the launcher's ranked list.
     std::vector<match::PlayerPrivateData> ranked;
@@ -235,6 +262,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         launch->StartCoroutine(launch->PrepareRoomDataForLavaRank(0.0f));
     } else {
         out.Line("Battle button: %s (room type %d)", matchOptions.mode.c_str(), static_cast<int>(type));
+        buttonAt = frames / 60.0;
         if (const char* button = BattleButton(type)) {
             if (!run.Click(button)) {
                 // The endless button stays locked below player level 8: the player touches
@@ -269,6 +297,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
     AiWatch aiWatch(matchOptions.autoplay, options.seeded ? static_cast<int64_t>(options.seed) : 0);
+    HudWatch hudWatch(matchOptions.hudEvery);
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
@@ -301,8 +330,17 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         if (started) ReadWeapons(players);
         for (const std::string& line : battleWatch.Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
+        if (stick)
+            for (const std::string& line : stick->Frame()) out.Line("%s", line.c_str());
+        if (matchOptions.hud) {
+            // Before the match scene the lines count from the battle button, then from "GO!".
+            const double now = inMatchScene ? lavaWatch.Now() : frames * kFrame - buttonAt;
+            for (const std::string& line : panelsWatch.Frame(now)) out.Line("%s", line.c_str());
+        }
         for (const std::string& line : skills::BuffJournal::TakeLines())
             out.Line("  t=%.2fs %s", lavaWatch.Now(), line.c_str());
+        if (matchOptions.hud && inMatchScene)
+            for (const std::string& line : hudWatch.Frame(lavaWatch.Now())) out.Line("%s", line.c_str());
         const bool handed = aiWatch.HandedOver();
         aiWatch.Frame();
         if (!handed && aiWatch.HandedOver()) out.Line("  Autoplay: the AI plays the local hero");
@@ -358,8 +396,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();
         for (const auto& r : ranked) {
-            engine::Json entry = {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName},
-                                  {"robot", r.isRobot}, {"at", nullptr}, {"stage", nullptr},
+            engine::Json entry = {{"rank", r.Rank},     {"id", r.PlayerID}, {"nickname", r.NickName},
+                                  {"robot", r.isRobot}, {"at", nullptr},    {"stage", nullptr},
                                   {"killedBy", nullptr}};
             for (const LavaSummary::Elimination& e : lavaWatch.Summary().eliminations)
                 if (e.id == r.PlayerID) {
@@ -380,6 +418,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         doc["results"] = resultsJson["results"];
         doc["leaderboard"] = resultsJson["leaderboard"];
         doc["profile"] = profile;
+        doc["casts"] = stick ? stick->CastsJson() : StickScript::NoCasts();
         std::cout << doc.dump() << "\n";
     }
     return 0;

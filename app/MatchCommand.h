@@ -20,12 +20,15 @@ struct MatchOptions {
     double dropNetworkAt = -1.0;     // simulated second when reachability goes off; < 0 never
     bool revive = false;  // take the revive offer with the stand-in rewarded video
     bool autoplay = false;  // the AI plays the local hero
+    std::string stick;      // a scripted finger on the move stick ("T:down; T:drag X Y; T:up")
+    bool hud = false;        // print what the battle HUD shows, read from its widgets
+    double hudEvery = 5.0;   // seconds between the HUD's bar snapshots
 };
 
 // Declares the subcommand and its options on the program's command line.
 CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options);
 
-// Exit codes: 0 the match ran, 1 it could not start (the reason on stderr).
+// Exit codes: 0 the match ran, 1 it could not start, 2 a bad --stick script (the reason on stderr).
 int RunMatch(const RunOptions& options, const MatchOptions& match);
 
 }  // namespace app

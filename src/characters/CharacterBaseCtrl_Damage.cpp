@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "battle/modes/GameModeManager.h"
+#include "characters/ArmouredComBase.h"
 #include "characters/PlayerCtrl.h"
 #include "core/events/FightMsg.h"
 #include "data/profile/GameDataManager.h"
@@ -19,6 +20,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/render/Animator.h"
+#include "hud/FollowTarget.h"
 #include "match/RoomDataManager.h"
 #include "net/NetworkView.h"
 #include "skills/script/ParseSkillTxt.h"
@@ -233,8 +235,8 @@ void CharacterBaseCtrl::RPC_ReceiveDamage(int32_t damage, std::string shoterID, 
 engine::Routine CharacterBaseCtrl::IE_ReceiveDamage(int damage, std::string shoterID, std::string skillId,
                                                     float thrust) {
     while (!InitDown) co_await engine::WaitForEndOfFrame();
-    if (armouredCom) {
-        armouredCom->health = std::max(0, armouredCom->health - std::max(damage, 0));
+    if (ArmouredComBase* suit = armouredCom.Get()) {
+        suit->OnDamage(damage);
         co_return;
     }
     if (_hasDead || health < 1 || damage < 0) co_return;
@@ -325,7 +327,11 @@ void CharacterBaseCtrl::RPC_BuffAdd(std::string buffId, std::string jsonStr) {
 }
 
 void CharacterBaseCtrl::RPC_HitEffectShow(engine::Vec3 pos, int32_t hpType, std::string fromPlayerID,
-                                          int32_t /*skillId*/) {
+                                          int32_t skillId) {
+    // The attacker's camera shakes when the attacker is the local hero.
+    if (const PlayerCtrl* local = PlayerCtrl::LocalPlayerInstance();
+        skillId != -1 && local && local->OwnerID() == fromPlayerID)
+        hud::FollowTarget::AtkShake(static_cast<int>(skillId), hud::SkillShakeType::Hit);
     CreateOneHitEffect(pos, hpType, fromPlayerID);
 }
 

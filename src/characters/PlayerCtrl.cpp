@@ -6,6 +6,7 @@
 #include "battle/modes/GameModeManager.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/pools/GamePool.h"
+#include "characters/ArmouredComBase.h"
 #include "core/audio/MgrMusic.h"
 #include "core/events/FightMsg.h"
 #include "core/json/JsonUtilityPlus.h"
@@ -22,6 +23,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiLayout.h"
 #include "hud/HpUIRoot.h"
 #include "hud/FollowTarget.h"
 #include "hud/PlayerButtonEventReg.h"
@@ -55,6 +57,7 @@ bool OwnedHere(const engine::GameObject& go) {
 void PlayerCtrl::Register() {
     engine::ComponentRegistry::Register<PlayerCtrl>(kTypeName);
     engine::ComponentRegistry::Register<ai::AIControlComponent>(ai::AIControlComponent::kTypeName);
+    RegisterArmourComponents();
 }
 
 PlayerCtrl::PlayerCtrl() : _powerAddition(std::make_shared<skills::BufferAddition>()) {
@@ -344,20 +347,25 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
             if (engine::GameObject* search = search_T.Get())
                 search->AddComponent<hud::SearchSystem>()->BeginSearch(this, &search->transform());
             if (guideLevel <= 1) RefreshPlayerStateTo(PlayerState::Invincible);
-            if (!joyStickPanelTemplate.empty() && engine::Resources::HasTemplate(joyStickPanelTemplate)) {
-                if (engine::GameObject* panel = engine::Resources::Instantiate(joyStickPanelTemplate)) {
-                    JoyStick_T = panel;
-                    if (launch) {
-                        if (auto* reg = panel->GetComponentInChildren<hud::PlayerButtonEventReg>(true)) {
-                            reg->Init(this);
-                            reg->PassivePanel.InitPassiveSkill();
-                            if (launch->onReconnect) reg->PassivePanel.UpdateMyPassiveSkillList();
+            // The template named on the hero, else the battle HUD's layout.
+            engine::GameObject* panel = nullptr;
+            if (!joyStickPanelTemplate.empty() && engine::Resources::HasTemplate(joyStickPanelTemplate))
+                panel = engine::Resources::Instantiate(joyStickPanelTemplate);
+            else
+                panel = engine::UiLayout::Instantiate(hud::PlayerButtonEventReg::kLayout);
+            if (panel) {
+                JoyStick_T = panel;
+                if (launch) {
+                    if (auto* reg = panel->GetComponentInChildren<hud::PlayerButtonEventReg>(true)) {
+                        reg->Init(this);
+                        if (hud::PassiveUI* passive = reg->PassivePanel.Get()) {
+                            passive->InitPassiveSkill();
+                            if (launch->onReconnect) passive->UpdateMyPassiveSkillList();
                         }
                     }
                 }
-            } else {
-                core::DebugGame::LogError("PlayerCtrl: the local hero has no joystick panel template");
             }
+            if (!panel) core::DebugGame::LogError("PlayerCtrl: the local hero has no joystick panel");
         }
     } else {
         if (engine::GameObject* search = search_T.Get()) search->SetActive(false);

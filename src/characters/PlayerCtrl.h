@@ -19,6 +19,8 @@
 
 #include "characters/CharacterBaseCtrl.h"
 #include "engine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "skills/events/WeaponPool.h"
 #include "skills/events/SkillSystem.h"
 #include "net/NetworkCallbacks.h"
 #include "net/NetworkStream.h"
@@ -28,6 +30,9 @@ class CharacterController;
 }
 namespace net {
 class NetworkView;
+}
+namespace data {
+struct PassiveData;
 }
 
 namespace characters {
@@ -185,7 +190,23 @@ public:
     void RPC_RefreshLevel(int32_t level);
     void RefreshLevelInfo(int level);
     void RefreshStarInfo(int count);
-    void RegisterCrystalUpdate(std::function<void(int)> callback);
+    // Crystal-count listeners of the local hero: registering gives a token that removes that
+    // listener again (a std::function cannot be compared); 0 for an empty callback.
+    int RegisterCrystalUpdate(std::function<void(int)> callback);
+    void UnRegisterCrystalUpdate(int token);
+    size_t CrystalListenerCount() const { return crystalUpdateDelegate.size(); }
+    // ---- the mech suit (the suit itself is characters/ArmouredComBase.h)
+    // 5000 (the scene item Robot_001): the model hides and the owner makes the suit.
+    void RPC_SuperEvolve(int32_t number);
+    // The broken suit gives the hero back its body, skills and AI rules.
+    void RPC_GetCharacterAni();
+    void ResumeCharacter();
+    // Keeps the first configuration replaced (so leaving the suit restores it).
+    void SetAIConfig(int configId);
+    int OldConfigId() const { return _oldConfigId; }
+    // Applies a chosen passive: the pending choice ends, the match counts it and every client
+    // adds its id to the hero's list (RPC_SetPassiveSkillIdList).
+    void SetPassiveSkill(const data::PassiveData& dt);
     void RemoveAIComponents();
     void RemoveCanMoveBuff();
     void CalculateCustomAdd_Player();
@@ -202,7 +223,42 @@ public:
     // Animator "SkillNum" back to 0 and the charge back to its level's start.
     void CastFxFadeout();
     engine::Ref<engine::GameObject> wingsObj;  // the wings attached by the set-up
-    std::vector<std::function<void(int)>> crystalUpdateDelegate;
+    std::vector<std::pair<int, std::function<void(int)>>> crystalUpdateDelegate;  // token, listener
+
+    // ---- hit and attack effects, hurt look, faces, attack animation (PlayerCtrl_Fx.cpp)
+    // A pooled hit effect placed on or by the hero by its type (nothing while invincible).
+    void CreateOneHitEffect(engine::Vec3 position, int32_t hpType, const std::string& fromplayerID) override;
+    // A pooled attack effect placed by its type; none on a remote copy of an invisible hero
+    // (except ATK_SKILL_ID_4002) or when the pool has none.
+    engine::GameObject* CreateOneAttackEffect(skills::AttackPoolType type, engine::Vec3 position, float stay);
+    // Places a pooled object for a numbered skill event: under `parent`, scaled, at
+    // basePos + adjust with the hero's rotation, returning to its pool after `stay` (> 0).
+    engine::GameObject* CreateOneObj(engine::GameObject* obj, engine::Transform* parent, float stay,
+                                     engine::Vec3 adjust, engine::Vec3 basePos, float scale);
+    void RPC_HitBulletEffectShow() override;
+    void PlayerHurtShow();
+    engine::Routine HurtShow();
+    void PlayerFreezeShow(bool frozen);
+    void SetBuffObjActive(bool on);
+    void Delay_Hero_Deceleration();
+    void Delay_Hero_Silent();
+    // Type 1 shows the face of that pool name for 3 s, type 2 is a chat line; others nothing.
+    void RPC_FaceShow(int32_t type, const std::string& text);
+    engine::Routine FaceShow(std::string name);
+    void BeginAttackAni(int skillId);
+    engine::Routine StopAttack();
+    engine::Routine StopAttackAni(float delay);
+    void RPC_AttackTrigger();
+    void Base_ContinueSkillStop() override;
+    // The anchor of effects that follow the hero (the template's "EffectObj", else the hero).
+    engine::Transform& EffectObjAnchor();
+    engine::Tween faceTweener;
+    std::function<void()> continueSkillBreakOffCallback;  // set by continuous numbered skills
+    engine::Ref<skills::AttackPoolTick> Skill2101_EffectPoolTick;
+    engine::Ref<skills::HitPoolTick> decelerationEffectPoolTick, silentEffectPoolTick;
+    static constexpr const char* kNoPoolTick = "未使用对象池对象请检查";
+    static constexpr const char* kUndefinedHit = "调用了未定义的受击特效";
+    static constexpr const char* kNoSkillInfo = "未获得技能配置参数：_skillId=";
 
     // ---- projectiles (PlayerCtrl_Bullets.cpp): the hero's live shots by skill id, and the
     // shots it reflected lately (at most five per skill), so it never reflects one twice.
@@ -306,6 +362,8 @@ private:
     engine::Ref<engine::CharacterController> _mover;
     engine::Ref<net::NetworkView> _view;
     int _setUpRoomType = 9;       // the room type the set-up ran in
+    int _oldConfigId = 0;         // the AI configuration the suit replaced; 0 for none
+    int _nextCrystalToken = 0;
     bool _isProfileHero = false;  // the record is the profile player's own
     std::unique_ptr<skills::WeaponComponent> _wponComponent;
     std::shared_ptr<skills::BufferAddition> _powerAddition;

@@ -9,7 +9,8 @@ set(lava_runner_cases
   frames_out_of_range profile_empty
   lobby_is_a_list lobby_is_a_text lobby_is_null lobby_is_empty lobby_with_a_bad_name lobby_nested_10000_deep
   no_build_list no_asset_folder
-  corrupt_prefs profile_folder_blocked bad_settings settings_number_too_large)
+  corrupt_prefs profile_folder_blocked bad_settings settings_number_too_large
+  stick_lifts_no_finger stick_unknown_step stick_drag_not_a_number)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   foreach(name ${lava_runner_cases})
@@ -124,6 +125,18 @@ elseif(CASE STREQUAL "bad_settings")
 elseif(CASE STREQUAL "settings_number_too_large")
   file(WRITE ${profile}/settings.json [=[{"ads_delay": 1e400}]=])
   set(says "settings.json holds a number too large to read; it is ignored and the defaults are used")
+elseif(CASE STREQUAL "stick_lifts_no_finger")
+  set(args match --stick "1:up")
+  set(code 2)
+  set(says "--stick: step \"1:up\": no finger is down")
+elseif(CASE STREQUAL "stick_unknown_step")
+  set(args match --stick "1:press")
+  set(code 2)
+  set(says "--stick: step \"1:press\": expected \"T:down\", \"T:drag X Y\" or \"T:up\"")
+elseif(CASE STREQUAL "stick_drag_not_a_number")
+  set(args match --stick "1.5:drag x 0")
+  set(code 2)
+  set(says "--stick: step \"1.5:drag x 0\": X and Y are clamp radii between -10 and 10")
 else()
   message(FATAL_ERROR "no runner case '${CASE}'")
 endif()

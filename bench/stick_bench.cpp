@@ -1,0 +1,140 @@
+// The move stick's share of a lava match frame, in a seeded match entered from the battle
+// button: the stick's per-frame steps with nobody touching it, and a frame of a held,
+// steering touch (the hero walks, the skill input aims and counts the charge on the aim
+// indicator). Both are steady frames and allocate nothing.
+
+#include "AllocCounter.h"
+#include "battle/MyGameManager.h"
+#include "battle/modes/GameModeManager.h"
+#include "characters/PlayerCtrl.h"
+#include "core/util/RandomTool.h"
+#include "data/DataSeams.h"
+#include "data/profile/EnergySystem.h"
+#include "data/profile/GameDataManager.h"
+#include "data/tables/MgrRefData.h"
+#include "engine/Assets.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/SceneBuilder.h"
+#include "engine/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsRegistry.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRegistry.h"
+#include "hud/PlayerButtonEventReg.h"
+#include "hud/TOLV_JoyStick.h"
+#include "match/LaunchHooks.h"
+#include "match/LaunchManager.h"
+#include "match/MatchComponents.h"
+#include "net/NetComponents.h"
+#include "net/Network.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+// One lava rank match run to "GO!", the robots standing still.
+struct StickMatch {
+    std::unique_ptr<engine::Engine> engine;
+    hud::TOLV_JoyStick* stick = nullptr;
+    characters::PlayerCtrl* hero = nullptr;
+
+    StickMatch() {
+        engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
+        engine::SceneBuilder::ClearCache();
+        engine = std::make_unique<engine::Engine>();
+        engine::Settings::Reset();
+        net::RegisterNetComponents();
+        match::RegisterMatchComponents();
+        match::RegisterMatchScenes();
+        match::LaunchHooks::Reset();
+        engine::RegisterPhysicsComponents();
+        engine::RegisterUiComponents();
+        battle::RegisterBattleComponents();
+        core::RandomTool::ResetSeed();
+        engine::Random::InitState(7);
+        data::GameDataManager::SetPlayerID("player-1");
+        data::GameDataManager::SetPlayerNickname("Bench");
+        match::LaunchManager::nowLevel = 0;
+        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
+        data::PlugCoreSeams();
+        data::LoadAllReferenceTables(nullptr);
+        data::EnergySystem::Register();
+        engine::GameObject::Create("EnergySystem")->AddComponent<data::EnergySystem>();
+        auto* launch = engine::GameObject::Create("LaunchManager")->AddComponent<match::LaunchManager>();
+        net::Network::SetOfflineMode(true);
+        launch->GameStartButton(match::RoomType::LavaRank);
+        for (int i = 0; i < 60 * 15 && !Started(); ++i) engine->RunFrames(1);
+        hero = characters::PlayerCtrl::LocalPlayerInstance();
+        if (auto* controls = hud::PlayerButtonEventReg::Instance()) stick = controls->playerMoveJS.Get();
+        if (auto* mgr = battle::MyGameManager::Instance())
+            for (const auto& ref : mgr->SpawnedHeroes())
+                if (characters::PlayerCtrl* h = ref.Get()) {
+                    h->Gravity = 0.0f;
+                    if (h != hero) h->TestAI = true;
+                }
+    }
+    static bool Started() {
+        battle::GameModeManager* m = battle::GameModeManager::Instance();
+        return m && m->GameMode() && m->GameMode()->ModeState1() == battle::GameModeBase::ModeState::Start;
+    }
+    // A finger held on the stick and steering right.
+    void Hold() {
+        engine::InputSystem& in = engine::Input::System();
+        const engine::Vec3 c = stick->bgRect()->position();
+        const float r = stick->_skillRadius * stick->bgRect()->lossyScale().x;
+        in.BeginTouch(0, {c.x, c.y});
+        engine->RunFrames(1);
+        for (float k : {0.2f, 0.8f, 1.0f}) {
+            in.MoveTouch(0, {c.x + k * r, c.y});
+            engine->RunFrames(1);
+        }
+    }
+    void Lift() {
+        engine::Input::System().EndTouch(0);
+        engine->RunFrames(30);
+    }
+};
+
+StickMatch& Match() {
+    static StickMatch m;
+    return m;
+}
+
+void BM_Stick_FrameSteps_Idle(benchmark::State& state) {
+    StickMatch& m = Match();
+    if (!m.stick) {
+        state.SkipWithError("no move stick in the match");
+        return;
+    }
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) m.stick->RunFrameSteps();
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
+                                                       benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Stick_FrameSteps_Idle);
+
+void BM_Stick_HeldTouchFrame(benchmark::State& state) {
+    StickMatch& m = Match();
+    if (!m.stick || !m.hero) {
+        state.SkipWithError("no move stick or hero in the match");
+        return;
+    }
+    m.Hold();
+    if (!m.stick->inDrag || !m.stick->_isInitDrag) state.SkipWithError("the touch does not steer");
+    const uint64_t before = bench::AllocationCount();
+    for (auto _ : state) {
+        m.stick->RunFrameSteps();                   // walks the hero, aims, counts the charge
+        m.hero->PressTime = m.hero->InitPressTime;  // a charge that never tops out
+    }
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
+                                                       benchmark::Counter::kAvgIterations);
+    m.Lift();
+}
+BENCHMARK(BM_Stick_HeldTouchFrame);
+
+}  // namespace
