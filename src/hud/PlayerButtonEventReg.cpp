@@ -195,6 +195,7 @@ void PlayerButtonEventReg::Init(characters::PlayerCtrl* playerCtrl) {
             button->onClick.SetListener([this] { ClickEventOpenFace(Btn_OpenFace.Get()); });
     }
     SetShown(Btn_OpenChat, false);
+    if (PassiveUI* passive = PassivePanel.Get()) passive->Init(playerCtrl);
 }
 
 void PlayerButtonEventReg::UnhookSkillInput() {
