@@ -2,6 +2,7 @@
 
 #include "AiWatch.h"
 #include "BattleWatch.h"
+#include "HudWatch.h"
 #include "LavaWatch.h"
 
 #include "LobbyData.h"
@@ -158,6 +159,10 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
                         "X Y the thumb offset in clamp radii)");
     command->add_flag("--autoplay", options.autoplay,
                       "Hand the local hero to the robot AI (level 3), as the tutorial room does");
+    command->add_flag("--hud", options.hud, "Also print what the battle HUD shows, read from its widgets");
+    command->add_option("--hud-every", options.hudEvery, "Seconds between the HUD's bar snapshots")
+        ->check(CLI::Range(0.1, 1.0e7))
+        ->capture_default_str();
     return command;
 }
 
@@ -283,6 +288,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     BattleWatch battleWatch;
     LavaWatch lavaWatch(matchOptions.revive);
     AiWatch aiWatch(matchOptions.autoplay, options.seeded ? static_cast<int64_t>(options.seed) : 0);
+    HudWatch hudWatch(matchOptions.hudEvery);
     constexpr double kFrame = 1.0 / 60.0;
     const int maxFrames = static_cast<int>(matchOptions.maxSeconds * 60.0 + 0.5);
     bool started = false, inMatchScene = false, backInLobby = false;
@@ -319,6 +325,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
             for (const std::string& line : stick->Frame()) out.Line("%s", line.c_str());
         for (const std::string& line : skills::BuffJournal::TakeLines())
             out.Line("  t=%.2fs %s", lavaWatch.Now(), line.c_str());
+        if (matchOptions.hud && inMatchScene)
+            for (const std::string& line : hudWatch.Frame(lavaWatch.Now())) out.Line("%s", line.c_str());
         const bool handed = aiWatch.HandedOver();
         aiWatch.Frame();
         if (!handed && aiWatch.HandedOver()) out.Line("  Autoplay: the AI plays the local hero");

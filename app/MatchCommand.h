@@ -21,6 +21,8 @@ struct MatchOptions {
     bool revive = false;  // take the revive offer with the stand-in rewarded video
     bool autoplay = false;  // the AI plays the local hero
     std::string stick;      // a scripted finger on the move stick ("T:down; T:drag X Y; T:up")
+    bool hud = false;        // print what the battle HUD shows
+    double hudEvery = 5.0;   // seconds between the HUD's bar snapshots
 };
 
 // Declares the subcommand and its options on the program's command line.

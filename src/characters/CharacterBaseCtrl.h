@@ -204,6 +204,8 @@ public:
     // bone anchor whose height attack-point effects take; unset: the body, then the character.
     engine::Ref<engine::GameObject> effectObjInPlayerAni;
     engine::Ref<engine::GameObject> effectObjInPlayerBone;
+    // Where effects that follow the character are placed (the template's "EffectObj" node).
+    engine::Ref<engine::GameObject> effectObj;
 
 protected:
     void Awake() override;

@@ -19,6 +19,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/render/Animator.h"
+#include "hud/FollowTarget.h"
 #include "match/RoomDataManager.h"
 #include "net/NetworkView.h"
 #include "skills/script/ParseSkillTxt.h"
@@ -325,7 +326,11 @@ void CharacterBaseCtrl::RPC_BuffAdd(std::string buffId, std::string jsonStr) {
 }
 
 void CharacterBaseCtrl::RPC_HitEffectShow(engine::Vec3 pos, int32_t hpType, std::string fromPlayerID,
-                                          int32_t /*skillId*/) {
+                                          int32_t skillId) {
+    // The attacker's camera shakes when the attacker is the local hero.
+    if (const PlayerCtrl* local = PlayerCtrl::LocalPlayerInstance();
+        skillId != -1 && local && local->OwnerID() == fromPlayerID)
+        hud::FollowTarget::AtkShake(static_cast<int>(skillId), hud::SkillShakeType::Hit);
     CreateOneHitEffect(pos, hpType, fromPlayerID);
 }
 

@@ -19,6 +19,8 @@
 
 #include "characters/CharacterBaseCtrl.h"
 #include "engine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "skills/events/WeaponPool.h"
 #include "skills/events/SkillSystem.h"
 #include "net/NetworkCallbacks.h"
 #include "net/NetworkStream.h"
@@ -203,6 +205,41 @@ public:
     void CastFxFadeout();
     engine::Ref<engine::GameObject> wingsObj;  // the wings attached by the set-up
     std::vector<std::function<void(int)>> crystalUpdateDelegate;
+
+    // ---- hit and attack effects, hurt look, faces, attack animation (PlayerCtrl_Fx.cpp)
+    // A pooled hit effect placed on or by the hero by its type (nothing while invincible).
+    void CreateOneHitEffect(engine::Vec3 position, int32_t hpType, const std::string& fromplayerID) override;
+    // A pooled attack effect placed by its type; none on a remote copy of an invisible hero
+    // (except ATK_SKILL_ID_4002) or when the pool has none.
+    engine::GameObject* CreateOneAttackEffect(skills::AttackPoolType type, engine::Vec3 position, float stay);
+    // Places a pooled object for a numbered skill event: under `parent`, scaled, at
+    // basePos + adjust with the hero's rotation, returning to its pool after `stay` (> 0).
+    engine::GameObject* CreateOneObj(engine::GameObject* obj, engine::Transform* parent, float stay,
+                                     engine::Vec3 adjust, engine::Vec3 basePos, float scale);
+    void RPC_HitBulletEffectShow() override;
+    void PlayerHurtShow();
+    engine::Routine HurtShow();
+    void PlayerFreezeShow(bool frozen);
+    void SetBuffObjActive(bool on);
+    void Delay_Hero_Deceleration();
+    void Delay_Hero_Silent();
+    // Type 1 shows the face of that pool name for 3 s, type 2 is a chat line; others nothing.
+    void RPC_FaceShow(int32_t type, const std::string& text);
+    engine::Routine FaceShow(std::string name);
+    void BeginAttackAni(int skillId);
+    engine::Routine StopAttack();
+    engine::Routine StopAttackAni(float delay);
+    void RPC_AttackTrigger();
+    void Base_ContinueSkillStop() override;
+    // The anchor of effects that follow the hero (the template's "EffectObj", else the hero).
+    engine::Transform& EffectObjAnchor();
+    engine::Tween faceTweener;
+    std::function<void()> continueSkillBreakOffCallback;  // set by continuous numbered skills
+    engine::Ref<skills::AttackPoolTick> Skill2101_EffectPoolTick;
+    engine::Ref<skills::HitPoolTick> decelerationEffectPoolTick, silentEffectPoolTick;
+    static constexpr const char* kNoPoolTick = "未使用对象池对象请检查";
+    static constexpr const char* kUndefinedHit = "调用了未定义的受击特效";
+    static constexpr const char* kNoSkillInfo = "未获得技能配置参数：_skillId=";
 
     // ---- projectiles (PlayerCtrl_Bullets.cpp): the hero's live shots by skill id, and the
     // shots it reflected lately (at most five per skill), so it never reflects one twice.

@@ -343,10 +343,6 @@ void PlayerCtrl::PlayerChangeArea(const std::string& areaNum, bool isEnter) {
     }
 }
 
-void PlayerCtrl::PlayerChangeAreaForFireSmoke(const std::string& targetArea, bool isEnter) {
-    PlayerChangeArea(targetArea, isEnter);
-}
-
 void PlayerCtrl::SetHurtMaterial(bool isAddHp) {
     if (!InitDown) return;
     if (_beAtk || isTreat) {
@@ -368,13 +364,6 @@ void PlayerCtrl::SetHurtMaterial(bool isAddHp) {
         return;
     }
     if (!_buffManager->IsBuffExistByType(skills::SkillEffectType::BecomeSheep)) bodyMaterial = "normal";
-}
-
-void PlayerCtrl::Base_RefreshState(bool /*attacking*/) {
-    if (StateCount(PlayerState::Freeze) > 0)
-        bodyMaterial = "freeze";
-    else
-        SetHurtMaterial(false);
 }
 
 void PlayerCtrl::PlayerBodyActive(bool show) {

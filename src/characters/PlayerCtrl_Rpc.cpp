@@ -74,7 +74,8 @@ void PlayerCtrl::RegisterHeroRpcs() {
     RegisterRpcFunction<>(Method_RPC_SetMaxHealth, [this] { RefreshPPData(_ppData->playerMaxHealth); });
     RegisterRpcFunction<>(Method_RPC_RemoveSkillID_2101_Buff, [this] { Remove_Skill_2101Buff(); });
     RegisterRpcFunction<std::string, float>(Method_RPC_ShoveNewAdd, [](const std::string&, float) {});
-    RegisterRpcFunction<int32_t, std::string>(Method_RPC_FaceShow, [](int32_t, const std::string&) {});
+    RegisterRpcFunction<int32_t, std::string>(Method_RPC_FaceShow,
+                                              [this](int32_t type, const std::string& text) { RPC_FaceShow(type, text); });
     RegisterRpcFunction<int32_t>(Method_RPC_SuperEvolve, [this](int32_t number) {
         if (number != kRobotSceneItem) {
             engine::Debug::LogError(kBadEvolve + std::to_string(number));
@@ -88,9 +89,7 @@ void PlayerCtrl::RegisterHeroRpcs() {
         if (!skills::SkillParameterData::FromTransport(json))
             engine::Debug::LogWarning("RPC_SkillAction: dropped an unreadable call for " + _ownerID);
     });
-    RegisterRpcFunction<>(Method_RPC_AttackTrigger, [this] {
-        if (engine::Animator* ani = BodyAnimator()) ani->SetTrigger(Trigger_attack);
-    });
+    RegisterRpcFunction<>(Method_RPC_AttackTrigger, [this] { RPC_AttackTrigger(); });
 }
 
 void PlayerCtrl::RPC_ChangeTargetState(net::IntGrid pairs) {

@@ -210,9 +210,7 @@ void PlayerCtrl::InitBaseHeroPassiveSkillByID(int passiveID) {
     engine::GameObject& go = gameObject();
     switch (passiveID) {
         case 80001:
-            // The hero's standing attack effect, in its least form: the attack effects come with
-            // the hero's effects.
-            core::DebugGame::Log("CreateOneAttackEffect ATK_SKILL_ID_80001, stay 999 s");
+            CreateOneAttackEffect(skills::AttackPoolType::ATK_SKILL_ID_80001, transform().position(), 999.0f);
             break;
         case 80002:
             beanCollectorRadius = 2.275f;
