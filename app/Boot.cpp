@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsRegistry.h"
 #include "engine/ui/UiRegistry.h"
 #include "hud/CustomDepth.h"
+#include "hud/PanelsRegistration.h"
 #include "lobby/LobbyRegistration.h"
 #include "match/MatchComponents.h"
 #include "net/NetComponents.h"
@@ -150,6 +151,7 @@ void RegisterAllComponents() {
     battle::RegisterBattleComponents();
     skills::RegisterSkillComponents();
     shop::RegisterShop();  // the results windows join the lobby's window table
+    hud::RegisterPanels();  // the joining window joins it too; the kill banner comes with battle scenes
 }
 
 // A setting read as the calendar's offset from UTC: whole minutes within +-14 hours.

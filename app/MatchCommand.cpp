@@ -2,6 +2,7 @@
 
 #include "AiWatch.h"
 #include "BattleWatch.h"
+#include "HudPanelsWatch.h"
 #include "HudWatch.h"
 #include "LavaWatch.h"
 
@@ -159,7 +160,9 @@ CLI::App* AddMatchCommand(CLI::App& cli, MatchOptions& options) {
                         "X Y the thumb offset in clamp radii)");
     command->add_flag("--autoplay", options.autoplay,
                       "Hand the local hero to the robot AI (level 3), as the tutorial room does");
-    command->add_flag("--hud", options.hud, "Also print what the battle HUD shows, read from its widgets");
+    command->add_flag(
+        "--hud", options.hud,
+        "Also print what the battle HUD shows (joining window, banners, bars), read from its widgets");
     command->add_option("--hud-every", options.hudEvery, "Seconds between the HUD's bar snapshots")
         ->check(CLI::Range(0.1, 1.0e7))
         ->capture_default_str();
@@ -227,7 +230,10 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
     match::LaunchHooks& hooks = match::LaunchHooks::Get();
     std::vector<Player> players;
     int joined = 0;
-    hooks.waitUpdate = [&](int modelId, const std::string& name, const std::string& country) {
+    // The windows answer the hooks first (the joining window, the kill banner).
+    hooks.waitUpdate = [&, window = hooks.waitUpdate](int modelId, const std::string& name,
+                                                      const std::string& country) {
+        if (window) window(modelId, name, country);
         out.Line("  %-16s %-3s hero %2d   joined (%d)", name.c_str(), country.c_str(), modelId, ++joined);
     };
     hooks.comboAddRecord = [&](const std::string& killer, const std::string& killed, int times, int lvl,
@@ -235,6 +241,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         hud::WndCombo::Instance().AddRecord(killer, killed, times, lvl, beLvl, health, maxHealth);
         out.Line("  Kill feed: %s defeated %s (streak %d)", killer.c_str(), killed.c_str(), times);
     };
+    HudPanelsWatch panelsWatch;
+    double buttonAt = 0.0;  // simulated seconds when the battle button was touched
     // The results are the lobby's: its start-up after the match wires the launcher to its own
     // results window, which opens with the launcher's ranked list.
     std::vector<match::PlayerPrivateData> ranked;
@@ -254,6 +262,7 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         launch->StartCoroutine(launch->PrepareRoomDataForLavaRank(0.0f));
     } else {
         out.Line("Battle button: %s (room type %d)", matchOptions.mode.c_str(), static_cast<int>(type));
+        buttonAt = frames / 60.0;
         if (const char* button = BattleButton(type)) {
             if (!run.Click(button)) {
                 // The endless button stays locked below player level 8: the player touches
@@ -323,6 +332,11 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         for (const std::string& line : lavaWatch.Frame()) out.Line("%s", line.c_str());
         if (stick)
             for (const std::string& line : stick->Frame()) out.Line("%s", line.c_str());
+        if (matchOptions.hud) {
+            // Before the match scene the lines count from the battle button, then from "GO!".
+            const double now = inMatchScene ? lavaWatch.Now() : frames * kFrame - buttonAt;
+            for (const std::string& line : panelsWatch.Frame(now)) out.Line("%s", line.c_str());
+        }
         for (const std::string& line : skills::BuffJournal::TakeLines())
             out.Line("  t=%.2fs %s", lavaWatch.Now(), line.c_str());
         if (matchOptions.hud && inMatchScene)
@@ -382,8 +396,8 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         doc["players"] = list;
         engine::Json rankedList = engine::Json::array();
         for (const auto& r : ranked) {
-            engine::Json entry = {{"rank", r.Rank}, {"id", r.PlayerID}, {"nickname", r.NickName},
-                                  {"robot", r.isRobot}, {"at", nullptr}, {"stage", nullptr},
+            engine::Json entry = {{"rank", r.Rank},     {"id", r.PlayerID}, {"nickname", r.NickName},
+                                  {"robot", r.isRobot}, {"at", nullptr},    {"stage", nullptr},
                                   {"killedBy", nullptr}};
             for (const LavaSummary::Elimination& e : lavaWatch.Summary().eliminations)
                 if (e.id == r.PlayerID) {

@@ -21,7 +21,7 @@ struct MatchOptions {
     bool revive = false;  // take the revive offer with the stand-in rewarded video
     bool autoplay = false;  // the AI plays the local hero
     std::string stick;      // a scripted finger on the move stick ("T:down; T:drag X Y; T:up")
-    bool hud = false;        // print what the battle HUD shows
+    bool hud = false;        // print what the battle HUD shows, read from its widgets
     double hudEvery = 5.0;   // seconds between the HUD's bar snapshots
 };
 

@@ -1,17 +1,21 @@
 // The robot AI's share of a lava rank match frame: the rule engine, the mover and the skill
 // component of the nine robots (with their condition, navigation and physics queries), over
 // the first sinking stage (14 s). The rest of the frame runs as usual outside the timed part.
+// The match is set up as the program sets one up: the weapons' own skills, the scene's effect
+// pools.
 //
-// Counters: mean_us and worst_us per frame without the character's own capsule mover (its
-// steps are timed apart, capsule_us); rules_us, mover_us (capsule included) and skills_us per
-// component; allocs_per_frame and alloc_frames (frames that allocated) after the first second,
-// and the casts sent: a cast allocates (its call's arguments, the turn routine, the compiled
-// skill), a frame without one does not.
+// Counters: mean_us and worst_us per frame (worst_frame: which one; frames_over_100us);
+// worst_cpu_us, the worst frame on the thread's own clock with the capsule included, which a
+// loaded machine's preemption does not inflate without the character's own capsule mover
+// (its steps are timed apart, capsule_us); rules_us, mover_us (capsule included) and skills_us per component;
+// allocs_per_frame and alloc_frames (frames that allocated) after the first second, and the casts sent: a
+// cast allocates (its call's arguments, the turn routine, the compiled skill), a frame without one does not.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -23,7 +27,10 @@
 #include "battle/MyGameManager.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
+#include "battle/pools/BuildingPool.h"
+#include "battle/pools/GamePool.h"
 #include "characters/PlayerCtrl.h"
+#include "core/audio/MgrMusic.h"
 #include "core/util/RandomTool.h"
 #include "data/DataSeams.h"
 #include "data/profile/EnergySystem.h"
@@ -38,27 +45,20 @@
 #include "engine/Settings.h"
 #include "engine/physics/PhysicsRegistry.h"
 #include "engine/ui/UiRegistry.h"
+#include "hud/CustomDepth.h"
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
 #include "match/MatchComponents.h"
 #include "net/NetComponents.h"
 #include "skills/casting/SkillComponentBase.h"
-#include "skills/runes/RuneSkillData.h"
-#include "skills/script/ParseSkillTxt.h"
+#include "skills/casting/SkillComponents.h"
 
 namespace {
 
-// A ball of range 10 for every weapon, so the robots have a weapon to cast.
-void DefineWeaponSkills() {
-    for (const data::WeaponData& w : data::RefWeaponList::Instance().refList) {
-        auto skill = std::make_shared<skills::RuneSkillData>(
-            w.SkillId, std::make_shared<data::ElementRuneData>(0, 1), std::make_shared<data::BuffRuneData>(),
-            data::RuneSkillType::Ball, data::FunctionType::Damage, skills::DamageType::Fixed, 1.0f, 1.0f,
-            std::make_shared<data::ActionRuneDataBase>(1001), nullptr, std::make_shared<data::RuneFxData>(),
-            std::make_shared<data::PropertyRuneData>(), 0);
-        skill->Distance = 10.0f;
-        skills::ParseSkillTxt::Instance().AddDefinition(w.SkillId, skill);
-    }
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
 }
 
 struct LavaMatch {
@@ -82,13 +82,19 @@ struct LavaMatch {
         for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
         data::PlugCoreSeams();
         data::LoadAllReferenceTables(nullptr);
-        DefineWeaponSkills();
         data::EnergySystem::Register();
         engine::GameObject::Create("EnergySystem")->AddComponent<data::EnergySystem>();
         auto* launcher = engine::GameObject::Create("LaunchManager")->AddComponent<match::LaunchManager>();
+        // What the program registers before a match: the match scene's effect and building
+        // pools among them, so that casts find their effects as in play.
         engine::RegisterPhysicsComponents();
         engine::RegisterUiComponents();
+        hud::CustomDepth::Register();
+        core::MgrMusic::Register();
+        battle::GamePool::Register();
+        battle::BuildingPool::Register();
         battle::RegisterBattleComponents();
+        skills::RegisterSkillComponents();
         launcher->GameStartButton(match::RoomType::LavaRank);
         for (int i = 0; i < 60 * 20 && !Running(); ++i) e->RunFrames(1);
         if (auto* mgr = battle::MyGameManager::Instance())
@@ -135,16 +141,18 @@ void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
     for (characters::PlayerCtrl* r : match.robots) r->TestAI = true;
     ai::AIMoveComponent::TimeSteering = true;
     using Clock = std::chrono::steady_clock;
-    double total = 0.0, worst = 0.0;
-    int frames = 0;
+    double total = 0.0, worst = 0.0, worstCpu = 0.0;
+    int frames = 0, worstFrame = 0, slowFrames = 0;
     uint64_t allocs = 0;
     int allocFrames = 0;  // frames after the first second that allocated at all
     for (auto _ : state) {
         match.e->RunFrames(1);
         const uint64_t before = bench::AllocationCount();
         const double steerBefore = ai::AIMoveComponent::SteerSeconds;
+        const double cpu0 = ThreadCpuMicros();
         const auto t0 = Clock::now();
         match.RunAi();
+        worstCpu = std::max(worstCpu, ThreadCpuMicros() - cpu0);
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() -
                           (ai::AIMoveComponent::SteerSeconds - steerBefore) * 1e6;
         const uint64_t made = bench::AllocationCount() - before;
@@ -154,10 +162,17 @@ void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
             allocFrames += made > 0 ? 1 : 0;
         }
         total += us;
-        worst = std::max(worst, us);
+        slowFrames += us > 100.0 ? 1 : 0;
+        if (us > worst) {
+            worst = us;
+            worstFrame = frames;
+        }
     }
     state.counters["mean_us"] = total / std::max(frames, 1);
     state.counters["worst_us"] = worst;
+    state.counters["worst_frame"] = worstFrame;
+    state.counters["frames_over_100us"] = slowFrames;
+    state.counters["worst_cpu_us"] = worstCpu;
     ai::AIMoveComponent::TimeSteering = false;
     state.counters["capsule_us"] = ai::AIMoveComponent::SteerSeconds * 1e6 / std::max(frames, 1);
     state.counters["alloc_frames"] = allocFrames;

@@ -1,6 +1,9 @@
 // Rune skill compilation: one cast compiled and its sub-skills initialised (each text written,
 // stored and parsed), as every cast does; the time includes releasing the cast again. Reports
-// the heap allocations of compiling one cast.
+// the heap allocations of compiling one cast. What remains per sub-skill: the object, its
+// target record and finish strategy, its ids where they pass the short-string size, and its
+// parse (the record, its copy of the text, its statement slots); per cast the SkillMain and
+// its lists.
 
 #include <benchmark/benchmark.h>
 

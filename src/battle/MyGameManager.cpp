@@ -31,6 +31,7 @@
 #include "hud/DeathPanel.h"
 #include "hud/HpUIRoot.h"
 #include "hud/PlayerButtonEventReg.h"
+#include "hud/SliderBar.h"
 #include "hud/WndCombo.h"
 #include "match/LaunchHooks.h"
 #include "match/LaunchManager.h"
@@ -118,6 +119,9 @@ void MyGameManager::ApplyFields(const engine::FieldReader& fields) {
     countDownText = FieldObject(*this, fields, "countDownText");
     deathPanelPrefab = fields.String("deathPanelPrefab", deathPanelPrefab);
     Ins_Layer_Top_3 = FieldObject(*this, fields, "Ins_Layer_Top_3");
+    Ins_Layer_Top_2 = FieldObject(*this, fields, "Ins_Layer_Top_2");
+    Ins_Layer_Top_1 = FieldObject(*this, fields, "Ins_Layer_Top_1");
+    Ins_Layer_Bottom_1 = FieldObject(*this, fields, "Ins_Layer_Bottom_1");
     for (auto [key, ref] : {std::pair{"HandGuide", &HandGuide}, std::pair{"skillNum", &skillNum},
                             std::pair{"beSkillNum", &beSkillNum}, std::pair{"assistNum", &assistNum},
                             std::pair{"wndComboMono", &wndComboMono}, std::pair{"txtGuide_1", &txtGuide_1},
@@ -776,6 +780,7 @@ void RegisterBattleComponents() {
     GamePool::Register();
     skills::RegisterBuffComponents();  // the buff pickup and the effect pools
     RegisterArenaComponents();         // the lava arena, its zones and the revive window
+    hud::RegisterSliderBarComponents();
     InstallLaunchHooks();
 }
 

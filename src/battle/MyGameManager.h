@@ -98,6 +98,9 @@ public:
     int GuideLevel() const { return guideLevel; }
     void SetGuideLevel(int value) { guideLevel = value; }
     void UpdateLocalGuide(int Step);
+    // The guide's (guide, step) from the scene's pads and items; the guide it once drove is
+    // no longer in the game, so the call does nothing.
+    void SetGuideStep(int /*guide*/, int /*step*/) {}
     void LeaveRoom();
     // The in-battle settings panel and its exit confirmation, bound to buttons in the scene.
     void OpenSettingWnd();
@@ -171,6 +174,9 @@ public:
     // Ping badge: the badge that shows the hint when tapped, and the hint.
     engine::Ref<engine::GameObject> objOffline, objBg;
     std::string deathPanelPrefab;                     // template path of the death panel
+    // HUD layers, bottom to top: tower markers go to bottom 1, slider bars to top 2, the death
+    // panel to top 3.
+    engine::Ref<engine::GameObject> Ins_Layer_Bottom_1, Ins_Layer_Top_1, Ins_Layer_Top_2;
     engine::Ref<engine::GameObject> Ins_Layer_Top_3;  // the top HUD layer (the death panel's parent)  //
                                                       // match clock labels, handed to the launcher
     std::vector<std::string> playerPrefabList;  // hero template paths; a template's name is its last part

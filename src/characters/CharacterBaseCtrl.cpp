@@ -1,6 +1,7 @@
 #include "characters/CharacterBaseCtrl.h"
 
 #include "ai/AIControlComponent.h"
+#include "characters/ArmouredComBase.h"
 #include "core/events/FightMsg.h"
 #include "core/json/JsonUtilityPlus.h"
 #include "engine/GameObject.h"
@@ -27,6 +28,19 @@ CharacterBaseCtrl::CharacterBaseCtrl()
 }
 
 CharacterBaseCtrl::~CharacterBaseCtrl() = default;
+
+int CharacterBaseCtrl::Health() const {
+    const ArmouredComBase* suit = armouredCom.Get();
+    return suit ? suit->Health() : health;
+}
+
+ArmouredComBase* CharacterBaseCtrl::ArmouredCom() const {
+    return armouredCom.Get();
+}
+
+void CharacterBaseCtrl::AddArmouredCom(ArmouredComBase* acbase) {
+    armouredCom = acbase;
+}
 
 hud::HpItem* CharacterBaseCtrl::Hp() const {
     return dynamic_cast<hud::HpItem*>(_hp.Get());

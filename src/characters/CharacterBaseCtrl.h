@@ -52,12 +52,7 @@ public:
     virtual void SmartMove(engine::Vec3 lookAtV3) = 0;
 };
 
-// The mech suit a character may wear; its health replaces the wearer's while it is worn.
-class ArmouredComBase {
-public:
-    virtual ~ArmouredComBase() = default;
-    int health = 0;
-};
+class ArmouredComBase;  // the mech suit (characters/ArmouredComBase.h)
 
 class CharacterBaseCtrl : public match::RoomCharacter, public net::RpcReceiver, public IJoyStickMove {
 public:
@@ -88,7 +83,7 @@ public:
     void SetHasDead(bool value) { _hasDead = value; }
     int SideID() const override { return _ppData->TeamID; }
     // The mech suit's health while one is worn, else the character's own.
-    int Health() const override { return armouredCom ? armouredCom->health : health; }
+    int Health() const override;
     bool isRobot() const override { return _isRobot; }
     void SetIsRobot(bool value) { _isRobot = value; }
     CharacterType characterType() const override { return _characterType; }
@@ -108,7 +103,7 @@ public:
     match::NetSyncBase* NetSync() const { return _netSycn.get(); }
     skills::BuffManager& BuffManager() { return *_buffManager; }
     skills::BufferTotalAddition& TotalAddition() { return *_totalAddition; }
-    ArmouredComBase* ArmouredCom() const { return armouredCom; }
+    ArmouredComBase* ArmouredCom() const;
     hud::HpItem* Hp() const;
     ai::AIComponent* AiComponent() const { return _aiComponent.get(); }
     ai::AIMoveComponent* AiMoveComponent() const { return _aiMoveComponent.get(); }
@@ -136,7 +131,8 @@ public:
     // Three seconds of invincibility after a reborn (a self-applied buff sent from the owner).
     engine::Routine rebornStateAdd();
     void BreakIfInvisible();
-    void AddArmouredCom(ArmouredComBase* acbase) { armouredCom = acbase; }
+    // Attaches the suit (null detaches it); a suit that is destroyed detaches itself.
+    void AddArmouredCom(ArmouredComBase* acbase);
     void ResetLastDir() { lastDir = engine::Vec2(0.0f); }
     bool HasDebuff() const;
     // Applies to the character itself the effects that do not target a victim.
@@ -229,7 +225,7 @@ protected:
     std::string _scoreStr;
     int _maxOccupation = 0;
     int _anger = 0;
-    ArmouredComBase* armouredCom = nullptr;  // owned by the suit's own object
+    engine::Ref<ArmouredComBase> armouredCom;  // the suit's own object owns it
     engine::Ref<engine::Component> _hp;      // the overhead bar (hud::HpItem)
     ai::AIFightState _fightState = ai::AIFightState::Normal;
     std::array<int, kPlayerStateCount> _playerStateNum{};

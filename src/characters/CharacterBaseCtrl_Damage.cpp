@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "battle/modes/GameModeManager.h"
+#include "characters/ArmouredComBase.h"
 #include "characters/PlayerCtrl.h"
 #include "core/events/FightMsg.h"
 #include "data/profile/GameDataManager.h"
@@ -234,8 +235,8 @@ void CharacterBaseCtrl::RPC_ReceiveDamage(int32_t damage, std::string shoterID, 
 engine::Routine CharacterBaseCtrl::IE_ReceiveDamage(int damage, std::string shoterID, std::string skillId,
                                                     float thrust) {
     while (!InitDown) co_await engine::WaitForEndOfFrame();
-    if (armouredCom) {
-        armouredCom->health = std::max(0, armouredCom->health - std::max(damage, 0));
+    if (ArmouredComBase* suit = armouredCom.Get()) {
+        suit->OnDamage(damage);
         co_return;
     }
     if (_hasDead || health < 1 || damage < 0) co_return;

@@ -42,8 +42,4 @@ void ConstraintMoveStandIn(PlayerCtrl& hero, const engine::Vec3& direction, floa
     hero.ConstraintMove(direction, power);
 }
 
-void ChangePosStandIn(PlayerCtrl& hero, const engine::Vec3& position) {
-    hero.RPC_ChangePos(position, false);
-}
-
 }  // namespace characters

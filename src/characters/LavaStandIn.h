@@ -37,7 +37,5 @@ void RebornStandIn(PlayerCtrl& hero, const engine::Vec3& position);
 void PlayerChangeAreaStandIn(PlayerCtrl& hero, const std::string& area, bool entered);
 // A conveyor's push (PlayerCtrl::ConstraintMove with a power).
 void ConstraintMoveStandIn(PlayerCtrl& hero, const engine::Vec3& direction, float power);
-// A teleport to `position` (RPC_ChangePos without the restore).
-void ChangePosStandIn(PlayerCtrl& hero, const engine::Vec3& position);
 
 }  // namespace characters

@@ -6,6 +6,7 @@
 #include "battle/modes/GameModeManager.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/pools/GamePool.h"
+#include "characters/ArmouredComBase.h"
 #include "core/audio/MgrMusic.h"
 #include "core/events/FightMsg.h"
 #include "core/json/JsonUtilityPlus.h"
@@ -56,6 +57,7 @@ bool OwnedHere(const engine::GameObject& go) {
 void PlayerCtrl::Register() {
     engine::ComponentRegistry::Register<PlayerCtrl>(kTypeName);
     engine::ComponentRegistry::Register<ai::AIControlComponent>(ai::AIControlComponent::kTypeName);
+    RegisterArmourComponents();
 }
 
 PlayerCtrl::PlayerCtrl() : _powerAddition(std::make_shared<skills::BufferAddition>()) {
@@ -356,8 +358,10 @@ engine::Routine PlayerCtrl::addObjectInSceneLoaded() {
                 if (launch) {
                     if (auto* reg = panel->GetComponentInChildren<hud::PlayerButtonEventReg>(true)) {
                         reg->Init(this);
-                        reg->PassivePanel.InitPassiveSkill();
-                        if (launch->onReconnect) reg->PassivePanel.UpdateMyPassiveSkillList();
+                        if (hud::PassiveUI* passive = reg->PassivePanel.Get()) {
+                            passive->InitPassiveSkill();
+                            if (launch->onReconnect) passive->UpdateMyPassiveSkillList();
+                        }
                     }
                 }
             }

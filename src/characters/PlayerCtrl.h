@@ -31,6 +31,9 @@ class CharacterController;
 namespace net {
 class NetworkView;
 }
+namespace data {
+struct PassiveData;
+}
 
 namespace characters {
 
@@ -187,7 +190,23 @@ public:
     void RPC_RefreshLevel(int32_t level);
     void RefreshLevelInfo(int level);
     void RefreshStarInfo(int count);
-    void RegisterCrystalUpdate(std::function<void(int)> callback);
+    // Crystal-count listeners of the local hero: registering gives a token that removes that
+    // listener again (a std::function cannot be compared); 0 for an empty callback.
+    int RegisterCrystalUpdate(std::function<void(int)> callback);
+    void UnRegisterCrystalUpdate(int token);
+    size_t CrystalListenerCount() const { return crystalUpdateDelegate.size(); }
+    // ---- the mech suit (the suit itself is characters/ArmouredComBase.h)
+    // 5000 (the scene item Robot_001): the model hides and the owner makes the suit.
+    void RPC_SuperEvolve(int32_t number);
+    // The broken suit gives the hero back its body, skills and AI rules.
+    void RPC_GetCharacterAni();
+    void ResumeCharacter();
+    // Keeps the first configuration replaced (so leaving the suit restores it).
+    void SetAIConfig(int configId);
+    int OldConfigId() const { return _oldConfigId; }
+    // Applies a chosen passive: the pending choice ends, the match counts it and every client
+    // adds its id to the hero's list (RPC_SetPassiveSkillIdList).
+    void SetPassiveSkill(const data::PassiveData& dt);
     void RemoveAIComponents();
     void RemoveCanMoveBuff();
     void CalculateCustomAdd_Player();
@@ -204,7 +223,7 @@ public:
     // Animator "SkillNum" back to 0 and the charge back to its level's start.
     void CastFxFadeout();
     engine::Ref<engine::GameObject> wingsObj;  // the wings attached by the set-up
-    std::vector<std::function<void(int)>> crystalUpdateDelegate;
+    std::vector<std::pair<int, std::function<void(int)>>> crystalUpdateDelegate;  // token, listener
 
     // ---- hit and attack effects, hurt look, faces, attack animation (PlayerCtrl_Fx.cpp)
     // A pooled hit effect placed on or by the hero by its type (nothing while invincible).
@@ -343,6 +362,8 @@ private:
     engine::Ref<engine::CharacterController> _mover;
     engine::Ref<net::NetworkView> _view;
     int _setUpRoomType = 9;       // the room type the set-up ran in
+    int _oldConfigId = 0;         // the AI configuration the suit replaced; 0 for none
+    int _nextCrystalToken = 0;
     bool _isProfileHero = false;  // the record is the profile player's own
     std::unique_ptr<skills::WeaponComponent> _wponComponent;
     std::shared_ptr<skills::BufferAddition> _powerAddition;

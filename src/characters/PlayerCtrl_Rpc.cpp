@@ -7,11 +7,15 @@
 #include <cmath>
 
 #include "battle/MyGameManager.h"
+#include "characters/ArmouredComBase.h"
 #include "characters/PlayerCtrl.h"
+#include "data/tables/SkillTables.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Animator.h"
+#include "hud/PlayerButtonEventReg.h"
+#include "net/Network.h"
 #include "net/NetworkView.h"
 #include "skills/events/SkillParameterData.h"
 
@@ -21,7 +25,51 @@ namespace {
 
 constexpr const char* kWrongLengths = "生成长度不对等请检查！";
 constexpr const char* kBadEvolve = "传参出错请检查siName=";
-constexpr int kRobotSceneItem = 5000;
+constexpr int kRobotSceneItem = 5000;  // the scene item kind Robot_001
+
+// The scene item kinds by number, for the evolve call's error line.
+std::string SceneItemNameOf(int number) {
+    switch (number) {
+        case 100:
+            return "FireInTheHole";
+        case 200:
+            return "IceInTheHole";
+        case 300:
+            return "ThunderAuto";
+        case 400:
+            return "Dark";
+        case 500:
+            return "Ice";
+        case 600:
+            return "ThunderPunish";
+        case 700:
+            return "FireAuto";
+        case 800:
+            return "TreasureBox";
+        case 900:
+            return "MapBuff";
+        case 1000:
+            return "HitBox";
+        case 1200:
+            return "Chronosphere";
+        case 5000:
+            return "Robot_001";
+        default:
+            return std::to_string(number);
+    }
+}
+
+skills::SkillEffect SelfEffect(skills::SkillEffectType type, float seconds, std::string skillId) {
+    skills::SkillEffect e;
+    e.effectType = type;
+    e.effectTime = seconds;
+    e.skillId = std::move(skillId);
+    e.buffTarget = skills::SkillEffect::BuffTargetType::Atker;
+    e.effectInterval = -1.0f;
+    e.buffProbability = 100.0f;
+    e.SuperpositionMax = 1;
+    return e;
+}
 
 bool Finite(const engine::Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -69,6 +117,12 @@ void PlayerCtrl::RegisterHeroRpcs() {
         if (passiveId.empty()) return;
         _ppData->PassiveSkillList.push_back(passiveId);
         RefreshLevelInfo(_ppData->Level);
+        // The local player's panel lists what the hero has just gained.
+        if (LocalPlayerInstance() == this && !_isRobot && InitDown)
+            if (hud::PlayerButtonEventReg* reg = hud::PlayerButtonEventReg::Instance())
+                if (hud::PassiveUI* panel = reg->PassivePanel.Get())
+                    if (const data::PassiveData* row = data::RefPassiveDataList::Instance().GetDataByID(passiveId))
+                        panel->AddUIPassive(*row);
     });
     RegisterRpcFunction<std::string>(Method_RPC_RemovePassiveSkillById, [](const std::string&) {});
     RegisterRpcFunction<>(Method_RPC_SetMaxHealth, [this] { RefreshPPData(_ppData->playerMaxHealth); });
@@ -76,20 +130,89 @@ void PlayerCtrl::RegisterHeroRpcs() {
     RegisterRpcFunction<std::string, float>(Method_RPC_ShoveNewAdd, [](const std::string&, float) {});
     RegisterRpcFunction<int32_t, std::string>(Method_RPC_FaceShow,
                                               [this](int32_t type, const std::string& text) { RPC_FaceShow(type, text); });
-    RegisterRpcFunction<int32_t>(Method_RPC_SuperEvolve, [this](int32_t number) {
-        if (number != kRobotSceneItem) {
-            engine::Debug::LogError(kBadEvolve + std::to_string(number));
-            return;
-        }
-        // The mech suit is not built yet: the model stays.
-    });
-    RegisterRpcFunction<>(Method_RPC_GetCharacterAni, [] {});
+    RegisterRpc(Method_RPC_SuperEvolve, &PlayerCtrl::RPC_SuperEvolve);
+    RegisterRpc(Method_RPC_GetCharacterAni, &PlayerCtrl::RPC_GetCharacterAni);
     RegisterRpcFunction<std::string>(Method_RPC_SkillAction, [this](const std::string& json) {
         // The numbered skill events are not built yet; a call that does not read is dropped.
         if (!skills::SkillParameterData::FromTransport(json))
             engine::Debug::LogWarning("RPC_SkillAction: dropped an unreadable call for " + _ownerID);
     });
     RegisterRpcFunction<>(Method_RPC_AttackTrigger, [this] { RPC_AttackTrigger(); });
+}
+
+void PlayerCtrl::RPC_SuperEvolve(int32_t number) {
+    if (number != kRobotSceneItem) {
+        engine::Debug::LogError(kBadEvolve + SceneItemNameOf(number));
+        return;
+    }
+    if (engine::GameObject* model = characterAni.Get()) model->SetActive(false);
+    const net::NetworkView* view = net::NetworkView::Get(gameObject());
+    if (!view || !view->IsMine()) return;
+    engine::GameObject* go = net::Network::Instantiate(RobotComponent::kTemplate, engine::Vec3(0.0f),
+                                                       engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (auto* suit = go ? go->GetComponent<ArmouredComBase>() : nullptr)
+        suit->belongPlayerID = _ownerID;
+    else
+        engine::Debug::LogError(std::string("RPC_SuperEvolve: the template \"") + RobotComponent::kTemplate +
+                                "\" makes no suit for " + _ownerID);
+    using T = skills::SkillEffectType;
+    SkillEffectSelfCheck({SelfEffect(T::Vacuum, 2.0f, "10086"), SelfEffect(T::Invincible, 2.0f, "10087"),
+                          SelfEffect(T::ImmuneDeBuff, -1.0f, _ownerID + "_23")});
+}
+
+void PlayerCtrl::SetAIConfig(int configId) {
+    if (_oldConfigId == 0) _oldConfigId = AIConfigId;
+    AIConfigId = configId;
+}
+
+void PlayerCtrl::ResumeCharacter() {
+    engine::Transform& root = transform();
+    for (int index : {0, 1})
+        if (engine::Transform* child = root.GetChild(index);
+            child && child->gameObject().tag() == "CharacterAni") {
+            characterAni = &child->gameObject();
+            break;
+        }
+    engine::GameObject* model = characterAni.Get();
+    if (!model) return;
+    for (int i = 0; i < model->transform().childCount(); ++i)
+        if (engine::Transform* child = model->transform().GetChild(i);
+            child && child->gameObject().name() == "effectStay") {
+            effectObjInPlayerAni = &child->gameObject();
+            break;
+        }
+    model->SetActive(true);
+    engine::Transform* shot = model->transform().Find("bulletShotPoint");
+    bulletShotPoint_T = shot ? &shot->gameObject() : nullptr;
+    if (auto* mover = GetComponent<engine::CharacterController>()) mover->SetRadius(0.5f);
+    beanCollectorRadius = 1.3f;
+}
+
+void PlayerCtrl::RPC_GetCharacterAni() {
+    ArmouredComBase* suit = ArmouredCom();
+    // The suit's body stood in for the hero's; the hero's own comes back from the kept one.
+    if (auto* robot = dynamic_cast<RobotComponent*>(suit))
+        if (robot->playerAni) characterAni = robot->playerAni;
+    ResumeCharacter();
+    if (suit) {
+        if (battle::MyGameManager* mgr = battle::MyGameManager::Instance())
+            if (engine::GameObject* holder = mgr->EffectStay_T.Get())
+                suit->transform().SetParent(&holder->transform(), true);
+        // A broken suit no longer stands for the hero: hits and health are the hero's again.
+        AddArmouredCom(nullptr);
+    }
+    AIConfigId = _oldConfigId;
+    _oldConfigId = 0;
+    if (_isRobot) {
+        RemoveAIComponents();
+        AI_Init();
+    } else {
+        InitPlayerSkill();
+        if (this == LocalPlayerInstance())
+            if (hud::PlayerButtonEventReg* controls = hud::PlayerButtonEventReg::Instance())
+                controls->Init(this);
+    }
+    if (_ppData->heroPassiveSkillID == 80002) beanCollectorRadius *= 1.75f;
 }
 
 void PlayerCtrl::RPC_ChangeTargetState(net::IntGrid pairs) {

@@ -11,6 +11,7 @@
 #include "battle/modes/FightTaskManager.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/pools/GamePool.h"
+#include "characters/ArmouredComBase.h"
 #include "characters/PlayerCtrl.h"
 #include "ai/AIComponent.h"
 #include "core/events/ModeMsg.h"
@@ -33,6 +34,7 @@ namespace characters {
 namespace {
 
 constexpr int kMaxCrystals = 999;
+constexpr int32_t kRobotSuit = 5000;  // the scene item kind that carries the mech suit
 
 }  // namespace
 
@@ -212,8 +214,15 @@ void PlayerCtrl::CastFxFadeout() {
     PressTime = InitPressTime;
 }
 
-void PlayerCtrl::RegisterCrystalUpdate(std::function<void(int)> callback) {
-    if (callback) crystalUpdateDelegate.push_back(std::move(callback));
+int PlayerCtrl::RegisterCrystalUpdate(std::function<void(int)> callback) {
+    if (!callback) return 0;
+    const int token = ++_nextCrystalToken;
+    crystalUpdateDelegate.emplace_back(token, std::move(callback));
+    return token;
+}
+
+void PlayerCtrl::UnRegisterCrystalUpdate(int token) {
+    std::erase_if(crystalUpdateDelegate, [token](const auto& entry) { return entry.first == token; });
 }
 
 void PlayerCtrl::EatBean(const std::string& /*id*/, int initExp, int beanType, int /*skillId*/) {
@@ -247,7 +256,10 @@ void PlayerCtrl::EatBean(const std::string& /*id*/, int initExp, int beanType, i
             AddCrystalNum(1);
             break;
         case 6:
-            // The mech suit is not built yet: the bean only counts as experience.
+            if (ArmouredComBase* suit = ArmouredCom())
+                suit->OnDamage(-suit->maxHealth);
+            else if (net::NetworkView* v = net::NetworkView::Get(gameObject()))
+                v->SendRpc(Method_RPC_SuperEvolve, net::RpcTarget::All, kRobotSuit);
             break;
         default:
             Base_AddBlood(1, true);
@@ -281,9 +293,9 @@ void PlayerCtrl::AddCrystalNum(int change) {
                                           battle::FightTaskInfoBase(battle::TaskType::UseHookOneGame,
                                                                     battle::BattleProfile::RoomType(), 1));
     if (LocalPlayerInstance() == this) {
-        // A listener may register another while it runs: call over a copy.
-        const std::vector<std::function<void(int)>> listeners = crystalUpdateDelegate;
-        for (const auto& listener : listeners) listener(playerCrystalNum);
+        // A listener may register or remove one while it runs: call over a copy.
+        const auto listeners = crystalUpdateDelegate;
+        for (const auto& [token, listener] : listeners) listener(playerCrystalNum);
     }
 }
 

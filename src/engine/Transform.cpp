@@ -69,7 +69,7 @@ namespace {
 std::vector<Transform*> movedList;  // one thread drives the engine
 }  // namespace
 
-Transform::Transform() = default;
+Transform::Transform() : changeStamp(++changeCounter) {}
 
 Transform::~Transform() {
     if (movedIndex < 0) return;

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -109,7 +110,18 @@ public:
     // Puts this transform on the moved list (also for changes that are not its own, such as
     // a body added to its object).
     void NoteMoved() {
+        changeStamp = ++changeCounter;
         if (movedIndex < 0) ListMoved();
+    }
+    // When this transform last changed (NoteMoved), on a clock that only goes forward: a
+    // transform and its parents all at or below a stamp taken earlier are where they were.
+    uint64_t ChangeStamp() const { return changeStamp; }
+    static uint64_t LastChangeStamp() { return changeCounter; }
+    // Whether this transform or one of its parents changed after `stamp`.
+    bool ChangedSince(uint64_t stamp) const {
+        for (const Transform* t = this; t; t = t->parentTransform)
+            if (t->changeStamp > stamp) return true;
+        return false;
     }
 
 private:
@@ -124,6 +136,8 @@ private:
     Quat localRot = kQuatIdentity;
     Vec3 localScl{1.0f};
     int movedIndex = -1;  // place on the moved list, -1 when not on it
+    uint64_t changeStamp = 0;
+    inline static uint64_t changeCounter = 0;  // one thread drives the engine
 };
 
 }  // namespace engine

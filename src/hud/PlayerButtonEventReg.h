@@ -17,6 +17,7 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "engine/ui/UiLayout.h"
+#include "hud/PassiveUI.h"
 #include "hud/TOLV_JoyStick.h"
 
 namespace characters {
@@ -35,14 +36,6 @@ class SkillEventComponent;
 }  // namespace skills
 
 namespace hud {
-
-class PassiveUI {
-public:
-    void InitPassiveSkill() { ++inits; }
-    void UpdateMyPassiveSkillList() { ++refreshes; }
-    int inits = 0;
-    int refreshes = 0;
-};
 
 class PlayerButtonEventReg : public engine::LayoutView {
 public:
@@ -76,7 +69,7 @@ public:
     // The skill button widgets' objects (each with its skill input, stick, clock and
     // "slienceShow_Trans" overlay); none in a match, where the move stick carries the skill.
     std::vector<engine::Ref<engine::GameObject>> allSkillButtonJoystick;
-    PassiveUI PassivePanel;
+    engine::Ref<PassiveUI> PassivePanel;  // the passive panel of the HUD's layout
     int ChatCD_Time = 3;                                       // seconds of the face button's cooldown
     std::deque<engine::Ref<engine::GameObject>> chatItemList;  // on show, oldest first (at most 2)
     std::deque<engine::Ref<engine::GameObject>> chatItemPool;  // hidden, for reuse

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/AIControlComponent.h"
+#include "characters/ArmouredComBase.h"
 #include "battle/manager/BattleFixture.h"
 #include "characters/PlayerCtrl.h"
 #include "core/events/FightMsg.h"
@@ -132,11 +133,17 @@ TEST_F(CharacterBaseTest, AiSetUpGivesTheRobotItsPartsAndListsItsSkillInTheRecor
 TEST_F(CharacterBaseTest, HealthReadsTheSuitWhileOneIsWorn) {
     Dummy* hero = MakeHero();
     hero->health = 40;
-    characters::ArmouredComBase suit;
-    suit.health = 120;
-    hero->AddArmouredCom(&suit);
+    auto* suit = engine::GameObject::Create("Suit")->AddComponent<characters::RobotComponent>();
+    suit->health = 120;
+    hero->AddArmouredCom(suit);
     EXPECT_EQ(hero->Health(), 120);
     hero->AddArmouredCom(nullptr);
+    EXPECT_EQ(hero->Health(), 40);
+    // A suit whose object is destroyed no longer stands for the hero.
+    hero->AddArmouredCom(suit);
+    engine::Destroy(&suit->gameObject());
+    Frames(1);
+    EXPECT_EQ(hero->ArmouredCom(), nullptr);
     EXPECT_EQ(hero->Health(), 40);
 }
 

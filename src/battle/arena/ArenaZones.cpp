@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "battle/BattleProfile.h"
+#include "battle/MyGameManager.h"
 #include "battle/ScenePath.h"
 #include "battle/arena/LavaArena.h"
 #include "battle/modes/GameModeManager.h"
@@ -12,6 +14,8 @@
 #include "engine/GameObject.h"
 #include "engine/Serialization.h"
 #include "engine/Time.h"
+#include "hud/SliderBar.h"
+#include "net/NetworkView.h"
 #include "skills/buffs/BuffManager.h"
 #include "skills/events/SkillEffect.h"
 #include "skills/script/ConditionType.h"
@@ -66,24 +70,57 @@ engine::Vec3 ChronosphereSystem::TargetFor(const engine::Vec3& heroPos) const {
 }
 
 void ChronosphereSystem::OnTriggerEnter(engine::Collider& other) {
-    if (characters::PlayerCtrl* hero = HeroOf(other)) stayTimeDic[hero->OwnerID()] = 0.0f;
+    if (characters::PlayerCtrl* hero = ControlledHero(other)) stayTimeDic[hero->OwnerID()] = 0.0f;
 }
 
 void ChronosphereSystem::OnTriggerStay(engine::Collider& other) {
-    characters::PlayerCtrl* hero = HeroOf(other);
+    characters::PlayerCtrl* hero = ControlledHero(other);
     if (!hero) return;
     auto it = stayTimeDic.find(hero->OwnerID());
     if (it == stayTimeDic.end()) return;
     it->second += engine::Time::fixedDeltaTime();
-    // The local hero's progress bar over the pad joins here with the HUD's slider bars.
+    const bool local = hero == characters::PlayerCtrl::LocalPlayerInstance();
+    if (local)
+        if (hud::SliderBarManager* bars = hud::SliderBarManager::instance())
+            bars->UpdateSlider(SliderKey(), &gameObject(), it->second / triggerTime, "",
+                               hud::SliderBarType::ColorfulOpen);
     if (!hero->CanMove() || it->second < triggerTime) return;
     stayTimeDic.erase(it);
-    characters::ChangePosStandIn(*hero, TargetFor(hero->transform().position()));
-    // The arrival effect and the guide step follow the hero's remote calls and the guide.
+    if (local) RecycleBar();
+    net::NetworkView* view = net::NetworkView::Get(hero->gameObject());
+    if (!view) return;
+    view->SendRpc(characters::PlayerCtrl::Method_RPC_ChangePos, net::RpcTarget::All,
+                  TargetFor(hero->transform().position()), false);
+    StartCoroutine(IE_ArrivalEffect(engine::Ref<characters::PlayerCtrl>(hero)));
+    if (BattleProfile::GuideLevel() <= 1)
+        if (MyGameManager* mgr = MyGameManager::Instance()) mgr->SetGuideStep(1, 1);
+}
+
+engine::Routine ChronosphereSystem::IE_ArrivalEffect(engine::Ref<characters::PlayerCtrl> hero) {
+    co_await engine::WaitForSeconds(kArrivalEffectDelay);
+    characters::PlayerCtrl* pc = hero.Get();
+    net::NetworkView* view = pc ? net::NetworkView::Get(pc->gameObject()) : nullptr;
+    if (!view) co_return;
+    view->SendRpc(characters::CharacterBaseCtrl::Method_RPC_HitEffectShow, net::RpcTarget::All,
+                  pc->transform().position(), kChronosphereEffect, pc->OwnerID(), -1);
 }
 
 void ChronosphereSystem::OnTriggerExit(engine::Collider& other) {
-    if (characters::PlayerCtrl* hero = HeroOf(other)) stayTimeDic.erase(hero->OwnerID());
+    characters::PlayerCtrl* hero = ControlledHero(other);
+    if (!hero) return;
+    stayTimeDic.erase(hero->OwnerID());
+    if (hero == characters::PlayerCtrl::LocalPlayerInstance()) RecycleBar();
+}
+
+void ChronosphereSystem::RecycleBar() {
+    if (hud::SliderBarManager* bars = hud::SliderBarManager::instance())
+        bars->RecycleSlider(SliderKey(), hud::SliderBarType::ColorfulOpen);
+}
+
+characters::PlayerCtrl* ChronosphereSystem::ControlledHero(engine::Collider& other) {
+    characters::PlayerCtrl* hero = HeroOf(other);
+    const net::NetworkView* view = hero ? net::NetworkView::Get(hero->gameObject()) : nullptr;
+    return view && view->IsMine() ? hero : nullptr;
 }
 
 // ---- grass

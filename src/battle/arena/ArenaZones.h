@@ -1,7 +1,8 @@
 #pragma once
 // Trigger zones of the arena scenes that act on the heroes standing in them; per-hero
 // bookkeeping is keyed by the hero's owner id.
-//   ChronosphereSystem        teleport pad: 2 s on it moves the hero by the pad-to-target offset
+//   ChronosphereSystem        teleport pad: 2 s on it moves the hero by the pad-to-target offset;
+//                             the local hero sees the charge-up as a HUD slider bar
 //   DownSpeedSystem           slowing ground (the lava modes' pickup kind 3)
 //   SingleGrassSystem         grass: the hero stands in a named area; feeds a passive condition
 //   GrassSystem               inert grass
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/Handle.h"
+#include "engine/Routine.h"
 #include "engine/Transform.h"
 
 #include "engine/Component.h"
@@ -21,6 +23,10 @@ namespace engine {
 class Collider;
 class GameObject;
 }  // namespace engine
+
+namespace characters {
+class PlayerCtrl;
+}
 
 namespace battle {
 
@@ -58,6 +64,11 @@ public:
     engine::Vec3 TargetFor(const engine::Vec3& heroPos) const;
     const std::map<std::string, float>& StayTimes() const { return stayTimeDic; }
 
+    // The local hero's bar over the pad: the scene item key of a pad (1200 + its index).
+    int SliderKey() const { return ItemIndex + 1200; }
+    static constexpr int kChronosphereEffect = 48;      // hit effect type shown on arrival
+    static constexpr float kArrivalEffectDelay = 0.3f;  // seconds after the move
+
     int ItemIndex = 1;
     std::vector<engine::Ref<engine::GameObject>> targetPosList;
     float triggerTime = 2.0f;  // seconds on the pad
@@ -68,6 +79,10 @@ protected:
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
+    // A hero this client controls (every hero, offline); null for anything else.
+    static characters::PlayerCtrl* ControlledHero(engine::Collider& other);
+    void RecycleBar();
+    engine::Routine IE_ArrivalEffect(engine::Ref<characters::PlayerCtrl> hero);
     std::map<std::string, float> stayTimeDic;  // owner id -> seconds on the pad
 };
 

@@ -108,6 +108,7 @@ NavMeshWorld& NavMeshWorld::Get() {
 }
 
 void NavMeshWorld::Clear() {
+    ++walkEpoch;
     impl->query.reset();
     impl->mesh.reset();
     impl->regionPolys.clear();
@@ -306,6 +307,7 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
         if (chosen >= 0) impl->regionPolys[chosen].push_back(impl->polyBase | dtPolyRef(i));
     }
     for (int region : regionIds) impl->regionWalkable[region] = true;
+    ++walkEpoch;
     return true;
 }
 
@@ -322,6 +324,7 @@ void NavMeshWorld::SetRegionWalkable(int region, bool walkable) {
     auto it = impl->regionWalkable.find(region);
     if (it == impl->regionWalkable.end() || it->second == walkable || !impl->mesh) return;
     it->second = walkable;
+    ++walkEpoch;
     auto polys = impl->regionPolys.find(region);
     if (polys == impl->regionPolys.end()) return;
     for (dtPolyRef ref : polys->second) impl->mesh->setPolyFlags(ref, walkable ? kWalkFlag : 0);

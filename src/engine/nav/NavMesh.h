@@ -17,6 +17,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,8 +90,13 @@ public:
     void SetRegionWalkable(int region, bool walkable);
     bool IsRegionWalkable(int region) const;
     bool HasRegion(int region) const;
+    // Moves on whenever any world's walkable set or region list may have changed (a flag
+    // switched, a build, a clear): what was read of them before is still true while it stands.
+    static uint64_t WalkEpoch() { return walkEpoch; }
 
 private:
+    inline static uint64_t walkEpoch = 1;  // one thread drives the engine
+
     struct Impl;
     std::unique_ptr<Impl> impl;
     float startReach = kEndPointReach;

@@ -83,14 +83,29 @@ void NavRegion::MarkBuilt() {
     Refresh();
 }
 
+void NavRegion::Update() {
+    if (!built) return;
+    if (seenEpoch == NavMeshWorld::WalkEpoch() && seenId == Id() && seenFollow == followHeight &&
+        seenTolerance == heightTolerance && !transform().ChangedSince(seenStamp))
+        return;
+    Refresh();
+}
+
 void NavRegion::Refresh() {
     if (!built) return;
     NavMeshWorld& nav = NavMeshWorld::Get();
-    if (!nav.HasRegion(Id())) return;
-    bool walkable = isActiveAndEnabled();
-    if (walkable && followHeight)
-        walkable = std::abs(transform().position().y - builtHeight) <= heightTolerance;
-    nav.SetRegionWalkable(Id(), walkable);
+    const uint64_t stamp = Transform::LastChangeStamp();
+    if (nav.HasRegion(Id())) {
+        bool walkable = isActiveAndEnabled();
+        if (walkable && followHeight)
+            walkable = std::abs(transform().position().y - builtHeight) <= heightTolerance;
+        nav.SetRegionWalkable(Id(), walkable);
+    }
+    seenStamp = stamp;
+    seenEpoch = NavMeshWorld::WalkEpoch();
+    seenId = Id();
+    seenFollow = followHeight;
+    seenTolerance = heightTolerance;
 }
 
 void NavRegion::OnDisable() {

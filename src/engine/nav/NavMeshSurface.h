@@ -15,6 +15,7 @@
 #include "engine/Layers.h"
 #include "engine/nav/NavMesh.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -51,13 +52,21 @@ public:
     std::string_view TypeName() const override { return "NavRegion"; }
 
 protected:
-    void Update() override { Refresh(); }
+    // Looks again only when the answer may differ: the object or a parent moved, the mesh's
+    // walkable set changed (another hand may have switched this region), or the fields did.
+    void Update() override;
     void OnEnable() override { Refresh(); }
     void OnDisable() override;
 
 private:
     float builtHeight = 0.0f;  // world y at the first build
     bool built = false;
+    // What the last Refresh read: transform stamp, walk epoch and fields.
+    uint64_t seenStamp = 0;
+    uint64_t seenEpoch = 0;
+    int seenId = -1;
+    bool seenFollow = true;
+    float seenTolerance = 0.0f;
 };
 
 }  // namespace engine

@@ -238,6 +238,19 @@ void BroadPhase::Remove(int slot) {
 }
 
 void BroadPhase::Query(const Aabb& box, std::vector<int>& out) {
+    QueryOf<true, true>(box, out);
+}
+
+void BroadPhase::QueryStill(const Aabb& box, std::vector<int>& out) {
+    QueryOf<true, false>(box, out);
+}
+
+void BroadPhase::QueryMoving(const Aabb& box, std::vector<int>& out) {
+    QueryOf<false, true>(box, out);
+}
+
+template <bool Still, bool Moving>
+void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
     if (!box.IsFinite()) return;
     if (++stamp == 0) {
         for (Entry& e : entries) e.stamp = 0;
@@ -260,6 +273,8 @@ void BroadPhase::Query(const Aabb& box, std::vector<int>& out) {
         out.push_back(slot);
     };
     auto consider = [&](int slot) {
+        if constexpr (!Still || !Moving)
+            if (entries[slot].moving != Moving) return;
         if (boxes[slot].Overlaps(box)) take(slot);
     };
     int x0 = CellOf(box.min.x), z0 = CellOf(box.min.z), x1 = CellOf(box.max.x), z1 = CellOf(box.max.z);
@@ -272,11 +287,15 @@ void BroadPhase::Query(const Aabb& box, std::vector<int>& out) {
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
             const int k = BucketOf(x, z);
-            const Bucket& b = stillBuckets[k];
-            if (b.yMax >= box.min.y && b.yMin <= box.max.y)  // else every box is above or below
-                for (const Item& i : b.items)
-                    if (i.box.Overlaps(box)) take(i.slot);
-            for (int slot : movingBuckets[k]) consider(slot);
+            if constexpr (Still) {
+                const Bucket& b = stillBuckets[k];
+                if (b.yMax >= box.min.y && b.yMin <= box.max.y)  // else every box is above or below
+                    for (const Item& i : b.items)
+                        if (i.box.Overlaps(box)) take(i.slot);
+            }
+            if constexpr (Moving)
+                for (int slot : movingBuckets[k])
+                    if (boxes[slot].Overlaps(box)) take(slot);
         }
     for (int slot : large) consider(slot);
 }

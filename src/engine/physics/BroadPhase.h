@@ -48,6 +48,9 @@ public:
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
     // boxes further than `kPad` away).
     void Query(const Aabb& box, std::vector<int>& out);
+    // The same answer split in two: only the still entries, or only the moving ones.
+    void QueryStill(const Aabb& box, std::vector<int>& out);
+    void QueryMoving(const Aabb& box, std::vector<int>& out);
     // The same answer as Query, in another order. A run of queries within one region (a
     // mover's sweeps in one move) walks the grid once, over `box` grown by `grow`, and
     // filters that walk until the region is left or anything is set or removed.
@@ -106,6 +109,8 @@ private:
     bool ClearOf(const Entry& e, const glm::dvec3& center, const glm::dvec3& half) const;
     template <class F>
     static void ForCells(const Placement& at, F&& f);
+    template <bool Still, bool Moving>
+    void QueryOf(const Aabb& box, std::vector<int>& out);
 
     float cell;
     float invCell;

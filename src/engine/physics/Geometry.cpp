@@ -213,9 +213,10 @@ Closest CoreClosest(const Probe& probe, const Shape& shape) {
 
 // ---- distance and penetration
 
-Separation Separate(const Probe& probe, const Shape& shape) {
+namespace {
+// The separation of `probe` from `shape`, given their closest cores `c`.
+Separation SeparateFrom(const Probe& probe, const Shape& shape, const Closest& c) {
     Separation s;
-    Closest c = CoreClosest(probe, shape);
     s.gap = c.coreDistance - probe.radius - shape.radius;
     if (c.coreDistance > 1e-12) {
         s.normal = (c.onProbe - c.onShape) / c.coreDistance;
@@ -257,6 +258,11 @@ Separation Separate(const Probe& probe, const Shape& shape) {
     s.point = c.onShape + s.normal * shape.radius;
     return s;
 }
+}  // namespace
+
+Separation Separate(const Probe& probe, const Shape& shape) {
+    return SeparateFrom(probe, shape, CoreClosest(probe, shape));
+}
 
 // ---- sweeps
 
@@ -280,7 +286,7 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
         if (c.coreDistance > 1e-12) closing = glm::dot(dir, (c.onShape - c.onProbe) / c.coreDistance);
         if (gap <= kTouch) {
             if (step == 0 && closing <= 0.0 && c.coreDistance > 1e-12) return r;  // touching, moving away
-            Separation s = Separate(moved, shape);
+            Separation s = SeparateFrom(moved, shape, c);
             r.hit = true;
             r.distance = t;
             r.normal = s.normal;

@@ -3,6 +3,7 @@
 // flags a character mover reports. Raw pointers in these records are valid within the call
 // that produced them; keep a Ref<Collider> to hold on to a collider across frames.
 
+#include "engine/Bounds.h"
 #include "engine/Transform.h"
 
 #include <cstdint>
@@ -22,19 +23,6 @@ enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 // the phone engine's way and the default, leaves them out (as rays do); the overlap queries
 // are for what is inside. Hit reports each of them at distance 0.
 enum class CastStartInside : uint8_t { Skip, Hit };
-
-// Axis-aligned box in world space.
-struct Bounds {
-    Vec3 center{0.0f};
-    Vec3 extents{0.0f};  // half size, each >= 0
-
-    Vec3 min() const { return center - extents; }
-    Vec3 max() const { return center + extents; }
-    Vec3 size() const { return extents * 2.0f; }
-    bool Contains(const Vec3& p) const;
-    bool Intersects(const Bounds& other) const;
-    Vec3 ClosestPoint(const Vec3& p) const;
-};
 
 struct RaycastHit {
     Collider* collider = nullptr;

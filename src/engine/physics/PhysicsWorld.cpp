@@ -138,6 +138,7 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
     if (c.world != this || c.proxy < 0) return;
     ++removals;
+    ++stillEpoch;
     int slot = c.proxy;
     DropPairsOf(c.serial);
     broad.Remove(slot);
@@ -253,8 +254,10 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     p.shape = p.collider->ShapeAt(localToWorld);
     p.box = BoxOf(p.shape);
     if (!sameCarrier) {
+        const Component* before = p.attachment;
         p.attachment = FindAttachment(*p.collider, p.dynamicAttachment);
-        p.velocityCarrierVersion = 0;  // the hierarchy above may differ now
+        if (p.attachment != before) ++stillEpoch;  // it joined or left the still ones
+        p.velocityCarrierVersion = 0;              // the hierarchy above may differ now
     }
     if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
     if (p.isMover) {
@@ -480,6 +483,7 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask,
 
 void PhysicsWorld::MarkChanged(int slot) {
     Proxy& p = slots[slot];
+    if (!p.attachment) ++stillEpoch;
     if (p.changedEpoch == pairEpoch) return;
     p.changedEpoch = pairEpoch;
     changedSlots.push_back(slot);
@@ -492,6 +496,7 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         return;
     }
     fullPairSearch = true;
+    ++stillEpoch;
     if (ignore) {
         ++ignoreCounts[a][b];
         if (a != b) ++ignoreCounts[b][a];
@@ -704,36 +709,119 @@ void PhysicsWorld::FindPairs() {
                        currentPairs.end());
 }
 
+PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
+    const Proxy& p = slots[slot];
+    const Proxy& o = slots[other];
+    if (other == slot || o.attachment == p.attachment)
+        return PairTest::Never;  // one body, or two without one
+    const bool trig = p.collider->isTrigger() || o.collider->isTrigger();
+    if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) return PairTest::Never;
+    if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer()))
+        return PairTest::Never;
+    const bool pOlder = p.serial < o.serial;
+    const Proxy& older = pOlder ? p : o;
+    const Proxy& newer = pOlder ? o : p;
+    geom::Separation sep;
+    const double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
+    const bool touching = geom::Touching(older.shape, newer.shape, margin, sep);
+    gapOverMargin = sep.gap - margin;
+    if (!touching) return PairTest::Apart;
+    pair.first = older.serial;
+    pair.second = newer.serial;
+    pair.slotA = pOlder ? slot : other;
+    pair.slotB = pOlder ? other : slot;
+    pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
+    pair.a = Ref<Collider>(older.collider);
+    pair.b = Ref<Collider>(newer.collider);
+    pair.point = F(sep.point);
+    pair.normal = F(sep.normal);
+    pair.separation = static_cast<float>(sep.gap);
+    return PairTest::Touching;
+}
+
 void PhysicsWorld::FindPairsOf(int slot, float reach) {
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
+    const float inflate = p.contactOffset + reach;
+    const Aabb query = p.box.Inflated(inflate);
     candidates.clear();
-    broad.Query(p.box.Inflated(p.contactOffset + reach), candidates);
-    for (int other : candidates) {
-        if (other == slot) continue;
-        const Proxy& o = slots[other];
-        if (o.attachment == p.attachment) continue;  // one body, or two without one
-        bool trig = p.collider->isTrigger() || o.collider->isTrigger();
-        if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) continue;
-        if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer())) continue;
-        const bool pOlder = p.serial < o.serial;
-        const Proxy& older = pOlder ? p : o;
-        const Proxy& newer = pOlder ? o : p;
-        geom::Separation sep;
-        double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
-        if (!geom::Touching(older.shape, newer.shape, margin, sep)) continue;
-        Pair pair;
-        pair.first = older.serial;
-        pair.second = newer.serial;
-        pair.slotA = pOlder ? slot : other;
-        pair.slotB = pOlder ? other : slot;
-        pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
-        pair.a = Ref<Collider>(older.collider);
-        pair.b = Ref<Collider>(newer.collider);
-        pair.point = F(sep.point);
-        pair.normal = F(sep.normal);
-        pair.separation = static_cast<float>(sep.gap);
-        currentPairs.push_back(pair);
+    if (p.attachment) {
+        FindStillPairsOf(slot, query, inflate);
+        broad.QueryMoving(query, candidates);
+    } else {
+        broad.Query(query, candidates);
+    }
+    Pair pair;
+    double gap = 0.0;
+    for (int other : candidates)
+        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+}
+
+namespace {
+// How far a moved sphere or capsule is from where it was: the larger move of its core's ends.
+double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b) {
+    return std::max(glm::length(s.a - a), glm::length(s.b - b));
+}
+constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
+constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
+}  // namespace
+
+void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
+    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
+    StillCache& c = stillCaches[slot];
+    const Proxy& p = slots[slot];
+    // Only spheres and capsules keep their answers between measures; a box may turn.
+    const bool round = p.shape.kind != geom::ShapeKind::Box;
+    const Aabb& r = c.region;
+    const bool inside = query.min.x >= r.min.x && query.min.y >= r.min.y && query.min.z >= r.min.z &&
+                        query.max.x <= r.max.x && query.max.y <= r.max.y && query.max.z <= r.max.z;
+    const bool valid = c.serial == p.serial && c.epoch == stillEpoch && inside && c.kind == p.shape.kind &&
+                       c.radius == p.shape.radius && c.layer == p.collider->gameObject().layer() &&
+                       c.trigger == p.collider->isTrigger() && c.attachment == p.attachment &&
+                       c.dynamic == p.dynamicAttachment && c.inflate == inflate;
+    double gap = 0.0;
+    if (!valid) {
+        c.serial = p.serial;
+        c.epoch = stillEpoch;
+        c.region = query.Inflated(kStillGrow);
+        c.kind = p.shape.kind;
+        c.radius = p.shape.radius;
+        c.layer = p.collider->gameObject().layer();
+        c.trigger = p.collider->isTrigger();
+        c.attachment = p.attachment;
+        c.dynamic = p.dynamicAttachment;
+        c.inflate = inflate;
+        c.contacts.clear();
+        stillCandidates.clear();
+        broad.QueryStill(c.region, stillCandidates);
+        for (int other : stillCandidates) {
+            StillContact sc;
+            const PairTest t = TestPair(slot, other, sc.pair, gap);
+            if (t == PairTest::Never) continue;
+            sc.slot = other;
+            sc.touching = t == PairTest::Touching;
+            // A touch of two solids is measured every step: its point and normal are reported.
+            const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision;
+            sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
+            sc.a = p.shape.a;
+            sc.b = p.shape.b;
+            c.contacts.push_back(sc);
+            if (sc.touching) currentPairs.push_back(sc.pair);
+        }
+        return;
+    }
+    for (StillContact& sc : c.contacts) {
+        if (sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
+            if (sc.touching) currentPairs.push_back(sc.pair);
+            continue;
+        }
+        const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
+        sc.touching = t == PairTest::Touching;
+        const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision;
+        sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
+        sc.a = p.shape.a;
+        sc.b = p.shape.b;
+        if (sc.touching) currentPairs.push_back(sc.pair);
     }
 }
 

@@ -169,6 +169,33 @@ private:
         }
         bool SameAs(const Pair& o) const { return first == o.first && second == o.second && kind == o.kind; }
     };
+    // A moving collider's still partners as last measured, so that a step measures again only
+    // those whose answer may have changed. The gap between convex shapes changes no faster
+    // than they move apart, so while a sphere or capsule has moved (each end of its core) less
+    // than |gap - margin| since a partner was measured, that partner's answer stands. Contacts
+    // of solids are measured every step all the same: their point and normal are reported.
+    struct StillContact {
+        int slot = -1;
+        double slack = 0.0;  // |gap - margin| at the measure, units; < 0: measure every step
+        geom::DVec3 a{0.0};  // the searcher's core ends at the measure
+        geom::DVec3 b{0.0};
+        bool touching = false;
+        Pair pair;  // as found, when touching
+    };
+    struct StillCache {
+        uint64_t serial = 0;  // of the searcher it was built for; 0: none
+        uint64_t epoch = 0;   // stillEpoch at the build
+        Aabb region;          // a search box inside this finds its still partners in `contacts`
+        // The searcher as built for, its position aside.
+        geom::ShapeKind kind = geom::ShapeKind::Sphere;
+        double radius = 0.0;
+        int layer = 0;
+        bool trigger = false;
+        const Component* attachment = nullptr;
+        bool dynamic = false;
+        float inflate = 0.0f;
+        std::vector<StillContact> contacts;
+    };
     enum class Phase : uint8_t { Enter, Stay, Exit };
     struct Event {
         Phase phase;
@@ -204,6 +231,12 @@ private:
     // Looks for the contact partners of `slot` among the colliders near it, with a query box
     // grown by `reach` beyond its contact offset.
     void FindPairsOf(int slot, float reach);
+    // The still part of FindPairsOf for a collider that moves with a body or mover.
+    void FindStillPairsOf(int slot, const Aabb& query, float inflate);
+    // Whether `slot` and `other` may touch at all (bodies, kinds, layers) and, when they may,
+    // whether they touch now; `pair` is filled when they do, `gapOverMargin` gets gap - margin.
+    enum class PairTest : uint8_t { Never, Apart, Touching };
+    PairTest TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const;
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
     void BuildEvents();
@@ -222,6 +255,11 @@ private:
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
     std::vector<int> changedSlots;
+    std::vector<StillCache> stillCaches;  // by slot
+    std::vector<int> stillCandidates;     // FindStillPairsOf's buffer
+    // Moves on whenever a collider without a body changes, comes or goes, or the layer
+    // switches change: every StillCache is built again then.
+    uint64_t stillEpoch = 1;
     bool fullPairSearch = true;
     float maxContactOffset = 0.0f;  // the largest contact offset of any collider so far, units
     uint32_t syncStamp = 0;

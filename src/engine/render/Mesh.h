@@ -7,18 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/Bounds.h"
 #include "engine/Component.h"
 #include "engine/Transform.h"
 
 namespace engine {
-
-struct Bounds {
-    Vec3 center{0.0f};
-    Vec3 extents{0.0f};
-    Vec3 min() const { return center - extents; }
-    Vec3 max() const { return center + extents; }
-    Vec3 size() const { return extents * 2.0f; }
-};
 
 class Mesh {
 public:

@@ -34,26 +34,39 @@ characters::CharacterBaseCtrl* SkillBase_Abs::Ctrl() const {
     return dynamic_cast<characters::CharacterBaseCtrl*>(_ctrl.Get());
 }
 
-SubSkillBase::SubSkillBase() : _hitHistory(std::make_shared<HitHistory_t>()) {}
+SubSkillBase::SubSkillBase() = default;
 SubSkillBase::~SubSkillBase() = default;
 
 void SubSkillBase::CalculateDamage() {
     core::DebugGame::LogError("SubSkillBase.CalculateDamage has no behaviour");
 }
 
-void SubSkillBase::Init(const std::string& mainSkillId, const std::string& subSkillId,
-                        std::string configStr) {
+void SubSkillBase::Init(const std::string& mainSkillId, std::string subSkillId, std::string configStr) {
     _mainSkillId = mainSkillId;
-    _subSkillId = subSkillId;
-    _notify = std::make_unique<Notify_t>();
-    _notify->add(core::FightMsg::CreateFx, core::Bind(this, &SubSkillBase::CreateFx));
-    _notify->add(core::FightMsg::SkillFinish, core::Bind(this, &SubSkillBase::SkillFinish));
-    _configStr = std::move(configStr);
+    _subSkillId = std::move(subSkillId);
+    // A new bus with the 105 and 106 listeners, made when it is first asked for.
+    _notify.reset();
+    _busListens = true;
     ParseSkillTxt& registry = ParseSkillTxt::Instance();
-    registry.AddConfigStr(_subSkillId, _configStr);
-    // The sub-skill keeps the parse of its own text: another cast that parses a text under
-    // the same id before this one's delay ends does not change what this one runs.
-    _txt = registry.Parse(_subSkillId, _configStr);
+    registry.AddConfigStr(_subSkillId, configStr);
+    // The sub-skill keeps the parse of its own text (which keeps the text): another cast that
+    // parses a text under the same id before this one's delay ends does not change what this
+    // one runs.
+    _txt = registry.Parse(_subSkillId, std::move(configStr));
+}
+
+const std::string& SubSkillBase::ConfigStr() const {
+    static const std::string kNone;
+    return _txt ? _txt->Text() : kNone;
+}
+
+SubSkillBase::Notify_t& SubSkillBase::MakeNotify() {
+    _notify = std::make_unique<Notify_t>();
+    if (_busListens) {
+        _notify->add(core::FightMsg::CreateFx, core::Bind(this, &SubSkillBase::CreateFx));
+        _notify->add(core::FightMsg::SkillFinish, core::Bind(this, &SubSkillBase::SkillFinish));
+    }
+    return *_notify;
 }
 
 void SubSkillBase::SetSkillTarget(std::shared_ptr<SkillTarget> skillTarget) {
@@ -102,24 +115,25 @@ void SubSkillBase::DelayedStart() {
     if (!manager) return;
     InitPos = caster->transform().position();
     if (!_txt) return;
-    if (!BuildTriggers()) _notify->broadcast(core::FightMsg::SkillFinish, false);
+    if (!BuildTriggers()) Notify().broadcast(core::FightMsg::SkillFinish, false);
 }
 
 bool SubSkillBase::BuildTriggers() {
     const SkillTxt& txt = *_txt;
-    _list.assign(txt.TriggerName.size(), nullptr);
+    _list.assign(txt.size(), nullptr);
     SkillTriggerManager* manager = SkillTriggerManager::Instance();
-    for (size_t i = 0; i < txt.TriggerName.size(); ++i) {
-        const std::string& name = txt.TriggerName[i];
+    for (size_t i = 0; i < txt.size(); ++i) {
+        const std::string_view name = txt.Name(i);
         if (name.empty()) continue;
         std::shared_ptr<SkillTriggerBase> trigger;
         try {
-            trigger = SkillHelper::GetTrigger(*this, name, core::SplitKeepEmpty(txt.TriggerParam[i], ','),
+            trigger = SkillHelper::GetTrigger(*this, name, core::SplitKeepEmpty(txt.Param(i), ','),
                                               static_cast<int>(i));
         } catch (const std::exception& e) {
-            engine::Debug::LogError("SubSkillBase.StartLogic: sub-skill " + _subSkillId + ", statement " +
-                                    std::to_string(i) + " \"" + name + "(" + txt.TriggerParam[i] +
-                                    ")\": " + e.what() + "; the sub-skill finishes");
+            std::string line = "SubSkillBase.StartLogic: sub-skill " + _subSkillId + ", statement " +
+                               std::to_string(i) + " \"";
+            line.append(name).append("(").append(txt.Param(i)).append(")\": ").append(e.what());
+            engine::Debug::LogError(line + "; the sub-skill finishes");
             return false;
         }
         if (!trigger) continue;
@@ -149,7 +163,7 @@ void SubSkillBase::SkillFinish(bool FinishByHit) {
 void SubSkillBase::CreateFx(engine::GameObject* fx) {
     if (!fx) core::DebugGame::Log("sub-skill " + _subSkillId + ": no effect object");
     _fx = fx;
-    _notify->broadcast(core::FightMsg::BroadTrigger);
+    Notify().broadcast(core::FightMsg::BroadTrigger);
 }
 
 void SubSkillBase::RecycleGo() {

@@ -34,7 +34,7 @@ namespace skills {
 
 class SkillPerfBase;
 class SkillTriggerBase;
-struct SkillTxt;
+class SkillTxt;
 
 class SkillBase_Abs {
 public:
@@ -47,8 +47,7 @@ public:
 
     virtual const std::string& SubSkillId() const = 0;
     virtual void CalculateDamage() = 0;
-    virtual void Init(const std::string& mainSkillId, const std::string& subskillId,
-                      std::string configStr) = 0;
+    virtual void Init(const std::string& mainSkillId, std::string subskillId, std::string configStr) = 0;
     virtual void StartLogic(const std::string& atkerId) = 0;
     virtual void SetSkillTarget(std::shared_ptr<SkillTarget> skillTarget) = 0;
 
@@ -68,7 +67,7 @@ public:
     const std::string& SubSkillId() const override { return _subSkillId; }
     // Has no behaviour; nothing calls it.
     void CalculateDamage() override;
-    void Init(const std::string& mainSkillId, const std::string& subSkillId, std::string configStr) override;
+    void Init(const std::string& mainSkillId, std::string subSkillId, std::string configStr) override;
     void StartLogic(const std::string& atkerId) override;
     void SetSkillTarget(std::shared_ptr<SkillTarget> skillTarget) override;
     virtual void SetNextSkill(std::vector<std::shared_ptr<SubSkillBase>> nextSkill) {
@@ -104,10 +103,18 @@ public:
     float DelayTime() const { return _delayTime; }
     const std::vector<std::shared_ptr<SubSkillBase>>& NextSubSkill() const { return _nextSubSkill; }
     const std::vector<std::shared_ptr<SkillTriggerBase>>& List() const { return _list; }
-    Notify_t& Notify() { return *_notify; }
+    // The sub-skill's event bus. Made on first use (most sub-skills of a cast are compiled and
+    // released without anyone listening): once Init has run it starts with the 105 and 106
+    // listeners Init gives it.
+    Notify_t& Notify() { return _notify ? *_notify : MakeNotify(); }
     engine::GameObject* Fx() const;
-    const std::shared_ptr<HitHistory_t>& HitHistory() const { return _hitHistory; }
-    const std::string& ConfigStr() const { return _configStr; }
+    // Made on first use, or the one a parent shares (SetNextSkillHitHistory).
+    const std::shared_ptr<HitHistory_t>& HitHistory() const {
+        if (!_hitHistory) _hitHistory = std::make_shared<HitHistory_t>();
+        return _hitHistory;
+    }
+    // The script text Init was given (kept by its parse); "" before Init.
+    const std::string& ConfigStr() const;
     // The parse of this sub-skill's own text, made by Init.
     const std::shared_ptr<const SkillTxt>& Txt() const { return _txt; }
     // Whether the delay has passed and the finish has not come yet.
@@ -118,17 +125,18 @@ protected:
     virtual void DelayedStart();
     // Builds one trigger per statement; false when a statement could not be read (reported).
     bool BuildTriggers();
+    Notify_t& MakeNotify();
 
     std::string _subSkillId;
     float _delayTime = 0.0f;  // seconds
     std::string _mainSkillId;
     std::vector<std::shared_ptr<SubSkillBase>> _nextSubSkill;
     std::vector<std::shared_ptr<SkillTriggerBase>> _list;  // by statement position; empty slots stay null
-    std::unique_ptr<Notify_t> _notify = std::make_unique<Notify_t>();
+    std::unique_ptr<Notify_t> _notify;                     // see Notify()
+    bool _busListens = false;  // Init has run: a new bus gets the 105 and 106 listeners
     engine::Ref<engine::GameObject> _fx;
     std::unique_ptr<SkillPerfBase> _skillPerf;
-    std::shared_ptr<HitHistory_t> _hitHistory;
-    std::string _configStr;
+    mutable std::shared_ptr<HitHistory_t> _hitHistory;  // see HitHistory()
     std::shared_ptr<const SkillTxt> _txt;
     bool _running = false;
 };

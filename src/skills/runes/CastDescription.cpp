@@ -55,10 +55,10 @@ CastDescription Describe(const SkillMain& main) {
 void EffectNames(const std::string& text, std::set<std::string>& names) {
     const SkillTxt txt = ParseSkillTxt::ParseText("", text);
     std::vector<std::string_view> args;
-    for (size_t i = 0; i < txt.TriggerName.size(); ++i) {
-        const std::string& name = txt.TriggerName[i];
+    for (size_t i = 0; i < txt.size(); ++i) {
+        const std::string_view name = txt.Name(i);
         args.clear();
-        std::string_view rest = txt.TriggerParam[i];
+        std::string_view rest = txt.Param(i);
         for (;;) {
             const size_t comma = rest.find(',');
             args.push_back(core::numtext::TrimAsciiSpace(rest.substr(0, comma)));

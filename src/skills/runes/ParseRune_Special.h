@@ -156,7 +156,7 @@ private:
     std::shared_ptr<Sub> Follow(const RuneSkillData& dt, Args&&... args);
     // Init with the text written so far, then the finishing class.
     template <class Perf>
-    void Finish(SubSkillBase& sub, const RuneSkillData& dt, const std::string& subSkillId);
+    void Finish(SubSkillBase& sub, const RuneSkillData& dt, std::string subSkillId);
 
     // Recurring lines (the text buffer is the one being written).
     void Sound(const RuneSkillData& dt);
@@ -219,9 +219,9 @@ std::shared_ptr<Sub> ParseRune_Special::Follow(const RuneSkillData&, Args&&... a
 }
 
 template <class Perf>
-void ParseRune_Special::Finish(SubSkillBase& sub, const RuneSkillData& dt, const std::string& subSkillId) {
+void ParseRune_Special::Finish(SubSkillBase& sub, const RuneSkillData& dt, std::string subSkillId) {
     Reserve(dt, 1);
-    sub.Init(dt.SkillId(), subSkillId, _text);
+    sub.Init(dt.SkillId(), std::move(subSkillId), _text);
     sub.SetSkillPerf(std::make_unique<Perf>(sub));
 }
 

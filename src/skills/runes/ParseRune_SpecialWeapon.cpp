@@ -142,7 +142,7 @@ void ParseRune_Special::Special_8004_1(const RuneSkillData& dt, SubSkillList& sk
     Hit(dt, 1);
     std::string id = _ownerId + dt.SkillId() + "_";
     runetext::AppendInt(id, shotCount);
-    Finish<SkillPerfFlyBase>(*sub, dt, id);
+    Finish<SkillPerfFlyBase>(*sub, dt, std::move(id));
     sub->SetStartParam(delayTime);
 }
 
@@ -188,7 +188,7 @@ void ParseRune_Special::Special_8005_1(const RuneSkillData& dt, SubSkillList& sk
     Hit(dt, 1);
     std::string id = _ownerId + dt.SkillId() + "_";
     runetext::AppendInt(id, shotCount);
-    Finish<SkillPerfFlyBase>(*sub, dt, id);
+    Finish<SkillPerfFlyBase>(*sub, dt, std::move(id));
     sub->SetStartParam(delayTime);
 }
 
@@ -273,7 +273,7 @@ void ParseRune_Special::Blasts8008(const RuneSkillData& dt, SubSkillList& skillL
     Hit(dt, 999);
     std::string id = _ownerId + dt.SkillId();
     runetext::AppendInt(id, index);
-    Finish<SkillPerfBase>(*sub, dt, id);
+    Finish<SkillPerfBase>(*sub, dt, std::move(id));
 }
 
 void ParseRune_Special::Special_8008_1(const RuneSkillData& dt, SubSkillList& skillList, int index,
@@ -310,7 +310,7 @@ void ParseRune_Special::Special_8010_1(const RuneSkillData& dt, SubSkillList& sk
     Hit(dt, 999);
     std::string id = _ownerId + dt.SkillId() + "_";
     runetext::AppendInt(id, shotCount);
-    Finish<SkillPerfBase>(*sub, dt, id);
+    Finish<SkillPerfBase>(*sub, dt, std::move(id));
 }
 
 void ParseRune_Special::Special_8010(const RuneSkillData& dt, SubSkillList& skillList) {
@@ -330,7 +330,7 @@ void ParseRune_Special::Special_8012_1(const RuneSkillData& dt, SubSkillList& sk
     Hit(dt, 1);
     std::string id = _ownerId + dt.SkillId() + "_";
     runetext::AppendInt(id, shotCount);
-    Finish<SkillPerfFlyBase>(*sub, dt, id);
+    Finish<SkillPerfFlyBase>(*sub, dt, std::move(id));
     sub->SetStartParam(delayTime);
 }
 
@@ -356,7 +356,7 @@ std::shared_ptr<SubSkillBase> ParseRune_Special::Rocket(const RuneSkillData& dt,
         ");\n");
     std::string id = _ownerId + dt.SkillId() + "_0";
     runetext::AppendInt(id, shotCount);
-    Finish<SkillPerfFlyBase>(*sub, dt, id);
+    Finish<SkillPerfFlyBase>(*sub, dt, std::move(id));
     return sub;
 }
 
@@ -569,7 +569,7 @@ void ParseRune_Special::Special_8020_1(const RuneSkillData& dt, SubSkillList& sk
     Hit(dt, 999);
     std::string id = _ownerId + dt.SkillId() + "_";
     runetext::AppendInt(id, shotCount);
-    Finish<SkillPerfFlyBase>(*sub, dt, id);
+    Finish<SkillPerfFlyBase>(*sub, dt, std::move(id));
 }
 
 void ParseRune_Special::Special_8020(const RuneSkillData& dt, SubSkillList& skillList) {
@@ -589,7 +589,7 @@ void ParseRune_Special::SprayShot(const RuneSkillData& dt, SubSkillList& skillLi
     Hit(dt, 1);
     std::string id = _ownerId + dt.SkillId() + "_";
     runetext::AppendInt(id, shotCount);
-    Finish<SkillPerfFlyBase>(*sub, dt, id);
+    Finish<SkillPerfFlyBase>(*sub, dt, std::move(id));
     sub->SetStartParam(static_cast<float>(shotCount - 1) * 0.15f);
 }
 
@@ -627,7 +627,7 @@ void ParseRune_Special::Pellet(const RuneSkillData& dt, SubSkillList& skillList,
     Hit(dt, hits);
     std::string id = _ownerId + dt.SkillId();
     runetext::AppendInt(id, index);
-    Finish<SkillPerfBase>(*sub, dt, id);
+    Finish<SkillPerfBase>(*sub, dt, std::move(id));
 }
 
 void ParseRune_Special::Speical_8022_Skill(const RuneSkillData& dt, SubSkillList& skillList, float width,

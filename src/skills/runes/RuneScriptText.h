@@ -5,6 +5,7 @@
 // point whatever the locale ("0.2", "10", "0.3333333", "1E+07"); an integer or an
 // enumeration as a decimal integer.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,6 +17,11 @@ void AppendInt(std::string& out, int value);
 
 inline void Append(std::string& out, std::string_view piece) {
     out.append(piece);
+}
+// A literal piece: its length is known without a scan (only literals are passed as arrays).
+template <size_t N>
+inline void Append(std::string& out, const char (&piece)[N]) {
+    out.append(piece, N - 1);
 }
 inline void Append(std::string& out, float value) {
     AppendFloat(out, value);

@@ -10,7 +10,23 @@
 #include "skills/casting/SkillComponents.h"
 #include "skills/script/TriggerType.h"
 
+#include <cstdint>
+
 namespace skills {
+
+std::vector<std::string> SkillTxt::Names() const {
+    std::vector<std::string> names;
+    names.reserve(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) names.emplace_back(Name(i));
+    return names;
+}
+
+std::vector<std::string> SkillTxt::Params() const {
+    std::vector<std::string> params;
+    params.reserve(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) params.emplace_back(Param(i));
+    return params;
+}
 
 namespace {
 
@@ -70,17 +86,28 @@ void ParseSkillTxt::Init() {
     PointerDic.clear();
 }
 
-SkillTxt ParseSkillTxt::ParseText(const std::string& skillId, std::string_view str) {
+SkillTxt ParseSkillTxt::ParseText(const std::string& skillId, std::string text) {
     SkillTxt txt;
     txt.SkillId = skillId;
+    txt.text = std::move(text);
+    const std::string_view str = txt.text;
+    // A script has one slot per ';'; texts past 4 GiB are not scripts (offsets are 32-bit).
+    if (str.size() > UINT32_MAX) {
+        ReportStatement(skillId, str.substr(0, 64), "script too long, dropped");
+        return txt;
+    }
+    // The slots are gathered in a buffer kept from parse to parse (main thread only), then
+    // copied at their exact number: one allocation, and no pass to count them first.
+    static std::vector<SkillTxt::Slot> scratch;
+    scratch.clear();
+    auto at = [&](std::string_view part) { return static_cast<uint32_t>(part.data() - str.data()); };
     size_t start = 0;
     for (;;) {
         const size_t semi = str.find(';', start);
         if (semi == std::string_view::npos) break;
         const std::string_view statement = str.substr(start, semi - start);
         start = semi + 1;
-        std::string& name = txt.TriggerName.emplace_back();
-        std::string& param = txt.TriggerParam.emplace_back();
+        SkillTxt::Slot& slot = scratch.emplace_back();
         if (statement.empty()) continue;  // two ';' in a row: an empty slot
         const size_t p = statement.find('(');
         const size_t q = statement.rfind(')');
@@ -101,22 +128,27 @@ SkillTxt ParseSkillTxt::ParseText(const std::string& skillId, std::string_view s
             ReportStatement(skillId, statement, "unknown statement");
             continue;
         }
-        name.assign(n);
-        param.assign(Trim(statement.substr(p + 1, q - p - 1)));
+        const std::string_view param = Trim(statement.substr(p + 1, q - p - 1));
+        slot.nameAt = at(n);
+        slot.nameSize = static_cast<uint32_t>(n.size());
+        slot.paramAt = at(param);
+        slot.paramSize = static_cast<uint32_t>(param.size());
     }
+    txt.slots.assign(scratch.begin(), scratch.end());
     const std::string_view tail = str.substr(start);
     if (!Trim(tail).empty()) ReportStatement(skillId, tail, "not ended by ';', dropped");
     return txt;
 }
 
-std::shared_ptr<const SkillTxt> ParseSkillTxt::Parse(const std::string& skillId, std::string_view str) {
-    auto txt = std::make_shared<const SkillTxt>(ParseText(skillId, str));
+std::shared_ptr<const SkillTxt> ParseSkillTxt::Parse(const std::string& skillId, std::string str) {
+    auto txt = std::make_shared<const SkillTxt>(ParseText(skillId, std::move(str)));
     SkillDic.insert_or_assign(skillId, txt);
     return txt;
 }
 
-void ParseSkillTxt::AddConfigStr(const std::string& skillId, std::string configStr) {
-    ConfigDic.try_emplace(skillId, std::move(configStr));
+void ParseSkillTxt::AddConfigStr(const std::string& skillId, std::string_view configStr) {
+    // Every cast offers its texts again: the copy is made only for an id seen the first time.
+    if (ConfigDic.find(skillId) == ConfigDic.end()) ConfigDic.emplace(skillId, configStr);
 }
 
 const std::string& ParseSkillTxt::GetConfigStr(const std::string& skillId) const {
@@ -152,10 +184,12 @@ std::shared_ptr<RuneSkillData> ParseSkillTxt::AddRuneSkillData(std::string_view 
     const data::RefRuneList& catalogue = data::RefRuneList::Instance();
     if ((*field)[2] != 0 && !catalogue.GetDataByID((*field)[2]) &&
         !data::RefBuffRuneDataList::Instance().GetDataByID((*field)[2]))
-        return refuse("buff rune " + std::to_string((*field)[2]) + " is neither 0 nor a rune of the catalogue");
+        return refuse("buff rune " + std::to_string((*field)[2]) +
+                      " is neither 0 nor a rune of the catalogue");
     if ((*field)[3] != 0 && !catalogue.GetDataByID((*field)[3]) &&
         !data::RefPropertyRuneList::Instance().GetDataByID((*field)[3]))
-        return refuse("property rune " + std::to_string((*field)[3]) + " is neither 0 nor a rune of the catalogue");
+        return refuse("property rune " + std::to_string((*field)[3]) +
+                      " is neither 0 nor a rune of the catalogue");
     auto dt = std::make_shared<RuneSkillData>(id, (*field)[0], (*field)[1], (*field)[2], (*field)[3]);
     if (!dt->IsBuilt()) return refuse(dt->BuildError());
     RuneSkillDic.emplace(id, dt);

@@ -38,9 +38,9 @@ public:
     int InitCount() const { return initCount; }
 
     // Parses the text and stores it under the id, replacing an earlier parse; returns it.
-    std::shared_ptr<const SkillTxt> Parse(const std::string& skillId, std::string_view str);
+    std::shared_ptr<const SkillTxt> Parse(const std::string& skillId, std::string str);
     // The first text stays: a later one for the same id is ignored.
-    void AddConfigStr(const std::string& skillId, std::string configStr);
+    void AddConfigStr(const std::string& skillId, std::string_view configStr);
     const std::string& GetConfigStr(const std::string& skillId) const;
     // The latest parse stored under the id, or null.
     std::shared_ptr<const SkillTxt> GetSkillTxt(const std::string& skillId) const;
@@ -72,7 +72,7 @@ public:
     bool _isInit = false;
 
     // Cuts a text into statements without storing it (Parse stores what this gives).
-    static SkillTxt ParseText(const std::string& skillId, std::string_view str);
+    static SkillTxt ParseText(const std::string& skillId, std::string str);
 
 private:
     ParseSkillTxt();

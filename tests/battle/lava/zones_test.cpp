@@ -1,7 +1,8 @@
 // Arena zones acting on a hero standing in them: the healing tower heals a share of the
 // missing health each second, the teleport pad moves a hero that stayed 2 s by the pad's
 // offset to a random point, and starts again for one that stepped off; the conveyor drops a
-// dead rider; the slowing ground the lava mode drops keeps its tile's id.
+// dead rider; the local hero sees the pad charge up as a HUD bar and the arrival effect
+// follows the move by 0.3 s; the slowing ground the lava mode drops keeps its tile's id.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include "characters/LavaStandIn.h"
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/Time.h"
+#include "hud/SliderBar.h"
+#include "net/NetworkBehaviour.h"
 
 namespace {
 
@@ -73,6 +77,59 @@ TEST_F(ZonesTest, TheTeleportPadMovesAHeroThatStayedTwoSecondsAndRestartsForOneT
     EXPECT_GE(landed.z, -15.0f - 1e-4f);
     EXPECT_LE(landed.z, 15.0f + 1e-4f);
     EXPECT_FLOAT_EQ(landed.y, onPad.y);
+}
+
+// Records the arrival effects that reach a hero.
+class HitEffectProbe : public net::NetworkBehaviour {
+public:
+    HitEffectProbe() {
+        RegisterRpcFunction<engine::Vec3, int32_t, std::string, int32_t>(
+            "RPC_HitEffectShow", [this](engine::Vec3, int32_t type, std::string from, int32_t skill) {
+                shown.push_back({type, skill, from, engine::Time::timeAsDouble()});
+            });
+    }
+    struct Shown {
+        int type, skill;
+        std::string from;
+        double time;
+    };
+    std::vector<Shown> shown;
+};
+
+TEST_F(ZonesTest, TheLocalHeroSeesThePadChargeUpAndTheArrivalEffectFollowsTheMove) {
+    hud::SliderBarManager* bars = hud::SliderBarManager::instance();
+    ASSERT_NE(bars, nullptr) << "the match scene carries the slider bars";
+    auto* pad = Zone<battle::ChronosphereSystem>(away);
+    auto* probe = Local().gameObject().AddComponent<HitEffectProbe>();
+    const auto type = hud::SliderBarType::ColorfulOpen;
+    Local().transform().SetPosition(away);
+    Frames(60);
+    hud::SingleSliderBar* bar = bars->Get(pad->SliderKey(), type);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->Fill(), 0.5f, 0.05f);
+    EXPECT_EQ(bar->target.Get(), &pad->gameObject());
+    ASSERT_NE(battle::MyGameManager::Instance()->Ins_Layer_Top_2.Get(), nullptr);
+    EXPECT_EQ(bar->transform().parent(), &battle::MyGameManager::Instance()->Ins_Layer_Top_2->transform());
+    // Stepping off takes the bar away; the next stay starts it again from empty.
+    Local().transform().SetPosition(away + engine::Vec3(20.0f, 0.0f, 0.0f));
+    Frames(2);
+    EXPECT_FALSE(bars->IsSliderExist(pad->SliderKey(), type));
+    Local().transform().SetPosition(away);
+    Frames(30);
+    ASSERT_TRUE(bars->IsSliderExist(pad->SliderKey(), type));
+    EXPECT_EQ(bars->Get(pad->SliderKey(), type), bar) << "the recycled widget is reused";
+    EXPECT_LT(bar->Fill(), 0.3f);
+    for (int frame = 0; frame < 100 && Local().transform().position() == away; ++frame) Frames(1);
+    EXPECT_NE(Local().transform().position(), away) << "moved after 2 s";
+    EXPECT_FALSE(bars->IsSliderExist(pad->SliderKey(), type));
+    EXPECT_TRUE(probe->shown.empty()) << "the arrival effect waits 0.3 s";
+    const double moved = engine::Time::timeAsDouble();
+    Seconds(0.4);
+    ASSERT_EQ(probe->shown.size(), 1u);
+    EXPECT_EQ(probe->shown[0].type, battle::ChronosphereSystem::kChronosphereEffect);
+    EXPECT_EQ(probe->shown[0].skill, -1);
+    EXPECT_EQ(probe->shown[0].from, Local().OwnerID());
+    EXPECT_NEAR(probe->shown[0].time - moved, 0.3, 0.05);
 }
 
 TEST_F(ZonesTest, TheConveyorPushesItsRidersAndDropsTheDead) {

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -231,6 +233,34 @@ TEST_F(ArenaTest, AGapOfSunkTilesGivesAPartialPathUntilTheyRise) {
     // A deactivated tile leaves the walkable set too.
     for (int i = 26; i <= 34; ++i) tile[i]->gameObject().SetActive(false);
     expectPartialToTheGap();
+}
+
+// A region looks at its tile again only when something it depends on changed; each of these
+// changes must still reach the walkable set on the next frame.
+TEST_F(ArenaTest, ARegionFollowsEveryChangeItDependsOn) {
+    engine::Transform* tiles = tile[30]->parent();
+    auto* region = tile[30]->gameObject().GetComponent<engine::NavRegion>();
+    ASSERT_NE(region, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool walkable;
+    };
+    const std::vector<Case> cases = {
+        {"a parent sinks", [&] { tiles->SetPosition(tiles->position() + Vec3(0, -2, 0)); }, false},
+        {"the parent rises again", [&] { tiles->SetPosition(tiles->position() + Vec3(0, 2, 0)); }, true},
+        {"another hand switches it off", [] { NavMesh::SetRegionWalkable(30, false); }, true},
+        {"the tile sinks a little", [&] { SetTileHeight(30, kStanding - 0.3f); }, true},
+        {"its tolerance narrows", [&] { region->heightTolerance = 0.1f; }, false},
+        {"it stops following height", [&] { region->followHeight = false; }, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Frames(1);
+        EXPECT_EQ(NavMesh::IsRegionWalkable(30), c.walkable) << c.what;
+        Frames(1);  // and it stays so while nothing changes
+        EXPECT_EQ(NavMesh::IsRegionWalkable(30), c.walkable) << c.what << ", a frame later";
+    }
 }
 
 TEST_F(ArenaTest, AStartOnASunkTileSnapsToIntactGroundWithinTheReachTheCallerSets) {

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneBuilder.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/AnimationCurve.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -79,6 +80,20 @@ TEST_F(RenderStateTest, MeshesRefuseTrianglesOutsideTheirVertices) {
     EXPECT_EQ(filter->mesh(), filter->mesh());
 }
 
+// Meshes and colliders report one kind of bounds: a mesh laid over a collider can be tested
+// against the collider's own box in one place.
+TEST_F(RenderStateTest, MeshBoundsAndColliderBoundsAreOneType) {
+    Mesh m;
+    m.SetVertices({{-1, 0, -1}, {1, 0, -1}, {1, 2, 1}});
+    auto* box = GameObject::Create("Box")->AddComponent<BoxCollider>();
+    box->SetSize(Vec3(2.0f));
+    const Bounds mesh = m.bounds(), body = box->bounds();
+    EXPECT_TRUE(mesh.Intersects(body));
+    EXPECT_TRUE(mesh.Contains(Vec3(0, 1, 0)));
+    EXPECT_FALSE(mesh.Contains(Vec3(0, 2.5f, 0)));
+    EXPECT_EQ(mesh.ClosestPoint(Vec3(5, -1, 0)), Vec3(1, 0, 0));
+}
+
 TEST_F(RenderStateTest, TrailsCountTheirClears) {
     auto* trail = GameObject::Create("Trail")->AddComponent<TrailRenderer>();
     trail->SetPositionCount(12);
@@ -143,13 +158,14 @@ TEST_F(RenderStateTest, CurvesWithSmoothKeysNeverOvershoot) {
         }
     }
     EXPECT_FLOAT_EQ(bounce.Evaluate(-1.0f), 0.0f);  // held before the first key
-    EXPECT_EQ(bounce.AddKey(0.5f, 3.0f), -1);        // one key per time
+    EXPECT_EQ(bounce.AddKey(0.5f, 3.0f), -1);       // one key per time
 
     AnimationCurve line = AnimationCurve::Linear(0, 0, 1, 1);
     EXPECT_FLOAT_EQ(line.Evaluate(0.25f), 0.25f);
     EXPECT_FLOAT_EQ(line.Evaluate(2.0f), 1.0f);
 
-    Json d = Json::parse(R"({"curve": [[0, 0], [1, 2, 0, 0]], "bad": [[0]], "lin": {"linear": [0, 1, 2, 3]}})");
+    Json d =
+        Json::parse(R"({"curve": [[0, 0], [1, 2, 0, 0]], "bad": [[0]], "lin": {"linear": [0, 1, 2, 3]}})");
     FieldReader f(d, nullptr, "test");
     EXPECT_FLOAT_EQ(AnimationCurve::FromFields(f, "curve", {}).Evaluate(1.0f), 2.0f);
     EXPECT_FLOAT_EQ(AnimationCurve::FromFields(f, "lin", {}).Evaluate(1.0f), 2.0f);

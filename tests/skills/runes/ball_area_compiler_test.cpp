@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,14 +44,21 @@ TEST(RuneScriptNumbers, GeneralFormReadBackByTheScriptParser) {
         {12345678.0f, "1.234568E+07"},
         {0.0001f, "0.0001"},
         {0.00001f, "1E-05"},
+        {0.001f, "0.001"},
+        {0.0009999f, "0.0009999"},
+        {2.7182818f, "2.718282"},  // the seventh digit rounded up
+        {9999999.0f, "9999999"},
+        {1234567.5f, "1234568"},  // an exact half goes to the even digit
+        {1234568.5f, "1234568"},
+        {-0.0f, "-0"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(FloatText(row.value), row.text);
         // The statement's own reading of the written argument.
         const std::string line = std::string("PlaySound(100, ") + row.text + ", , , ,S, 1, 2);";
         const skills::SkillTxt txt = skills::ParseSkillTxt::ParseText("n", line);
-        ASSERT_EQ(txt.TriggerName.size(), 1u);
-        const std::vector<std::string> args = core::SplitKeepEmpty(txt.TriggerParam[0], ',');
+        ASSERT_EQ(txt.Names().size(), 1u);
+        const std::vector<std::string> args = core::SplitKeepEmpty(txt.Params()[0], ',');
         ASSERT_GE(args.size(), 2u);
         const float back = core::ValueParseTool::ToFloat(args[1]);
         EXPECT_NEAR(back, row.value, std::abs(row.value) * 1e-6f) << row.text;
@@ -56,6 +67,39 @@ TEST(RuneScriptNumbers, GeneralFormReadBackByTheScriptParser) {
     std::string ints;
     skills::runetext::Put(ints, 999, ",", skills::DamageType::TargetMaxHpPercent, ",", -3);
     EXPECT_EQ(ints, "999,9,-3");
+}
+
+// The formatter has its own path for the usual magnitudes; around every power of ten (where
+// the digits after the point change) and over scattered bit patterns it must give what the
+// library's seven-digit general form gives.
+TEST(RuneScriptNumbers, SameTextAsTheLibraryGeneralForm) {
+    auto library = [](float v) {
+        char buffer[32];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), v, std::chars_format::general, 7);
+        std::string s(buffer, ec == std::errc{} ? end : buffer);
+        for (char& c : s)
+            if (c == 'e') c = 'E';
+        return s;
+    };
+    std::vector<float> values;
+    for (int e = -5; e <= 8; ++e) {
+        const float p = std::pow(10.0f, static_cast<float>(e));
+        float up = p, down = p;
+        for (int i = 0; i < 300; ++i) {
+            values.push_back(up);
+            values.push_back(-down);
+            up = std::nextafter(up, INFINITY);
+            down = std::nextafter(down, 0.0f);
+        }
+    }
+    uint32_t bits = 12345u;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;  // a fixed sequence of patterns
+        float v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    for (float v : values) ASSERT_EQ(FloatText(v), library(v)) << std::hexfloat << v;
 }
 
 // ---- front
@@ -333,7 +377,7 @@ TEST_F(AppointCompiler, EmptyProjectileStillWritesElevenArguments) {
     EXPECT_EQ(d.steps[0][0].side, 1);
     const skills::ParseSkillTxt& registry = skills::ParseSkillTxt::Instance();
     ASSERT_NE(registry.GetSkillTxt("B1_0"), nullptr);
-    EXPECT_EQ(registry.GetSkillTxt("B1_0")->TriggerName.size(), 3u);
+    EXPECT_EQ(registry.GetSkillTxt("B1_0")->Names().size(), 3u);
 }
 
 }  // namespace

@@ -92,15 +92,15 @@ TEST_F(EffectTemplates, EveryFixedNameTheBuildersWriteHasATemplate) {
 void ExpectReadable(skills::SubSkillBase& sub) {
     ASSERT_NE(sub.Txt(), nullptr) << sub.SubSkillId();
     const skills::SkillTxt& txt = *sub.Txt();
-    for (size_t i = 0; i < txt.TriggerName.size(); ++i) {
-        SCOPED_TRACE(sub.SubSkillId() + " " + txt.TriggerName[i] + "(" + txt.TriggerParam[i] + ")");
-        const std::optional<skills::TriggerType> type = skills::TriggerTypeFromName(txt.TriggerName[i]);
+    for (size_t i = 0; i < txt.Names().size(); ++i) {
+        SCOPED_TRACE(sub.SubSkillId() + " " + txt.Names()[i] + "(" + txt.Params()[i] + ")");
+        const std::optional<skills::TriggerType> type = skills::TriggerTypeFromName(txt.Names()[i]);
         ASSERT_TRUE(type.has_value());
         EXPECT_TRUE(skills::SkillHelper::HasTrigger(*type));
         std::shared_ptr<skills::SkillTriggerBase> trigger;
-        EXPECT_NO_THROW(trigger = skills::SkillHelper::GetTrigger(
-                            sub, txt.TriggerName[i], core::SplitKeepEmpty(txt.TriggerParam[i], ','),
-                            static_cast<int>(i)));
+        EXPECT_NO_THROW(trigger = skills::SkillHelper::GetTrigger(sub, txt.Names()[i],
+                                                                  core::SplitKeepEmpty(txt.Params()[i], ','),
+                                                                  static_cast<int>(i)));
         EXPECT_NE(trigger, nullptr);
         if (trigger) trigger->End();
     }

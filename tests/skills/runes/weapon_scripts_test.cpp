@@ -281,9 +281,9 @@ TEST_F(WeaponScripts, TwoCastersOfASharedIdRunTheirOwnNumbers) {
     const skills::SubSkillBase& subB = *b->SkillFirsts().at(0);
     ASSERT_EQ(subA.SubSkillId(), subB.SubSkillId());
     ASSERT_NE(subA.Txt(), nullptr);
-    EXPECT_EQ(subA.Txt()->TriggerName.at(2), "PlayStartFx");
-    EXPECT_NE(subA.Txt()->TriggerParam.at(2).find(", 1, 3, 0, 1,"), std::string::npos);
-    EXPECT_NE(subB.Txt()->TriggerParam.at(2).find(", 1, 5, 0, 1,"), std::string::npos);
+    EXPECT_EQ(subA.Txt()->Names().at(2), "PlayStartFx");
+    EXPECT_NE(subA.Txt()->Params().at(2).find(", 1, 3, 0, 1,"), std::string::npos);
+    EXPECT_NE(subB.Txt()->Params().at(2).find(", 1, 5, 0, 1,"), std::string::npos);
     // The registry's latest parse is the second caster's; the first one keeps its own.
     EXPECT_EQ(skills::ParseSkillTxt::Instance().GetSkillTxt("W10"), subB.Txt());
 }
@@ -293,20 +293,20 @@ TEST_F(WeaponScripts, SharedIdsWithinACastKeepEachTheirLines) {
     const skills::SubSkillBase& shot1 = *paired->SkillFirsts().at(0);
     const skills::SubSkillBase& shot3 = *paired->SkillFirsts().at(2);
     ASSERT_EQ(shot1.SubSkillId(), shot3.SubSkillId());
-    EXPECT_EQ(shot1.Txt()->TriggerName.front(), "PlayAnimation");
-    EXPECT_EQ(shot3.Txt()->TriggerName.front(), "PlayStartFx");
+    EXPECT_EQ(shot1.Txt()->Names().front(), "PlayAnimation");
+    EXPECT_EQ(shot3.Txt()->Names().front(), "PlayStartFx");
 
     std::shared_ptr<skills::SkillMain> split = Compile(*MakeSpecial(80151, 1, "W1"));
     const auto& splits = split->SkillFirsts().at(0)->NextSubSkill();
     ASSERT_EQ(splits.size(), 3u);
-    EXPECT_EQ(splits[0]->Txt()->TriggerName.front(), "PlaySound");
-    EXPECT_EQ(splits[2]->Txt()->TriggerName.front(), "PlayStartFx");
+    EXPECT_EQ(splits[0]->Txt()->Names().front(), "PlaySound");
+    EXPECT_EQ(splits[2]->Txt()->Names().front(), "PlayStartFx");
 
     std::shared_ptr<skills::SkillMain> restore = Compile(*MakeSpecial(2009, 3, "W1"));
-    EXPECT_EQ(restore->SkillFirsts().at(0)->Txt()->TriggerName, std::vector<std::string>{"PlayFxAtAtkPos"});
-    EXPECT_EQ(restore->SkillSeconds()->at(0)->Txt()->TriggerName,
+    EXPECT_EQ(restore->SkillFirsts().at(0)->Txt()->Names(), std::vector<std::string>{"PlayFxAtAtkPos"});
+    EXPECT_EQ(restore->SkillSeconds()->at(0)->Txt()->Names(),
               (std::vector<std::string>{"PlayStartFx", "ReturnToBeforeState"}));
-    EXPECT_EQ(restore->SkillThirds()->at(0)->Txt()->TriggerName, std::vector<std::string>{"PlayFxAtAtkPos"});
+    EXPECT_EQ(restore->SkillThirds()->at(0)->Txt()->Names(), std::vector<std::string>{"PlayFxAtAtkPos"});
 }
 
 }  // namespace

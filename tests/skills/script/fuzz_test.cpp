@@ -37,7 +37,7 @@ int Runs() {
 size_t ExpectedReports(const std::string& text, const skills::SkillTxt& txt) {
     size_t reports = 0, start = 0, slot = 0;
     for (size_t semi; (semi = text.find(';', start)) != std::string::npos; start = semi + 1, ++slot)
-        if (semi > start && txt.TriggerName.at(slot).empty()) ++reports;
+        if (semi > start && txt.Names().at(slot).empty()) ++reports;
     if (text.find_first_not_of(" \t\r\n\v\f", start) != std::string::npos) ++reports;
     return reports;
 }
@@ -56,7 +56,7 @@ protected:
         log->Clear();
         skills::SkillTxt txt;
         ASSERT_NO_THROW(txt = ParseSkillTxt::ParseText("fuzz", text));
-        ASSERT_EQ(txt.TriggerName.size(), txt.TriggerParam.size());
+        ASSERT_EQ(txt.Names().size(), txt.Params().size());
         EXPECT_EQ(log->Count(engine::LogLevel::Error), ExpectedReports(text, txt));
 
         log->Clear();

@@ -21,6 +21,10 @@ TEST(TriggerTypeNames, AllThirtySixStatementsAreKnownByTheirExactName) {
         std::string lower(name);
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_FALSE(skills::TriggerTypeFromName(lower)) << lower;
+        // Only the first letter differs: names sharing their end must still be told apart.
+        std::string first(name);
+        first[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(first[0])));
+        EXPECT_FALSE(skills::TriggerTypeFromName(first)) << first;
     }
     EXPECT_EQ(skills::TriggerTypeFromName("BuffFly"), skills::TriggerType::BuffFly);
     EXPECT_EQ(static_cast<int>(skills::TriggerType::BuffFly), 36);
@@ -54,8 +58,8 @@ TEST_F(ParseTest, StatementsAreCutIntoTrimmedNamesAndArgumentTexts) {
         SCOPED_TRACE(c.text);
         const SkillTxt txt = ParseSkillTxt::ParseText("id", c.text);
         EXPECT_EQ(txt.SkillId, "id");
-        EXPECT_EQ(txt.TriggerName, c.names);
-        EXPECT_EQ(txt.TriggerParam, c.params);
+        EXPECT_EQ(txt.Names(), c.names);
+        EXPECT_EQ(txt.Params(), c.params);
     }
     // Only the two texts whose last statement lacks its ';' were reported.
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 2u);
@@ -79,8 +83,8 @@ TEST_F(ParseTest, ARejectedStatementIsReportedAndLeavesItsSlotEmpty) {
         log->Clear();
         const std::string text = std::string("Aim(1);") + c.bad + ";PlaySound(3);";
         const SkillTxt txt = ParseSkillTxt::ParseText("sub7", text);
-        EXPECT_EQ(txt.TriggerName, (std::vector<std::string>{"Aim", "", "PlaySound"}));
-        EXPECT_EQ(txt.TriggerParam, (std::vector<std::string>{"1", "", "3"}));
+        EXPECT_EQ(txt.Names(), (std::vector<std::string>{"Aim", "", "PlaySound"}));
+        EXPECT_EQ(txt.Params(), (std::vector<std::string>{"1", "", "3"}));
         ASSERT_EQ(log->Count(engine::LogLevel::Error), 1u);
         const std::string& line = log->Lines().back().text;
         EXPECT_NE(line.find("sub7"), std::string::npos) << line;
@@ -93,7 +97,7 @@ TEST_F(ParseTest, ATailAfterTheLastSemicolonIsReportedOnlyWhenNotBlank) {
     ParseSkillTxt::ParseText("t", "Aim(1);\r\n \t");
     EXPECT_EQ(log->Count(engine::LogLevel::Error), 0u);
     const SkillTxt txt = ParseSkillTxt::ParseText("t", "Aim(1);PlaySound(2)");
-    EXPECT_EQ(txt.TriggerName.size(), 1u);
+    EXPECT_EQ(txt.Names().size(), 1u);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "PlaySound(2)"));
 }
 
@@ -108,7 +112,7 @@ TEST_F(ParseTest, TheFirstTextStaysWhileTheLatestParseWins) {
     r.Parse(id, "PlaySound(2);Aim(3);");
     EXPECT_EQ(r.GetConfigStr(id), "Aim(1);");
     ASSERT_NE(r.GetSkillTxt(id), nullptr);
-    EXPECT_EQ(r.GetSkillTxt(id)->TriggerName, (std::vector<std::string>{"PlaySound", "Aim"}));
+    EXPECT_EQ(r.GetSkillTxt(id)->Names(), (std::vector<std::string>{"PlaySound", "Aim"}));
 }
 
 TEST_F(ParseTest, SixteenDigitIdsSplitIntoTheirFourRuneIds) {
