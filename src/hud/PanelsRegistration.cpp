@@ -7,6 +7,7 @@
 #include "hud/PassiveUI.h"
 #include "hud/PressIconLogic.h"
 #include "hud/ShowUI_CrystalKey.h"
+#include "hud/SkillJsComponent.h"
 #include "hud/SkillPassiveCompoent.h"
 #include "hud/WndCombo.h"
 #include "hud/WndNewWait.h"
@@ -54,6 +55,8 @@ void RegisterPanels() {
     lobby::RegisterView<WndComboItemMono>();
     engine::ComponentRegistry::Register<ShowUI_CrystalKey>(ShowUI_CrystalKey::kTypeName);
     engine::ComponentRegistry::Register<PassiveUI>(PassiveUI::kTypeName);
+    engine::ComponentRegistry::Register<SkillJsComponent>(SkillJsComponent::kTypeName);
+    engine::ComponentRegistry::Register<SkillJsOccupationComponent>(SkillJsOccupationComponent::kTypeName);
     engine::ComponentRegistry::Register<WndPlayerRankMono>(WndPlayerRankMono::kTypeName);
     engine::ComponentRegistry::Register<WndFpsMono>(WndFpsMono::kTypeName);
     engine::ComponentRegistry::Register<PressIconLogic>(PressIconLogic::kTypeName);

@@ -197,6 +197,7 @@ void PlayerButtonEventReg::Init(characters::PlayerCtrl* playerCtrl) {
     }
     if (PassiveUI* passive = PassivePanel.Get()) passive->Init(playerCtrl);
     SetShown(Btn_OpenChat, false);
+    if (PassiveUI* passive = PassivePanel.Get()) passive->Init(playerCtrl);
 }
 
 void PlayerButtonEventReg::UnhookSkillInput() {

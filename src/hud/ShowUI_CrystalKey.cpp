@@ -37,19 +37,18 @@ void ShowUI_CrystalKey::ApplyFields(const engine::FieldReader& fields) {
 void ShowUI_CrystalKey::Init() {
     characters::PlayerCtrl* hero = characters::PlayerCtrl::LocalPlayerInstance();
     if (!hero) return;
-    if (listening) *listening = false;
-    listening = std::make_shared<bool>(true);
+    OnUIDestroy();
     engine::Ref<ShowUI_CrystalKey> self(this);
-    std::shared_ptr<bool> on = listening;
-    hero->RegisterCrystalUpdate([self, on](int count) {
-        if (!*on) return;
+    _hero = hero;
+    _token = hero->RegisterCrystalUpdate([self](int count) {
         if (ShowUI_CrystalKey* widget = self.Get()) widget->ShowCount(count);
     });
 }
 
 void ShowUI_CrystalKey::OnUIDestroy() {
-    if (listening) *listening = false;
-    listening.reset();
+    if (characters::PlayerCtrl* hero = _hero.Get(); hero && _token) hero->UnRegisterCrystalUpdate(_token);
+    _hero = nullptr;
+    _token = 0;
 }
 
 void ShowUI_CrystalKey::ShowCount(int count) {

@@ -5,13 +5,16 @@
 // then calls Init. The widget's disable and destroy call OnUIDisable and OnUIDestroy.
 
 #include <functional>
-#include <memory>
 #include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "engine/ui/Text.h"
+
+namespace characters {
+class PlayerCtrl;
+}
 
 namespace hud {
 
@@ -57,8 +60,8 @@ public:
     void ApplyFields(const engine::FieldReader& fields) override;
 
 private:
-    // Shared with the callback the hero holds, so the widget can leave before the hero does.
-    std::shared_ptr<bool> listening;
+    engine::Ref<characters::PlayerCtrl> _hero;  // the hero listened to
+    int _token = 0;                             // its listener's token; 0: none
 };
 
 }  // namespace hud

@@ -13,6 +13,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRegistry.h"
 #include "hud/PanelsRegistration.h"
+#include "hud/PlayerButtonEventReg.h"
 #include "lobby/LobbyRegistration.h"
 #include "lobby/ui/MgrNewUI.h"
 #include "lobby/ui/WndNewMono.h"
@@ -25,6 +26,7 @@ protected:
         MatchTest::SetUp();
         engine::RegisterUiComponents();
         lobby::RegisterLobby();
+        hud::RegisterBattleControls();  // the hero's HUD layout holds the battle controls
         hud::RegisterPanels();
         engine::GameObject::Create("TimerSystem")->AddComponent<core::TimerSystem>();
         canvas = engine::GameObject::CreateWith(std::make_unique<engine::RectTransform>(), "Canvas");

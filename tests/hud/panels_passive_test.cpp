@@ -208,11 +208,9 @@ TEST_F(PassiveTest, OwnedPassivesFillRowsOfFourWithTheCombinationsDescription) {
 }
 
 TEST_F(PassiveTest, ThePanelIsTheBattleControlsPassivePanel) {
-    engine::GameObject* hud = engine::GameObject::Create("hud");
-    auto* reg = hud->AddComponent<hud::PlayerButtonEventReg>();
-    engine::GameObject* node = engine::UiLayout::Instantiate("PlayerJoyStickPrefab", &hud->transform());
-    ASSERT_NE(node, nullptr);
-    EXPECT_EQ(reg->PassivePanel.Get(), node->GetComponentInChildren<PassiveUI>(true));
+    auto* reg = hudObject->GetComponentInChildren<hud::PlayerButtonEventReg>(true);
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg->PassivePanel.Get(), panel);
 }
 
 }  // namespace

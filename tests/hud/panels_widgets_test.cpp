@@ -58,9 +58,11 @@ TEST_F(WidgetsTest, TheCrystalCounterFollowsTheLocalHeroOnceItExistsAndUntilItGo
     EXPECT_EQ(label->text(), "3");
     hero->AddCrystalNum(-1);
     EXPECT_EQ(label->text(), "2");
+    const size_t listening = hero->CrystalListenerCount();
     engine::Destroy(widget);
     Frames(1);
-    hero->AddCrystalNum(5);  // the hero still holds the widget's callback
+    EXPECT_EQ(hero->CrystalListenerCount(), listening - 1) << "the counter stops listening";
+    hero->AddCrystalNum(5);
     EXPECT_EQ(hero->playerCrystalNum, 7);
 }
 
