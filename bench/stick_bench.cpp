@@ -7,6 +7,7 @@
 #include "battle/MyGameManager.h"
 #include "battle/modes/GameModeManager.h"
 #include "characters/PlayerCtrl.h"
+#include "characters/PlayerState.h"
 #include "core/util/RandomTool.h"
 #include "data/DataSeams.h"
 #include "data/profile/EnergySystem.h"
@@ -118,12 +119,16 @@ void BM_Stick_FrameSteps_Idle(benchmark::State& state) {
 }
 BENCHMARK(BM_Stick_FrameSteps_Idle);
 
+// `walk` 0 holds the hero in its STOP state, so the frame is the stick, the skill input and
+// the indicator without the capsule mover's sweep (the platform's share).
 void BM_Stick_HeldTouchFrame(benchmark::State& state) {
     StickMatch& m = Match();
     if (!m.stick || !m.hero) {
         state.SkipWithError("no move stick or hero in the match");
         return;
     }
+    const bool walk = state.range(0) != 0;
+    m.hero->SetStateCount(characters::PlayerState::STOP, walk ? 0 : 1);
     m.Hold();
     if (!m.stick->inDrag || !m.stick->_isInitDrag) state.SkipWithError("the touch does not steer");
     const uint64_t before = bench::AllocationCount();
@@ -134,7 +139,8 @@ void BM_Stick_HeldTouchFrame(benchmark::State& state) {
     state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
                                                        benchmark::Counter::kAvgIterations);
     m.Lift();
+    m.hero->SetStateCount(characters::PlayerState::STOP, 0);
 }
-BENCHMARK(BM_Stick_HeldTouchFrame);
+BENCHMARK(BM_Stick_HeldTouchFrame)->ArgName("walk")->Arg(1)->Arg(0);
 
 }  // namespace

@@ -154,8 +154,9 @@ void PlayerButtonEventReg::FitWideScreen() {
 
 void PlayerButtonEventReg::Init(characters::PlayerCtrl* playerCtrl) {
     if (!core::Check(playerCtrl != nullptr, "PlayerButtonEventReg.Init", "no hero to bind")) return;
-    // A tutorial level of 1 or less would hide the passive panel's root; the passive panel
-    // keeps its own root.
+    if (battle::BattleProfile::GuideLevel() <= 1)
+        if (PassiveUI* passive = PassivePanel.Get())
+            if (engine::GameObject* root = passive->Root.Get()) root->SetActive(false);
     boundHero = playerCtrl;
     if (auto* notify = playerCtrl->Notify()) {
         notify->release(core::FightMsg::RefreshCd, core::Bind(this, &PlayerButtonEventReg::RefreshUICd));
@@ -194,6 +195,7 @@ void PlayerButtonEventReg::Init(characters::PlayerCtrl* playerCtrl) {
         if (auto* button = face->GetComponent<engine::Button>())
             button->onClick.SetListener([this] { ClickEventOpenFace(Btn_OpenFace.Get()); });
     }
+    if (PassiveUI* passive = PassivePanel.Get()) passive->Init(playerCtrl);
     SetShown(Btn_OpenChat, false);
     if (PassiveUI* passive = PassivePanel.Get()) passive->Init(playerCtrl);
 }
