@@ -76,9 +76,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.profileDir = profile;
-    options.startUnixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+    // The simulated wall clock starts on a whole second: the game counts whole seconds of it
+    // (idle income, timers), so a start part-way into a second would let two runs of one seed
+    // count one second differently.
+    options.startUnixMs = std::chrono::duration_cast<std::chrono::seconds>(
                               std::chrono::system_clock::now().time_since_epoch())
-                              .count();
+                              .count() *
+                          1000;
     if (cli.count("--date") > 0) {
         std::string why;
         auto parsed = app::ParseUtcDate(date, &why);
