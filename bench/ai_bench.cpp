@@ -6,10 +6,12 @@
 //
 // Counters: mean_us and worst_us per frame (worst_frame: which one; frames_over_100us);
 // worst_cpu_us, the worst frame on the thread's own clock with the capsule included, which a
-// loaded machine's preemption does not inflate without the character's own capsule mover
-// (its steps are timed apart, capsule_us); rules_us, mover_us (capsule included) and skills_us per component;
-// allocs_per_frame and alloc_frames (frames that allocated) after the first second, and the casts sent: a
-// cast allocates (its call's arguments, the turn routine, the compiled skill), a frame without one does not.
+// loaded machine's preemption does not inflate, and worst_cpu_ai_us, the same less the
+// frame's capsule time (on the wall clock: a frame preempted inside the capsule reads low) without the
+// character's own capsule mover (its steps are timed apart, capsule_us); rules_us, mover_us (capsule
+// included) and skills_us per component; allocs_per_frame and alloc_frames (frames that allocated) after the
+// first second, and the casts sent: a cast allocates (its call's arguments, the turn routine, the compiled
+// skill), a frame without one does not.
 
 #include <benchmark/benchmark.h>
 
@@ -141,7 +143,7 @@ void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
     for (characters::PlayerCtrl* r : match.robots) r->TestAI = true;
     ai::AIMoveComponent::TimeSteering = true;
     using Clock = std::chrono::steady_clock;
-    double total = 0.0, worst = 0.0, worstCpu = 0.0;
+    double total = 0.0, worst = 0.0, worstCpu = 0.0, worstCpuAi = 0.0;
     int frames = 0, worstFrame = 0, slowFrames = 0;
     uint64_t allocs = 0;
     int allocFrames = 0;  // frames after the first second that allocated at all
@@ -152,8 +154,11 @@ void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
         const double cpu0 = ThreadCpuMicros();
         const auto t0 = Clock::now();
         match.RunAi();
-        worstCpu = std::max(worstCpu, ThreadCpuMicros() - cpu0);
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() -
+        const auto t1 = Clock::now();
+        const double cpu = ThreadCpuMicros() - cpu0;
+        worstCpu = std::max(worstCpu, cpu);
+        worstCpuAi = std::max(worstCpuAi, cpu - (ai::AIMoveComponent::SteerSeconds - steerBefore) * 1e6);
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() -
                           (ai::AIMoveComponent::SteerSeconds - steerBefore) * 1e6;
         const uint64_t made = bench::AllocationCount() - before;
         state.SetIterationTime(us * 1e-6);
@@ -173,6 +178,7 @@ void BM_RobotAi_NineRobotsOverAStage(benchmark::State& state) {
     state.counters["worst_frame"] = worstFrame;
     state.counters["frames_over_100us"] = slowFrames;
     state.counters["worst_cpu_us"] = worstCpu;
+    state.counters["worst_cpu_ai_us"] = worstCpuAi;
     ai::AIMoveComponent::TimeSteering = false;
     state.counters["capsule_us"] = ai::AIMoveComponent::SteerSeconds * 1e6 / std::max(frames, 1);
     state.counters["alloc_frames"] = allocFrames;

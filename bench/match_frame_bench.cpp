@@ -153,10 +153,15 @@ struct MatchFrame {
 
 void BM_MatchFrame(benchmark::State& state) {
     MatchFrame m;
+    // The first seconds of play, as the shots and heroes reach cells they had not been in.
+    const uint64_t warmStart = bench::AllocationCount();
+    for (int i = 0; i < 300; ++i) m.engine->Tick(1.0 / 60.0);
+    const uint64_t warmAllocs = bench::AllocationCount() - warmStart;
     uint64_t before = bench::AllocationCount();
     for (auto _ : state) m.engine->Tick(1.0 / 60.0);
     const uint64_t after = bench::AllocationCount();
     state.counters["objects"] = double(m.engine->ObjectCount());
+    state.counters["allocs_first_300_frames"] = double(warmAllocs);
     state.counters["allocs_per_frame"] =
         double(after - before) / double(std::max<int64_t>(1, state.iterations()));
 }

@@ -3,6 +3,7 @@
 #include "battle/BattleProfile.h"
 #include "battle/MyGameMgr_Extensions.h"
 #include "battle/arena/LavaArena.h"
+#include "battle/items/CaptureFlagSystem.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
 #include "battle/ScenePath.h"
 #include "data/tables/SkillTables.h"
@@ -93,6 +94,12 @@ void InstallLaunchHooks() {
         if (MyGameManager* mgr = MyGameManager::Instance())
             mgr->CreateTestRobot(configID, robotId, pos, lookAt);
     };
+    hooks.refreshFlagShow = [](int flagNum, int team, int points, bool lost) {
+        if (MyGameManager* mgr = MyGameManager::Instance())
+            if (net::NetworkView* view = mgr->networkView())
+                view->SendRpc(MyGameManager::Method_RPC_RefreshFlagShow, net::RpcTarget::All, flagNum, team,
+                              points, lost);
+    };
     hooks.refreshTowerCount = [](const std::vector<uint8_t>& counts) {
         if (MyGameManager* mgr = MyGameManager::Instance()) mgr->RefreshTowerCount(counts);
     };
@@ -109,6 +116,7 @@ MyGameManager::MyGameManager() {
                  Rgb(239, 91, 156), Rgb(36, 104, 162)};
     RegisterRpc(Method_DropArea, &MyGameManager::DropArea);
     RegisterRpc(Method_RefreshGameTime, &MyGameManager::RefreshGameTime);
+    RegisterRpc(Method_RPC_RefreshFlagShow, &MyGameManager::RefreshFlagShow);
     RegisterRpc(Method_MyManagerAddBeans, &MyGameManager::MyManagerAddBeans);
 }
 
@@ -479,8 +487,10 @@ void MyGameManager::CreateNewOne(const std::string& playerId, const engine::Vec3
     pc->ppData()->isConnected = true;
     if (net::NetworkView* view = net::NetworkView::Get(pc->gameObject()))
         view->TransferOwnership(net::Network::LocalPlayer());
-    // Hidden until its reborn routine shows it (the reborn routines are still to come).
+    // Hidden until its reborn routine shows it at the point.
+    pc->PlayerBodyActive(false);
     pc->SetStateCount(characters::PlayerState::HideSkin, 1);
+    pc->StartCoroutine("PlayerDelayReborn", pc->PlayerDelayReborn(raised));
 }
 
 engine::Vec3 MyGameManager::GetRandomPos3() {
@@ -632,6 +642,25 @@ void MyGameManager::AdjustGameTime() {
         view->SendRpc(Method_RefreshGameTime, net::RpcTarget::AllBuffered, launch->gameTimeFloat);
 }
 
+void MyGameManager::AddFlag(CaptureFlagSystem* cfs) {
+    if (!cfs) return;
+    auto [it, added] = flagSysDict.try_emplace(cfs->flagNum, cfs);
+    if (added) return;
+    if (!it->second) {
+        it->second = cfs;  // the first one is gone with its scene part: the number is free again
+        return;
+    }
+    // A scene with two towers of one number is a data fault worth seeing.
+    engine::Debug::LogError(kDuplicateFlag + cfs->gameObject().name());
+}
+
+void MyGameManager::RefreshFlagShow(int flagnum, int teamid, int point, bool returnToNobody) {
+    auto it = flagSysDict.find(flagnum);
+    CaptureFlagSystem* tower = it == flagSysDict.end() ? nullptr : it->second.Get();
+    if (!tower) return;
+    if (TowerPointCtrl* marker = tower->myTower.Get()) marker->SetPoint(teamid, point, returnToNobody);
+}
+
 void MyGameManager::RefreshTowerCount(const std::vector<uint8_t>& countArray) {
     match::LaunchManager* launch = match::LaunchManager::instance();
     if (teamFlagCountText_Dict.empty()) {
@@ -781,6 +810,7 @@ void RegisterBattleComponents() {
     skills::RegisterBuffComponents();  // the buff pickup and the effect pools
     RegisterArenaComponents();         // the lava arena, its zones and the revive window
     hud::RegisterSliderBarComponents();
+    RegisterCaptureFlagComponents();
     InstallLaunchHooks();
 }
 

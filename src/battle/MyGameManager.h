@@ -37,6 +37,7 @@ class SkillParameterData;
 
 namespace battle {
 
+class CaptureFlagSystem;
 class GameModeManager;
 
 class MyGameManager : public net::NetworkCallbackBehaviour {
@@ -46,6 +47,8 @@ public:
 
     static constexpr const char* Method_DropArea = "DropArea";
     static constexpr const char* Method_RefreshGameTime = "RefreshGameTime";
+    static constexpr const char* Method_RPC_RefreshFlagShow = "RefreshFlagShow";
+    static constexpr const char* kDuplicateFlag = "旗帜添加出错，标识号码重复请检查！GO.name =";
     static constexpr const char* kNoLocalRecord = "玩家数据未准备！！！";
     static constexpr const char* kNoRobotRecord = "机器人数据未初始化，无法生成机器人，请检查";
     static constexpr const char* kNoRebornPoint = "没有设置重生点，请检查";
@@ -108,6 +111,8 @@ public:
     void OpenPanelExitWnd();
     void ClosePanelExitWnd();
     void AdjustGameTime();
+    // Registers a capture tower under its number; a number already taken keeps the first.
+    void AddFlag(CaptureFlagSystem* cfs);
     // Shows the towers held per team (team rooms); the local team always gets the first label.
     void RefreshTowerCount(const std::vector<uint8_t>& countArray);
     // The local hero's reborn count-down; hidden at 0 or below.
@@ -150,6 +155,9 @@ public:
     // ---- remote calls
     void DropArea(int lavaStateInt, int index);
     void RefreshGameTime(float gTime);
+    // The capture seconds of a team on a registered tower, passed to its marker.
+    void RefreshFlagShow(int flagnum, int teamid, int point, bool returnToNobody);
+    std::map<int, engine::Ref<CaptureFlagSystem>> flagSysDict;  // tower number -> tower
 
     // ---- room callbacks
     void OnLeftRoom() override;

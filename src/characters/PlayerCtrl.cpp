@@ -37,6 +37,7 @@
 #include "net/NetworkView.h"
 #include "skills/casting/SkillComponent_Normal.h"
 #include "skills/casting/SkillEntity.h"
+#include "skills/casting/WeaponComponent.h"
 
 #include <cmath>
 
@@ -447,8 +448,57 @@ void PlayerCtrl::OnDisable() {
     if (hud::HpItem* bar = Hp()) bar->Active(false);
 }
 
+namespace {
+
+void PlaceUnder(engine::GameObject& go, engine::GameObject* parent) {
+    go.transform().SetParent(parent ? &parent->transform() : nullptr, false);
+    go.transform().SetLocalRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    go.transform().SetLocalScale(engine::Vec3(1.0f));
+    go.transform().SetLocalPosition(engine::Vec3(0.0f));
+}
+
+}  // namespace
+
+engine::Routine PlayerCtrl::CreateCastFx() {
+    co_await engine::WaitForSeconds(0.1f);
+    battle::GamePool* pool = battle::GamePool::instance();
+    engine::GameObject* anchor = effectObjInPlayerAni ? effectObjInPlayerAni.Get()
+                                 : characterAni       ? characterAni.Get()
+                                                      : &gameObject();
+    if (engine::GameObject* fx = pool ? pool->GetGO("Rune_5020_Cast11", true) : nullptr) {
+        PlaceUnder(*fx, anchor);
+        fx->SetActive(false);
+        FullPowerFx = fx;
+    }
+    const data::WeaponData* weapon = _wponComponent ? _wponComponent->WponData() : nullptr;
+    engine::GameObject* cast = nullptr;
+    if (this != LocalPlayerInstance() || (weapon && weapon->WponType == 2))
+        cast = engine::GameObject::Create("Cast");
+    else if (pool)
+        cast = pool->GetGO("Rune_5020_Cast", true);
+    if (cast) {
+        PlaceUnder(*cast, bulletShotPoint_T.Get());
+        cast->SetActive(false);
+        _castFx = cast;
+    }
+    CastLevelFx = CreateCastFx(nullptr, "Rune_5020_Cast_", bulletShotPoint_T.Get());
+}
+
+engine::GameObject* PlayerCtrl::CreateCastFx(engine::GameObject* /*node*/, const std::string& name,
+                                             engine::GameObject* parent) {
+    battle::GamePool* pool = battle::GamePool::instance();
+    engine::GameObject* fx = pool ? pool->GetGO(name, true) : nullptr;
+    if (!fx) return nullptr;
+    PlaceUnder(*fx, parent);
+    for (int i = 0; i < fx->transform().childCount(); ++i)
+        if (engine::Transform* child = fx->transform().GetChild(i)) child->gameObject().SetActive(false);
+    return fx;
+}
+
 void PlayerCtrl::OnDestroy() {
     if (localPlayer.Get() == this) localPlayer = nullptr;
+    if (engine::GameObject* fx = FullPowerFx.Get())
+        if (battle::GamePool* pool = battle::GamePool::instance()) pool->RecycleGO(fx->name(), fx);
     if (_notify) _notify->CleanUp();
     if (_aiComponent) _aiComponent->Clear();
 }

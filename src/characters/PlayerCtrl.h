@@ -222,7 +222,17 @@ public:
     engine::Routine IE_SwitchMaster(bool masterHere);
     // Animator "SkillNum" back to 0 and the charge back to its level's start.
     void CastFxFadeout();
-    engine::Ref<engine::GameObject> wingsObj;  // the wings attached by the set-up
+    // After 0.1 s: the full-charge effect on the effect anchor, the cast effect (an empty
+    // "Cast" object for a copy, a robot or a weapon of type 2) and the charge-level effects
+    // at the shot point, all switched off. Nothing starts it in a match.
+    engine::Routine CreateCastFx();
+    // The pooled object `name` under `parent` at its origin, each direct child switched off.
+    engine::GameObject* CreateCastFx(engine::GameObject* node, const std::string& name,
+                                     engine::GameObject* parent);
+    engine::GameObject* CastFx() const { return _castFx.Get(); }
+    engine::Ref<engine::GameObject> FullPowerFx;  // goes back to the pool with the hero
+    engine::Ref<engine::GameObject> CastLevelFx;  // the charge-level effects
+    engine::Ref<engine::GameObject> wingsObj;     // the wings attached by the set-up
     std::vector<std::pair<int, std::function<void(int)>>> crystalUpdateDelegate;  // token, listener
 
     // ---- hit and attack effects, hurt look, faces, attack animation (PlayerCtrl_Fx.cpp)
@@ -333,10 +343,10 @@ public:
     float InitPressTime = 0.0f, PressTime = 0.0f;
     float Gravity = 10.0f;
     engine::Ref<engine::GameObject> WeaponTrans;  // the weapon model in the hand; hidden while charging
-    engine::Ref<engine::GameObject> search_T;    // template; the local hero's target search
-    engine::Ref<engine::GameObject> HitBackFx;   // the knock-back effect, made by the first knock-back
-    engine::Ref<engine::GameObject> JoyStick_T;  // the control panel made at set-up
-    std::string joyStickPanelTemplate;           // template path of the local hero's panel
+    engine::Ref<engine::GameObject> search_T;     // template; the local hero's target search
+    engine::Ref<engine::GameObject> HitBackFx;    // the knock-back effect, made by the first knock-back
+    engine::Ref<engine::GameObject> JoyStick_T;   // the control panel made at set-up
+    std::string joyStickPanelTemplate;            // template path of the local hero's panel
     // Counts of the set-up's one-time actions, for the runner and tests.
     bool usedLevelUpCard = false;
 
@@ -361,8 +371,9 @@ private:
     static inline engine::Ref<PlayerCtrl> localPlayer;
     engine::Ref<engine::CharacterController> _mover;
     engine::Ref<net::NetworkView> _view;
-    int _setUpRoomType = 9;       // the room type the set-up ran in
-    int _oldConfigId = 0;         // the AI configuration the suit replaced; 0 for none
+    int _setUpRoomType = 9;  // the room type the set-up ran in
+    int _oldConfigId = 0;    // the AI configuration the suit replaced; 0 for none
+    engine::Ref<engine::GameObject> _castFx;
     int _nextCrystalToken = 0;
     bool _isProfileHero = false;  // the record is the profile player's own
     std::unique_ptr<skills::WeaponComponent> _wponComponent;

@@ -177,6 +177,15 @@ TEST_F(ShippedTablesTest, WhatTheReadersIndexIsThere) {
     bool us = false;
     for (const CountryData& row : RefCountryList::Instance().refList) us |= row.ShortName == "US";
     EXPECT_TRUE(us);
+    // The joining window and the board show every hero's icon and every country's flag by
+    // sprite name: each must be in the manifest, or the image stays empty.
+    const std::vector<std::string> sprites = engine::Resources::SpritePaths();
+    const auto listed = [&](const std::string& name) {
+        return std::count(sprites.begin(), sprites.end(), "Sprite/" + name) > 0;
+    };
+    for (const auto& row : RefModelList::Instance().refList) EXPECT_TRUE(listed(row.IconName)) << row.IconName;
+    for (const CountryData& row : RefCountryList::Instance().refList)
+        EXPECT_TRUE(listed(row.ShortName)) << row.ShortName;
 }
 
 TEST_F(ShippedTablesTest, LanguageRowsCoverTheShownTextsInThreeLanguages) {

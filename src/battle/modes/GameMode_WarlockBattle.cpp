@@ -96,7 +96,21 @@ void InstallRebornHooks() {
         if (GameMode_WarlockBattle* mode = CurrentLavaMode()) mode->GameContinue();
     };
     hooks.gameOver = [] {
-        if (GameMode_WarlockBattle* mode = CurrentLavaMode()) mode->GameOver();
+        GameMode_WarlockBattle* mode = CurrentLavaMode();
+        if (!mode) return;
+        // The endless match ends by ranking the declined hero, which hands the list over.
+        match::RoomDataManager* rooms = match::RoomDataManager::instance();
+        if (auto record = rooms && dynamic_cast<GameMode_WarlockInfinity*>(mode)
+                              ? rooms->GetPlayerDataByPlayerId(BattleProfile::PlayerID())
+                              : nullptr) {
+            mode->PlayerMustDie(*record);
+            return;
+        }
+        mode->GameOver();
+    };
+    hooks.rebornPlayer = [](int /*modelId*/) {
+        auto* mode = dynamic_cast<GameMode_WarlockInfinity*>(CurrentLavaMode());
+        if (mode) mode->RebornPlayer(characters::PlayerCtrl::LocalPlayerInstance());
     };
     hooks.rebornLocalHero = [] {
         characters::PlayerCtrl* local = characters::PlayerCtrl::LocalPlayerInstance();
@@ -606,6 +620,51 @@ void GameMode_WarlockBattle::CalculateRank() {
                                                  mgr->LeaveRoom();
                                          }));
                      }));
+}
+
+// ---- the endless mode
+
+namespace {
+
+engine::Routine DelayDestroy(std::string playerId) {
+    co_await engine::WaitForSeconds(GameMode_WarlockInfinity::kRebornDelay);
+    GameMode_WarlockBattle* mode = CurrentLavaMode();
+    MyGameManager* mgr = MyGameManager::Instance();
+    if (!mode || !mgr) co_return;
+    std::vector<LavaGround*> tiles = mode->GetRebornPlan();
+    if (tiles.empty()) tiles = mode->GetNextSavePlan();
+    engine::Vec3 at(0.0f);
+    if (!tiles.empty())
+        at = tiles[static_cast<size_t>(core::CommonFunction::RandomNum(static_cast<int>(tiles.size())))]
+                 ->StandPoint();
+    at.y = 0.0f;
+    mgr->CreateNewOne(playerId, at);
+}
+
+}  // namespace
+
+void GameMode_WarlockInfinity::PlayerDie(std::string playerId) {
+    if (_modeState == ModeState::End) return;
+    match::RoomDataManager* rooms = match::RoomDataManager::instance();
+    auto record = rooms ? rooms->GetPlayerDataByPlayerId(playerId) : nullptr;
+    if (!record) return;
+    match::LaunchManager* launch = match::LaunchManager::instance();
+    if (playerId == BattleProfile::PlayerID() && launch && launch->gameRoomCanReviveForAdsNum > 0) {
+        hud::WndReborn::Open();
+        return;
+    }
+    GameMode_WarlockBattle::PlayerDie(std::move(playerId));
+}
+
+void GameMode_WarlockInfinity::RebornPlayer(characters::CharacterBaseCtrl* ctrl) {
+    GameModeManager* manager = GameModeManager::Instance();
+    if (!ctrl || !manager) return;
+    std::string playerId = ctrl->OwnerID();
+    if (match::RoomDataManager* rooms = match::RoomDataManager::instance()) rooms->RemoveGamePlayer(ctrl);
+    if (hud::PlayerButtonEventReg* controls = hud::PlayerButtonEventReg::Instance())
+        engine::Destroy(&controls->gameObject());
+    net::Network::Destroy(&ctrl->gameObject());
+    manager->StartCoroutine(DelayDestroy(std::move(playerId)));
 }
 
 void GameMode_WarlockBattle::ForceOutRoom() {

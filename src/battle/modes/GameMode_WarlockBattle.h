@@ -25,6 +25,10 @@
 #include "battle/modes/GameModeBasic.h"
 #include "match/PlayerPrivateData.h"
 
+namespace characters {
+class CharacterBaseCtrl;
+}
+
 namespace battle {
 
 class GameMode_Normal : public GameModeBasic {
@@ -145,9 +149,20 @@ class GameMode_WarlockSeason : public GameMode_WarlockBattle {
 public:
     const char* Name() const override { return "GameMode_WarlockSeason"; }
 };
+// The endless mode (room type 10) in its least form: the lava battle on the endless patterns,
+// with the revive window's two ways back for the local hero (in place, or re-created as a
+// stronger model by RebornPlayer). Its own clock, robot replacement and ranking are still to
+// come: the match ends as the lava battle does.
 class GameMode_WarlockInfinity : public GameMode_WarlockBattle {
 public:
+    static constexpr float kRebornDelay = 1.0f;  // seconds between removing and re-creating the hero
     const char* Name() const override { return "GameMode_WarlockInfinity"; }
+    // The local hero's death opens the revive window while an ad revive is left (the mode runs
+    // on); any other death is the lava battle's.
+    void PlayerDie(std::string playerId) override;
+    // Re-creates the hero on a standing tile: it leaves the room's registry and the scene at
+    // once, and comes back 1 s later under the same id (MyGameManager.CreateNewOne).
+    void RebornPlayer(characters::CharacterBaseCtrl* ctrl);
 };
 class GameMode_WarlockGuide : public GameMode_WarlockBattle {
 public:

@@ -67,6 +67,22 @@ void BroadPhase::Bucket::Refit() {
     }
 }
 
+void BroadPhase::MovingBucket::Drop(int slot) {
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i)
+        if ((i < kInline ? first[i] : more[i - kInline]) == slot) at = i;
+    if (at < 0) return;
+    int last;
+    if (count > kInline) {
+        last = more.back();
+        more.pop_back();
+    } else {
+        last = first[count - 1];
+    }
+    --count;
+    if (at < count) (at < kInline ? first[at] : more[at - kInline]) = last;
+}
+
 BroadPhase::BroadPhase(float cellSize)
     : cell(cellSize > 0.01f ? cellSize : 4.0f),
       invCell(1.0f / cell),
@@ -148,13 +164,7 @@ void BroadPhase::Unlink(int slot) {
     if (e.at.large) {
         std::erase(large, slot);
     } else if (e.moving) {
-        ForCells(e.at, [&](int k) {
-            std::vector<int>& b = movingBuckets[k];
-            auto it = std::find(b.begin(), b.end(), slot);
-            if (it == b.end()) return;
-            *it = b.back();
-            b.pop_back();
-        });
+        ForCells(e.at, [&](int k) { movingBuckets[k].Drop(slot); });
     } else {
         ForCells(e.at, [&](int k) { stillBuckets[k].Drop(slot); });
     }
@@ -169,7 +179,7 @@ void BroadPhase::Link(int slot) {
     if (e.at.large) {
         large.push_back(slot);
     } else if (e.moving) {
-        ForCells(e.at, [&](int k) { movingBuckets[k].push_back(slot); });
+        ForCells(e.at, [&](int k) { movingBuckets[k].Add(slot); });
     } else {
         ForCells(e.at, [&](int k) { stillBuckets[k].Add({box, slot}); });
     }
@@ -294,8 +304,9 @@ void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
                         if (i.box.Overlaps(box)) take(i.slot);
             }
             if constexpr (Moving)
-                for (int slot : movingBuckets[k])
+                movingBuckets[k].ForEach([&](int slot) {
                     if (boxes[slot].Overlaps(box)) take(slot);
+                });
         }
     for (int slot : large) consider(slot);
 }

@@ -98,6 +98,31 @@ private:
         void Refit();
     };
 
+    // A moving bucket's slots as one list: the first few in place, so that what moves into a
+    // cell it had not been in allocates nothing; only a crowded cell spills into `more`.
+    struct MovingBucket {
+        static constexpr int kInline = 6;
+        int count = 0;
+        int first[kInline] = {};
+        std::vector<int> more;
+
+        void Add(int slot) {
+            if (count < kInline)
+                first[count] = slot;
+            else
+                more.push_back(slot);
+            ++count;
+        }
+        // Removes one copy of slot, the last one taking its place.
+        void Drop(int slot);
+        template <class F>
+        void ForEach(F&& f) const {
+            const int n = count < kInline ? count : kInline;
+            for (int i = 0; i < n; ++i) f(first[i]);
+            for (int s : more) f(s);
+        }
+    };
+
     int CellOf(float v) const;
     static int BucketOf(int x, int z);
     void Unlink(int slot);
@@ -114,12 +139,12 @@ private:
 
     float cell;
     float invCell;
-    std::vector<Entry> entries;                   // by slot
-    std::vector<Aabb> boxes;                      // by slot, kept apart so that queries read them tightly
-    std::vector<Bucket> stillBuckets;             // boxes per hashed cell
-    std::vector<std::vector<int>> movingBuckets;  // slots per hashed cell
-    std::vector<int> large;                       // slots of large boxes
-    std::vector<int> everything;                  // slots present, for queries wider than the grid
+    std::vector<Entry> entries;               // by slot
+    std::vector<Aabb> boxes;                  // by slot, kept apart so that queries read them tightly
+    std::vector<Bucket> stillBuckets;         // boxes per hashed cell
+    std::vector<MovingBucket> movingBuckets;  // slots per hashed cell
+    std::vector<int> large;                   // slots of large boxes
+    std::vector<int> everything;              // slots present, for queries wider than the grid
     uint32_t stamp = 0;
     Aabb nearBox;                // the region QueryNear walked
     std::vector<int> nearSlots;  // what it found there

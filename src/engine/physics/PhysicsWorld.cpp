@@ -673,6 +673,7 @@ void PhysicsWorld::FixedStep(double fixedDt) {
 
 void PhysicsWorld::FindPairs() {
     currentPairs.clear();
+    stillsBusy = stillEpoch != stillEpochSeen;
     if (attachedDirty) {
         attachedSlots.clear();
         for (int slot : active) {
@@ -701,6 +702,7 @@ void PhysicsWorld::FindPairs() {
                 FindPairsOf(slot, maxContactOffset);
     }
     changedSlots.clear();
+    stillEpochSeen = stillEpoch;
     ++pairEpoch;
     // The walks above find a pair from either side; the sort puts them in creation order.
     std::sort(currentPairs.begin(), currentPairs.end());
@@ -736,25 +738,8 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     pair.point = F(sep.point);
     pair.normal = F(sep.normal);
     pair.separation = static_cast<float>(sep.gap);
+    pair.measured = true;
     return PairTest::Touching;
-}
-
-void PhysicsWorld::FindPairsOf(int slot, float reach) {
-    const Proxy& p = slots[slot];
-    if (p.empty) return;  // a mover scaled to nothing touches nothing
-    const float inflate = p.contactOffset + reach;
-    const Aabb query = p.box.Inflated(inflate);
-    candidates.clear();
-    if (p.attachment) {
-        FindStillPairsOf(slot, query, inflate);
-        broad.QueryMoving(query, candidates);
-    } else {
-        broad.Query(query, candidates);
-    }
-    Pair pair;
-    double gap = 0.0;
-    for (int other : candidates)
-        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
 }
 
 namespace {
@@ -763,8 +748,56 @@ double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b
     return std::max(glm::length(s.a - a), glm::length(s.b - b));
 }
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
+constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
 constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
 }  // namespace
+
+bool PhysicsWorld::HeardTouch(int slot, int other) const {
+    return ((slots[slot].collider->gameObject().contactHookKinds() |
+             slots[other].collider->gameObject().contactHookKinds()) &
+            Component::kCollisionHooks) != 0;
+}
+
+void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) const {
+    const Proxy& pa = slots[a.proxy];
+    const Proxy& pb = slots[b.proxy];
+    geom::Separation sep;
+    geom::Touching(pa.shape, pb.shape, std::max(pa.contactOffset, pb.contactOffset), sep);
+    pair.point = F(sep.point);
+    pair.normal = F(sep.normal);
+    pair.separation = static_cast<float>(sep.gap);
+    pair.measured = true;
+}
+
+void PhysicsWorld::FindPairsOf(int slot, float reach) {
+    const Proxy& p = slots[slot];
+    if (p.empty) return;  // a mover scaled to nothing touches nothing
+    const float inflate = p.contactOffset + reach;
+    const Aabb query = p.box.Inflated(inflate);
+    candidates.clear();
+    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
+    StillCache& cache = stillCaches[slot];
+    // Keeping still partners pays where there are some to keep; a shot in open air does one
+    // search of both kinds instead, and keeps them again once it meets still ones.
+    // While still colliders keep changing (tiles rising, effects coming and going) every list
+    // would be made again each step: search as before until they settle.
+    const bool keep = p.attachment && cache.worthKeeping && !stillsBusy;
+    if (keep) {
+        FindStillPairsOf(slot, query, inflate);
+        broad.QueryMoving(query, candidates);
+    } else {
+        cache.serial = 0;
+        broad.Query(query, candidates);
+    }
+    Pair pair;
+    double gap = 0.0;
+    int still = 0;
+    for (int other : candidates) {
+        if (!slots[other].attachment) ++still;
+        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+    }
+    if (p.attachment && !keep && still >= kWorthKeeping) cache.worthKeeping = true;
+}
 
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
@@ -792,6 +825,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         c.dynamic = p.dynamicAttachment;
         c.inflate = inflate;
         c.contacts.clear();
+        if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
         stillCandidates.clear();
         broad.QueryStill(c.region, stillCandidates);
         for (int other : stillCandidates) {
@@ -800,24 +834,31 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             if (t == PairTest::Never) continue;
             sc.slot = other;
             sc.touching = t == PairTest::Touching;
-            // A touch of two solids is measured every step: its point and normal are reported.
-            const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision;
+            // A heard touch of two solids is measured every step: its point and normal are reported.
+            const bool solidTouch =
+                sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
             sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
             sc.a = p.shape.a;
             sc.b = p.shape.b;
             c.contacts.push_back(sc);
             if (sc.touching) currentPairs.push_back(sc.pair);
         }
+        if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
         return;
     }
     for (StillContact& sc : c.contacts) {
-        if (sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
-            if (sc.touching) currentPairs.push_back(sc.pair);
+        const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
+        if (!heard && sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
+            if (sc.touching) {
+                currentPairs.push_back(sc.pair);
+                currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
+            }
             continue;
         }
         const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
         sc.touching = t == PairTest::Touching;
-        const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision;
+        const bool solidTouch =
+            sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
@@ -886,7 +927,7 @@ void PhysicsWorld::DeliverEvents() {
                 !(pb.collider->gameObject().contactHookKinds() & hooks))
                 continue;
         }
-        const Event ev = events[k];
+        Event ev = events[k];
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
@@ -922,6 +963,7 @@ void PhysicsWorld::DeliverEvents() {
             }
             if (!(self.gameObject().contactHookKinds() & Component::kCollisionHooks))
                 continue;  // nobody listens
+            if (!ev.pair.measured) Remeasure(ev.pair, side == 0 ? self : other, side == 0 ? other : self);
             Collision col;
             col.collider = &other;
             col.thisCollider = &self;

@@ -161,6 +161,9 @@ private:
         Vec3 point{0.0f};   // collision pairs: a contact point on b
         Vec3 normal{0.0f};  // from b towards a
         float separation = 0.0f;
+        // Whether point, normal and separation are of this step. A touch that nobody listens
+        // to is carried from an earlier measure and measured again only if a listener comes.
+        bool measured = true;
 
         bool operator<(const Pair& o) const {
             if (first != o.first) return first < o.first;
@@ -172,8 +175,9 @@ private:
     // A moving collider's still partners as last measured, so that a step measures again only
     // those whose answer may have changed. The gap between convex shapes changes no faster
     // than they move apart, so while a sphere or capsule has moved (each end of its core) less
-    // than |gap - margin| since a partner was measured, that partner's answer stands. Contacts
-    // of solids are measured every step all the same: their point and normal are reported.
+    // than |gap - margin| since a partner was measured, that partner's answer stands. Touches
+    // of solids are measured every step when either side listens to collisions: their point
+    // and normal are reported.
     struct StillContact {
         int slot = -1;
         double slack = 0.0;  // |gap - margin| at the measure, units; < 0: measure every step
@@ -194,6 +198,7 @@ private:
         const Component* attachment = nullptr;
         bool dynamic = false;
         float inflate = 0.0f;
+        bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
         std::vector<StillContact> contacts;
     };
     enum class Phase : uint8_t { Enter, Stay, Exit };
@@ -237,6 +242,10 @@ private:
     // whether they touch now; `pair` is filled when they do, `gapOverMargin` gets gap - margin.
     enum class PairTest : uint8_t { Never, Apart, Touching };
     PairTest TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const;
+    // Whether either side of a touch of solids listens to collisions now.
+    bool HeardTouch(int slot, int other) const;
+    // Measures a carried touch of solids again from where its colliders stand now.
+    void Remeasure(Pair& pair, const Collider& a, const Collider& b) const;
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
     void BuildEvents();
@@ -260,6 +269,8 @@ private:
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
+    uint64_t stillEpochSeen = 0;  // stillEpoch when the last step's pairs were found
+    bool stillsBusy = true;       // a still collider changed since the step before
     bool fullPairSearch = true;
     float maxContactOffset = 0.0f;  // the largest contact offset of any collider so far, units
     uint32_t syncStamp = 0;

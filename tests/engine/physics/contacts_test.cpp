@@ -3,6 +3,8 @@
 // the step to both sides.
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,129 @@ TEST_F(ContactTest, RestingContactsFollowChangesOfEitherSide) {
         c.undo();
         Step();
         EXPECT_EQ(zoneLog->Take(), Lines{"enter:Ball"}) << c.what;
+    }
+}
+
+// A body that keeps moving among still triggers carries what it measured of them from step
+// to step; what it touches must still be what a fresh look finds, at every step, whatever
+// changes on the still side meanwhile.
+TEST_F(ContactTest, AMovingBodyTouchesWhatAFreshLookFindsEveryStep) {
+    std::vector<engine::Collider*> still;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 at(float(i) * 1.5f - 5.0f, 0.3f * float(i % 3), i % 2 ? 0.9f : -0.9f);
+        auto* b = Box("Still" + std::to_string(i), at, Vec3(1.0f, 1.0f, 0.6f), 0, true);
+        b->transform().SetRotation(engine::AngleAxis(float(i) * 25.0f, Vec3(0, 1, 0)));
+        still.push_back(b);
+    }
+    still.push_back(Sphere("Round", Vec3(1.0f, 0.0f, 0.0f), 0.4f, 0, true));
+    auto* walker = Sphere("Walker", Vec3(-7.0f, 0.0f, 0.0f), 0.8f);
+    walker->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* walkerLog = walker->gameObject().AddComponent<ContactLog>();
+    std::set<std::string> touching;  // from the walker's enters and exits
+    struct Change {
+        int step;
+        const char* what;
+        std::function<void()> apply;
+    };
+    // Each change lands beside the walker, where it has measured the still side already.
+    auto beside = [&](engine::Collider* c, const Vec3& offset) {
+        c->transform().SetPosition(walker->transform().position() + offset);
+    };
+    auto* box = static_cast<engine::BoxCollider*>(still[7]);
+    auto* round = static_cast<engine::SphereCollider*>(still[8]);
+    const Change changes[] = {
+        {30, "a still box moves against it", [&] { beside(box, Vec3(1.0f, 0, 0)); }},
+        {34, "the box turns", [&] { box->transform().SetRotation(engine::AngleAxis(80.0f, Vec3(0, 1, 0))); }},
+        {38, "the box shrinks away", [&] { box->SetSize(Vec3(0.2f)); }},
+        {42, "the box grows back", [&] { box->SetSize(Vec3(1.0f)); }},
+        {46, "the box is switched off",
+         [&] {
+             box->SetEnabled(false);
+             touching.erase(box->gameObject().name());  // switching off leaves without an exit
+         }},
+        {50, "the box is switched on again", [&] { box->SetEnabled(true); }},
+        {54, "the box moves away", [&] { beside(box, Vec3(0, 0, 5.0f)); }},
+        {58, "a still sphere moves against it", [&] { beside(round, Vec3(0.9f, 0, 0)); }},
+        {62, "the sphere shrinks out of reach", [&] { round->SetRadius(0.05f); }},
+        {66, "the sphere grows again", [&] { round->SetRadius(0.4f); }},
+        {70, "the sphere leaves the walker's layer",
+         [&] { round->gameObject().SetLayer(engine::Layer::Player); }},
+        {74, "the layers are held apart",
+         [&] { engine::Physics::IgnoreLayerCollision(engine::Layer::Player, 0, true); }},
+        {78, "and brought together again",
+         [&] { engine::Physics::IgnoreLayerCollision(engine::Layer::Player, 0, false); }},
+        {82, "the box comes back under it", [&] { beside(box, Vec3(0, -0.9f, 0)); }},
+        {86, "the walker grows", [&] { walker->SetRadius(1.2f); }},
+        {90, "the walker shrinks", [&] { walker->SetRadius(0.3f); }},
+    };
+    std::vector<engine::Collider*> found;
+    const char* last = "the start";
+    for (int step = 0; step < 160; ++step) {
+        for (const Change& c : changes)
+            if (c.step == step) {
+                c.apply();
+                last = c.what;
+            }
+        // Slow, then fast, then back again: some steps stay within what was measured, some leave it.
+        const float speed = step < 100 ? 0.04f : (step < 130 ? 0.3f : -0.25f);
+        walker->transform().SetPosition(walker->transform().position() + Vec3(speed, 0, 0.01f));
+        Step();
+        for (const std::string& line : walkerLog->Take()) {
+            if (line.rfind("enter:", 0) == 0) touching.insert(line.substr(6));
+            if (line.rfind("exit:", 0) == 0) touching.erase(line.substr(5));
+        }
+        std::set<std::string> fresh;
+        engine::Physics::OverlapSphere(walker->transform().position(), walker->radius(), found);
+        for (engine::Collider* c : found)
+            if (c != walker && engine::PhysicsWorld::Get().LayersCollide(c->gameObject().layer(), 0))
+                fresh.insert(c->gameObject().name());
+        ASSERT_EQ(touching, fresh) << "step " << step << ", after " << last;
+    }
+}
+
+// A touch that nobody listens to is carried from step to step unmeasured; a listener that
+// comes later must be told where the touch is now, as one that listened all along is.
+TEST_F(ContactTest, ALateListenerOfATouchHearsWhereItIsNow) {
+    struct Touches : engine::Component {
+        Vec3 point{0.0f};
+        float separation = 1.0f;
+        int heard = 0;
+        void OnCollisionStay(const engine::Collision& c) override {
+            point = c.point - c.thisCollider->transform().position();
+            separation = c.separation;
+            ++heard;
+        }
+    };
+    // Two equal floors far apart, a mover on each creeping the same way (less per step than
+    // its touch can change in); one is heard throughout.
+    // Each floor is four tiles meeting under its mover.
+    for (float x : {0.0f, 100.0f})
+        for (int k = 0; k < 4; ++k)
+            Box("Floor", Vec3(x + (k % 2 ? 5.0f : -5.0f), -0.5f, k / 2 ? 5.0f : -5.0f), Vec3(10, 1, 10));
+    auto* heardAll = Mover("HeardAll", Vec3(0, 0.01f, 0));
+    auto* heardLate = Mover("HeardLate", Vec3(100, 0.01f, 0));
+    auto* all = heardAll->gameObject().AddComponent<Touches>();
+    Touches* late = nullptr;
+    struct Case {
+        const char* what;
+        int walkSteps;  // walking steps before the listener comes; then both stand still
+    };
+    const Case cases[] = {{"standing", 0}, {"after a short walk", 3}, {"after a long walk", 40}};
+    for (const Case& c : cases) {
+        if (late) Destroy(late);
+        late = nullptr;
+        Step();
+        for (int i = 0; i < c.walkSteps; ++i) {
+            for (auto* m : {heardAll, heardLate}) m->Move(Vec3(0.003f, -0.001f, 0.001f * float(i % 3)));
+            Step();
+        }
+        late = heardLate->gameObject().AddComponent<Touches>();
+        const int allBefore = all->heard;
+        Step();
+        ASSERT_GT(late->heard, 0) << c.what;
+        ASSERT_EQ(late->heard, all->heard - allBefore) << c.what;  // one stay per tile touched
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(late->point[k], all->point[k], 1e-3f) << c.what;
+        EXPECT_NEAR(late->separation, all->separation, 1e-4f) << c.what;
     }
 }
 
