@@ -23,6 +23,7 @@
 #include "engine/physics/PhysicsRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRegistry.h"
+#include "hud/PanelsRegistration.h"
 #include "hud/PlayerButtonEventReg.h"
 #include "hud/TOLV_JoyStick.h"
 #include "match/LaunchHooks.h"
@@ -56,6 +57,7 @@ struct StickMatch {
         engine::RegisterPhysicsComponents();
         engine::RegisterUiComponents();
         battle::RegisterBattleComponents();
+        hud::RegisterPanels();  // the passive panel and the other widgets of the HUD's layout
         core::RandomTool::ResetSeed();
         engine::Random::InitState(7);
         data::GameDataManager::SetPlayerID("player-1");
