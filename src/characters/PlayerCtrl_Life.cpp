@@ -13,10 +13,12 @@
 #include "battle/arena/LavaArena.h"
 #include "battle/modes/GameModeManager.h"
 #include "battle/modes/GameMode_WarlockBattle.h"
+#include "battle/pools/BuildingPool.h"
 #include "battle/pools/GamePool.h"
 #include "characters/PlayerCtrl.h"
 #include "core/audio/MgrMusic.h"
 #include "core/events/ModeMsg.h"
+#include "core/util/DebugGame.h"
 #include "core/util/RandomTool.h"
 #include "data/profile/GameDataManager.h"
 #include "engine/GameObject.h"
@@ -24,10 +26,12 @@
 #include "engine/Resources.h"
 #include "engine/render/Animator.h"
 #include "hud/HpUIRoot.h"
+#include "hud/PlayerButtonEventReg.h"
 #include "match/LaunchManager.h"
 #include "match/RoomDataManager.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
+#include "skills/events/WeaponPool.h"
 
 namespace characters {
 
@@ -171,6 +175,7 @@ engine::Routine PlayerCtrl::OnDeath(std::string shoterID) {
     }
     transform().SetLocalScale(engine::Vec3(0.0f));
     RPC_SetHealthUIActive(false);
+    SetBuffObjActive(false);  // the status effects on the body go with it
     // 2: the scoring needs the hero in the registry.
     while (!addPlayerDataDown) co_await engine::WaitForEndOfFrame();
     // 3
@@ -320,7 +325,29 @@ void PlayerCtrl::RPC_SetHealthUIActive(bool show) {
 
 void PlayerCtrl::Delay_Hero_Death() {
     AreaNumberList.clear();
+    // The death burst stays where the hero fell, under the building pool, for a second.
+    if (skills::WeaponPool* pool = skills::WeaponPool::instance())
+        if (engine::GameObject* burst = pool->GetHitGO(skills::HitPoolType::HERO_DEATH)) {
+            battle::BuildingPool* holder = battle::BuildingPool::instance();
+            burst->transform().SetParent(holder ? &holder->transform() : nullptr, true);
+            burst->transform().SetLocalScale(engine::Vec3(1.0f));
+            burst->transform().SetPosition(transform().position());
+            if (auto* tick = burst->GetComponent<skills::HitPoolTick>())
+                tick->DestorySelf(1.0f);
+            else
+                core::DebugGame::Log(kNoPoolTick);
+        }
+    // Normal through BeDamageInCrease; Vacuum and the later counters keep their values.
     for (size_t i = 0; i < 20; ++i) _playerStateNum[i] = 0;
+    if (this == LocalPlayerInstance() && !_isRobot)
+        if (hud::PlayerButtonEventReg* controls = hud::PlayerButtonEventReg::Instance())
+            controls->SilenceAllSkill(false, 0);
+    Base_ContinueSkillStop();
+    // The silence and slow-down marks on the body go back to their pool at once.
+    for (engine::Ref<skills::HitPoolTick>* mark : {&decelerationEffectPoolTick, &silentEffectPoolTick}) {
+        if (skills::HitPoolTick* tick = mark->Get()) tick->DestorySelf(0.0f);
+        *mark = nullptr;
+    }
 }
 
 void PlayerCtrl::OtherPlayerDeathOnStart() {
@@ -399,6 +426,9 @@ void PlayerCtrl::RPC_ChangePos(engine::Vec3 position, bool needResetScale) {
     }
     transform().SetPosition(position);
     if (!needResetScale) return;
+    if (_ppData->ModelId == 12)
+        if (engine::GameObject* weapon = WeaponTrans.Get()) weapon->SetActive(true);
+    SetBuffObjActive(true);
     onRebornHide = true;
     _ppData->OnReborn();
     health = maxhealth;

@@ -10,7 +10,9 @@
 #include "core/events/ModeMsg.h"
 #include "data/profile/GameDataManager.h"
 #include "HeroFixture.h"
+#include "engine/Engine.h"
 #include "engine/Random.h"
+#include "skills/events/WeaponPool.h"
 
 namespace {
 
@@ -105,8 +107,12 @@ TEST_F(LavaLifeTest, AKillCreditsOnlyIdsOfFourOrMoreCharacters) {
 TEST_F(LavaLifeTest, ARebornRobotComesBackOnATileWithFullHealthAfterTheCountDown) {
     PlayerCtrl& robot = Robot(1);
     robot.TestAI = true;  // its AI would walk it off the tile it comes back on
+    // A status effect shown on the body: it hides with the death and shows again at reborn.
+    engine::GameObject* status = engine::GameObject::Create("Status", &robot.EffectObjAnchor());
+    engine::GameObject* statusFx = engine::GameObject::Create("Fx", &status->transform());
     robot.OnDamage(99999, "0", nullptr, 0, nullptr, 0.0f);
     ASSERT_TRUE(robot.HasDead());
+    EXPECT_FALSE(statusFx->activeSelf());
     robot.Reborn();
     Seconds(3.1);
     EXPECT_TRUE(robot.HasDead()) << "moved to its tile, still hidden";
@@ -115,12 +121,42 @@ TEST_F(LavaLifeTest, ARebornRobotComesBackOnATileWithFullHealthAfterTheCountDown
     EXPECT_EQ(robot.health, robot.maxHealth());
     EXPECT_EQ(robot.RebornTimes(), 1);
     EXPECT_EQ(robot.ppData()->wasKilledby_ID, "0");
+    EXPECT_TRUE(statusFx->activeSelf());
     bool onATile = false;
     for (battle::LavaGround* g : Mode()->GetRebornPlan()) {
         const engine::Vec3 d = g->StandPoint() - robot.transform().position();
         if (std::abs(d.x) < 1e-3f && std::abs(d.z) < 1e-3f) onATile = true;
     }
     EXPECT_TRUE(onATile);
+}
+
+TEST_F(LavaLifeTest, DeathGivesBackTheBodysMarksAndLeavesItsBurstWhereTheHeroFell) {
+    PlayerCtrl& robot = Robot(2);
+    robot.Delay_Hero_Deceleration();
+    robot.Delay_Hero_Silent();
+    skills::HitPoolTick* slow = robot.decelerationEffectPoolTick.Get();
+    skills::HitPoolTick* silent = robot.silentEffectPoolTick.Get();
+    ASSERT_NE(slow, nullptr);
+    ASSERT_NE(silent, nullptr);
+    const engine::Vec3 fell = robot.transform().position();
+    robot.OnDamage(99999, "0", nullptr, 0, nullptr, 0.0f);
+    ASSERT_TRUE(robot.HasDead());
+    EXPECT_FALSE(robot.decelerationEffectPoolTick) << "the marks go back to their pool at once";
+    EXPECT_FALSE(robot.silentEffectPoolTick);
+    EXPECT_FALSE(slow->gameObject().activeSelf());
+    EXPECT_FALSE(silent->gameObject().activeSelf());
+    // The burst: a death effect where the hero fell, given back after a second.
+    engine::GameObject* burst = nullptr;
+    for (engine::GameObject* go : engine::Engine::Get().AllObjects())
+        if (auto* tick = go->GetComponent<skills::HitPoolTick>();
+            tick && go->activeInHierarchy() && tick->selfType == skills::HitPoolType::HERO_DEATH)
+            burst = go;
+    ASSERT_NE(burst, nullptr);
+    const engine::Vec3 at = burst->transform().position();
+    EXPECT_NEAR(at.x, fell.x, 1e-4f);
+    EXPECT_NEAR(at.z, fell.z, 1e-4f);
+    Seconds(1.2);
+    EXPECT_FALSE(burst->activeInHierarchy());
 }
 
 TEST_F(LavaLifeTest, TheStickWalksTheHeroToAWallAndAHeroPushedIntoTheLavaBurnsAndDies) {
