@@ -2,7 +2,9 @@
 
 #include "battle/ScenePath.h"
 #include "engine/GameObject.h"
+#include "engine/render/Animator.h"
 #include "engine/ui/Selectable.h"
+#include "hud/WndNewHandGuide.h"
 #include "match/RoomDataManager.h"
 #include "engine/Serialization.h"
 
@@ -22,6 +24,11 @@ void MyGameMgr_Extensions_Normal::ApplyFields(const engine::FieldReader& fields)
     rankPanelSwitchBtn = FieldObject(*this, fields, "rankPanelSwitchBtn");
     rankPanelSwitchObj_UP = FieldObject(*this, fields, "rankPanelSwitchObj_UP");
     rankPanelSwitchObj_DOWN = FieldObject(*this, fields, "rankPanelSwitchObj_DOWN");
+}
+
+void MyGameMgr_Extensions_LavaGuide::SetStep(int step) {
+    if (engine::Animator* guide = hud::WndNewHandGuide::GuideAnimator())
+        guide->SetInteger(hud::WndNewHandGuide::kStepParameter, step);
 }
 
 void MyGameMgr_Extensions_Normal::Start() {

@@ -67,11 +67,8 @@ class MyGameMgr_Extensions_LavaGuide : public MyGameMgr_Extensions_Normal {
 public:
     static constexpr const char* kTypeName = "MyGameMgr_Extensions_LavaGuide";
     std::string_view TypeName() const override { return kTypeName; }
-    // The hand guide's animation step, in its least form: the step is kept for the hand-guide
-    // window (WndNewHandGuide, whose animator parameter "step" it sets), which the battle
-    // tutorial panels bring; until then nothing shows it.
-    void SetStep(int step) { GuideStep = step; }
-    int GuideStep = 0;  // the last step set; 0 before any
+    // The tutorial hint's step: the hand-guide window's animator parameter "step".
+    void SetStep(int step);
 };
 
 struct RebornPosition {

@@ -15,7 +15,10 @@
 #include "core/events/ModeMsg.h"
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
+#include "battle/MyGameMgr_Extensions.h"
+#include "engine/render/Animator.h"
 #include "hud/DeathPanel.h"
+#include "hud/WndNewHandGuide.h"
 #include "net/Network.h"
 #include "net/NetworkView.h"
 #include "net/Rpc.h"
@@ -94,6 +97,16 @@ TEST_F(ManagerServicesTest, ComingBackFromTheBackgroundLeavesTheMatchUnlessAVide
 }  // namespace
 
 namespace {
+
+TEST_F(ManagerServicesTest, TheTutorialHintSetsTheHandGuidesStepAndAgainAfterASceneChange) {
+    auto* guide = engine::GameObject::Create("Guide")->AddComponent<battle::MyGameMgr_Extensions_LavaGuide>();
+    guide->SetStep(2);
+    EXPECT_EQ(hud::WndNewHandGuide::GuideAnimator()->GetInteger("step"), 2);
+    engine::Destroy(&hud::WndNewHandGuide::GuideAnimator()->gameObject());
+    Frames(1);
+    guide->SetStep(3);
+    EXPECT_EQ(hud::WndNewHandGuide::GuideAnimator()->GetInteger("step"), 3);
+}
 
 TEST_F(ManagerServicesTest, DeathPanelIsMadeOnceAndItsLeaveActionLeavesTheRoom) {
     battle::MyGameManager& mgr = EnterLavaMatch();
