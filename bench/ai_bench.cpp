@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "AllocCounter.h"
+#include "MatchBoot.h"
 #include "ai/AIComponent.h"
 #include "ai/AIControlComponent.h"
 #include "ai/AIMoveComponent.h"
@@ -68,25 +69,7 @@ struct LavaMatch {
     std::vector<characters::PlayerCtrl*> robots;
 
     LavaMatch() {
-        engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
-        engine::SceneBuilder::ClearCache();
-        e = std::make_unique<engine::Engine>();
-        engine::Settings::Reset();
-        net::RegisterNetComponents();
-        match::RegisterMatchComponents();
-        match::RegisterMatchScenes();
-        match::LaunchHooks::Reset();
-        core::RandomTool::ResetSeed();
-        engine::Random::InitState(7);
-        data::GameDataManager::SetPlayerID("player-1");
-        data::GameDataManager::SetPlayerNickname("Bench");
-        match::LaunchManager::nowLevel = 0;
-        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
-        data::PlugCoreSeams();
-        data::LoadAllReferenceTables(nullptr);
-        data::EnergySystem::Register();
-        engine::GameObject::Create("EnergySystem")->AddComponent<data::EnergySystem>();
-        auto* launcher = engine::GameObject::Create("LaunchManager")->AddComponent<match::LaunchManager>();
+        match::LaunchManager* launcher = benchsupport::BootMatchEngine(e);
         // What the program registers before a match: the match scene's effect and building
         // pools among them, so that casts find their effects as in play.
         engine::RegisterPhysicsComponents();

@@ -4,6 +4,7 @@
 // indicator). Both are steady frames and allocate nothing.
 
 #include "AllocCounter.h"
+#include "MatchBoot.h"
 #include "battle/MyGameManager.h"
 #include "battle/modes/GameModeManager.h"
 #include "characters/PlayerCtrl.h"
@@ -46,29 +47,11 @@ struct StickMatch {
     characters::PlayerCtrl* hero = nullptr;
 
     StickMatch() {
-        engine::Assets::SetRoot(std::filesystem::path(LAVA_SOURCE_DIR) / "assets");
-        engine::SceneBuilder::ClearCache();
-        engine = std::make_unique<engine::Engine>();
-        engine::Settings::Reset();
-        net::RegisterNetComponents();
-        match::RegisterMatchComponents();
-        match::RegisterMatchScenes();
-        match::LaunchHooks::Reset();
+        match::LaunchManager* launch = benchsupport::BootMatchEngine(engine);
         engine::RegisterPhysicsComponents();
         engine::RegisterUiComponents();
         battle::RegisterBattleComponents();
         hud::RegisterPanels();  // the passive panel and the other widgets of the HUD's layout
-        core::RandomTool::ResetSeed();
-        engine::Random::InitState(7);
-        data::GameDataManager::SetPlayerID("player-1");
-        data::GameDataManager::SetPlayerNickname("Bench");
-        match::LaunchManager::nowLevel = 0;
-        for (data::RefBase* table : data::MgrRefData::RegisteredTables()) table->InitLogout();
-        data::PlugCoreSeams();
-        data::LoadAllReferenceTables(nullptr);
-        data::EnergySystem::Register();
-        engine::GameObject::Create("EnergySystem")->AddComponent<data::EnergySystem>();
-        auto* launch = engine::GameObject::Create("LaunchManager")->AddComponent<match::LaunchManager>();
         net::Network::SetOfflineMode(true);
         launch->GameStartButton(match::RoomType::LavaRank);
         for (int i = 0; i < 60 * 15 && !Started(); ++i) engine->RunFrames(1);
