@@ -681,10 +681,12 @@ void PhysicsWorld::FindPairs() {
             if (slots[slot].listedAttached) attachedSlots.push_back(slot);
         }
         attachedDirty = false;
+        sweepOrderDirty = true;
     }
     if (fullPairSearch) {
         // Only what moves as a body looks for partners.
-        for (int slot : attachedSlots) FindPairsOf(slot, kContactOffset);
+        FindMovingPairs(true);
+        for (int slot : attachedSlots) FindStillPartnersOf(slot, kContactOffset);
         fullPairSearch = false;
     } else {
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
@@ -695,20 +697,76 @@ void PhysicsWorld::FindPairs() {
             if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
             currentPairs.push_back(pair);
         }
+        FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
         // whatever the partner's contact offset.
-        for (int slot : changedSlots)
-            if (slots[slot].collider && slots[slot].changedEpoch == pairEpoch)
-                FindPairsOf(slot, maxContactOffset);
+        for (int slot : changedSlots) {
+            const Proxy& p = slots[slot];
+            if (!p.collider || p.changedEpoch != pairEpoch) continue;
+            if (p.attachment)
+                FindStillPartnersOf(slot, maxContactOffset);
+            else
+                FindMovingPartnersOf(slot, maxContactOffset);
+        }
     }
     changedSlots.clear();
     stillEpochSeen = stillEpoch;
     ++pairEpoch;
-    // The walks above find a pair from either side; the sort puts them in creation order.
+    // The searches above find a pair from either side; the sort puts them in creation order.
     std::sort(currentPairs.begin(), currentPairs.end());
     currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
                                    [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                        currentPairs.end());
+}
+
+void PhysicsWorld::FindMovingPairs(bool all) {
+    if (sweepOrderDirty) {
+        sweepOrder = attachedSlots;
+        sweepOrderDirty = false;
+    }
+    // Two boxes each grown by the largest contact offset meet whenever the colliders are
+    // within any pair's margin of each other; the exact test decides.
+    const float grow = maxContactOffset;
+    sweepBoxes.clear();
+    sweepLeftOut.clear();
+    for (int slot : sweepOrder) {
+        const Proxy& p = slots[slot];
+        if (!p.collider || !p.attachment) continue;  // gone or still since the list was made
+        if (p.empty || !p.box.IsFinite()) {          // in no query either
+            sweepLeftOut.push_back(slot);
+            continue;
+        }
+        sweepBoxes.push_back({p.box.Inflated(grow), slot, all || p.changedEpoch == pairEpoch});
+    }
+    // Insertion sort: the order of the last step is nearly right. A shuffled one (everything
+    // teleported) goes to the full sort instead.
+    const size_t n = sweepBoxes.size();
+    size_t shifts = 0;
+    const size_t shiftBudget = 8 * n + 64;
+    for (size_t i = 1; i < n && shifts <= shiftBudget; ++i) {
+        const SweepBox v = sweepBoxes[i];
+        size_t j = i;
+        for (; j > 0 && sweepBoxes[j - 1].box.min.x > v.box.min.x; --j) sweepBoxes[j] = sweepBoxes[j - 1];
+        shifts += i - j;
+        sweepBoxes[j] = v;
+    }
+    if (shifts > shiftBudget)
+        std::sort(sweepBoxes.begin(), sweepBoxes.end(),
+                  [](const SweepBox& a, const SweepBox& b) { return a.box.min.x < b.box.min.x; });
+    sweepOrder.clear();
+    for (const SweepBox& b : sweepBoxes) sweepOrder.push_back(b.slot);
+    sweepOrder.insert(sweepOrder.end(), sweepLeftOut.begin(), sweepLeftOut.end());
+
+    Pair pair;
+    double gap = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const SweepBox& a = sweepBoxes[i];
+        for (size_t j = i + 1; j < n && sweepBoxes[j].box.min.x <= a.box.max.x; ++j) {
+            const SweepBox& b = sweepBoxes[j];
+            if (!(a.changed || b.changed) || !a.box.Overlaps(b.box)) continue;
+            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+        }
+    }
 }
 
 PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
@@ -769,34 +827,40 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
     pair.measured = true;
 }
 
-void PhysicsWorld::FindPairsOf(int slot, float reach) {
+void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
     const Aabb query = p.box.Inflated(inflate);
-    candidates.clear();
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& cache = stillCaches[slot];
-    // Keeping still partners pays where there are some to keep; a shot in open air does one
-    // search of both kinds instead, and keeps them again once it meets still ones.
+    // Keeping still partners pays where there are some to keep; a shot in open air searches
+    // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
     // would be made again each step: search as before until they settle.
-    const bool keep = p.attachment && cache.worthKeeping && !stillsBusy;
-    if (keep) {
+    if (cache.worthKeeping && !stillsBusy) {
         FindStillPairsOf(slot, query, inflate);
-        broad.QueryMoving(query, candidates);
-    } else {
-        cache.serial = 0;
-        broad.Query(query, candidates);
+        return;
     }
+    cache.serial = 0;
+    candidates.clear();
+    broad.QueryStill(query, candidates);
     Pair pair;
     double gap = 0.0;
-    int still = 0;
-    for (int other : candidates) {
-        if (!slots[other].attachment) ++still;
+    for (int other : candidates)
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
-    }
-    if (p.attachment && !keep && still >= kWorthKeeping) cache.worthKeeping = true;
+    if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;
+}
+
+void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
+    const Proxy& p = slots[slot];
+    if (p.empty) return;
+    candidates.clear();
+    broad.QueryMoving(p.box.Inflated(p.contactOffset + reach), candidates);
+    Pair pair;
+    double gap = 0.0;
+    for (int other : candidates)
+        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
 }
 
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {

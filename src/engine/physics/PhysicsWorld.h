@@ -233,9 +233,15 @@ private:
     void StepBodies(double dt);
     void StepBody(Rigidbody& body, double dt);
     void FindPairs();
-    // Looks for the contact partners of `slot` among the colliders near it, with a query box
-    // grown by `reach` beyond its contact offset.
-    void FindPairsOf(int slot, float reach);
+    // Pairs of two colliders that move with bodies or movers, at least one of them changed
+    // (every one when `all`): one sort-and-sweep along x over the moving ones, each box
+    // grown by the largest contact offset, so that each pair is looked at once.
+    void FindMovingPairs(bool all);
+    // The still partners of the moving collider `slot`, with a query box grown by `reach`
+    // beyond its contact offset.
+    void FindStillPartnersOf(int slot, float reach);
+    // The moving partners of the still collider `slot`, likewise.
+    void FindMovingPartnersOf(int slot, float reach);
     // The still part of FindPairsOf for a collider that moves with a body or mover.
     void FindStillPairsOf(int slot, const Aabb& query, float inflate);
     // Whether `slot` and `other` may touch at all (bodies, kinds, layers) and, when they may,
@@ -259,6 +265,17 @@ private:
     // Slots that move with a body or a mover: the ones that look for contact partners.
     std::vector<int> attachedSlots;
     bool attachedDirty = false;
+    // The moving colliders in the order of their boxes' low x at the last step, so that the
+    // next step's sort has little to do.
+    struct SweepBox {
+        Aabb box;  // grown by the largest contact offset
+        int slot;
+        bool changed;
+    };
+    std::vector<int> sweepOrder;
+    std::vector<int> sweepLeftOut;  // scaled to nothing or with a broken box this step
+    std::vector<SweepBox> sweepBoxes;
+    bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
