@@ -198,6 +198,11 @@ void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool m
         boxes.resize(slot + 1);
     }
     Entry& e = entries[slot];
+    if (moving && (!e.present || !e.moving) && ++movingEntries == MovingBucket::kInline + 1) {
+        // From now on a cell may crowd: room for a crowd in every cell, so that shots
+        // reaching a crowded cell in the middle of a match allocate nothing.
+        for (MovingBucket& b : movingBuckets) b.more.reserve(kSpillRoom);
+    }
     if (moving && e.present && e.moving && !e.oriented && !e.at.large && shape.kind != geom::ShapeKind::Box &&
         box.IsFinite() && e.at.x1 >= e.at.x0 && CellOf(box.min.x) == e.at.x0 &&
         CellOf(box.min.z) == e.at.z0 && CellOf(box.max.x) == e.at.x1 && CellOf(box.max.z) == e.at.z1) {

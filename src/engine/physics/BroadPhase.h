@@ -159,6 +159,10 @@ private:
     std::vector<int> large;                   // slots of large boxes
     std::vector<int> everything;              // slots present, for queries wider than the grid
     uint32_t stamp = 0;
+    // Entries that have been set moving so far; past a bucket's inline room every moving
+    // bucket gets room for `kSpillRoom` more at once.
+    static constexpr size_t kSpillRoom = 10;
+    int movingEntries = 0;
     Aabb nearBox;                // the region QueryNear walked
     std::vector<int> nearSlots;  // what it found there
     bool nearValid = false;

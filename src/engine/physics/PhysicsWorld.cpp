@@ -197,12 +197,14 @@ const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dy
     dynamic = false;
     if (carriersDirty) {
         carriers.clear();
-        // A body wins over a mover on the same object: it is listed first and kept by the
-        // stable sort.
-        for (Rigidbody* b : bodies) carriers.push_back({&b->gameObject(), b, b});
-        for (CharacterController* m : movers) carriers.push_back({&m->gameObject(), m, nullptr});
-        std::stable_sort(carriers.begin(), carriers.end(),
-                         [](const Carrier& a, const Carrier& b) { return a.object < b.object; });
+        // A body wins over a mover on the same object: it is listed first and the listing
+        // order breaks ties (a stable sort would take a buffer every time).
+        for (Rigidbody* b : bodies) carriers.push_back({&b->gameObject(), b, b, carriers.size()});
+        for (CharacterController* m : movers)
+            carriers.push_back({&m->gameObject(), m, nullptr, carriers.size()});
+        std::sort(carriers.begin(), carriers.end(), [](const Carrier& a, const Carrier& b) {
+            return a.object != b.object ? a.object < b.object : a.listed < b.listed;
+        });
         carriersDirty = false;
     }
     if (carriers.empty()) return nullptr;

@@ -300,6 +300,7 @@ private:
         const GameObject* object;
         const Component* attachment;
         const Rigidbody* body;  // null for a mover
+        size_t listed;          // place in the listing: bodies, then movers
     };
     std::vector<Carrier> carriers;
     bool carriersDirty = true;
