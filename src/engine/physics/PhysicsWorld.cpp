@@ -810,6 +810,44 @@ double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
 constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
+// A gap this far from a pair's margin decides the pair the same way whichever way it is
+// worked out: the rounding of either formula is many orders smaller, units.
+constexpr double kSureGap = 1e-6;
+
+// The gap between a sphere or capsule and a box below it, when the box lies flat (one axis
+// straight up, the others level) and the core's ends are above its top: for an upright core
+// (a mover's capsule, a sphere) the lowest end is nearest, at its height over the top and
+// its level distance from the footprint; for a tilted one only over the footprint, where the
+// nearest point is straight above the top. False when neither holds.
+bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, double& gap) {
+    if (box.kind != geom::ShapeKind::Box) return false;
+    int up = -1;
+    for (int k = 0; k < 3; ++k)
+        if (box.axes[k].x == 0.0 && box.axes[k].z == 0.0 && std::abs(box.axes[k].y) == 1.0) up = k;
+    if (up < 0) return false;
+    const double top = box.center.y + box.half[up];
+    const geom::DVec3& low = round.a.y <= round.b.y ? round.a : round.b;
+    if (!(low.y > top)) return false;
+    const bool upright = round.a.x == round.b.x && round.a.z == round.b.z;
+    double outside = 0.0;  // squared level distance of the lowest end from the footprint
+    for (int k = 0; k < 3; ++k) {
+        if (k == up) continue;
+        const geom::DVec3& u = box.axes[k];
+        if (u.y != 0.0) return false;
+        for (const geom::DVec3* q : {&round.a, &round.b}) {
+            const double beyond =
+                std::abs((q->x - box.center.x) * u.x + (q->z - box.center.z) * u.z) - box.half[k];
+            if (!(beyond <= 0.0)) {
+                if (!upright || !(beyond > 0.0))
+                    return false;  // tilted and off the footprint, or not a number
+                if (q == &low) outside += beyond * beyond;
+            }
+        }
+    }
+    const double height = low.y - top;
+    gap = (outside > 0.0 ? std::sqrt(outside + height * height) : height) - round.radius;
+    return true;
+}
 }  // namespace
 
 bool PhysicsWorld::HeardTouch(int slot, int other) const {
@@ -920,6 +958,22 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                 currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
             }
             continue;
+        }
+        if (!heard && round) {
+            // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
+            // the rule above measures every step; over the top the answer is plain to see.
+            // Only an answer that stays as it was is taken from there.
+            const Proxy& o = slots[sc.slot];
+            const bool trigger = p.collider->isTrigger() || o.collider->isTrigger();
+            const double margin = trigger ? 0.0 : std::max(p.contactOffset, o.contactOffset);
+            if (GapOverFlatTop(p.shape, o.shape, gap) &&
+                (sc.touching ? gap < margin - kSureGap : gap > margin + kSureGap)) {
+                if (sc.touching) {
+                    currentPairs.push_back(sc.pair);
+                    currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
+                }
+                continue;
+            }
         }
         const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
         sc.touching = t == PairTest::Touching;

@@ -1,8 +1,10 @@
-// The broad phase against a brute-force look at every box, and a swarm of moving triggers
-// whose contacts must always be what a fresh look finds: the grid's still and moving
-// buckets, its large list, boxes changing height, and the step's sweep over moving colliders.
+// The broad phase against a brute-force look at every box, and moving triggers whose
+// contacts must always be what a fresh look finds: the grid's still and moving buckets, its
+// large list, boxes changing height, the step's sweep over moving colliders, and the kept
+// answers of round colliders gliding over flat tops.
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -14,6 +16,7 @@
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/physics/BroadPhase.h"
+#include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
 
 namespace {
@@ -184,6 +187,56 @@ TEST_F(SwarmTest, MovingTriggersTouchWhatAFreshLookFindsEveryStep) {
                 }
             }
             ASSERT_EQ(m.touching, fresh) << "step " << step << ", " << m.sphere->gameObject().name();
+        }
+    }
+}
+
+// A sphere and an upright capsule glide over a floor of flat boxes turned about the vertical
+// (and one tilted box), rising and sinking through touching height, over tops, edges and
+// gaps between boxes. Their enters and exits must add up to the exact test every step.
+TEST_F(SwarmTest, RoundTriggersGlidingOverFlatTopsTouchWhatTheExactTestFindsEveryStep) {
+    std::vector<engine::BoxCollider*> floor;
+    for (int i = 0; i < 12; ++i) {
+        const Vec3 at(float(i % 4) * 2.2f - 3.3f, -0.5f, float(i / 4) * 2.2f - 2.2f);
+        auto* b = Box("Tile" + std::to_string(i), at, Vec3(2.0f, 1.0f, 1.6f));
+        b->transform().SetRotation(engine::AngleAxis(float(i) * 30.0f, Vec3(0, 1, 0)));
+        floor.push_back(b);
+    }
+    floor[5]->transform().SetRotation(engine::AngleAxis(12.0f, Vec3(1, 0, 0)));
+    struct Glider {
+        engine::Collider* collider;
+        ContactLog* log;
+        std::set<std::string> touching;
+    };
+    auto* ball = Sphere("Ball", Vec3(-4.0f, 0.6f, -2.5f), 0.5f, 0, true);
+    auto* pill = Capsule("Pill", Vec3(-4.0f, 1.1f, 2.0f), 0.4f, 2.0f, 0, true);
+    std::vector<Glider> gliders;
+    for (engine::Collider* c : {static_cast<engine::Collider*>(ball), static_cast<engine::Collider*>(pill)}) {
+        c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        gliders.push_back({c, c->gameObject().AddComponent<ContactLog>(), {}});
+    }
+    Vec3 ballAt(-4.0f, 0.0f, -2.5f), pillAt(-4.0f, 0.0f, 2.0f);
+    for (int step = 0; step < 400; ++step) {
+        const float t = float(step);
+        // Slow rises and sinks through the touching height, and a fast crossing at the end.
+        const float rise = 0.12f * std::sin(t * 0.07f) - 0.02f;
+        const Vec3 drift(step < 300 ? 0.03f : 0.12f, 0.0f, 0.011f * std::cos(t * 0.05f));
+        ballAt += drift;
+        pillAt += Vec3(drift.x, 0.0f, -drift.z);
+        ball->transform().SetPosition(Vec3(ballAt.x, 0.5f + rise, ballAt.z));
+        pill->transform().SetPosition(Vec3(pillAt.x, 1.0f + rise, pillAt.z));
+        Step();
+        for (Glider& g : gliders) {
+            for (const std::string& line : g.log->Take()) {
+                if (line.rfind("enter:", 0) == 0) g.touching.insert(line.substr(6));
+                if (line.rfind("exit:", 0) == 0) g.touching.erase(line.substr(5));
+            }
+            std::set<std::string> exact;
+            const engine::geom::Probe probe = engine::geom::AsProbe(g.collider->WorldShape());
+            for (engine::BoxCollider* b : floor)
+                if (engine::geom::Separate(probe, b->WorldShape()).gap <= 0.0)
+                    exact.insert(b->gameObject().name());
+            ASSERT_EQ(g.touching, exact) << "step " << step << ", " << g.collider->gameObject().name();
         }
     }
 }
