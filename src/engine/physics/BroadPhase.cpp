@@ -190,7 +190,7 @@ void BroadPhase::Link(int slot) {
     }
 }
 
-void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
+void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
     if (slot < 0) return;
     nearValid = false;
     if (static_cast<size_t>(slot) >= entries.size()) {
@@ -202,12 +202,6 @@ void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool m
         // From now on a cell may crowd: room for a crowd in every cell, so that shots
         // reaching a crowded cell in the middle of a match allocate nothing.
         for (MovingBucket& b : movingBuckets) b.more.reserve(kSpillRoom);
-    }
-    if (moving && e.present && e.moving && !e.oriented && !e.at.large && shape.kind != geom::ShapeKind::Box &&
-        box.IsFinite() && e.at.x1 >= e.at.x0 && CellOf(box.min.x) == e.at.x0 &&
-        CellOf(box.min.z) == e.at.z0 && CellOf(box.max.x) == e.at.x1 && CellOf(box.max.z) == e.at.z1) {
-        boxes[slot] = box;  // the common step of a shot or a mover: same cells, nothing else to touch
-        return;
     }
     const bool oriented = shape.kind == geom::ShapeKind::Box && !AxisAligned(shape.axes) &&
                           Orthonormal(shape.axes) && std::isfinite(shape.center.x) &&

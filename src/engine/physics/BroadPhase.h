@@ -48,7 +48,21 @@ public:
 
     // Insert or move. `shape` is the exact volume inside `box` (a box shape is listed by its
     // orientation); `moving` puts it among the entries expected to move every step.
-    void Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving);
+    void Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
+        // The common step of a shot or a mover: same cells, nothing else to touch.
+        if (moving && slot >= 0 && static_cast<size_t>(slot) < entries.size()) {
+            const Entry& e = entries[slot];
+            if (e.present && e.moving && !e.oriented && !e.at.large && shape.kind != geom::ShapeKind::Box &&
+                box.IsFinite() && e.at.x1 >= e.at.x0 && CellOf(box.min.x) == e.at.x0 &&
+                CellOf(box.min.z) == e.at.z0 && CellOf(box.max.x) == e.at.x1 &&
+                CellOf(box.max.z) == e.at.z1) {
+                nearValid = false;
+                boxes[slot] = box;
+                return;
+            }
+        }
+        SetSlow(slot, box, shape, moving);
+    }
     void Remove(int slot);
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
     // boxes further than `kPad` away).
@@ -138,6 +152,7 @@ private:
         return i - (static_cast<float>(i) > c);
     }
     static int BucketOf(int x, int z);
+    void SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bool moving);
     void Unlink(int slot);
     void Link(int slot);
     // The cell range and the cells e's volume reaches with bounds `box`.

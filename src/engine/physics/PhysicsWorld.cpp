@@ -234,24 +234,29 @@ bool PhysicsWorld::ChainUnchanged(const Proxy& p) {
     return i == p.chain.size();
 }
 
-void PhysicsWorld::RecordChain(Proxy& p) {
-    p.chain.clear();
-    for (const Transform* t = &p.collider->transform(); t; t = t->parent())
-        p.chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
-}
-
-bool PhysicsWorld::SameLinks(const Proxy& p) {
+bool PhysicsWorld::RecordChain(Proxy& p) {
     size_t i = 0;
-    for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i)
-        if (i >= p.chain.size() || p.chain[i].t != t) return false;
-    return i == p.chain.size();
+    bool same = true;
+    for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
+        const Proxy::Link link{t, t->localPosition(), t->localRotation(), t->localScale()};
+        if (i < p.chain.size()) {
+            same = same && p.chain[i].t == t;
+            p.chain[i] = link;
+        } else {
+            same = false;
+            p.chain.push_back(link);
+        }
+    }
+    same = same && i == p.chain.size();
+    p.chain.resize(i);
+    return same;
 }
 
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     Proxy& p = slots[slot];
     // What it moves with depends only on the bodies and movers and on its parents.
-    const bool sameCarrier = p.carrierVersion == carrierVersion && SameLinks(p);
-    RecordChain(p);
+    const bool sameLinks = RecordChain(p);
+    const bool sameCarrier = p.carrierVersion == carrierVersion && sameLinks;
     p.carrierVersion = carrierVersion;
     p.shape = p.collider->ShapeAt(localToWorld);
     p.box = BoxOf(p.shape);

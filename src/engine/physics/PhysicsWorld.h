@@ -216,9 +216,9 @@ private:
     void UpdateProxy(int slot);
     void UpdateProxy(int slot, const Mat4& localToWorld);
     static bool ChainUnchanged(const Proxy& p);
-    static void RecordChain(Proxy& p);
-    // Whether the chain was recorded through the same transforms (values aside).
-    static bool SameLinks(const Proxy& p);
+    // Records the chain as it stands; whether it ran through the same transforms as the one
+    // recorded before (values aside).
+    static bool RecordChain(Proxy& p);
     // World matrices of the objects met in one SyncTransforms, so that siblings share the
     // walk up their parents.
     Mat4 WorldMatrix(const Transform& t);
