@@ -98,7 +98,9 @@ BroadPhase::BroadPhase(float cellSize)
     : cell(cellSize > 0.01f ? cellSize : 4.0f),
       invCell(1.0f / cell),
       stillBuckets(kBuckets),
-      movingBuckets(kBuckets) {}
+      movingBuckets(kBuckets) {
+    nearSlots.reserve(256);  // a region's worth of boxes, so that the first sweeps grow nothing
+}
 
 int BroadPhase::BucketOf(int x, int z) {
     uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;

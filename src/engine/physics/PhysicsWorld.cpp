@@ -26,6 +26,7 @@ constexpr double kSleepSpeed = 0.05;     // a grounded body slower than this com
 constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degrees are walls
 // A mover's sweeps and overlap tests in one move stay within this of the first one's box, units.
 constexpr float kNearGrow = 0.5f;
+constexpr size_t kBufferRoom = 256;  // candidates of one query, to begin with
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -84,7 +85,14 @@ void SendToComponents(Collider& self, const Ref<Collider>& selfRef, const Ref<Co
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::PhysicsWorld() {
+    // The per-frame buffers start with room for a crowded corner of an arena, so that the
+    // first seconds of a match do not grow them one query at a time.
+    candidates.reserve(kBufferRoom);
+    stillCandidates.reserve(kBufferRoom);
+    castHits.reserve(kBufferRoom);
+    overlapScratch.reserve(kBufferRoom);
+}
 
 PhysicsWorld::~PhysicsWorld() {
     // The engine deletes objects first; anything left unregisters here so no collider
