@@ -9,6 +9,7 @@
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <string>
@@ -26,6 +27,26 @@ struct NavMeshDeleter {
 };
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+
+// Gathers the polygons a box touches, in the order the library's tree walk visits them.
+class CollectPolys : public dtPolyQuery {
+public:
+    explicit CollectPolys(std::vector<dtPolyRef>& into) : out(into) {}
+    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+        out.insert(out.end(), refs, refs + count);
+    }
+
+private:
+    std::vector<dtPolyRef>& out;
+};
+
+// A polygon met by a nearest-point search: the least score it can have, from its bounds, and
+// its place in the tree walk (which breaks ties).
+struct NearCandidate {
+    float least;
+    int order;
+    dtPolyRef ref;
 };
 
 // Recast's build objects, freed however the build ends.
@@ -93,6 +114,13 @@ struct NavMeshWorld::Impl {
     float straight[kMaxPathPolys * 3];
     unsigned char straightFlags[kMaxPathPolys];
     dtPolyRef straightRefs[kMaxPathPolys];
+    // Each polygon's bounds (its corners and its detail vertices), grown a little so that
+    // a score's rounding never falls under the least score they give: min xyz, max xyz.
+    std::vector<float> polyBounds;
+    float walkableClimb = 0.0f;
+    // Scratch of the nearest-point search, sized at the build.
+    std::vector<dtPolyRef> touched;
+    std::vector<NearCandidate> candidates;
 
     Impl() {
         filter.setIncludeFlags(kWalkFlag);
@@ -114,6 +142,7 @@ void NavMeshWorld::Clear() {
     impl->regionPolys.clear();
     impl->regionWalkable.clear();
     impl->polyRegion.clear();
+    impl->polyBounds.clear();
     impl->polyCount = 0;
 }
 
@@ -307,8 +336,122 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
         if (chosen >= 0) impl->regionPolys[chosen].push_back(impl->polyBase | dtPolyRef(i));
     }
     for (int region : regionIds) impl->regionWalkable[region] = true;
+
+    constexpr float kBoundsSlack = 1e-3f;  // units; far above a float's rounding at arena sizes
+    impl->walkableClimb = tile->header->walkableClimb;
+    impl->polyBounds.assign(size_t(impl->polyCount) * 6, 0.0f);
+    for (int i = 0; i < impl->polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        float* box = &impl->polyBounds[size_t(i) * 6];
+        box[0] = box[1] = box[2] = FLT_MAX;
+        box[3] = box[4] = box[5] = -FLT_MAX;
+        auto grow = [box](const float* v) {
+            for (int k = 0; k < 3; ++k) {
+                box[k] = std::min(box[k], v[k]);
+                box[3 + k] = std::max(box[3 + k], v[k]);
+            }
+        };
+        for (int k = 0; k < poly.vertCount; ++k) grow(&tile->verts[poly.verts[k] * 3]);
+        if (tile->detailMeshes) {
+            const dtPolyDetail& pd = tile->detailMeshes[i];
+            for (int k = 0; k < pd.vertCount; ++k) grow(&tile->detailVerts[(pd.vertBase + k) * 3]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            box[k] -= kBoundsSlack;
+            box[3 + k] += kBoundsSlack;
+        }
+    }
+    impl->touched.reserve(size_t(impl->polyCount));
+    impl->candidates.reserve(size_t(impl->polyCount));
     ++walkEpoch;
     return true;
+}
+
+static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "polygon references are 32 bits");
+
+bool NavMeshWorld::NearestPoint(const Vec3& point, const Vec3& extent, Vec3& nearest, int* region,
+                                int* polygon, bool plain) {
+    if (region) *region = -1;
+    if (polygon) *polygon = -1;
+    const float c[3] = {point.x, point.y, point.z};
+    const float e[3] = {extent.x, extent.y, extent.z};
+    dtPolyRef ref = 0;
+    float found[3];
+    if (!NearestPoly(c, e, &ref, found, plain)) return false;
+    nearest = Vec3(found[0], found[1], found[2]);
+    const int index = static_cast<int>(ref - impl->polyBase);
+    if (region && index >= 0 && index < impl->polyCount) *region = impl->polyRegion[index];
+    if (polygon) *polygon = index;
+    return true;
+}
+
+bool NavMeshWorld::NearestPoly(const float* center, const float* halfExtents, uint32_t* ref, float* point,
+                               bool plain) {
+    *ref = 0;
+    if (!impl->query) return false;
+    dtNavMeshQuery& q = *impl->query;
+    bool finite = true;
+    for (int k = 0; k < 3; ++k) finite = finite && std::isfinite(center[k]) && std::isfinite(halfExtents[k]);
+    if (plain || !finite) {
+        dtPolyRef found = 0;
+        if (dtStatusFailed(q.findNearestPoly(center, halfExtents, &impl->filter, &found, point)))
+            return false;
+        *ref = found;
+        return found != 0;
+    }
+    // The library measures every polygon in the box and keeps the first with the lowest
+    // score. Measuring is the cost, so polygons go in order of the least score their bounds
+    // allow, and the search stops at the first that cannot beat the best: the same polygon
+    // and point come out.
+    impl->touched.clear();
+    CollectPolys collect(impl->touched);
+    if (dtStatusFailed(q.queryPolygons(center, halfExtents, &impl->filter, &collect))) return false;
+    impl->candidates.clear();
+    for (size_t i = 0; i < impl->touched.size(); ++i) {
+        const dtPolyRef r = impl->touched[i];
+        const float* b = &impl->polyBounds[size_t(r - impl->polyBase) * 6];
+        auto gap = [&](int k) { return std::max({b[k] - center[k], center[k] - b[3 + k], 0.0f}); };
+        const float dx = gap(0), dy = gap(1), dz = gap(2);
+        float least;
+        if (dx == 0.0f && dz == 0.0f) {
+            // Possibly right above it: the score is the height beyond the climb, squared.
+            const float over = std::max(dy - impl->walkableClimb, 0.0f);
+            least = over * over;
+        } else {
+            least = dx * dx + dy * dy + dz * dz;
+        }
+        impl->candidates.push_back(NearCandidate{least, static_cast<int>(i), r});
+    }
+    std::sort(impl->candidates.begin(), impl->candidates.end(),
+              [](const NearCandidate& x, const NearCandidate& y) {
+                  return x.least < y.least || (x.least == y.least && x.order < y.order);
+              });
+    float bestScore = FLT_MAX;
+    int bestOrder = 0;
+    bool have = false;
+    for (const NearCandidate& c : impl->candidates) {
+        if (c.least > bestScore) break;
+        float closest[3];
+        bool over = false;
+        q.closestPointOnPoly(c.ref, center, closest, &over);
+        float diff[3];
+        dtVsub(diff, center, closest);
+        float score;
+        if (over) {
+            score = dtAbs(diff[1]) - impl->walkableClimb;
+            score = score > 0 ? score * score : 0;
+        } else {
+            score = dtVlenSqr(diff);
+        }
+        if (score < bestScore || (have && score == bestScore && c.order < bestOrder)) {
+            bestScore = score;
+            bestOrder = c.order;
+            have = true;
+            *ref = c.ref;
+            dtVcopy(point, closest);
+        }
+    }
+    return have;
 }
 
 bool NavMeshWorld::HasRegion(int region) const {
@@ -344,8 +487,7 @@ bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMesh
     dtPolyRef startRef = 0;
     float startPt[3];
     const float startExt[3] = {startReach, startReach, startReach};
-    if (dtStatusFailed(q.findNearestPoly(src, startExt, &impl->filter, &startRef, startPt)) || !startRef)
-        return false;
+    if (!NearestPoly(src, startExt, &startRef, startPt)) return false;
     if (dtVdist(src, startPt) > startReach) return false;
 
     // The goal snaps within kEndPointReach. A goal farther off the mesh (inside a solid block)
@@ -354,15 +496,13 @@ bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMesh
     float endPt[3];
     bool goalOnMesh = false;
     const float endExt[3] = {kEndPointReach, kEndPointReach, kEndPointReach};
-    if (dtStatusSucceed(q.findNearestPoly(dst, endExt, &impl->filter, &endRef, endPt)) && endRef)
-        goalOnMesh = dtVdist(dst, endPt) <= kEndPointReach;
+    if (NearestPoly(dst, endExt, &endRef, endPt)) goalOnMesh = dtVdist(dst, endPt) <= kEndPointReach;
     if (!goalOnMesh) {
         float wide[3];
         for (int k = 0; k < 3; ++k)
             wide[k] =
                 std::max(std::abs(dst[k] - impl->meshMin[k]), std::abs(dst[k] - impl->meshMax[k])) + 1.0f;
-        if (dtStatusFailed(q.findNearestPoly(dst, wide, &impl->filter, &endRef, endPt)) || !endRef)
-            return false;
+        if (!NearestPoly(dst, wide, &endRef, endPt)) return false;
     }
 
     // Towards an unreachable polygon the search ends at the reachable one nearest to the goal,
@@ -405,8 +545,7 @@ bool NavMeshWorld::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxD
     const float p[3] = {point.x, point.y, point.z};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(impl->query->findNearestPoly(p, ext, &impl->filter, &ref, nearest)) || !ref)
-        return false;
+    if (!NearestPoly(p, ext, &ref, nearest)) return false;
     Vec3 found(nearest[0], nearest[1], nearest[2]);
     float d = glm::length(found - point);
     if (d > maxDistance) return false;
