@@ -118,6 +118,15 @@ struct NavMeshWorld::Impl {
     // a score's rounding never falls under the least score they give: min xyz, max xyz.
     std::vector<float> polyBounds;
     float walkableClimb = 0.0f;
+    // A grid over the mesh's ground plan: per cell the polygons whose bounds reach into it,
+    // in the order the library's tree walk visits them; and per polygon its tree leaf's
+    // bounds as the walk compares them. A point standing on a polygon finds it here.
+    float gridOrigin[2] = {0, 0};
+    float gridCell = 1.0f;
+    int gridWidth = 0, gridHeight = 0;
+    std::vector<int> cellStart;  // gridWidth * gridHeight + 1 offsets into cellPolys
+    std::vector<int> cellPolys;
+    std::vector<unsigned short> polyLeafBounds;  // 6 per polygon: min xyz, max xyz
     // Scratch of the nearest-point search, sized at the build.
     std::vector<dtPolyRef> touched;
     std::vector<NearCandidate> candidates;
@@ -143,6 +152,10 @@ void NavMeshWorld::Clear() {
     impl->regionWalkable.clear();
     impl->polyRegion.clear();
     impl->polyBounds.clear();
+    impl->cellStart.clear();
+    impl->cellPolys.clear();
+    impl->polyLeafBounds.clear();
+    impl->gridWidth = impl->gridHeight = 0;
     impl->polyCount = 0;
 }
 
@@ -361,6 +374,7 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
             box[3 + k] += kBoundsSlack;
         }
     }
+    BuildPolyGrid(*tile);
     impl->touched.reserve(size_t(impl->polyCount));
     impl->candidates.reserve(size_t(impl->polyCount));
     ++walkEpoch;
@@ -368,6 +382,116 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
 }
 
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "polygon references are 32 bits");
+
+namespace {
+// The library's quantised search box for a tile: clamped to the tile, rounded outwards.
+void QuantiseBox(const dtMeshTile& tile, const float* qmin, const float* qmax, unsigned short* bmin,
+                 unsigned short* bmax) {
+    const float* tbmin = tile.header->bmin;
+    const float* tbmax = tile.header->bmax;
+    const float qfac = tile.header->bvQuantFactor;
+    for (int k = 0; k < 3; ++k) {
+        const float lo = dtClamp(qmin[k], tbmin[k], tbmax[k]) - tbmin[k];
+        const float hi = dtClamp(qmax[k], tbmin[k], tbmax[k]) - tbmin[k];
+        bmin[k] = static_cast<unsigned short>(static_cast<unsigned short>(qfac * lo) & 0xfffe);
+        bmax[k] = static_cast<unsigned short>(static_cast<unsigned short>(qfac * hi + 1) | 1);
+    }
+}
+}  // namespace
+
+void NavMeshWorld::BuildPolyGrid(const dtMeshTile& tile) {
+    Impl& m = *impl;
+    m.gridWidth = m.gridHeight = 0;
+    m.cellStart.clear();
+    m.cellPolys.clear();
+    m.polyLeafBounds.assign(size_t(m.polyCount) * 6, 0);
+    if (!tile.bvTree || tile.header->bvNodeCount <= 0) return;  // no tree walk to stand in for
+    m.gridOrigin[0] = tile.header->bmin[0];
+    m.gridOrigin[1] = tile.header->bmin[2];
+    m.gridCell = 1.0f;
+    m.gridWidth =
+        std::max(1, static_cast<int>(std::ceil((tile.header->bmax[0] - m.gridOrigin[0]) / m.gridCell)));
+    m.gridHeight =
+        std::max(1, static_cast<int>(std::ceil((tile.header->bmax[2] - m.gridOrigin[1]) / m.gridCell)));
+    // Leaves in the order the walk meets them, and the cells each one's bounds cover.
+    std::vector<int> leafOrder;
+    for (int n = 0; n < tile.header->bvNodeCount; ++n) {
+        const dtBVNode& node = tile.bvTree[n];
+        if (node.i < 0 || node.i >= m.polyCount) continue;
+        leafOrder.push_back(node.i);
+        for (int k = 0; k < 3; ++k) {
+            m.polyLeafBounds[size_t(node.i) * 6 + k] = node.bmin[k];
+            m.polyLeafBounds[size_t(node.i) * 6 + 3 + k] = node.bmax[k];
+        }
+    }
+    auto cellsOf = [&](int poly, int& x0, int& z0, int& x1, int& z1) {
+        const float* b = &m.polyBounds[size_t(poly) * 6];
+        auto cell = [&](float v, float origin, int count) {
+            return std::clamp(static_cast<int>(std::floor((v - origin) / m.gridCell)), 0, count - 1);
+        };
+        x0 = cell(b[0], m.gridOrigin[0], m.gridWidth);
+        x1 = cell(b[3], m.gridOrigin[0], m.gridWidth);
+        z0 = cell(b[2], m.gridOrigin[1], m.gridHeight);
+        z1 = cell(b[5], m.gridOrigin[1], m.gridHeight);
+    };
+    m.cellStart.assign(size_t(m.gridWidth) * m.gridHeight + 1, 0);
+    for (int poly : leafOrder) {
+        int x0, z0, x1, z1;
+        cellsOf(poly, x0, z0, x1, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) ++m.cellStart[size_t(z) * m.gridWidth + x + 1];
+    }
+    for (size_t c = 1; c < m.cellStart.size(); ++c) m.cellStart[c] += m.cellStart[c - 1];
+    m.cellPolys.assign(size_t(m.cellStart.back()), 0);
+    std::vector<int> fill(m.cellStart.begin(), m.cellStart.end() - 1);
+    for (int poly : leafOrder) {
+        int x0, z0, x1, z1;
+        cellsOf(poly, x0, z0, x1, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) m.cellPolys[size_t(fill[size_t(z) * m.gridWidth + x]++)] = poly;
+    }
+}
+
+bool NavMeshWorld::NearestStandingOn(const float* center, const float* halfExtents, uint32_t* ref,
+                                     float* point) {
+    Impl& m = *impl;
+    if (m.gridWidth == 0) return false;
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*m.mesh).getTile(0);
+    const float* tbmin = tile->header->bmin;
+    const float* tbmax = tile->header->bmax;
+    if (!(center[0] >= tbmin[0] && center[0] < tbmax[0] && center[2] >= tbmin[2] && center[2] < tbmax[2]))
+        return false;
+    const int cx = std::min(static_cast<int>((center[0] - m.gridOrigin[0]) / m.gridCell), m.gridWidth - 1);
+    const int cz = std::min(static_cast<int>((center[2] - m.gridOrigin[1]) / m.gridCell), m.gridHeight - 1);
+    float qmin[3], qmax[3];
+    dtVsub(qmin, center, halfExtents);
+    dtVadd(qmax, center, halfExtents);
+    unsigned short bmin[3], bmax[3];
+    QuantiseBox(*tile, qmin, qmax, bmin, bmax);
+    const size_t cell = size_t(cz) * m.gridWidth + cx;
+    for (int i = m.cellStart[cell]; i < m.cellStart[cell + 1]; ++i) {
+        const int poly = m.cellPolys[size_t(i)];
+        const float* b = &m.polyBounds[size_t(poly) * 6];
+        // Only a polygon right under (or over) the point within the climb can score nothing.
+        if (center[0] < b[0] || center[0] > b[3] || center[2] < b[2] || center[2] > b[5]) continue;
+        if (std::max({b[1] - center[1], center[1] - b[4], 0.0f}) > m.walkableClimb) continue;
+        const unsigned short* leaf = &m.polyLeafBounds[size_t(poly) * 6];
+        if (!dtOverlapQuantBounds(bmin, bmax, leaf, leaf + 3)) continue;  // outside the search box
+        const dtPolyRef r = m.polyBase | dtPolyRef(poly);
+        // The query filter's own test (the library keeps it inline).
+        const unsigned short flags = tile->polys[poly].flags;
+        if ((flags & m.filter.getIncludeFlags()) == 0 || (flags & m.filter.getExcludeFlags()) != 0) continue;
+        float closest[3];
+        bool over = false;
+        m.query->closestPointOnPoly(r, center, closest, &over);
+        if (!over || dtAbs(center[1] - closest[1]) - m.walkableClimb > 0) continue;
+        // Nothing scores below nothing, and the walk would meet this one first.
+        *ref = r;
+        dtVcopy(point, closest);
+        return true;
+    }
+    return false;
+}
 
 bool NavMeshWorld::NearestPoint(const Vec3& point, const Vec3& extent, Vec3& nearest, int* region,
                                 int* polygon, bool plain) {
@@ -391,7 +515,9 @@ bool NavMeshWorld::NearestPoly(const float* center, const float* halfExtents, ui
     if (!impl->query) return false;
     dtNavMeshQuery& q = *impl->query;
     bool finite = true;
-    for (int k = 0; k < 3; ++k) finite = finite && std::isfinite(center[k]) && std::isfinite(halfExtents[k]);
+    for (int k = 0; k < 3; ++k)
+        finite =
+            finite && std::isfinite(center[k]) && std::isfinite(halfExtents[k]) && halfExtents[k] >= 0.0f;
     if (plain || !finite) {
         dtPolyRef found = 0;
         if (dtStatusFailed(q.findNearestPoly(center, halfExtents, &impl->filter, &found, point)))
@@ -399,6 +525,7 @@ bool NavMeshWorld::NearestPoly(const float* center, const float* halfExtents, ui
         *ref = found;
         return found != 0;
     }
+    if (NearestStandingOn(center, halfExtents, ref, point)) return true;
     // The library measures every polygon in the box and keeps the first with the lowest
     // score. Measuring is the cost, so polygons go in order of the least score their bounds
     // allow, and the search stops at the first that cannot beat the best: the same polygon

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+struct dtMeshTile;
+
 namespace engine {
 
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
@@ -107,6 +109,10 @@ private:
     // The search behind NearestPoint on the library's arrays: polygon reference and point.
     bool NearestPoly(const float* center, const float* halfExtents, uint32_t* ref, float* point,
                      bool plain = false);
+    // The quick answer when the point stands on a polygon (within the climb): false when the
+    // whole search is needed.
+    bool NearestStandingOn(const float* center, const float* halfExtents, uint32_t* ref, float* point);
+    void BuildPolyGrid(const dtMeshTile& tile);
 
     struct Impl;
     std::unique_ptr<Impl> impl;

@@ -67,7 +67,8 @@ protected:
         NavMeshWorld& nav = NavMeshWorld::Get();
         int found = 0;
         for (const Vec3& p : Points()) {
-            for (Vec3 ext : {Vec3(0.1f), Vec3(0.6f, 0.3f, 0.6f), Vec3(2.0f), Vec3(4.0f), Vec3(60.0f)}) {
+            for (Vec3 ext : {Vec3(0.1f), Vec3(0.6f, 0.3f, 0.6f), Vec3(1.0f, 0.05f, 1.0f), Vec3(2.0f),
+                             Vec3(4.0f), Vec3(60.0f)}) {
                 Vec3 quick(7.0f), plain(7.0f);
                 int quickRegion = -7, plainRegion = -7, quickPoly = -7, plainPoly = -7;
                 const bool a = nav.NearestPoint(p, ext, quick, &quickRegion, &quickPoly);
