@@ -69,6 +69,9 @@ struct LavaMatch {
     std::vector<characters::PlayerCtrl*> robots;
 
     LavaMatch() {
+        // The lava mode draws its tiles from the engine's strong generator: seeded, every run
+        // sinks the same tiles and the robots make the same casts.
+        engine::CryptoRandom::SetDeterministicSeed(7);
         match::LaunchManager* launcher = benchsupport::BootMatchEngine(e);
         // What the program registers before a match: the match scene's effect and building
         // pools among them, so that casts find their effects as in play.
@@ -86,7 +89,10 @@ struct LavaMatch {
             for (const auto& ref : mgr->SpawnedHeroes())
                 if (characters::PlayerCtrl* h = ref.Get(); h && h->isRobot()) robots.push_back(h);
     }
-    ~LavaMatch() { match::LaunchHooks::Reset(); }
+    ~LavaMatch() {
+        match::LaunchHooks::Reset();
+        engine::CryptoRandom::ResetSource();
+    }
     static bool Running() {
         battle::GameModeManager* m = battle::GameModeManager::Instance();
         return m && m->GameMode() && m->GameMode()->ModeState1() == battle::ModeState::Start &&
