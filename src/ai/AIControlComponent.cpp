@@ -77,6 +77,14 @@ characters::CharacterBaseCtrl* AIControlComponent::PlayerCtrl() const {
 
 void AIControlComponent::UseSkill(const std::string& skillId, characters::CharacterBaseCtrl* target,
                                   engine::Vec3 AimPos) {
+    struct Probe {
+        Probe() {
+            if (CastProbe) CastProbe(true);
+        }
+        ~Probe() {
+            if (CastProbe) CastProbe(false);
+        }
+    } probe;
     characters::CharacterBaseCtrl* ctrl = PlayerCtrl();
     if (!ctrl || !_aiSkillComp) return;
     auto* entity = dynamic_cast<skills::SkillEntity*>(_aiSkillComp->GetSkillItemBySkillId(skillId));

@@ -46,6 +46,10 @@ public:
     int MoveSkillCasts = 0;
     std::string MoveSkillId;  // set by the rule set-up
 
+    // Benchmarks only: when set, called as each cast begins (true) and ends (false), so that a
+    // benchmark can keep what a cast costs (its allocations) apart from the rest of the AI.
+    static inline void (*CastProbe)(bool begin) = nullptr;
+
 protected:
     void Awake() override;
 
