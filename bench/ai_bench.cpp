@@ -18,8 +18,9 @@
 //   ai_allocs_per_frame       the AI's own heap allocations per frame after the first second,
 //                             a cast's left out (ai_alloc_frames: frames that allocated)
 // Apart from them: casts (of them move_skill_casts) and cast_allocs_per_frame, what the casts
-// allocate in the skill system and the engine (the call's routine, its scheduling); capsule_us,
-// the character's capsule mover per frame, which the AI asks for and which is not the AI's.
+// allocate in the skill system and the engine (the call's routine, its scheduling); capsule_us
+// and capsule_allocs_per_frame, the character's capsule mover (all of the character's SmartMove),
+// which the AI asks for and which is not the AI's.
 // BM_RobotAi_NineRobotsOverAStage_Parts plays the same match and times each component apart
 // (part_rules_us, part_mover_us, part_skills_us; the clock reads themselves add to them).
 
@@ -133,6 +134,23 @@ struct LavaMatch {
     }
 };
 
+// The character's capsule mover, timed and counted apart.
+struct Capsule {
+    static inline double seconds = 0.0;
+    static inline uint64_t allocs = 0;
+    static inline uint64_t allocsAt = 0;
+    static inline std::chrono::steady_clock::time_point startedAt{};
+    static void Probe(bool begin) {
+        if (begin) {
+            allocsAt = bench::AllocationCount();
+            startedAt = std::chrono::steady_clock::now();
+        } else {
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+            allocs += bench::AllocationCount() - allocsAt;
+        }
+    }
+};
+
 // Allocations made inside casts, counted apart.
 struct CastAllocations {
     static inline uint64_t total = 0;
@@ -154,34 +172,38 @@ void RunStage(benchmark::State& state, bool parts) {
         return;
     }
     for (characters::PlayerCtrl* r : match.robots) r->TestAI = true;
-    ai::AIMoveComponent::TimeSteering = true;
-    ai::AIMoveComponent::SteerSeconds = 0.0;
+    ai::AIMoveComponent::SteerProbe = &Capsule::Probe;
+    Capsule::seconds = 0.0;
+    Capsule::allocs = 0;
     ai::AIControlComponent::CastProbe = &CastAllocations::Probe;
     CastAllocations::total = 0;
     using Clock = std::chrono::steady_clock;
     double total = 0.0, worst = 0.0, worstCpu = 0.0;
     int frames = 0, worstFrame = 0, slowFrames = 0;
-    uint64_t aiAllocs = 0, castAllocs = 0;
+    uint64_t aiAllocs = 0, castAllocs = 0, capsuleAllocs = 0;
     int aiAllocFrames = 0;
     for (auto _ : state) {
         match.e->RunFrames(1);
         const uint64_t before = bench::AllocationCount();
         const uint64_t castBefore = CastAllocations::total;
-        const double steerBefore = ai::AIMoveComponent::SteerSeconds;
+        const double steerBefore = Capsule::seconds;
+        const uint64_t capsuleAllocsBefore = Capsule::allocs;
         const double cpu0 = ThreadCpuMicros();
         const auto t0 = Clock::now();
         match.RunAi(parts);
         const auto t1 = Clock::now();
         const double cpu1 = ThreadCpuMicros();
-        const double capsule = (ai::AIMoveComponent::SteerSeconds - steerBefore) * 1e6;
+        const double capsule = (Capsule::seconds - steerBefore) * 1e6;
         const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() - capsule;
         worstCpu = std::max(worstCpu, cpu1 - cpu0 - capsule);
         const uint64_t castMade = CastAllocations::total - castBefore;
-        const uint64_t made = bench::AllocationCount() - before - castMade;
+        const uint64_t capsuleMade = Capsule::allocs - capsuleAllocsBefore;
+        const uint64_t made = bench::AllocationCount() - before - castMade - capsuleMade;
         state.SetIterationTime(std::max(us, 0.0) * 1e-6);
         if (++frames > 60) {
             aiAllocs += made;
             castAllocs += castMade;
+            capsuleAllocs += capsuleMade;
             aiAllocFrames += made > 0 ? 1 : 0;
         }
         total += us;
@@ -191,7 +213,7 @@ void RunStage(benchmark::State& state, bool parts) {
             worstFrame = frames;
         }
     }
-    ai::AIMoveComponent::TimeSteering = false;
+    ai::AIMoveComponent::SteerProbe = nullptr;
     ai::AIControlComponent::CastProbe = nullptr;
     const double n = std::max(frames, 1);
     const double counted = std::max(frames - 60, 1);
@@ -204,10 +226,11 @@ void RunStage(benchmark::State& state, bool parts) {
     state.counters["casts"] = casts;
     state.counters["move_skill_casts"] = moveSkillCasts;
     state.counters["cast_allocs_per_frame"] = static_cast<double>(castAllocs) / counted;
-    state.counters["capsule_us"] = ai::AIMoveComponent::SteerSeconds * 1e6 / n;
+    state.counters["capsule_us"] = Capsule::seconds * 1e6 / n;
+    state.counters["capsule_allocs_per_frame"] = static_cast<double>(capsuleAllocs) / counted;
     if (parts) {
         state.counters["part_rules_us"] = match.part[0] / n;
-        state.counters["part_mover_us"] = match.part[1] / n - ai::AIMoveComponent::SteerSeconds * 1e6 / n;
+        state.counters["part_mover_us"] = match.part[1] / n - Capsule::seconds * 1e6 / n;
         state.counters["part_skills_us"] = match.part[2] / n;
         return;
     }

@@ -1,7 +1,6 @@
 #include "ai/AIMoveComponent.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "battle/BattleProfile.h"
@@ -74,13 +73,9 @@ float AIMoveComponent::CapsuleRadius() const {
 }
 
 void AIMoveComponent::Steer(const engine::Vec3& dir) {
-    if (!TimeSteering) {
-        _ctrl->SmartMove(dir);
-        return;
-    }
-    const auto t0 = std::chrono::steady_clock::now();
+    if (SteerProbe) SteerProbe(true);
     _ctrl->SmartMove(dir);
-    SteerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (SteerProbe) SteerProbe(false);
 }
 
 void AIMoveComponent::GotoDestionation(engine::Vec3 pos) {

@@ -56,10 +56,10 @@ public:
     engine::Vec3 MoveDir() const { return _moveDir; }
     const engine::NavMeshPath& Path() const { return _path; }
 
-    // Benchmarks only: when set, the seconds the character's own mover takes for the steps
-    // this component asks of it are added up in SteerSeconds (the AI's share leaves them out).
-    static inline bool TimeSteering = false;
-    static inline double SteerSeconds = 0.0;
+    // Benchmarks only: when set, called as each step this component asks of the character's
+    // own mover begins (true) and ends (false), so that a benchmark can keep the mover's costs
+    // (its time, its allocations) out of the AI's share.
+    static inline void (*SteerProbe)(bool begin) = nullptr;
 
 private:
     void GotoDestionation(engine::Vec3 pos);
