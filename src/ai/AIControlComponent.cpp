@@ -245,7 +245,7 @@ AIActionUseSkill::AIActionUseSkill(characters::CharacterBaseCtrl* ctrl, const st
 }
 
 characters::CharacterBaseCtrl* AIActionUseSkill::Target() const {
-    return AsCharacter(_target.Get());
+    return _target.Get();
 }
 
 bool AIActionUseSkill::CanInterrupt() const {
