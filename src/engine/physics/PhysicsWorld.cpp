@@ -27,6 +27,8 @@ constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degree
 // A mover's sweeps and overlap tests in one move stay within this of the first one's box, units.
 constexpr float kNearGrow = 0.5f;
 constexpr size_t kBufferRoom = 256;  // candidates of one query, to begin with
+// A mover keeps the still colliders within this of its move's region for its later moves, units.
+constexpr float kStillReach = 1.5f;
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -582,6 +584,92 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Coll
         if (!CollidesWith(me, p)) continue;
         geom::Separation s = geom::Separate(probe, p.shape);
         if (s.gap < -1e-6) overlapScratch.push_back({p.collider, s});
+    }
+    std::sort(overlapScratch.begin(), overlapScratch.end(), [](const Overlap& a, const Overlap& b) {
+        return a.collider->creationOrder() < b.collider->creationOrder();
+    });
+    return overlapScratch;
+}
+
+void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
+    const bool inside = near.valid && box.min.x >= near.region.min.x && box.min.y >= near.region.min.y &&
+                        box.min.z >= near.region.min.z && box.max.x <= near.region.max.x &&
+                        box.max.y <= near.region.max.y && box.max.z <= near.region.max.z;
+    if (inside) return;
+    near.valid = true;
+    near.region = box.Inflated(grow);
+    near.items.clear();
+    const Proxy& me = slots[self.proxy];
+    // A query over a larger box returns a superset: what is clear of the region is clear of
+    // every box inside it. The still colliders come from the wider region kept from earlier
+    // runs (their boxes decide; the broad phase's finer cut of turned boxes only drops what
+    // the exact tests reject).
+    const Aabb& r = near.region;
+    const Aabb& s = near.stillRegion;
+    const bool stillKept = near.stillWorld == this && near.stillEpoch == stillEpoch && r.min.x >= s.min.x &&
+                           r.min.y >= s.min.y && r.min.z >= s.min.z && r.max.x <= s.max.x &&
+                           r.max.y <= s.max.y && r.max.z <= s.max.z;
+    if (!stillKept) {
+        near.stillWorld = this;
+        near.stillEpoch = stillEpoch;
+        near.stillRegion = r.Inflated(kStillReach);
+        candidates.clear();
+        broad.QueryStill(near.stillRegion, candidates);
+        near.still.clear();
+        for (int slot : candidates) near.still.push_back({slots[slot].box, slot});
+    }
+    for (const NearSolids::Still& k : near.still) {
+        if (!k.box.Overlaps(r)) continue;
+        const Proxy& p = slots[k.slot];
+        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    }
+    candidates.clear();
+    broad.QueryMoving(r, candidates);
+    for (int slot : candidates) {
+        const Proxy& p = slots[slot];
+        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    }
+}
+
+bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float grow,
+                                   const geom::Probe& probe, const geom::DVec3& dir, double distance,
+                                   geom::SweepResult& result, Collider*& hitCollider) {
+    hitCollider = nullptr;
+    if (self.world != this || self.proxy < 0) return false;
+    const Aabb box = SweptBox(probe, dir, distance);
+    GatherNearSolids(self, near, box, grow);
+    const geom::DVec3 motion = dir * distance;
+    uint64_t bestSerial = 0;
+    for (const SolidCandidate& c : near.items) {
+        // A hit needs the gap to come within the sweep's touch distance (1e-6).
+        if (!c.box.Overlaps(box) || geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
+        if (!r.hit) continue;
+        if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
+        if (!hitCollider || r.distance < result.distance ||
+            (r.distance == result.distance && c.serial < bestSerial)) {
+            result = r;
+            hitCollider = c.collider;
+            bestSerial = c.serial;
+        }
+    }
+    return hitCollider != nullptr;
+}
+
+const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const Collider& self,
+                                                                          NearSolids& near, float grow,
+                                                                          const geom::Probe& probe) {
+    overlapScratch.clear();
+    if (self.world != this || self.proxy < 0) return overlapScratch;
+    geom::DVec3 lo = glm::min(probe.p0, probe.p1) - geom::DVec3(probe.radius);
+    geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
+    const Aabb box{F(lo), F(hi)};
+    GatherNearSolids(self, near, box.Inflated(1e-3f), grow);
+    for (const SolidCandidate& c : near.items) {
+        if (!c.box.Overlaps(box) || geom::SweptClear(probe, geom::DVec3(0.0), *c.shape, 1e-5))
+            continue;  // no overlap there
+        geom::Separation s = geom::Separate(probe, *c.shape);
+        if (s.gap < -1e-6) overlapScratch.push_back({c.collider, s});
     }
     std::sort(overlapScratch.begin(), overlapScratch.end(), [](const Overlap& a, const Overlap& b) {
         return a.collider->creationOrder() < b.collider->creationOrder();

@@ -104,6 +104,40 @@ public:
     // Solid colliders `probe` overlaps, among those `self` collides with (a reused buffer,
     // valid until the next call).
     const std::vector<Overlap>& OverlapSolids(const Collider& self, const geom::Probe& probe);
+    // The same two tests for a run of them near one place (a mover's slides in one move):
+    // the solid colliders `self` collides with are gathered once into `near` for a region
+    // around the first test, and gathered again only for a test that leaves it. Each test
+    // then skips what is plainly clear before the exact one, and answers exactly as
+    // SweepAgainstSolids and OverlapSolids do. Forget the run (Reset) once anything may have
+    // moved, come or gone. The still colliders around (no body, no mover) are kept across
+    // runs in a wider region until any still collider changes, comes or goes.
+    struct SolidCandidate {
+        Aabb box;
+        Collider* collider;
+        uint64_t serial;
+        const geom::Shape* shape;  // the collider's shape in the world, valid while nothing moves
+    };
+    struct NearSolids {
+        void Reset() { valid = false; }
+        bool valid = false;
+        Aabb region;
+        std::vector<SolidCandidate> items;
+        // The still ones around, as found in `stillRegion` at `stillEpoch`.
+        struct Still {
+            Aabb box;
+            int slot;
+        };
+        const PhysicsWorld* stillWorld = nullptr;
+        uint64_t stillEpoch = 0;
+        Aabb stillRegion;
+        std::vector<Still> still;
+    };
+    // `grow` is how far beyond the first test's box the region reaches, units.
+    bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
+                         const geom::DVec3& dir, double distance, geom::SweepResult& result,
+                         Collider*& hitCollider);
+    const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near, float grow,
+                                                  const geom::Probe& probe);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
 
@@ -226,6 +260,8 @@ private:
     bool CollidesWith(const Proxy& self, const Proxy& other) const;
     const Component* FindAttachment(const Collider& collider, bool& dynamic);
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
+    // Makes `near` hold every solid `self` may meet inside `box`.
+    void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow);
     // Sweeps a probe through the candidates; `all` keeps every hit, otherwise the first.
     int Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
