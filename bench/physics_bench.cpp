@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocCounter.h"
+
 #include <memory>
 #include <random>
 #include <vector>
@@ -216,11 +218,17 @@ void BM_PathAcrossArena(benchmark::State& state) {
     engine::NavMeshPath path;
     Vec3 from = m.tiles[0]->position(), to = m.tiles[60]->position();
     from.y = to.y = -0.85f;
+    engine::NavMesh::CalculatePath(from, to, engine::NavMesh::AllAreas, path);  // warms the path's storage
+    uint64_t allocs = 0;
     for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
         bool ok = engine::NavMesh::CalculatePath(from, to, engine::NavMesh::AllAreas, path);
+        allocs += bench::AllocationCount() - before;
         benchmark::DoNotOptimize(ok);
     }
     state.SetItemsProcessed(state.iterations());
+    // A path query on a warm mesh into a reused path allocates nothing.
+    state.counters["allocs_per_query"] = double(allocs) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_PathAcrossArena)->Unit(benchmark::kMicrosecond);
 
@@ -229,12 +237,16 @@ void BM_SamplePosition(benchmark::State& state) {
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> pos(-20.0f, 20.0f);
     engine::NavMeshHit hit;
+    uint64_t allocs = 0;
     for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
         bool ok = engine::NavMesh::SamplePosition(Vec3(pos(rng), 1.4f, pos(rng)), hit, 4.0f,
                                                   engine::NavMesh::AllAreas);
+        allocs += bench::AllocationCount() - before;
         benchmark::DoNotOptimize(ok);
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["allocs_per_query"] = double(allocs) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_SamplePosition)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include <recastnavigation/Recast.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 #include <string>
@@ -26,6 +27,26 @@ struct NavMeshDeleter {
 };
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+
+// Gathers the polygons a box touches, in the order the library's tree walk visits them.
+class CollectPolys : public dtPolyQuery {
+public:
+    explicit CollectPolys(std::vector<dtPolyRef>& into) : out(into) {}
+    void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+        out.insert(out.end(), refs, refs + count);
+    }
+
+private:
+    std::vector<dtPolyRef>& out;
+};
+
+// A polygon met by a nearest-point search: the least score it can have, from its bounds, and
+// its place in the tree walk (which breaks ties).
+struct NearCandidate {
+    float least;
+    int order;
+    dtPolyRef ref;
 };
 
 // Recast's build objects, freed however the build ends.
@@ -93,6 +114,22 @@ struct NavMeshWorld::Impl {
     float straight[kMaxPathPolys * 3];
     unsigned char straightFlags[kMaxPathPolys];
     dtPolyRef straightRefs[kMaxPathPolys];
+    // Each polygon's bounds (its corners and its detail vertices), grown a little so that
+    // a score's rounding never falls under the least score they give: min xyz, max xyz.
+    std::vector<float> polyBounds;
+    float walkableClimb = 0.0f;
+    // A grid over the mesh's ground plan: per cell the polygons whose bounds reach into it,
+    // in the order the library's tree walk visits them; and per polygon its tree leaf's
+    // bounds as the walk compares them. A point standing on a polygon finds it here.
+    float gridOrigin[2] = {0, 0};
+    float gridCell = 1.0f;
+    int gridWidth = 0, gridHeight = 0;
+    std::vector<int> cellStart;  // gridWidth * gridHeight + 1 offsets into cellPolys
+    std::vector<int> cellPolys;
+    std::vector<unsigned short> polyLeafBounds;  // 6 per polygon: min xyz, max xyz
+    // Scratch of the nearest-point search, sized at the build.
+    std::vector<dtPolyRef> touched;
+    std::vector<NearCandidate> candidates;
 
     Impl() {
         filter.setIncludeFlags(kWalkFlag);
@@ -114,6 +151,11 @@ void NavMeshWorld::Clear() {
     impl->regionPolys.clear();
     impl->regionWalkable.clear();
     impl->polyRegion.clear();
+    impl->polyBounds.clear();
+    impl->cellStart.clear();
+    impl->cellPolys.clear();
+    impl->polyLeafBounds.clear();
+    impl->gridWidth = impl->gridHeight = 0;
     impl->polyCount = 0;
 }
 
@@ -307,8 +349,236 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
         if (chosen >= 0) impl->regionPolys[chosen].push_back(impl->polyBase | dtPolyRef(i));
     }
     for (int region : regionIds) impl->regionWalkable[region] = true;
+
+    constexpr float kBoundsSlack = 1e-3f;  // units; far above a float's rounding at arena sizes
+    impl->walkableClimb = tile->header->walkableClimb;
+    impl->polyBounds.assign(size_t(impl->polyCount) * 6, 0.0f);
+    for (int i = 0; i < impl->polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        float* box = &impl->polyBounds[size_t(i) * 6];
+        box[0] = box[1] = box[2] = FLT_MAX;
+        box[3] = box[4] = box[5] = -FLT_MAX;
+        auto grow = [box](const float* v) {
+            for (int k = 0; k < 3; ++k) {
+                box[k] = std::min(box[k], v[k]);
+                box[3 + k] = std::max(box[3 + k], v[k]);
+            }
+        };
+        for (int k = 0; k < poly.vertCount; ++k) grow(&tile->verts[poly.verts[k] * 3]);
+        if (tile->detailMeshes) {
+            const dtPolyDetail& pd = tile->detailMeshes[i];
+            for (int k = 0; k < pd.vertCount; ++k) grow(&tile->detailVerts[(pd.vertBase + k) * 3]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            box[k] -= kBoundsSlack;
+            box[3 + k] += kBoundsSlack;
+        }
+    }
+    BuildPolyGrid(*tile);
+    impl->touched.reserve(size_t(impl->polyCount));
+    impl->candidates.reserve(size_t(impl->polyCount));
     ++walkEpoch;
     return true;
+}
+
+static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "polygon references are 32 bits");
+
+namespace {
+// The library's quantised search box for a tile: clamped to the tile, rounded outwards.
+void QuantiseBox(const dtMeshTile& tile, const float* qmin, const float* qmax, unsigned short* bmin,
+                 unsigned short* bmax) {
+    const float* tbmin = tile.header->bmin;
+    const float* tbmax = tile.header->bmax;
+    const float qfac = tile.header->bvQuantFactor;
+    for (int k = 0; k < 3; ++k) {
+        const float lo = dtClamp(qmin[k], tbmin[k], tbmax[k]) - tbmin[k];
+        const float hi = dtClamp(qmax[k], tbmin[k], tbmax[k]) - tbmin[k];
+        bmin[k] = static_cast<unsigned short>(static_cast<unsigned short>(qfac * lo) & 0xfffe);
+        bmax[k] = static_cast<unsigned short>(static_cast<unsigned short>(qfac * hi + 1) | 1);
+    }
+}
+}  // namespace
+
+void NavMeshWorld::BuildPolyGrid(const dtMeshTile& tile) {
+    Impl& m = *impl;
+    m.gridWidth = m.gridHeight = 0;
+    m.cellStart.clear();
+    m.cellPolys.clear();
+    m.polyLeafBounds.assign(size_t(m.polyCount) * 6, 0);
+    if (!tile.bvTree || tile.header->bvNodeCount <= 0) return;  // no tree walk to stand in for
+    m.gridOrigin[0] = tile.header->bmin[0];
+    m.gridOrigin[1] = tile.header->bmin[2];
+    m.gridCell = 1.0f;
+    m.gridWidth =
+        std::max(1, static_cast<int>(std::ceil((tile.header->bmax[0] - m.gridOrigin[0]) / m.gridCell)));
+    m.gridHeight =
+        std::max(1, static_cast<int>(std::ceil((tile.header->bmax[2] - m.gridOrigin[1]) / m.gridCell)));
+    // Leaves in the order the walk meets them, and the cells each one's bounds cover.
+    std::vector<int> leafOrder;
+    for (int n = 0; n < tile.header->bvNodeCount; ++n) {
+        const dtBVNode& node = tile.bvTree[n];
+        if (node.i < 0 || node.i >= m.polyCount) continue;
+        leafOrder.push_back(node.i);
+        for (int k = 0; k < 3; ++k) {
+            m.polyLeafBounds[size_t(node.i) * 6 + k] = node.bmin[k];
+            m.polyLeafBounds[size_t(node.i) * 6 + 3 + k] = node.bmax[k];
+        }
+    }
+    auto cellsOf = [&](int poly, int& x0, int& z0, int& x1, int& z1) {
+        const float* b = &m.polyBounds[size_t(poly) * 6];
+        auto cell = [&](float v, float origin, int count) {
+            return std::clamp(static_cast<int>(std::floor((v - origin) / m.gridCell)), 0, count - 1);
+        };
+        x0 = cell(b[0], m.gridOrigin[0], m.gridWidth);
+        x1 = cell(b[3], m.gridOrigin[0], m.gridWidth);
+        z0 = cell(b[2], m.gridOrigin[1], m.gridHeight);
+        z1 = cell(b[5], m.gridOrigin[1], m.gridHeight);
+    };
+    m.cellStart.assign(size_t(m.gridWidth) * m.gridHeight + 1, 0);
+    for (int poly : leafOrder) {
+        int x0, z0, x1, z1;
+        cellsOf(poly, x0, z0, x1, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) ++m.cellStart[size_t(z) * m.gridWidth + x + 1];
+    }
+    for (size_t c = 1; c < m.cellStart.size(); ++c) m.cellStart[c] += m.cellStart[c - 1];
+    m.cellPolys.assign(size_t(m.cellStart.back()), 0);
+    std::vector<int> fill(m.cellStart.begin(), m.cellStart.end() - 1);
+    for (int poly : leafOrder) {
+        int x0, z0, x1, z1;
+        cellsOf(poly, x0, z0, x1, z1);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) m.cellPolys[size_t(fill[size_t(z) * m.gridWidth + x]++)] = poly;
+    }
+}
+
+bool NavMeshWorld::NearestStandingOn(const float* center, const float* halfExtents, uint32_t* ref,
+                                     float* point) {
+    Impl& m = *impl;
+    if (m.gridWidth == 0) return false;
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*m.mesh).getTile(0);
+    const float* tbmin = tile->header->bmin;
+    const float* tbmax = tile->header->bmax;
+    if (!(center[0] >= tbmin[0] && center[0] < tbmax[0] && center[2] >= tbmin[2] && center[2] < tbmax[2]))
+        return false;
+    const int cx = std::min(static_cast<int>((center[0] - m.gridOrigin[0]) / m.gridCell), m.gridWidth - 1);
+    const int cz = std::min(static_cast<int>((center[2] - m.gridOrigin[1]) / m.gridCell), m.gridHeight - 1);
+    float qmin[3], qmax[3];
+    dtVsub(qmin, center, halfExtents);
+    dtVadd(qmax, center, halfExtents);
+    unsigned short bmin[3], bmax[3];
+    QuantiseBox(*tile, qmin, qmax, bmin, bmax);
+    const size_t cell = size_t(cz) * m.gridWidth + cx;
+    for (int i = m.cellStart[cell]; i < m.cellStart[cell + 1]; ++i) {
+        const int poly = m.cellPolys[size_t(i)];
+        const float* b = &m.polyBounds[size_t(poly) * 6];
+        // Only a polygon right under (or over) the point within the climb can score nothing.
+        if (center[0] < b[0] || center[0] > b[3] || center[2] < b[2] || center[2] > b[5]) continue;
+        if (std::max({b[1] - center[1], center[1] - b[4], 0.0f}) > m.walkableClimb) continue;
+        const unsigned short* leaf = &m.polyLeafBounds[size_t(poly) * 6];
+        if (!dtOverlapQuantBounds(bmin, bmax, leaf, leaf + 3)) continue;  // outside the search box
+        const dtPolyRef r = m.polyBase | dtPolyRef(poly);
+        // The query filter's own test (the library keeps it inline).
+        const unsigned short flags = tile->polys[poly].flags;
+        if ((flags & m.filter.getIncludeFlags()) == 0 || (flags & m.filter.getExcludeFlags()) != 0) continue;
+        float closest[3];
+        bool over = false;
+        m.query->closestPointOnPoly(r, center, closest, &over);
+        if (!over || dtAbs(center[1] - closest[1]) - m.walkableClimb > 0) continue;
+        // Nothing scores below nothing, and the walk would meet this one first.
+        *ref = r;
+        dtVcopy(point, closest);
+        return true;
+    }
+    return false;
+}
+
+bool NavMeshWorld::NearestPoint(const Vec3& point, const Vec3& extent, Vec3& nearest, int* region,
+                                int* polygon, bool plain) {
+    if (region) *region = -1;
+    if (polygon) *polygon = -1;
+    const float c[3] = {point.x, point.y, point.z};
+    const float e[3] = {extent.x, extent.y, extent.z};
+    dtPolyRef ref = 0;
+    float found[3];
+    if (!NearestPoly(c, e, &ref, found, plain)) return false;
+    nearest = Vec3(found[0], found[1], found[2]);
+    const int index = static_cast<int>(ref - impl->polyBase);
+    if (region && index >= 0 && index < impl->polyCount) *region = impl->polyRegion[index];
+    if (polygon) *polygon = index;
+    return true;
+}
+
+bool NavMeshWorld::NearestPoly(const float* center, const float* halfExtents, uint32_t* ref, float* point,
+                               bool plain) {
+    *ref = 0;
+    if (!impl->query) return false;
+    dtNavMeshQuery& q = *impl->query;
+    bool finite = true;
+    for (int k = 0; k < 3; ++k)
+        finite =
+            finite && std::isfinite(center[k]) && std::isfinite(halfExtents[k]) && halfExtents[k] >= 0.0f;
+    if (plain || !finite) {
+        dtPolyRef found = 0;
+        if (dtStatusFailed(q.findNearestPoly(center, halfExtents, &impl->filter, &found, point)))
+            return false;
+        *ref = found;
+        return found != 0;
+    }
+    if (NearestStandingOn(center, halfExtents, ref, point)) return true;
+    // The library measures every polygon in the box and keeps the first with the lowest
+    // score. Measuring is the cost, so polygons go in order of the least score their bounds
+    // allow, and the search stops at the first that cannot beat the best: the same polygon
+    // and point come out.
+    impl->touched.clear();
+    CollectPolys collect(impl->touched);
+    if (dtStatusFailed(q.queryPolygons(center, halfExtents, &impl->filter, &collect))) return false;
+    impl->candidates.clear();
+    for (size_t i = 0; i < impl->touched.size(); ++i) {
+        const dtPolyRef r = impl->touched[i];
+        const float* b = &impl->polyBounds[size_t(r - impl->polyBase) * 6];
+        auto gap = [&](int k) { return std::max({b[k] - center[k], center[k] - b[3 + k], 0.0f}); };
+        const float dx = gap(0), dy = gap(1), dz = gap(2);
+        float least;
+        if (dx == 0.0f && dz == 0.0f) {
+            // Possibly right above it: the score is the height beyond the climb, squared.
+            const float over = std::max(dy - impl->walkableClimb, 0.0f);
+            least = over * over;
+        } else {
+            least = dx * dx + dy * dy + dz * dz;
+        }
+        impl->candidates.push_back(NearCandidate{least, static_cast<int>(i), r});
+    }
+    std::sort(impl->candidates.begin(), impl->candidates.end(),
+              [](const NearCandidate& x, const NearCandidate& y) {
+                  return x.least < y.least || (x.least == y.least && x.order < y.order);
+              });
+    float bestScore = FLT_MAX;
+    int bestOrder = 0;
+    bool have = false;
+    for (const NearCandidate& c : impl->candidates) {
+        if (c.least > bestScore) break;
+        float closest[3];
+        bool over = false;
+        q.closestPointOnPoly(c.ref, center, closest, &over);
+        float diff[3];
+        dtVsub(diff, center, closest);
+        float score;
+        if (over) {
+            score = dtAbs(diff[1]) - impl->walkableClimb;
+            score = score > 0 ? score * score : 0;
+        } else {
+            score = dtVlenSqr(diff);
+        }
+        if (score < bestScore || (have && score == bestScore && c.order < bestOrder)) {
+            bestScore = score;
+            bestOrder = c.order;
+            have = true;
+            *ref = c.ref;
+            dtVcopy(point, closest);
+        }
+    }
+    return have;
 }
 
 bool NavMeshWorld::HasRegion(int region) const {
@@ -344,8 +614,7 @@ bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMesh
     dtPolyRef startRef = 0;
     float startPt[3];
     const float startExt[3] = {startReach, startReach, startReach};
-    if (dtStatusFailed(q.findNearestPoly(src, startExt, &impl->filter, &startRef, startPt)) || !startRef)
-        return false;
+    if (!NearestPoly(src, startExt, &startRef, startPt)) return false;
     if (dtVdist(src, startPt) > startReach) return false;
 
     // The goal snaps within kEndPointReach. A goal farther off the mesh (inside a solid block)
@@ -354,15 +623,13 @@ bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMesh
     float endPt[3];
     bool goalOnMesh = false;
     const float endExt[3] = {kEndPointReach, kEndPointReach, kEndPointReach};
-    if (dtStatusSucceed(q.findNearestPoly(dst, endExt, &impl->filter, &endRef, endPt)) && endRef)
-        goalOnMesh = dtVdist(dst, endPt) <= kEndPointReach;
+    if (NearestPoly(dst, endExt, &endRef, endPt)) goalOnMesh = dtVdist(dst, endPt) <= kEndPointReach;
     if (!goalOnMesh) {
         float wide[3];
         for (int k = 0; k < 3; ++k)
             wide[k] =
                 std::max(std::abs(dst[k] - impl->meshMin[k]), std::abs(dst[k] - impl->meshMax[k])) + 1.0f;
-        if (dtStatusFailed(q.findNearestPoly(dst, wide, &impl->filter, &endRef, endPt)) || !endRef)
-            return false;
+        if (!NearestPoly(dst, wide, &endRef, endPt)) return false;
     }
 
     // Towards an unreachable polygon the search ends at the reachable one nearest to the goal,
@@ -405,8 +672,7 @@ bool NavMeshWorld::SamplePosition(const Vec3& point, NavMeshHit& hit, float maxD
     const float p[3] = {point.x, point.y, point.z};
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(impl->query->findNearestPoly(p, ext, &impl->filter, &ref, nearest)) || !ref)
-        return false;
+    if (!NearestPoly(p, ext, &ref, nearest)) return false;
     Vec3 found(nearest[0], nearest[1], nearest[2]);
     float d = glm::length(found - point);
     if (d > maxDistance) return false;

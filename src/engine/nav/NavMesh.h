@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+struct dtMeshTile;
+
 namespace engine {
 
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
@@ -94,8 +96,23 @@ public:
     // switched, a build, a clear): what was read of them before is still true while it stands.
     static uint64_t WalkEpoch() { return walkEpoch; }
 
+    // The walkable point nearest to `point` within a box of half size `extent` (units), as
+    // SamplePosition and CalculatePath find their ends, with its polygon's region (-1 for
+    // none) and index. `plain` measures every polygon in the box, the slow search the quick
+    // one must agree with. False when the box holds no walkable polygon.
+    bool NearestPoint(const Vec3& point, const Vec3& extent, Vec3& nearest, int* region = nullptr,
+                      int* polygon = nullptr, bool plain = false);
+
 private:
     inline static uint64_t walkEpoch = 1;  // one thread drives the engine
+
+    // The search behind NearestPoint on the library's arrays: polygon reference and point.
+    bool NearestPoly(const float* center, const float* halfExtents, uint32_t* ref, float* point,
+                     bool plain = false);
+    // The quick answer when the point stands on a polygon (within the climb): false when the
+    // whole search is needed.
+    bool NearestStandingOn(const float* center, const float* halfExtents, uint32_t* ref, float* point);
+    void BuildPolyGrid(const dtMeshTile& tile);
 
     struct Impl;
     std::unique_ptr<Impl> impl;
