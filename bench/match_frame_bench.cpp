@@ -151,6 +151,12 @@ struct MatchFrame {
     }
 };
 
+// One measured frame, kept out of line so that a profiler can be told to count only it
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredTick*').
+[[gnu::noinline]] void MeasuredTick(engine::Engine& engine) {
+    engine.Tick(1.0 / 60.0);
+}
+
 void BM_MatchFrame(benchmark::State& state) {
     MatchFrame m;
     // The first seconds of play, as the shots and heroes reach cells they had not been in.
@@ -158,7 +164,7 @@ void BM_MatchFrame(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) m.engine->Tick(1.0 / 60.0);
     const uint64_t warmAllocs = bench::AllocationCount() - warmStart;
     uint64_t before = bench::AllocationCount();
-    for (auto _ : state) m.engine->Tick(1.0 / 60.0);
+    for (auto _ : state) MeasuredTick(*m.engine);
     const uint64_t after = bench::AllocationCount();
     state.counters["objects"] = double(m.engine->ObjectCount());
     state.counters["allocs_first_300_frames"] = double(warmAllocs);

@@ -77,6 +77,14 @@ characters::CharacterBaseCtrl* AIControlComponent::PlayerCtrl() const {
 
 void AIControlComponent::UseSkill(const std::string& skillId, characters::CharacterBaseCtrl* target,
                                   engine::Vec3 AimPos) {
+    struct Probe {
+        Probe() {
+            if (CastProbe) CastProbe(true);
+        }
+        ~Probe() {
+            if (CastProbe) CastProbe(false);
+        }
+    } probe;
     characters::CharacterBaseCtrl* ctrl = PlayerCtrl();
     if (!ctrl || !_aiSkillComp) return;
     auto* entity = dynamic_cast<skills::SkillEntity*>(_aiSkillComp->GetSkillItemBySkillId(skillId));
@@ -237,7 +245,7 @@ AIActionUseSkill::AIActionUseSkill(characters::CharacterBaseCtrl* ctrl, const st
 }
 
 characters::CharacterBaseCtrl* AIActionUseSkill::Target() const {
-    return AsCharacter(_target.Get());
+    return _target.Get();
 }
 
 bool AIActionUseSkill::CanInterrupt() const {

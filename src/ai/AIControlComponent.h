@@ -14,8 +14,9 @@
 #include "engine/Transform.h"
 
 namespace characters {
+class CharacterBaseCtrl;
 class PlayerCtrl;
-}
+}  // namespace characters
 namespace skills {
 class AISkillComponent;
 class RuneSkillData;
@@ -45,6 +46,10 @@ public:
     int Casts = 0;
     int MoveSkillCasts = 0;
     std::string MoveSkillId;  // set by the rule set-up
+
+    // Benchmarks only: when set, called as each cast begins (true) and ends (false), so that a
+    // benchmark can keep what a cast costs (its allocations) apart from the rest of the AI.
+    static inline void (*CastProbe)(bool begin) = nullptr;
 
 protected:
     void Awake() override;
@@ -77,7 +82,7 @@ private:
     float _searchTime = 0.0f;   // game clock, seconds
     float _followTime = 0.0f;   // game clock, seconds
     float _raycastTime = 0.0f;  // game clock, seconds
-    engine::Ref<engine::Object> _target;
+    engine::Ref<characters::CharacterBaseCtrl> _target;
     characters::PlayerCtrl* _hero = nullptr;  // _ctrl when it is a hero
     std::shared_ptr<skills::RuneSkillData> _runeSkillDt;
     float _finishTime = 0.0f;      // game clock, seconds

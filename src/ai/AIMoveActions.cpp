@@ -1,6 +1,10 @@
 #include "ai/AIMoveActions.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "ai/AIControlComponent.h"
 #include "ai/AIMoveComponent.h"
@@ -36,6 +40,61 @@ bool Sample(const engine::Vec3& point, float within, engine::Vec3& out) {
     if (!engine::NavMesh::SamplePosition(point, hit, within, engine::NavMesh::AllAreas)) return false;
     out = hit.position;
     return true;
+}
+
+// The tile centres robots wander to are sampled again and again: the last answers, kept for as
+// long as the mesh and walkable set they were read from stand (a build, a clear or a switched
+// region moves the walk epoch on). Points match bit for bit, so an answer is the query's own.
+class TileSampleMemo {
+public:
+    bool Sample(const engine::Vec3& point, float within, engine::Vec3& out) {
+        engine::NavMeshWorld& world = engine::NavMeshWorld::Get();
+        // A world without a mesh may stand where an old one stood, at the same epoch.
+        if (!world.HasMesh()) return ai::Sample(point, within, out);
+        const uint64_t epoch = engine::NavMeshWorld::WalkEpoch();
+        if (&world != _world || epoch != _epoch) {
+            _world = &world;
+            _epoch = epoch;
+            _count = 0;
+            _next = 0;
+        }
+        const Key key = KeyOf(point, within);
+        for (int i = 0; i < _count; ++i)
+            if (_entries[i].key == key) {
+                if (_entries[i].found) out = _entries[i].at;
+                return _entries[i].found;
+            }
+        Entry& e = _entries[_next];
+        _next = (_next + 1) % kSize;
+        _count = std::min(_count + 1, kSize);
+        e.key = key;
+        e.found = ai::Sample(point, within, e.at);
+        if (e.found) out = e.at;
+        return e.found;
+    }
+
+private:
+    static constexpr int kSize = 64;
+    using Key = std::array<uint32_t, 4>;
+    static Key KeyOf(const engine::Vec3& p, float within) {
+        return {std::bit_cast<uint32_t>(p.x), std::bit_cast<uint32_t>(p.y), std::bit_cast<uint32_t>(p.z),
+                std::bit_cast<uint32_t>(within)};
+    }
+    struct Entry {
+        Key key{};
+        engine::Vec3 at{0.0f};
+        bool found = false;
+    };
+    std::array<Entry, kSize> _entries{};
+    const engine::NavMeshWorld* _world = nullptr;
+    uint64_t _epoch = 0;
+    int _count = 0;
+    int _next = 0;
+};
+
+TileSampleMemo& TileSamples() {
+    static TileSampleMemo memo;
+    return memo;
 }
 
 // A uniform random intact tile, or null.
@@ -247,7 +306,7 @@ engine::Vec3 AIActionSaunter::RandomNavmeshLocation() {
         if (battle::WarLockScene* scene = battle::WarLockScene::Instance())
             if (battle::LavaGround* land = RandomIntactLand(*scene)) {
                 engine::Vec3 point;
-                return Sample(LandCentre(*land), 4.0f, point) ? point : engine::Vec3(0.0f);
+                return TileSamples().Sample(LandCentre(*land), 4.0f, point) ? point : engine::Vec3(0.0f);
             }
     }
     return Saunter();

@@ -1,23 +1,26 @@
 #include "ai/AIMoveComponent.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "battle/BattleProfile.h"
 #include "battle/modes/GameModeManager.h"
 #include "characters/CharacterBaseCtrl.h"
+#include "characters/PlayerCtrl.h"
 #include "engine/GameObject.h"
 #include "engine/Layers.h"
 #include "engine/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Animator.h"
 
 namespace ai {
 
 namespace {
 
 constexpr int kRoomGuide = 11;
+// The body animator's run speed a hero's JoyStickMoveStart sets.
+constexpr float kRunSpeed = 2.0f;
 
 bool ModeEnded() {
     battle::GameModeManager* mgr = battle::GameModeManager::Instance();
@@ -41,6 +44,10 @@ void AIMoveComponent::Init(characters::CharacterBaseCtrl* ctrl) {
     MoveComponent::Init(ctrl);
     _guideRoom = battle::BattleProfile::RoomType() == kRoomGuide;
     _capsule = ctrl ? ctrl->GetComponent<engine::CharacterController>() : nullptr;
+    _hero = dynamic_cast<characters::PlayerCtrl*>(ctrl) != nullptr;
+    _bodyId = {};
+    _bodyAnimator = nullptr;
+    _bodyAnimatorFound = nullptr;
     _path.ClearCorners();
     _path.corners.reserve(32);
     _hits.reserve(8);
@@ -73,14 +80,39 @@ float AIMoveComponent::CapsuleRadius() const {
     return capsule ? capsule->radius() : 0.5f;
 }
 
-void AIMoveComponent::Steer(const engine::Vec3& dir) {
-    if (!TimeSteering) {
-        _ctrl->SmartMove(dir);
-        return;
+engine::Animator* AIMoveComponent::BodyAnimator() {
+    // While no object has gone, the body's id still names the same body and the animator
+    // found on it still lives.
+    const engine::ObjectId body = _ctrl->characterAni.Id();
+    if (_bodyAnimatorFound && body == _bodyId && engine::ObjectRegistry::GoneCount() == _bodyGoneCount &&
+        !_bodyAnimatorFound->IsDestroyRequested())
+        return _bodyAnimatorFound;
+    engine::GameObject* bodyObject = _ctrl->characterAni.Get();
+    if (!bodyObject) return nullptr;
+    // Components are only ever appended, so the first Animator stays the first while it lives.
+    engine::Animator* ani = _bodyAnimator.Get();
+    if (body != _bodyId || !ani || ani->IsDestroyRequested()) {
+        ani = bodyObject->GetComponent<engine::Animator>();
+        _bodyId = body;
+        _bodyAnimator = ani;
     }
-    const auto t0 = std::chrono::steady_clock::now();
+    _bodyAnimatorFound = ani;
+    _bodyGoneCount = engine::ObjectRegistry::GoneCount();
+    return ani;
+}
+
+void AIMoveComponent::HoldStick() {
+    if (_hero)
+        if (const engine::Animator* ani = BodyAnimator();
+            ani && ani->GetFloat(characters::CharacterBaseCtrl::Float_speed) == kRunSpeed)
+            return;
+    _ctrl->JoyStickMoveStart();
+}
+
+void AIMoveComponent::Steer(const engine::Vec3& dir) {
+    if (SteerProbe) SteerProbe(true);
     _ctrl->SmartMove(dir);
-    SteerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (SteerProbe) SteerProbe(false);
 }
 
 void AIMoveComponent::GotoDestionation(engine::Vec3 pos) {
@@ -150,7 +182,7 @@ void AIMoveComponent::OnUpdate() {
     if (!_guideRoom) CheckPlayer_Front();
     if (_avoiding) {
         Steer(_moveDir);
-        _ctrl->JoyStickMoveStart();
+        HoldStick();
         return;
     }
     const int count = static_cast<int>(_path.corners.size());
@@ -164,7 +196,7 @@ void AIMoveComponent::OnUpdate() {
     _moveDir = engine::Vec3(corner.x, pos.y, corner.z) - pos;
     const float d = std::sqrt(_moveDir.x * _moveDir.x + _moveDir.y * _moveDir.y + _moveDir.z * _moveDir.z);
     Steer(NormalizedOrZero(_moveDir));
-    _ctrl->JoyStickMoveStart();
+    HoldStick();
     if (std::fabs(d - _stopDis) < CapsuleRadius()) {
         ++_index;
         if (_index >= count) {

@@ -13,8 +13,9 @@
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
+class Animator;
 class CharacterController;
-}
+}  // namespace engine
 
 namespace ai {
 
@@ -56,10 +57,10 @@ public:
     engine::Vec3 MoveDir() const { return _moveDir; }
     const engine::NavMeshPath& Path() const { return _path; }
 
-    // Benchmarks only: when set, the seconds the character's own mover takes for the steps
-    // this component asks of it are added up in SteerSeconds (the AI's share leaves them out).
-    static inline bool TimeSteering = false;
-    static inline double SteerSeconds = 0.0;
+    // Benchmarks only: when set, called as each step this component asks of the character's
+    // own mover begins (true) and ends (false), so that a benchmark can keep the mover's costs
+    // (its time, its allocations) out of the AI's share.
+    static inline void (*SteerProbe)(bool begin) = nullptr;
 
 private:
     void GotoDestionation(engine::Vec3 pos);
@@ -70,6 +71,12 @@ private:
     // SmartMove on the character: the one place the mover steps the character.
     void Steer(const engine::Vec3& dir);
     float CapsuleRadius() const;
+    // The character's JoyStickMoveStart, left out while the body already runs: on a hero its
+    // one effect is the body animator's run speed, and setting it again changes nothing.
+    void HoldStick();
+    // The body's animator, as the character finds it (the first live Animator on its body),
+    // kept while the body and that animator stay.
+    engine::Animator* BodyAnimator();
 
     std::function<void()> _moveFinish;
     float _stopDis = 0.0f;
@@ -83,7 +90,12 @@ private:
     bool _run = false;
     bool _guideRoom = false;  // the tutorial room (11): no look ahead; read once at Init
     engine::Ref<engine::CharacterController> _capsule;  // the character's, found once
-    std::vector<engine::RaycastHit> _hits;              // reused by the look ahead
+    bool _hero = false;                                 // a PlayerCtrl: HoldStick may skip
+    engine::ObjectId _bodyId;                           // the body _bodyAnimator was found on
+    engine::Ref<engine::Animator> _bodyAnimator;
+    engine::Animator* _bodyAnimatorFound = nullptr;  // _bodyAnimator while nothing has gone
+    uint64_t _bodyGoneCount = 0;                     // ObjectRegistry::GoneCount() then
+    std::vector<engine::RaycastHit> _hits;           // reused by the look ahead
 };
 
 }  // namespace ai

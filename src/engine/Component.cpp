@@ -21,8 +21,6 @@ Component::Component() = default;
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner->transform(); }
-
 const std::string& Component::name() const { return owner ? owner->name() : objectName; }
 
 void Component::SetName(std::string value) {

@@ -146,6 +146,7 @@ private:
     bool started = false;
     bool startQueued = false;
     bool enableCalled = false;  // OnEnable ran and OnDisable has not yet
+    uint64_t hookSerial = 0;    // its place among the engine's hooked components (0: not listed)
 };
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace engine {
 
 namespace {
 Engine* current = nullptr;
+uint64_t enginesMade = 0;
 
 template <class F>
 void Each(std::vector<GameObject*>& objects, F&& f) {
@@ -26,7 +27,7 @@ void Each(std::vector<GameObject*>& objects, F&& f) {
 }
 }  // namespace
 
-Engine::Engine(EngineOptions opts) : options(opts) {
+Engine::Engine(EngineOptions opts) : serial(++enginesMade), options(opts) {
     if (current) {
         std::fprintf(stderr, "fatal: a second Engine was created while one is alive\n");
         std::abort();
@@ -78,64 +79,74 @@ constexpr uint8_t kHookBits[] = {Component::kUpdateHook, Component::kLateUpdateH
                                  Component::kFixedUpdateHook};
 }  // namespace
 
-void Engine::ListFrameHooks(GameObject& object, uint8_t bits) {
+void Engine::ListFrameHooks(Component& component) {
+    component.hookSerial = ++componentSerial;
     if (hookPassDepth > 0)
-        pendingHooked.emplace_back(&object, bits);
+        pendingHooked.push_back(&component);
     else
-        InsertHooked(object, bits);
+        InsertHooked(component, component.frameHookBits);
 }
 
-void Engine::InsertHooked(GameObject& object, uint8_t bits) {
+void Engine::InsertHooked(Component& component, uint8_t bits) {
+    const HookedComponent entry{component.owner->creationSerial, component.hookSerial, &component};
     for (int k = 0; k < kHookKinds; ++k) {
         if (!(bits & kHookBits[k])) continue;
         auto& list = hooked[k];
-        const HookedObject entry{object.creationSerial, &object};
-        if (list.empty() || list.back().serial < entry.serial) {
+        if (list.empty() || list.back() < entry) {
             list.push_back(entry);  // the usual case: a new object
             continue;
         }
-        auto it = std::lower_bound(list.begin(), list.end(), entry.serial,
-                                   [](const HookedObject& h, uint64_t serial) { return h.serial < serial; });
-        if (it != list.end() && it->serial == entry.serial)
-            it->object = &object;  // its slot was emptied and not yet compacted
-        else
-            list.insert(it, entry);
+        list.insert(std::lower_bound(list.begin(), list.end(), entry), entry);
     }
 }
 
-void Engine::UnlistFrameHooks(GameObject& object, uint8_t bits) {
-    for (auto& [go, pending] : pendingHooked)
-        if (go == &object) pending &= static_cast<uint8_t>(~bits);
+void Engine::UnlistFrameHooks(Component& component) {
+    if (component.hookSerial == 0) return;
+    std::erase(pendingHooked, &component);
+    const HookedComponent key{component.owner->creationSerial, component.hookSerial, nullptr};
     for (int k = 0; k < kHookKinds; ++k) {
-        if (!(bits & kHookBits[k])) continue;
+        if (!(component.frameHookBits & kHookBits[k])) continue;
         auto& list = hooked[k];
-        auto it = std::lower_bound(list.begin(), list.end(), object.creationSerial,
-                                   [](const HookedObject& h, uint64_t serial) { return h.serial < serial; });
-        if (it != list.end() && it->object == &object) {
-            it->object = nullptr;
+        auto it = std::lower_bound(list.begin(), list.end(), key);
+        if (it != list.end() && it->component == &component) {
+            it->component = nullptr;
             hookedCompactNeeded = true;
         }
     }
+    component.hookSerial = 0;
 }
 
 void Engine::FlushPendingHooked() {
     if (hookPassDepth > 0 || pendingHooked.empty()) return;
-    for (auto& [go, bits] : pendingHooked)
-        if (bits) InsertHooked(*go, bits);
+    for (Component* c : pendingHooked) InsertHooked(*c, c->frameHookBits);
     pendingHooked.clear();
 }
 
+// Calls f(object, component) for each listed component whose object is live, active and
+// built, in list order. The object is judged once, at its first listed component, as a
+// per-object pass would: a component that destroys its own object does not take the
+// object's later components out of this pass. f returns false to skip the rest of the
+// object (it went inactive).
 template <class F>
 void Engine::ForEachHooked(int hookIndex, F&& f) {
     FlushPendingHooked();
     ++hookPassDepth;
     // Nothing is inserted while the pass runs, so the list stays where it is; a destroyed
-    // object's slot turns null.
+    // component's slot turns null.
     const auto& list = hooked[hookIndex];
     const size_t count = list.size();
+    uint64_t judged = 0;  // serial of the object judged last
+    bool live = false;
     for (size_t i = 0; i < count; ++i) {
-        GameObject* go = list[i].object;
-        if (go && !go->IsDestroyRequested() && go->activeInHierarchy() && !go->IsBeingBuilt()) f(*go);
+        const HookedComponent& h = list[i];
+        Component* c = h.component;
+        if (!c) continue;
+        if (h.objectSerial != judged) {
+            judged = h.objectSerial;
+            const GameObject* go = c->owner;
+            live = !go->IsDestroyRequested() && go->activeInHierarchy() && !go->IsBeingBuilt();
+        }
+        if (live) live = f(*c->owner, *c);
     }
     --hookPassDepth;
 }
@@ -246,15 +257,10 @@ void Engine::RunFixedSteps() {
         t.fixedAccumulator -= Time::kFixedStep;
         t.fixedTime += Time::kFixedStep;
         t.inFixedStep = true;
-        ForEachHooked(2, [](GameObject& go) {
-            auto& list = go.components();
-            size_t n = list.size();
-            for (size_t i = 0; i < n; ++i) {
-                Component* c = list[i].get();
-                if ((c->frameHookBits & Component::kFixedUpdateHook) && c->started && c->isEnabled &&
-                    !c->IsDestroyRequested() && go.activeInHierarchy())
-                    CallGuarded(go.name(), "FixedUpdate", [c] { c->FixedUpdate(); });
-            }
+        ForEachHooked(2, [](GameObject& go, Component& c) {
+            if (c.started && c.isEnabled && !c.IsDestroyRequested() && go.activeInHierarchy())
+                CallGuarded(go.name(), "FixedUpdate", [&c] { c.FixedUpdate(); });
+            return true;
         });
         ForEachSystem([](EngineSystem& s) { s.FixedStep(Time::kFixedStep); });
         t.inFixedStep = false;
@@ -282,24 +288,22 @@ void Engine::RunStarts() {
 }
 
 // Calls one per-frame hook on every started, enabled component of the active objects.
-void Engine::RunHook(int hookIndex, uint8_t bit, void (Component::*hook)(), const char* hookName) {
-    ForEachHooked(hookIndex, [&](GameObject& go) {
-        auto& list = go.components();
-        size_t n = list.size();
-        for (size_t i = 0; i < n && go.activeInHierarchy(); ++i) {
-            Component* c = list[i].get();
-            if ((c->frameHookBits & bit) && c->HasStarted() && c->enabled() && !c->IsDestroyRequested())
-                CallGuarded(go.name(), hookName, [&] { (c->*hook)(); });
-        }
+void Engine::RunHook(int hookIndex, void (Component::*hook)(), const char* hookName) {
+    ForEachHooked(hookIndex, [&](GameObject& go, Component& c) {
+        // An object that went inactive during its own components' hooks gets no more of them.
+        if (!go.activeInHierarchy()) return false;
+        if (c.started && c.isEnabled && !c.IsDestroyRequested())
+            CallGuarded(go.name(), hookName, [&] { (c.*hook)(); });
+        return true;
     });
 }
 
 void Engine::RunUpdates() {
-    RunHook(0, Component::kUpdateHook, &Component::Update, "Update");
+    RunHook(0, &Component::Update, "Update");
 }
 
 void Engine::RunLateUpdates() {
-    RunHook(1, Component::kLateUpdateHook, &Component::LateUpdate, "LateUpdate");
+    RunHook(1, &Component::LateUpdate, "LateUpdate");
 }
 
 void Engine::RequestDestroy(Object* object, float delay) {
@@ -362,13 +366,11 @@ void Engine::DestroyComponentNow(Component* c) {
     auto& list = go.componentList;
     auto it = std::find_if(list.begin(), list.end(),
                            [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    UnlistFrameHooks(*c);
     if (it != list.end()) list.erase(it);
     uint8_t still = 0;
     for (const auto& other : list) still |= other->frameHookBits;
-    if (uint8_t gone = go.frameHooks & static_cast<uint8_t>(~still)) {
-        go.frameHooks = still;
-        UnlistFrameHooks(go, gone);
-    }
+    go.frameHooks = still;
 }
 
 void Engine::DestroyNow(GameObject* root) {
@@ -400,7 +402,7 @@ void Engine::DestroyNow(GameObject* root) {
         auto pos = std::find(objects.begin(), objects.end(), go);
         if (pos != objects.end()) *pos = nullptr;
         compactNeeded = true;
-        if (go->frameHooks) UnlistFrameHooks(*go, go->frameHooks);
+        for (auto& c : go->componentList) UnlistFrameHooks(*c);
         go->transform().childList.clear();
         delete go;
     }
@@ -409,7 +411,7 @@ void Engine::DestroyNow(GameObject* root) {
 void Engine::CompactObjects() {
     if (hookedCompactNeeded && hookPassDepth == 0) {
         for (auto& list : hooked)
-            std::erase_if(list, [](const HookedObject& h) { return h.object == nullptr; });
+            std::erase_if(list, [](const HookedComponent& h) { return h.component == nullptr; });
         hookedCompactNeeded = false;
     }
     if (!compactNeeded) return;

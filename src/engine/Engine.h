@@ -128,15 +128,17 @@ private:
 
     void Register(GameObject* object);
     void QueueStart(Component* component);
-    // Per-frame hook lists: an object is listed for each Component::FrameHook bit one of
-    // its components has, so that objects without hooks cost nothing per frame.
-    void ListFrameHooks(GameObject& object, uint8_t bits);
-    void UnlistFrameHooks(GameObject& object, uint8_t bits);
-    void InsertHooked(GameObject& object, uint8_t bits);
+    // Per-frame hook lists: a component is listed for each Component::FrameHook bit it
+    // has, so that components (and objects) without hooks cost nothing per frame, and a
+    // pass reaches each hooked component directly, in object creation order and then the
+    // order the components were added.
+    void ListFrameHooks(Component& component);
+    void UnlistFrameHooks(Component& component);
+    void InsertHooked(Component& component, uint8_t bits);
     void FlushPendingHooked();
     template <class F>
     void ForEachHooked(int hookIndex, F&& f);
-    void RunHook(int hookIndex, uint8_t bit, void (Component::*hook)(), const char* hookName);
+    void RunHook(int hookIndex, void (Component::*hook)(), const char* hookName);
     void RequestDestroy(Object* object, float delay);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
@@ -160,12 +162,18 @@ private:
         ObjectId id;
         double at;
     };
-    struct HookedObject {
-        uint64_t serial;     // the object's creation order, the list's sort key
-        GameObject* object;  // null once destroyed, until the list is compacted
+    struct HookedComponent {
+        uint64_t objectSerial;     // the object's creation order, the first sort key
+        uint64_t componentSerial;  // the order of adding, the second
+        Component* component;      // null once destroyed, until the list is compacted
+        bool operator<(const HookedComponent& o) const {
+            return objectSerial != o.objectSerial ? objectSerial < o.objectSerial
+                                                  : componentSerial < o.componentSerial;
+        }
     };
     static constexpr int kHookKinds = 3;  // Update, LateUpdate, FixedUpdate
 
+    uint64_t serial;  // unique per engine made in this process, from 1
     EngineOptions options;
     Clock wallClock;
     TimeState timeState;
@@ -175,10 +183,10 @@ private:
     std::vector<ObjectId> startQueue;
     std::vector<ObjectId> destroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
-    std::vector<HookedObject> hooked[kHookKinds];
-    // Objects that got a hook while a hook pass ran; they join the lists after it (what they
-    // gained has not started, so the running pass would skip it anyway).
-    std::vector<std::pair<GameObject*, uint8_t>> pendingHooked;
+    std::vector<HookedComponent> hooked[kHookKinds];
+    // Components added while a hook pass ran; they join the lists after it (they have not
+    // started, so the running pass would skip them anyway).
+    std::vector<Component*> pendingHooked;
     int hookPassDepth = 0;
     bool hookedCompactNeeded = false;
     std::vector<SystemEntry> systems;
@@ -188,6 +196,7 @@ private:
     int systemPassDepth = 0;    // nesting of ForEachSystem; the list is reordered only at 0
     bool systemsDirty = false;  // added or removed since the list was last put in order
     uint64_t creationSerial = 0;
+    uint64_t componentSerial = 0;  // hands out Component::hookSerial
     bool quitRequested = false;
     bool destroying = false;
     bool compactNeeded = false;
@@ -196,13 +205,24 @@ private:
 template <class T>
 T& Engine::Service() {
     static const char key = 0;
+    // The last engine that answered, by serial (an address may come back for a new engine):
+    // services are asked for on hot paths, and one engine lives at a time.
+    static uint64_t cachedEngine = 0;
+    static T* cached = nullptr;
+    if (cachedEngine == serial) return *cached;
     for (auto& [k, s] : serviceIndex)
-        if (k == &key) return *static_cast<T*>(s);
+        if (k == &key) {
+            cachedEngine = serial;
+            cached = static_cast<T*>(s);
+            return *cached;
+        }
     auto owned = std::make_shared<T>();
     T* raw = owned.get();
     ownedSystems.push_back(owned);
     serviceIndex.emplace_back(&key, raw);
     AddSystem(raw, T::kPriority);
+    cachedEngine = serial;
+    cached = raw;
     return *raw;
 }
 

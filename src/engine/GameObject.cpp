@@ -155,10 +155,8 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     raw->owner = this;
     componentList.push_back(std::move(component));
     contactHooks |= raw->contactHookBits;
-    if (uint8_t added = raw->frameHookBits & ~frameHooks) {
-        frameHooks |= added;
-        Engine::Get().ListFrameHooks(*this, added);
-    }
+    frameHooks |= raw->frameHookBits;
+    if (raw->frameHookBits) Engine::Get().ListFrameHooks(*raw);
     if (activeInHierarchyFlag && !building) {
         raw->RunAwake();
         if (raw->isEnabled && activeInHierarchyFlag && !raw->IsDestroyRequested()) raw->RunEnable();

@@ -129,6 +129,11 @@ void DontDestroyOnLoad(GameObject& object);
 
 namespace engine {
 
+// Inline: asked for on every movement and physics path.
+inline Transform& Component::transform() const {
+    return owner->transform();
+}
+
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);

@@ -22,10 +22,26 @@ class ObjectRegistry {
 public:
     static ObjectId Register(Object* object);
     static void Unregister(ObjectId id);
-    static Object* Resolve(ObjectId id);
+    // Inline: every handle dereference comes here, many times a frame.
+    static Object* Resolve(ObjectId id) {
+        if (id.index == 0 || id.index >= slotCount) return nullptr;
+        const Slot& slot = slotData[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
     static size_t LiveCount();
     // How many objects have gone so far: while it stands still, every id resolves as before.
     static uint64_t GoneCount();
+
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+
+private:
+    // The registry's slot table as Resolve reads it; Object.cpp owns the storage and
+    // updates both whenever the table grows. One thread drives the engine.
+    static inline const Slot* slotData = nullptr;
+    static inline size_t slotCount = 0;
 };
 
 template <class T>

@@ -6,10 +6,7 @@ namespace engine {
 
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = ObjectRegistry::Slot;
 
 struct Registry {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty
@@ -34,6 +31,8 @@ ObjectId ObjectRegistry::Register(Object* object) {
     } else {
         index = static_cast<uint32_t>(r.slots.size());
         r.slots.emplace_back();
+        slotData = r.slots.data();
+        slotCount = r.slots.size();
     }
     r.slots[index].object = object;
     ++r.live;
@@ -50,13 +49,6 @@ void ObjectRegistry::Unregister(ObjectId id) {
     r.freeList.push_back(id.index);
     --r.live;
     ++r.gone;
-}
-
-Object* ObjectRegistry::Resolve(ObjectId id) {
-    Registry& r = TheRegistry();
-    if (id.index == 0 || id.index >= r.slots.size()) return nullptr;
-    const Slot& slot = r.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 size_t ObjectRegistry::LiveCount() {

@@ -179,9 +179,13 @@ void Transform::SetAsLastSibling() {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+    if (matrixKnown && !ChangedSince(matrixAt)) return matrix;
     Mat4 local =
         glm::translate(Mat4(1.0f), localPos) * glm::mat4_cast(localRot) * glm::scale(Mat4(1.0f), localScl);
-    return parentTransform ? parentTransform->localToWorldMatrix() * local : local;
+    matrix = parentTransform ? parentTransform->localToWorldMatrix() * local : local;
+    matrixAt = changeCounter;
+    matrixKnown = true;
+    return matrix;
 }
 
 Mat4 Transform::worldToLocalMatrix() const {

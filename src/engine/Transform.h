@@ -137,6 +137,11 @@ private:
     Vec3 localScl{1.0f};
     int movedIndex = -1;  // place on the moved list, -1 when not on it
     uint64_t changeStamp = 0;
+    // localToWorldMatrix as last worked out, good while neither this transform nor a parent
+    // changed after matrixAt (a change stamp).
+    mutable bool matrixKnown = false;
+    mutable uint64_t matrixAt = 0;
+    mutable Mat4 matrix{1.0f};
     inline static uint64_t changeCounter = 0;  // one thread drives the engine
 };
 

@@ -6,10 +6,13 @@
 #include "LavaAiFixture.h"
 #include "ai/AIBase.h"
 #include "ai/AIEnums.h"
+#include "ai/AIMoveActions.h"
 #include "ai/AIMoveComponent.h"
 #include "characters/PlayerCtrl.h"
 #include "engine/Time.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "battle/arena/LavaArena.h"
 
 namespace {
 
@@ -81,6 +84,34 @@ TEST_F(LavaRobotTest, ARobotWhoseTileSankHeadsForStandingGroundAndJumps) {
     ASSERT_TRUE(engine::NavMesh::SamplePosition(mover.NextPoint(), hit, 0.5f, engine::NavMesh::AllAreas));
     const engine::Vec3 moved = robot.transform().position() - start;
     EXPECT_GT(std::sqrt(moved.x * moved.x + moved.z * moved.z), 0.5f);
+}
+
+TEST_F(LavaRobotTest, AWanderingRobotSamplesItsTileAfreshOnceTheWalkableSetChanged) {
+    battle::WarLockScene& arena = Arena();
+    battle::LavaGround* tile = arena.Tile(30);
+    // Every other tile counts as going down: the robot wanders to tile 30 only.
+    for (const auto& ref : arena.DropAreaList)
+        if (battle::LavaGround* g = ref.Get(); g && g != tile) g->State = battle::LavaState::Down;
+    ai::AIActionSaunter saunter(&Robot(0), "5", 1, "");
+    auto fresh = [&] {
+        engine::NavMeshHit hit;
+        return engine::NavMesh::SamplePosition(tile->StandPoint(), hit, 4.0f, engine::NavMesh::AllAreas)
+                   ? hit.position
+                   : engine::Vec3(0.0f);
+    };
+    const engine::Vec3 onTile = fresh();
+    ASSERT_NE(onTile, engine::Vec3(0.0f));
+    EXPECT_EQ(saunter.RandomNavmeshLocation(), onTile);
+    EXPECT_EQ(saunter.RandomNavmeshLocation(), onTile);
+    // The tile leaves the walkable set before its state says so: the answer follows the mesh.
+    auto* region = tile->gameObject().GetComponentInChildren<engine::NavRegion>();
+    ASSERT_NE(region, nullptr);
+    engine::NavMeshWorld::Get().SetRegionWalkable(region->Id(), false);
+    const engine::Vec3 offTile = fresh();
+    ASSERT_NE(offTile, onTile);
+    EXPECT_EQ(saunter.RandomNavmeshLocation(), offTile);
+    engine::NavMeshWorld::Get().SetRegionWalkable(region->Id(), true);
+    EXPECT_EQ(saunter.RandomNavmeshLocation(), onTile);
 }
 
 }  // namespace

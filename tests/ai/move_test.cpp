@@ -128,4 +128,37 @@ TEST_F(MoveTest, ACharacterInFrontIsSidesteppedLeftThenRightAtMostEveryHalfSecon
     EXPECT_GT(Mover().MoveDir().x * right.x + Mover().MoveDir().z * right.z, 0.9f) << "to the right";
 }
 
+TEST_F(MoveTest, TheBodyRunsEveryFrameOfAWalkWhateverElseStoppedItOrReplacedItsAnimator) {
+    Mover().Move(engine::Vec3(-4.0f, 0.0f, 8.0f), 0.0f, nullptr);
+    auto step = [&] {
+        Frames(1);
+        Mover().OnUpdate();
+    };
+    step();
+    ASSERT_FLOAT_EQ(Speed(), 2.0f);
+    engine::GameObject* body = robot->characterAni.Get();
+    ASSERT_NE(body, nullptr);
+    // Something else stops the run animation mid-walk: the next step runs it again.
+    body->GetComponent<engine::Animator>()->SetFloat(characters::CharacterBaseCtrl::Float_speed, 0.0f);
+    step();
+    EXPECT_FLOAT_EQ(Speed(), 2.0f);
+    // The animator is replaced, first while the old one only waits for its destruction.
+    engine::Animator* old = body->GetComponent<engine::Animator>();
+    engine::Destroy(old);
+    auto* fresh = body->AddComponent<engine::Animator>();
+    Mover().OnUpdate();
+    EXPECT_FLOAT_EQ(fresh->GetFloat(characters::CharacterBaseCtrl::Float_speed), 2.0f);
+    fresh->SetFloat(characters::CharacterBaseCtrl::Float_speed, 0.0f);
+    step();
+    EXPECT_EQ(body->GetComponent<engine::Animator>(), fresh);
+    EXPECT_FLOAT_EQ(fresh->GetFloat(characters::CharacterBaseCtrl::Float_speed), 2.0f);
+    // A new body with its own animator.
+    auto* other = engine::GameObject::Create("OtherBody");
+    other->transform().SetParent(&robot->transform());
+    auto* otherAni = other->AddComponent<engine::Animator>();
+    robot->characterAni = other;
+    step();
+    EXPECT_FLOAT_EQ(otherAni->GetFloat(characters::CharacterBaseCtrl::Float_speed), 2.0f);
+}
+
 }  // namespace

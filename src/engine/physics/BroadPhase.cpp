@@ -27,12 +27,6 @@ bool AxisAligned(const glm::dmat3& m) {
 }
 }  // namespace
 
-bool Aabb::IsFinite() const {
-    for (int i = 0; i < 3; ++i)
-        if (!std::isfinite(min[i]) || !std::isfinite(max[i])) return false;
-    return true;
-}
-
 void BroadPhase::Bucket::Add(const Item& i) {
     if (yMax < yMin) {
         yMin = i.box.min.y;
@@ -41,16 +35,33 @@ void BroadPhase::Bucket::Add(const Item& i) {
         yMin = std::min(yMin, i.box.min.y);
         yMax = std::max(yMax, i.box.max.y);
     }
-    items.push_back(i);
+    auto at = std::upper_bound(items.begin(), items.end(), i.box.max.y,
+                               [](float top, const Item& o) { return top > o.box.max.y; });
+    items.insert(at, i);
 }
 
 void BroadPhase::Bucket::Drop(int slot) {
     auto it = std::find_if(items.begin(), items.end(), [slot](const Item& i) { return i.slot == slot; });
     if (it == items.end()) return;
     const bool edge = it->box.min.y <= yMin || it->box.max.y >= yMax;
-    *it = items.back();
-    items.pop_back();
+    items.erase(it);
     if (edge) Refit();
+}
+
+void BroadPhase::Bucket::Move(int slot, const Aabb& box) {
+    // Two cells of one box may share a bucket: every copy moves.
+    bool heightMoved = false;
+    for (Item& i : items)
+        if (i.slot == slot) {
+            heightMoved |= i.box.min.y != box.min.y || i.box.max.y != box.max.y;
+            i.box = box;
+        }
+    if (!heightMoved) return;
+    // Back into the order of tops; nearly in order already.
+    for (size_t k = 1; k < items.size(); ++k)
+        for (size_t j = k; j > 0 && items[j - 1].box.max.y < items[j].box.max.y; --j)
+            std::swap(items[j - 1], items[j]);
+    Refit();
 }
 
 void BroadPhase::Bucket::Refit() {
@@ -88,12 +99,6 @@ BroadPhase::BroadPhase(float cellSize)
       invCell(1.0f / cell),
       stillBuckets(kBuckets),
       movingBuckets(kBuckets) {}
-
-int BroadPhase::CellOf(float v) const {
-    // Far-away boxes share the edge cells rather than overflow.
-    float c = std::floor(v * invCell);
-    return static_cast<int>(std::clamp(c, -1.0e6f, 1.0e6f));
-}
 
 int BroadPhase::BucketOf(int x, int z) {
     uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
@@ -185,7 +190,7 @@ void BroadPhase::Link(int slot) {
     }
 }
 
-void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
+void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
     if (slot < 0) return;
     nearValid = false;
     if (static_cast<size_t>(slot) >= entries.size()) {
@@ -193,11 +198,10 @@ void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool m
         boxes.resize(slot + 1);
     }
     Entry& e = entries[slot];
-    if (moving && e.present && e.moving && !e.oriented && !e.at.large && shape.kind != geom::ShapeKind::Box &&
-        box.IsFinite() && e.at.x1 >= e.at.x0 && CellOf(box.min.x) == e.at.x0 &&
-        CellOf(box.min.z) == e.at.z0 && CellOf(box.max.x) == e.at.x1 && CellOf(box.max.z) == e.at.z1) {
-        boxes[slot] = box;  // the common step of a shot or a mover: same cells, nothing else to touch
-        return;
+    if (moving && (!e.present || !e.moving) && ++movingEntries == MovingBucket::kInline + 1) {
+        // From now on a cell may crowd: room for a crowd in every cell, so that shots
+        // reaching a crowded cell in the middle of a match allocate nothing.
+        for (MovingBucket& b : movingBuckets) b.more.reserve(kSpillRoom);
     }
     const bool oriented = shape.kind == geom::ShapeKind::Box && !AxisAligned(shape.axes) &&
                           Orthonormal(shape.axes) && std::isfinite(shape.center.x) &&
@@ -212,17 +216,8 @@ void BroadPhase::Set(int slot, const Aabb& box, const geom::Shape& shape, bool m
     if (e.present) {
         if (wasFinite && box.IsFinite() && !e.at.large && e.moving == moving && PlaceOf(e, box) == e.at) {
             // Same cells: only the boxes change.
-            const Aabb old = boxes[slot];
             boxes[slot] = box;
-            if (!moving) {
-                const bool heightMoved = old.min.y != box.min.y || old.max.y != box.max.y;
-                ForCells(e.at, [&](int k) {
-                    Bucket& b = stillBuckets[k];
-                    for (Item& i : b.items)
-                        if (i.slot == slot) i.box = box;
-                    if (heightMoved) b.Refit();
-                });
-            }
+            if (!moving) ForCells(e.at, [&](int k) { stillBuckets[k].Move(slot, box); });
             return;
         }
         Unlink(slot);
@@ -300,8 +295,10 @@ void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
             if constexpr (Still) {
                 const Bucket& b = stillBuckets[k];
                 if (b.yMax >= box.min.y && b.yMin <= box.max.y)  // else every box is above or below
-                    for (const Item& i : b.items)
+                    for (const Item& i : b.items) {
+                        if (i.box.max.y < box.min.y) break;  // the rest lie lower still
                         if (i.box.Overlaps(box)) take(i.slot);
+                    }
             }
             if constexpr (Moving)
                 movingBuckets[k].ForEach([&](int slot) {

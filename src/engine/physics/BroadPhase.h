@@ -18,6 +18,7 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +34,11 @@ struct Aabb {
         return (min.y <= o.max.y) & (max.y >= o.min.y) & (min.x <= o.max.x) & (max.x >= o.min.x) &
                (min.z <= o.max.z) & (max.z >= o.min.z);
     }
-    bool IsFinite() const;
+    // x - x is 0 for every finite x and NaN otherwise, so one sum tells for all six.
+    bool IsFinite() const {
+        const glm::vec3 a = min - min, b = max - max;
+        return a.x + a.y + a.z + b.x + b.y + b.z == 0.0f;
+    }
     Aabb Inflated(float by) const { return {min - glm::vec3(by), max + glm::vec3(by)}; }
 };
 
@@ -43,7 +48,21 @@ public:
 
     // Insert or move. `shape` is the exact volume inside `box` (a box shape is listed by its
     // orientation); `moving` puts it among the entries expected to move every step.
-    void Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving);
+    void Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
+        // The common step of a shot or a mover: same cells, nothing else to touch.
+        if (moving && slot >= 0 && static_cast<size_t>(slot) < entries.size()) {
+            const Entry& e = entries[slot];
+            if (e.present && e.moving && !e.oriented && !e.at.large && shape.kind != geom::ShapeKind::Box &&
+                box.IsFinite() && e.at.x1 >= e.at.x0 && CellOf(box.min.x) == e.at.x0 &&
+                CellOf(box.min.z) == e.at.z0 && CellOf(box.max.x) == e.at.x1 &&
+                CellOf(box.max.z) == e.at.z1) {
+                nearValid = false;
+                boxes[slot] = box;
+                return;
+            }
+        }
+        SetSlow(slot, box, shape, moving);
+    }
     void Remove(int slot);
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
     // boxes further than `kPad` away).
@@ -84,8 +103,9 @@ private:
         glm::dvec3 half{0.0};
     };
 
-    // A still bucket holds a copy of each box so that a query reads the cell's boxes in a row;
-    // a moving one only the slots, so that a move within the same cells touches no bucket.
+    // A still bucket holds a copy of each box so that a query reads the cell's boxes in a row,
+    // highest top first, so that a query above the floor stops at the first tile; a moving
+    // one only the slots, so that a move within the same cells touches no bucket.
     struct Item {
         Aabb box;
         int slot;
@@ -94,7 +114,8 @@ private:
         std::vector<Item> items;
         float yMin = 0.0f, yMax = -1.0f;  // height the items span; empty when yMax < yMin
         void Add(const Item& i);
-        void Drop(int slot);  // removes one copy of slot
+        void Drop(int slot);                   // removes one copy of slot
+        void Move(int slot, const Aabb& box);  // slot's copy takes `box`
         void Refit();
     };
 
@@ -123,8 +144,15 @@ private:
         }
     };
 
-    int CellOf(float v) const;
+    // Far-away boxes share the edge cells rather than overflow. Floor by truncation: the
+    // library's floor is a call on the baseline instruction set. `v` is finite.
+    int CellOf(float v) const {
+        const float c = std::clamp(v * invCell, -1.0e6f, 1.0e6f);
+        const int i = static_cast<int>(c);
+        return i - (static_cast<float>(i) > c);
+    }
     static int BucketOf(int x, int z);
+    void SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bool moving);
     void Unlink(int slot);
     void Link(int slot);
     // The cell range and the cells e's volume reaches with bounds `box`.
@@ -146,6 +174,10 @@ private:
     std::vector<int> large;                   // slots of large boxes
     std::vector<int> everything;              // slots present, for queries wider than the grid
     uint32_t stamp = 0;
+    // Entries that have been set moving so far; past a bucket's inline room every moving
+    // bucket gets room for `kSpillRoom` more at once.
+    static constexpr size_t kSpillRoom = 10;
+    int movingEntries = 0;
     Aabb nearBox;                // the region QueryNear walked
     std::vector<int> nearSlots;  // what it found there
     bool nearValid = false;

@@ -62,10 +62,11 @@ bool CharacterController::IsEmptyAt(const Vec3& scale) const {
     return !(double(capsuleRadius) * std::max(std::abs(scale.x), std::abs(scale.z)) > kEmptyRadius);
 }
 
-geom::DVec3 CharacterController::Depenetrate(geom::DVec3 position) {
-    PhysicsWorld& physics = PhysicsWorld::Get();
+geom::DVec3 CharacterController::Depenetrate(PhysicsWorld& physics, geom::DVec3 position) {
     for (int round = 0; round < 4; ++round) {
-        const auto& overlaps = physics.OverlapSolids(*this, ProbeAt(position));
+        const auto& overlaps =
+            gatherOncePerMove ? physics.OverlapNearSolids(*this, nearSolids, nearReach, ProbeAt(position))
+                              : physics.OverlapSolids(*this, ProbeAt(position));
         if (overlaps.empty()) break;
         const auto& o = overlaps.front();
         position += o.separation.normal * (-o.separation.gap + double(skin));
@@ -73,11 +74,16 @@ geom::DVec3 CharacterController::Depenetrate(geom::DVec3 position) {
     return position;
 }
 
-geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass,
-                                       geom::DVec3* lastNormal) {
+bool CharacterController::Sweep(PhysicsWorld& physics, const geom::Probe& probe, const geom::DVec3& dir,
+                                double distance, geom::SweepResult& result, Collider*& hit) {
+    if (gatherOncePerMove)
+        return physics.SweepNearSolids(*this, nearSolids, nearReach, probe, dir, distance, result, hit);
+    return physics.SweepAgainstSolids(*this, probe, dir, distance, result, hit);
+}
+
+geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion,
+                                       bool verticalPass, double floorY, geom::DVec3* lastNormal) {
     if (lastNormal) *lastNormal = geom::DVec3(0.0);
-    PhysicsWorld& physics = PhysicsWorld::Get();
-    const double floorY = std::cos(glm::radians(double(slopeDegrees)));
     const geom::DVec3 original = motion;
     geom::DVec3 previousNormal(0.0);
     bool hadPrevious = false;
@@ -87,7 +93,7 @@ geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion,
         geom::DVec3 dir = motion / dist;
         geom::SweepResult r;
         Collider* hit = nullptr;
-        if (!physics.SweepAgainstSolids(*this, ProbeAt(position), dir, dist + skin, r, hit)) {
+        if (!Sweep(physics, ProbeAt(position), dir, dist + skin, r, hit)) {
             position += motion;
             break;
         }
@@ -102,8 +108,8 @@ geom::DVec3 CharacterController::Slide(geom::DVec3 position, geom::DVec3 motion,
         else if (!verticalPass || std::abs(n.y) < floorY)
             lastFlags = CollisionFlags(lastFlags | CollisionSides);
         bool known = false;
-        for (const Ref<Collider>& c : hitColliders)
-            if (c.Get() == hit) known = true;
+        for (size_t i = 0; i < hits.size() && !known; ++i)
+            known = hits[i].collider == hit && hitColliders[i].Get() == hit;
         if (!known && hits.size() < kMaxHitsDelivered) {
             ControllerColliderHit h;
             h.controller = this;
@@ -166,11 +172,15 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         physics.Refresh(*this);
         return lastFlags;
     }
-    geom::DVec3 pos = Depenetrate(start);
     const geom::DVec3 m = D(motion);
     const geom::DVec3 horizontal(m.x, 0.0, m.z);
     const double up = std::max(m.y, 0.0);
     const double down = std::max(-m.y, 0.0);
+    // Every sweep of this move stays within this of where it starts (up by the step and
+    // back down, across): the solids around are gathered once for all of them.
+    nearSolids.Reset();
+    nearReach = float(2.0 * (up + double(step)) + down + glm::length(horizontal) + double(skin)) + 0.05f;
+    geom::DVec3 pos = Depenetrate(physics, start);
 
     // Up by the step height (and any upward motion), across, then back down: a ledge lower
     // than the step is climbed, and the mover comes back to the floor it walked on. The step
@@ -183,11 +193,11 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     bool done = false;
     if (stepping) {
         geom::DVec3 p = pos;
-        p = Slide(p, geom::DVec3(0.0, up + double(step), 0.0), true);
+        p = Slide(physics, p, geom::DVec3(0.0, up + double(step), 0.0), true, floorY);
         double raised = std::max(0.0, (p.y - pos.y) - up);
-        p = Slide(p, horizontal, false);
+        p = Slide(physics, p, horizontal, false, floorY);
         geom::DVec3 ground(0.0);
-        p = Slide(p, geom::DVec3(0.0, -(raised + down), 0.0), true, &ground);
+        p = Slide(physics, p, geom::DVec3(0.0, -(raised + down), 0.0), true, floorY, &ground);
         bool landedOnFloor = ground.y > floorY;
         bool landedNowhere = ground == geom::DVec3(0.0);
         if ((landedOnFloor || landedNowhere) && p.y - pos.y <= up + double(step) + 1e-6) {
@@ -200,13 +210,14 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         }
     }
     if (!done) {
-        if (up > 0.0) pos = Slide(pos, geom::DVec3(0.0, up, 0.0), true);
-        if (glm::length(horizontal) > 1e-9) pos = Slide(pos, horizontal, false);
-        if (down > 0.0) pos = Slide(pos, geom::DVec3(0.0, -down, 0.0), true);
+        if (up > 0.0) pos = Slide(physics, pos, geom::DVec3(0.0, up, 0.0), true, floorY);
+        if (glm::length(horizontal) > 1e-9) pos = Slide(physics, pos, horizontal, false, floorY);
+        if (down > 0.0) pos = Slide(physics, pos, geom::DVec3(0.0, -down, 0.0), true, floorY);
     }
 
     float dt = Time::deltaTime();
     lastVelocity = dt > 0.0f ? F((pos - start) / double(dt)) : Vec3(0.0f);
+    nearSolids.Reset();  // the shapes it points at may move from here on
     transform().SetPosition(F(pos));
     physics.Refresh(*this);
     DeliverHits();

@@ -17,6 +17,7 @@
 // OnControllerColliderHit to the mover's object once the Move has finished.
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <vector>
 
@@ -53,16 +54,22 @@ public:
     // Whether the object's scale leaves the capsule without volume (it takes no part then).
     bool IsEmpty() const;
 
+    // A move gathers the solids around it once and tests its slides against those; off, every
+    // slide asks the whole world again. Both give the same results: tests compare them.
+    static inline bool gatherOncePerMove = true;
+
 private:
     // The capsule at `scale` with its feet reference at `position`.
     geom::Probe ProbeAt(const geom::DVec3& position, const Vec3& scale) const;
     geom::Probe ProbeAt(const geom::DVec3& position) const { return ProbeAt(position, moveScale); }
     bool IsEmptyAt(const Vec3& scale) const;
-    geom::DVec3 Depenetrate(geom::DVec3 position);
+    geom::DVec3 Depenetrate(PhysicsWorld& physics, geom::DVec3 position);
     // Sweeps and slides; `lastNormal` (may be null) gets the normal of the last surface hit,
-    // zero when nothing was hit.
-    geom::DVec3 Slide(geom::DVec3 position, geom::DVec3 motion, bool verticalPass,
-                      geom::DVec3* lastNormal = nullptr);
+    // zero when nothing was hit. `floorY` is the slope limit's cosine.
+    geom::DVec3 Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion, bool verticalPass,
+                      double floorY, geom::DVec3* lastNormal = nullptr);
+    bool Sweep(PhysicsWorld& physics, const geom::Probe& probe, const geom::DVec3& dir, double distance,
+               geom::SweepResult& result, Collider*& hit);
     void DeliverHits();
 
     Vec3 localCenter{0.0f};      // capsule centre relative to the object's position
@@ -79,6 +86,8 @@ private:
     std::vector<ControllerColliderHit> hits;  // of the Move in progress, reused
     std::vector<Ref<Collider>> hitColliders;  // the same hits' colliders, checked before delivery
     bool delivering = false;
+    PhysicsWorld::NearSolids nearSolids;  // of the move in progress
+    float nearReach = 0.0f;               // how far the move in progress may go, units
 };
 
 }  // namespace engine

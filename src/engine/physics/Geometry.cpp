@@ -130,20 +130,11 @@ void ClosestSegmentSegment(const DVec3& p1, const DVec3& q1, const DVec3& p2, co
     c2 = p2 + d2 * t;
 }
 
-void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& onSegment, DVec3& onBox) {
-    const DMat3 toLocal = glm::transpose(box.axes);
-    const DVec3 P = toLocal * (p - box.center);
-    const DVec3 D = toLocal * (q - p);
-    const DVec3& h = box.half;
-    if (p == q) {
-        // A point (a ray's or a sphere's core): the search below would settle on its start;
-        // the same numbers without it.
-        const DVec3 x = P + D * 0.0;
-        onSegment = p + (q - p) * 0.0;
-        onBox = box.center + box.axes * glm::clamp(x, -h, h);
-        return;
-    }
-
+namespace {
+// The parameter along the segment P + D s (s in 0..1, in the box's frame) nearest the box
+// of half size h: the squared distance is convex and quadratic between the points where
+// the segment crosses a face plane, so each piece has its own minimum.
+double NearestOnSegmentToBox(const DVec3& P, const DVec3& D, const DVec3& h) {
     auto dist2At = [&](double s) {
         DVec3 x = P + D * s;
         DVec3 e = x - glm::clamp(x, -h, h);
@@ -188,6 +179,84 @@ void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& 
             bestS = s;
         }
     }
+    return bestS;
+}
+
+// The same search for a segment along the box's own y axis (D.x and D.z zero: an upright
+// capsule against a box turned about y). The fixed axes add exact zeros to every sum of the
+// search above, so leaving them out gives the same numbers, step for step.
+double NearestOnSegmentAlongY(const DVec3& P, double dy, const DVec3& h) {
+    const double ex = P.x - std::clamp(P.x, -h.x, h.x);
+    const double ez = P.z - std::clamp(P.z, -h.z, h.z);
+    const double fixedX = ex * ex, fixedZ = ez * ez;
+    auto dist2At = [&](double s) {
+        double y = P.y + dy * s;
+        double ey = y - std::clamp(y, -h.y, h.y);
+        return fixedX + ey * ey + fixedZ;
+    };
+    double breaks[4];
+    int n = 0;
+    breaks[n++] = 0.0;
+    if (std::abs(dy) >= 1e-15) {
+        double a = (h.y - P.y) / dy, b = (-h.y - P.y) / dy;
+        if (a > 0.0 && a < 1.0) breaks[n++] = a;
+        if (b > 0.0 && b < 1.0) breaks[n++] = b;
+        if (n == 3 && breaks[2] < breaks[1]) std::swap(breaks[1], breaks[2]);
+    }
+    breaks[n++] = 1.0;
+
+    double bestS = 0.0, best = dist2At(0.0);
+    for (int k = 0; k + 1 < n; ++k) {
+        double s0 = breaks[k], s1 = breaks[k + 1];
+        if (s1 - s0 <= 0.0) continue;
+        double m = 0.5 * (s0 + s1);
+        double num = 0.0, den = 0.0;
+        double y = P.y + dy * m;
+        if (y > h.y) {
+            num += (P.y - h.y) * dy;
+            den += dy * dy;
+        } else if (y < -h.y) {
+            num += (P.y + h.y) * dy;
+            den += dy * dy;
+        }
+        double s = den > 0.0 ? std::clamp(-num / den, s0, s1) : s0;
+        double d2 = dist2At(s);
+        if (d2 < best) {
+            best = d2;
+            bestS = s;
+        }
+    }
+    return bestS;
+}
+}  // namespace
+
+void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& onSegment, DVec3& onBox) {
+    const DMat3 toLocal = glm::transpose(box.axes);
+    const DVec3 P = toLocal * (p - box.center);
+    const DVec3 D = toLocal * (q - p);
+    const DVec3& h = box.half;
+    if (p == q) {
+        // A point (a ray's or a sphere's core): the search below would settle on its start;
+        // the same numbers without it.
+        const DVec3 x = P + D * 0.0;
+        onSegment = p + (q - p) * 0.0;
+        onBox = box.center + box.axes * glm::clamp(x, -h, h);
+        return;
+    }
+    const double bestS =
+        D.x == 0.0 && D.z == 0.0 ? NearestOnSegmentAlongY(P, D.y, h) : NearestOnSegmentToBox(P, D, h);
+    DVec3 x = P + D * bestS;
+    onSegment = p + (q - p) * bestS;
+    onBox = box.center + box.axes * glm::clamp(x, -h, h);
+}
+
+void ClosestSegmentBoxGeneral(const DVec3& p, const DVec3& q, const Shape& box, DVec3& onSegment,
+                              DVec3& onBox) {
+    const DMat3 toLocal = glm::transpose(box.axes);
+    const DVec3 P = toLocal * (p - box.center);
+    const DVec3 D = toLocal * (q - p);
+    const DVec3& h = box.half;
+    const double bestS = p == q ? 0.0 : NearestOnSegmentToBox(P, D, h);
     DVec3 x = P + D * bestS;
     onSegment = p + (q - p) * bestS;
     onBox = box.center + box.axes * glm::clamp(x, -h, h);
@@ -298,6 +367,35 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
         if (t > maxDistance) return r;
     }
     return r;
+}
+
+bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, double margin) {
+    // The swept core lies in the bounds of its four corner points; their distance from the
+    // shape (on each axis, then combined) is no more than the core's.
+    const double reach = probe.radius + margin;
+    double far2 = 0.0;
+    if (shape.kind == ShapeKind::Box) {
+        const DVec3 rel = probe.p0 - shape.center;
+        const DVec3 seg = probe.p1 - probe.p0;
+        for (int i = 0; i < 3; ++i) {
+            const DVec3& u = shape.axes[i];
+            const double at = glm::dot(u, rel), s = glm::dot(u, seg), m = glm::dot(u, motion);
+            const double lo = at + std::min(s, 0.0) + std::min(m, 0.0);
+            const double hi = at + std::max(s, 0.0) + std::max(m, 0.0);
+            const double out = std::max(lo - shape.half[i], -shape.half[i] - hi);
+            if (out > 0.0) far2 += out * out;
+        }
+    } else {
+        const DVec3 lo = glm::min(probe.p0, probe.p1) + glm::min(motion, DVec3(0.0));
+        const DVec3 hi = glm::max(probe.p0, probe.p1) + glm::max(motion, DVec3(0.0));
+        const DVec3 smin = glm::min(shape.a, shape.b) - DVec3(shape.radius);
+        const DVec3 smax = glm::max(shape.a, shape.b) + DVec3(shape.radius);
+        for (int i = 0; i < 3; ++i) {
+            const double out = std::max(lo[i] - smax[i], smin[i] - hi[i]);
+            if (out > 0.0) far2 += out * out;
+        }
+    }
+    return far2 > reach * reach;
 }
 
 Probe AsProbe(const Shape& s) {

@@ -59,6 +59,10 @@ void ClosestSegmentSegment(const DVec3& p1, const DVec3& q1, const DVec3& p2, co
 // Closest points of a segment and an oriented box (exact: the squared distance is a convex
 // piecewise quadratic along the segment, minimised piece by piece).
 void ClosestSegmentBox(const DVec3& p, const DVec3& q, const Shape& box, DVec3& onSegment, DVec3& onBox);
+// The same answer by the general search alone, without the shortcut for a segment along the
+// box's own y axis (what an upright capsule meets in a box turned about y); for comparing.
+void ClosestSegmentBoxGeneral(const DVec3& p, const DVec3& q, const Shape& box, DVec3& onSegment,
+                              DVec3& onBox);
 
 Closest CoreClosest(const Probe& probe, const Shape& shape);
 
@@ -83,6 +87,13 @@ struct SweepResult {
 // stepping by gap / closing speed never passes the first touch and stops when the probe
 // moves away.
 SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape);
+
+// A cheap lower bound on the exact tests: whether the probe, swept along `motion` (the whole
+// travel; zero for a probe standing still), stays further than `margin` from the shape's
+// surface everywhere. Tested on the box's own axes (the shape's bounds for a sphere or
+// capsule), so it says "clear" only where Sweep and Separate would find a gap larger than
+// `margin`; it may say "not clear" of a shape that is clear.
+bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, double margin);
 
 // A sphere or capsule as a probe (a box has none).
 Probe AsProbe(const Shape& s);

@@ -26,6 +26,8 @@ constexpr double kSleepSpeed = 0.05;     // a grounded body slower than this com
 constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degrees are walls
 // A mover's sweeps and overlap tests in one move stay within this of the first one's box, units.
 constexpr float kNearGrow = 0.5f;
+// A mover keeps the still colliders within this of its move's region for its later moves, units.
+constexpr float kStillReach = 1.5f;
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -197,12 +199,14 @@ const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dy
     dynamic = false;
     if (carriersDirty) {
         carriers.clear();
-        // A body wins over a mover on the same object: it is listed first and kept by the
-        // stable sort.
-        for (Rigidbody* b : bodies) carriers.push_back({&b->gameObject(), b, b});
-        for (CharacterController* m : movers) carriers.push_back({&m->gameObject(), m, nullptr});
-        std::stable_sort(carriers.begin(), carriers.end(),
-                         [](const Carrier& a, const Carrier& b) { return a.object < b.object; });
+        // A body wins over a mover on the same object: it is listed first and the listing
+        // order breaks ties (a stable sort would take a buffer every time).
+        for (Rigidbody* b : bodies) carriers.push_back({&b->gameObject(), b, b, carriers.size()});
+        for (CharacterController* m : movers)
+            carriers.push_back({&m->gameObject(), m, nullptr, carriers.size()});
+        std::sort(carriers.begin(), carriers.end(), [](const Carrier& a, const Carrier& b) {
+            return a.object != b.object ? a.object < b.object : a.listed < b.listed;
+        });
         carriersDirty = false;
     }
     if (carriers.empty()) return nullptr;
@@ -232,24 +236,29 @@ bool PhysicsWorld::ChainUnchanged(const Proxy& p) {
     return i == p.chain.size();
 }
 
-void PhysicsWorld::RecordChain(Proxy& p) {
-    p.chain.clear();
-    for (const Transform* t = &p.collider->transform(); t; t = t->parent())
-        p.chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
-}
-
-bool PhysicsWorld::SameLinks(const Proxy& p) {
+bool PhysicsWorld::RecordChain(Proxy& p) {
     size_t i = 0;
-    for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i)
-        if (i >= p.chain.size() || p.chain[i].t != t) return false;
-    return i == p.chain.size();
+    bool same = true;
+    for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
+        const Proxy::Link link{t, t->localPosition(), t->localRotation(), t->localScale()};
+        if (i < p.chain.size()) {
+            same = same && p.chain[i].t == t;
+            p.chain[i] = link;
+        } else {
+            same = false;
+            p.chain.push_back(link);
+        }
+    }
+    same = same && i == p.chain.size();
+    p.chain.resize(i);
+    return same;
 }
 
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     Proxy& p = slots[slot];
     // What it moves with depends only on the bodies and movers and on its parents.
-    const bool sameCarrier = p.carrierVersion == carrierVersion && SameLinks(p);
-    RecordChain(p);
+    const bool sameLinks = RecordChain(p);
+    const bool sameCarrier = p.carrierVersion == carrierVersion && sameLinks;
     p.carrierVersion = carrierVersion;
     p.shape = p.collider->ShapeAt(localToWorld);
     p.box = BoxOf(p.shape);
@@ -574,6 +583,92 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Coll
     return overlapScratch;
 }
 
+void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
+    const bool inside = near.valid && box.min.x >= near.region.min.x && box.min.y >= near.region.min.y &&
+                        box.min.z >= near.region.min.z && box.max.x <= near.region.max.x &&
+                        box.max.y <= near.region.max.y && box.max.z <= near.region.max.z;
+    if (inside) return;
+    near.valid = true;
+    near.region = box.Inflated(grow);
+    near.items.clear();
+    const Proxy& me = slots[self.proxy];
+    // A query over a larger box returns a superset: what is clear of the region is clear of
+    // every box inside it. The still colliders come from the wider region kept from earlier
+    // runs (their boxes decide; the broad phase's finer cut of turned boxes only drops what
+    // the exact tests reject).
+    const Aabb& r = near.region;
+    const Aabb& s = near.stillRegion;
+    const bool stillKept = near.stillWorld == this && near.stillEpoch == stillEpoch && r.min.x >= s.min.x &&
+                           r.min.y >= s.min.y && r.min.z >= s.min.z && r.max.x <= s.max.x &&
+                           r.max.y <= s.max.y && r.max.z <= s.max.z;
+    if (!stillKept) {
+        near.stillWorld = this;
+        near.stillEpoch = stillEpoch;
+        near.stillRegion = r.Inflated(kStillReach);
+        candidates.clear();
+        broad.QueryStill(near.stillRegion, candidates);
+        near.still.clear();
+        for (int slot : candidates) near.still.push_back({slots[slot].box, slot});
+    }
+    for (const NearSolids::Still& k : near.still) {
+        if (!k.box.Overlaps(r)) continue;
+        const Proxy& p = slots[k.slot];
+        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    }
+    candidates.clear();
+    broad.QueryMoving(r, candidates);
+    for (int slot : candidates) {
+        const Proxy& p = slots[slot];
+        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    }
+}
+
+bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float grow,
+                                   const geom::Probe& probe, const geom::DVec3& dir, double distance,
+                                   geom::SweepResult& result, Collider*& hitCollider) {
+    hitCollider = nullptr;
+    if (self.world != this || self.proxy < 0) return false;
+    const Aabb box = SweptBox(probe, dir, distance);
+    GatherNearSolids(self, near, box, grow);
+    const geom::DVec3 motion = dir * distance;
+    uint64_t bestSerial = 0;
+    for (const SolidCandidate& c : near.items) {
+        // A hit needs the gap to come within the sweep's touch distance (1e-6).
+        if (!c.box.Overlaps(box) || geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
+        if (!r.hit) continue;
+        if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
+        if (!hitCollider || r.distance < result.distance ||
+            (r.distance == result.distance && c.serial < bestSerial)) {
+            result = r;
+            hitCollider = c.collider;
+            bestSerial = c.serial;
+        }
+    }
+    return hitCollider != nullptr;
+}
+
+const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const Collider& self,
+                                                                          NearSolids& near, float grow,
+                                                                          const geom::Probe& probe) {
+    overlapScratch.clear();
+    if (self.world != this || self.proxy < 0) return overlapScratch;
+    geom::DVec3 lo = glm::min(probe.p0, probe.p1) - geom::DVec3(probe.radius);
+    geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
+    const Aabb box{F(lo), F(hi)};
+    GatherNearSolids(self, near, box.Inflated(1e-3f), grow);
+    for (const SolidCandidate& c : near.items) {
+        if (!c.box.Overlaps(box) || geom::SweptClear(probe, geom::DVec3(0.0), *c.shape, 1e-5))
+            continue;  // no overlap there
+        geom::Separation s = geom::Separate(probe, *c.shape);
+        if (s.gap < -1e-6) overlapScratch.push_back({c.collider, s});
+    }
+    std::sort(overlapScratch.begin(), overlapScratch.end(), [](const Overlap& a, const Overlap& b) {
+        return a.collider->creationOrder() < b.collider->creationOrder();
+    });
+    return overlapScratch;
+}
+
 void PhysicsWorld::StepBodies(double dt) {
     bodyOrder.assign(bodies.begin(), bodies.end());
     std::sort(bodyOrder.begin(), bodyOrder.end(),
@@ -681,10 +776,12 @@ void PhysicsWorld::FindPairs() {
             if (slots[slot].listedAttached) attachedSlots.push_back(slot);
         }
         attachedDirty = false;
+        sweepOrderDirty = true;
     }
     if (fullPairSearch) {
         // Only what moves as a body looks for partners.
-        for (int slot : attachedSlots) FindPairsOf(slot, kContactOffset);
+        FindMovingPairs(true);
+        for (int slot : attachedSlots) FindStillPartnersOf(slot, kContactOffset);
         fullPairSearch = false;
     } else {
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
@@ -695,20 +792,76 @@ void PhysicsWorld::FindPairs() {
             if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
             currentPairs.push_back(pair);
         }
+        FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
         // whatever the partner's contact offset.
-        for (int slot : changedSlots)
-            if (slots[slot].collider && slots[slot].changedEpoch == pairEpoch)
-                FindPairsOf(slot, maxContactOffset);
+        for (int slot : changedSlots) {
+            const Proxy& p = slots[slot];
+            if (!p.collider || p.changedEpoch != pairEpoch) continue;
+            if (p.attachment)
+                FindStillPartnersOf(slot, maxContactOffset);
+            else
+                FindMovingPartnersOf(slot, maxContactOffset);
+        }
     }
     changedSlots.clear();
     stillEpochSeen = stillEpoch;
     ++pairEpoch;
-    // The walks above find a pair from either side; the sort puts them in creation order.
+    // The searches above find a pair from either side; the sort puts them in creation order.
     std::sort(currentPairs.begin(), currentPairs.end());
     currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
                                    [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                        currentPairs.end());
+}
+
+void PhysicsWorld::FindMovingPairs(bool all) {
+    if (sweepOrderDirty) {
+        sweepOrder = attachedSlots;
+        sweepOrderDirty = false;
+    }
+    // Two boxes each grown by the largest contact offset meet whenever the colliders are
+    // within any pair's margin of each other; the exact test decides.
+    const float grow = maxContactOffset;
+    sweepBoxes.clear();
+    sweepLeftOut.clear();
+    for (int slot : sweepOrder) {
+        const Proxy& p = slots[slot];
+        if (!p.collider || !p.attachment) continue;  // gone or still since the list was made
+        if (p.empty || !p.box.IsFinite()) {          // in no query either
+            sweepLeftOut.push_back(slot);
+            continue;
+        }
+        sweepBoxes.push_back({p.box.Inflated(grow), slot, all || p.changedEpoch == pairEpoch});
+    }
+    // Insertion sort: the order of the last step is nearly right. A shuffled one (everything
+    // teleported) goes to the full sort instead.
+    const size_t n = sweepBoxes.size();
+    size_t shifts = 0;
+    const size_t shiftBudget = 8 * n + 64;
+    for (size_t i = 1; i < n && shifts <= shiftBudget; ++i) {
+        const SweepBox v = sweepBoxes[i];
+        size_t j = i;
+        for (; j > 0 && sweepBoxes[j - 1].box.min.x > v.box.min.x; --j) sweepBoxes[j] = sweepBoxes[j - 1];
+        shifts += i - j;
+        sweepBoxes[j] = v;
+    }
+    if (shifts > shiftBudget)
+        std::sort(sweepBoxes.begin(), sweepBoxes.end(),
+                  [](const SweepBox& a, const SweepBox& b) { return a.box.min.x < b.box.min.x; });
+    sweepOrder.clear();
+    for (const SweepBox& b : sweepBoxes) sweepOrder.push_back(b.slot);
+    sweepOrder.insert(sweepOrder.end(), sweepLeftOut.begin(), sweepLeftOut.end());
+
+    Pair pair;
+    double gap = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const SweepBox& a = sweepBoxes[i];
+        for (size_t j = i + 1; j < n && sweepBoxes[j].box.min.x <= a.box.max.x; ++j) {
+            const SweepBox& b = sweepBoxes[j];
+            if (!(a.changed || b.changed) || !a.box.Overlaps(b.box)) continue;
+            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+        }
+    }
 }
 
 PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
@@ -750,6 +903,44 @@ double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
 constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
+// A gap this far from a pair's margin decides the pair the same way whichever way it is
+// worked out: the rounding of either formula is many orders smaller, units.
+constexpr double kSureGap = 1e-6;
+
+// The gap between a sphere or capsule and a box below it, when the box lies flat (one axis
+// straight up, the others level) and the core's ends are above its top: for an upright core
+// (a mover's capsule, a sphere) the lowest end is nearest, at its height over the top and
+// its level distance from the footprint; for a tilted one only over the footprint, where the
+// nearest point is straight above the top. False when neither holds.
+bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, double& gap) {
+    if (box.kind != geom::ShapeKind::Box) return false;
+    int up = -1;
+    for (int k = 0; k < 3; ++k)
+        if (box.axes[k].x == 0.0 && box.axes[k].z == 0.0 && std::abs(box.axes[k].y) == 1.0) up = k;
+    if (up < 0) return false;
+    const double top = box.center.y + box.half[up];
+    const geom::DVec3& low = round.a.y <= round.b.y ? round.a : round.b;
+    if (!(low.y > top)) return false;
+    const bool upright = round.a.x == round.b.x && round.a.z == round.b.z;
+    double outside = 0.0;  // squared level distance of the lowest end from the footprint
+    for (int k = 0; k < 3; ++k) {
+        if (k == up) continue;
+        const geom::DVec3& u = box.axes[k];
+        if (u.y != 0.0) return false;
+        for (const geom::DVec3* q : {&round.a, &round.b}) {
+            const double beyond =
+                std::abs((q->x - box.center.x) * u.x + (q->z - box.center.z) * u.z) - box.half[k];
+            if (!(beyond <= 0.0)) {
+                if (!upright || !(beyond > 0.0))
+                    return false;  // tilted and off the footprint, or not a number
+                if (q == &low) outside += beyond * beyond;
+            }
+        }
+    }
+    const double height = low.y - top;
+    gap = (outside > 0.0 ? std::sqrt(outside + height * height) : height) - round.radius;
+    return true;
+}
 }  // namespace
 
 bool PhysicsWorld::HeardTouch(int slot, int other) const {
@@ -769,34 +960,40 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
     pair.measured = true;
 }
 
-void PhysicsWorld::FindPairsOf(int slot, float reach) {
+void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
     const Aabb query = p.box.Inflated(inflate);
-    candidates.clear();
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& cache = stillCaches[slot];
-    // Keeping still partners pays where there are some to keep; a shot in open air does one
-    // search of both kinds instead, and keeps them again once it meets still ones.
+    // Keeping still partners pays where there are some to keep; a shot in open air searches
+    // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
     // would be made again each step: search as before until they settle.
-    const bool keep = p.attachment && cache.worthKeeping && !stillsBusy;
-    if (keep) {
+    if (cache.worthKeeping && !stillsBusy) {
         FindStillPairsOf(slot, query, inflate);
-        broad.QueryMoving(query, candidates);
-    } else {
-        cache.serial = 0;
-        broad.Query(query, candidates);
+        return;
     }
+    cache.serial = 0;
+    candidates.clear();
+    broad.QueryStill(query, candidates);
     Pair pair;
     double gap = 0.0;
-    int still = 0;
-    for (int other : candidates) {
-        if (!slots[other].attachment) ++still;
+    for (int other : candidates)
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
-    }
-    if (p.attachment && !keep && still >= kWorthKeeping) cache.worthKeeping = true;
+    if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;
+}
+
+void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
+    const Proxy& p = slots[slot];
+    if (p.empty) return;
+    candidates.clear();
+    broad.QueryMoving(p.box.Inflated(p.contactOffset + reach), candidates);
+    Pair pair;
+    double gap = 0.0;
+    for (int other : candidates)
+        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
 }
 
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
@@ -854,6 +1051,22 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                 currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
             }
             continue;
+        }
+        if (!heard && round) {
+            // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
+            // the rule above measures every step; over the top the answer is plain to see.
+            // Only an answer that stays as it was is taken from there.
+            const Proxy& o = slots[sc.slot];
+            const bool trigger = p.collider->isTrigger() || o.collider->isTrigger();
+            const double margin = trigger ? 0.0 : std::max(p.contactOffset, o.contactOffset);
+            if (GapOverFlatTop(p.shape, o.shape, gap) &&
+                (sc.touching ? gap < margin - kSureGap : gap > margin + kSureGap)) {
+                if (sc.touching) {
+                    currentPairs.push_back(sc.pair);
+                    currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
+                }
+                continue;
+            }
         }
         const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
         sc.touching = t == PairTest::Touching;

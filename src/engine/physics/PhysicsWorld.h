@@ -104,6 +104,40 @@ public:
     // Solid colliders `probe` overlaps, among those `self` collides with (a reused buffer,
     // valid until the next call).
     const std::vector<Overlap>& OverlapSolids(const Collider& self, const geom::Probe& probe);
+    // The same two tests for a run of them near one place (a mover's slides in one move):
+    // the solid colliders `self` collides with are gathered once into `near` for a region
+    // around the first test, and gathered again only for a test that leaves it. Each test
+    // then skips what is plainly clear before the exact one, and answers exactly as
+    // SweepAgainstSolids and OverlapSolids do. Forget the run (Reset) once anything may have
+    // moved, come or gone. The still colliders around (no body, no mover) are kept across
+    // runs in a wider region until any still collider changes, comes or goes.
+    struct SolidCandidate {
+        Aabb box;
+        Collider* collider;
+        uint64_t serial;
+        const geom::Shape* shape;  // the collider's shape in the world, valid while nothing moves
+    };
+    struct NearSolids {
+        void Reset() { valid = false; }
+        bool valid = false;
+        Aabb region;
+        std::vector<SolidCandidate> items;
+        // The still ones around, as found in `stillRegion` at `stillEpoch`.
+        struct Still {
+            Aabb box;
+            int slot;
+        };
+        const PhysicsWorld* stillWorld = nullptr;
+        uint64_t stillEpoch = 0;
+        Aabb stillRegion;
+        std::vector<Still> still;
+    };
+    // `grow` is how far beyond the first test's box the region reaches, units.
+    bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
+                         const geom::DVec3& dir, double distance, geom::SweepResult& result,
+                         Collider*& hitCollider);
+    const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near, float grow,
+                                                  const geom::Probe& probe);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
 
@@ -216,9 +250,9 @@ private:
     void UpdateProxy(int slot);
     void UpdateProxy(int slot, const Mat4& localToWorld);
     static bool ChainUnchanged(const Proxy& p);
-    static void RecordChain(Proxy& p);
-    // Whether the chain was recorded through the same transforms (values aside).
-    static bool SameLinks(const Proxy& p);
+    // Records the chain as it stands; whether it ran through the same transforms as the one
+    // recorded before (values aside).
+    static bool RecordChain(Proxy& p);
     // World matrices of the objects met in one SyncTransforms, so that siblings share the
     // walk up their parents.
     Mat4 WorldMatrix(const Transform& t);
@@ -226,6 +260,8 @@ private:
     bool CollidesWith(const Proxy& self, const Proxy& other) const;
     const Component* FindAttachment(const Collider& collider, bool& dynamic);
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
+    // Makes `near` hold every solid `self` may meet inside `box`.
+    void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow);
     // Sweeps a probe through the candidates; `all` keeps every hit, otherwise the first.
     int Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
@@ -233,9 +269,15 @@ private:
     void StepBodies(double dt);
     void StepBody(Rigidbody& body, double dt);
     void FindPairs();
-    // Looks for the contact partners of `slot` among the colliders near it, with a query box
-    // grown by `reach` beyond its contact offset.
-    void FindPairsOf(int slot, float reach);
+    // Pairs of two colliders that move with bodies or movers, at least one of them changed
+    // (every one when `all`): one sort-and-sweep along x over the moving ones, each box
+    // grown by the largest contact offset, so that each pair is looked at once.
+    void FindMovingPairs(bool all);
+    // The still partners of the moving collider `slot`, with a query box grown by `reach`
+    // beyond its contact offset.
+    void FindStillPartnersOf(int slot, float reach);
+    // The moving partners of the still collider `slot`, likewise.
+    void FindMovingPartnersOf(int slot, float reach);
     // The still part of FindPairsOf for a collider that moves with a body or mover.
     void FindStillPairsOf(int slot, const Aabb& query, float inflate);
     // Whether `slot` and `other` may touch at all (bodies, kinds, layers) and, when they may,
@@ -259,6 +301,17 @@ private:
     // Slots that move with a body or a mover: the ones that look for contact partners.
     std::vector<int> attachedSlots;
     bool attachedDirty = false;
+    // The moving colliders in the order of their boxes' low x at the last step, so that the
+    // next step's sort has little to do.
+    struct SweepBox {
+        Aabb box;  // grown by the largest contact offset
+        int slot;
+        bool changed;
+    };
+    std::vector<int> sweepOrder;
+    std::vector<int> sweepLeftOut;  // scaled to nothing or with a broken box this step
+    std::vector<SweepBox> sweepBoxes;
+    bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
@@ -283,6 +336,7 @@ private:
         const GameObject* object;
         const Component* attachment;
         const Rigidbody* body;  // null for a mover
+        size_t listed;          // place in the listing: bodies, then movers
     };
     std::vector<Carrier> carriers;
     bool carriersDirty = true;

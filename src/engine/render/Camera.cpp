@@ -41,37 +41,71 @@ void Camera::OnDisable() {
     registeredWith = nullptr;
 }
 
+const Camera::View& Camera::Placement() const {
+    const Transform& t = transform();
+    if (!view.placed || t.ChangedSince(view.placedAt)) {
+        view.placed = true;
+        view.placedAt = Transform::LastChangeStamp();
+        view.position = t.position();
+        view.rotation = t.rotation();
+        view.toCamera = glm::inverse(view.rotation);
+    }
+    return view;
+}
+
+const Camera::View& Camera::Viewport() const {
+    const int w = Screen::width();
+    const int h = Screen::height();
+    if (w != view.screenW || h != view.screenH || !(rect == view.rectOf)) {
+        view.screenW = w;
+        view.screenH = h;
+        view.rectOf = rect;
+        const float fw = static_cast<float>(w);
+        const float fh = static_cast<float>(h);
+        float x0 = std::clamp(rect.xMin(), 0.0f, 1.0f) * fw;
+        float y0 = std::clamp(rect.yMin(), 0.0f, 1.0f) * fh;
+        float x1 = std::clamp(rect.xMax(), 0.0f, 1.0f) * fw;
+        float y1 = std::clamp(rect.yMax(), 0.0f, 1.0f) * fh;
+        view.pixels = Rect::MinMax(x0, y0, x1, y1);
+        view.aspect = view.pixels.height > 0 ? view.pixels.width / view.pixels.height : 1.0f;
+    }
+    return view;
+}
+
+float Camera::HalfTan() const {
+    // A NaN field of view never compares equal, so it is never kept.
+    if (!view.tanKnown || !(fieldOfView == view.fovOf)) {
+        view.tanKnown = true;
+        view.fovOf = fieldOfView;
+        view.halfTan = std::tan(glm::radians(fieldOfView) * 0.5f);
+    }
+    return view.halfTan;
+}
+
 Rect Camera::pixelRect() const {
-    float w = static_cast<float>(Screen::width());
-    float h = static_cast<float>(Screen::height());
-    float x0 = std::clamp(rect.xMin(), 0.0f, 1.0f) * w;
-    float y0 = std::clamp(rect.yMin(), 0.0f, 1.0f) * h;
-    float x1 = std::clamp(rect.xMax(), 0.0f, 1.0f) * w;
-    float y1 = std::clamp(rect.yMax(), 0.0f, 1.0f) * h;
-    return Rect::MinMax(x0, y0, x1, y1);
+    return Viewport().pixels;
 }
 
 int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
 int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
 
 float Camera::aspect() const {
-    Rect p = pixelRect();
-    return p.height > 0 ? p.width / p.height : 1.0f;
+    return Viewport().aspect;
 }
 
 Vec3 Camera::ToCameraSpace(const Vec3& world) const {
-    const Transform& t = transform();
-    return glm::inverse(t.rotation()) * (world - t.position());
+    const View& v = Placement();
+    return v.toCamera * (world - v.position);
 }
 
 Vec3 Camera::FromCameraSpace(const Vec3& local) const {
-    const Transform& t = transform();
-    return t.position() + t.rotation() * local;
+    const View& v = Placement();
+    return v.position + v.rotation * local;
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
     Vec3 c = ToCameraSpace(world);
-    float halfH = orthographic ? orthographicSize : std::tan(glm::radians(fieldOfView) * 0.5f);
+    float halfH = orthographic ? orthographicSize : HalfTan();
     float halfW = halfH * aspect();
     if (!orthographic) {
         // Points on the camera plane have no projection; keep them finite.
@@ -87,7 +121,7 @@ Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
 Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
     float nx = v.x * 2.0f - 1.0f;
     float ny = v.y * 2.0f - 1.0f;
-    float halfH = orthographic ? orthographicSize : std::tan(glm::radians(fieldOfView) * 0.5f) * v.z;
+    float halfH = orthographic ? orthographicSize : HalfTan() * v.z;
     float halfW = halfH * aspect();
     return FromCameraSpace(Vec3(nx * halfW, ny * halfH, v.z));
 }
@@ -108,8 +142,8 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ViewportToWor
 
 Ray Camera::ViewportPointToRay(const Vec3& v) const {
     Vec3 nearPoint = ViewportToWorldPoint(Vec3(v.x, v.y, nearClipPlane));
-    if (orthographic) return Ray(nearPoint, transform().forward());
-    return Ray(nearPoint, nearPoint - transform().position());
+    if (orthographic) return Ray(nearPoint, Placement().rotation * Vec3(0, 0, 1));
+    return Ray(nearPoint, nearPoint - Placement().position);
 }
 
 Ray Camera::ScreenPointToRay(const Vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }

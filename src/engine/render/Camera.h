@@ -56,10 +56,33 @@ protected:
     void OnDisable() override;
 
 private:
+    // What every projection reads, worked out once and kept until an input changes: the
+    // transform (its change stamp and its parents'), the field of view, the viewport rect
+    // and the screen size. The fields are public, so they are compared, not stamped.
+    struct View {
+        bool placed = false;
+        uint64_t placedAt = 0;  // Transform change stamp the placement was taken at
+        Vec3 position{0.0f};
+        Quat rotation = kQuatIdentity;
+        Quat toCamera = kQuatIdentity;  // inverse of rotation
+        float fovOf = 0.0f;             // the field of view halfTan belongs to
+        float halfTan = 0.0f;           // tan of half the vertical field of view
+        bool tanKnown = false;
+        int screenW = -1;
+        int screenH = -1;
+        Rect rectOf;  // the viewport fractions pixels belongs to
+        Rect pixels;
+        float aspect = 1.0f;
+    };
+    const View& Placement() const;  // position and rotations up to date
+    const View& Viewport() const;   // pixel rect and aspect up to date
+    float HalfTan() const;          // tan of half the field of view, up to date
+
     Vec3 ToCameraSpace(const Vec3& world) const;
     Vec3 FromCameraSpace(const Vec3& local) const;
 
     RenderState* registeredWith = nullptr;  // outlives every object of its engine
+    mutable View view;
 };
 
 }  // namespace engine

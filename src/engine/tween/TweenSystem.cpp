@@ -107,6 +107,7 @@ void TweenSystem::SeekChildren(TweenCore& seq, double at, bool backward) {
         if (child->TargetGone()) {
             // A sequence dies with the target of any of its tweens, without callbacks.
             seq.killed = true;
+            freeDue = true;
             return;
         }
         double local = at - item.at;
@@ -169,7 +170,7 @@ void TweenSystem::Seek(TweenCore& c, double pos, bool /*parentBackward*/) {
     } else if (c.driver) {
         c.driver->Apply(EvaluateEase(c.ease, static_cast<float>(p)), c.loopType == LoopType::Incremental ? cycle : 0);
     }
-    if (!Fire(c, c.onUpdate)) return;
+    if (c.onUpdate ? !Fire(c, c.onUpdate) : c.killed) return;
     if (finished && !c.complete) {
         c.completedLoops = std::max(loops, 0);
         if (!Fire(c, c.onStepComplete)) return;
@@ -177,6 +178,7 @@ void TweenSystem::Seek(TweenCore& c, double pos, bool /*parentBackward*/) {
         Fire(c, c.onComplete);
         if (!c.nested && !c.killed) {
             c.killed = true;
+            freeDue = true;
             Fire(c, c.onKill);
         }
     }
@@ -189,6 +191,7 @@ void TweenSystem::Kill(TweenCore& core, bool complete) {
         if (core.loops < 0) core.loops = core.completedLoops + 1;  // ends after this loop
         Seek(core, core.Span(), false);
     }
+    freeDue = true;
     if (!core.killed) {
         core.killed = true;
         Fire(core, core.onKill);
@@ -288,6 +291,12 @@ void TweenSystem::FreeSlot(uint32_t s) {
 }
 
 void TweenSystem::FreeKilled() {
+    // Nothing was killed and no object went since the last sweep: no tween can be dead (a
+    // target that goes bumps the registry's gone count).
+    const uint64_t gone = ObjectRegistry::GoneCount();
+    if (!freeDue && gone == goneAtSweep) return;
+    freeDue = false;
+    goneAtSweep = gone;
     std::vector<uint32_t> dead;
     std::erase_if(order, [&](uint32_t s) {
         const TweenCore* c = slots[s].get();
@@ -306,6 +315,7 @@ void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
         if (!c || c->killed || c->update != update || c->paused) continue;
         if (c->TargetGone()) {
             c->killed = true;  // died with its target: no callbacks
+            freeDue = true;
             continue;
         }
         double dt = c->ignoreTimeScale ? realDt : scaledDt;
@@ -321,7 +331,10 @@ void TweenSystem::Update() {
     Advance(TweenUpdate::Normal, t.deltaTime, t.unscaledDeltaTime);
 }
 
-void TweenSystem::FixedStep(double fixedDt) { Advance(TweenUpdate::Fixed, fixedDt, fixedDt); }
+void TweenSystem::FixedStep(double fixedDt) {
+    // Most games step no tween with the physics: then the pass has nothing to visit.
+    if (anyFixed) Advance(TweenUpdate::Fixed, fixedDt, fixedDt);
+}
 
 TweenCore* Tween::Core() const {
     TweenSystem* sys = TweenSystem::Current();
@@ -408,6 +421,7 @@ Tween& Tween::SetUpdate(TweenUpdate update, bool ignoreTimeScale) {
     if (TweenCore* c = Core()) {
         c->update = update;
         c->ignoreTimeScale = ignoreTimeScale;
+        if (update == TweenUpdate::Fixed) TweenSystem::Current()->NoteFixedTween();
     }
     return *this;
 }

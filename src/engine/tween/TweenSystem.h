@@ -90,6 +90,8 @@ public:
 
     // Per-shake random stream, so shakes do not draw from the game's shared generator.
     uint32_t NextShakeSeed() { return ++shakeSeed; }
+    // A tween was set to advance with the physics steps (until then FixedStep does nothing).
+    void NoteFixedTween() { anyFixed = true; }
 
     void Update() override;
     void FixedStep(double fixedDt) override;
@@ -108,6 +110,9 @@ private:
     std::vector<uint32_t> order;  // live top-level tweens, in creation order
     int advancing = 0;
     uint32_t shakeSeed = 0;
+    bool anyFixed = false;     // some tween was ever set to TweenUpdate::Fixed
+    bool freeDue = false;      // a tween was killed since the last sweep of FreeKilled
+    uint64_t goneAtSweep = 0;  // ObjectRegistry::GoneCount() at that sweep
 };
 
 }  // namespace engine

@@ -305,3 +305,28 @@ TEST_F(LifecycleTest, HookListsKeepCreationOrderAsHooksComeAndGo) {
     EXPECT_LT(j.IndexOf("b1.Update@5"), j.IndexOf("d1.Update@5"));
     EXPECT_FALSE(j.Has("c.Late"));
 }
+
+// An object is judged once per pass, when its first hooked component comes up: destroying it
+// from one of its components leaves its later components their update of this frame, while
+// deactivating it takes them out at once (and its other objects' components are untouched).
+TEST_F(LifecycleTest, OwnObjectDestroyedOrDeactivatedDuringItsUpdates) {
+    GameObject* a = GameObject::Create("a");
+    auto* a1 = a->AddComponent<Probe>(j, "a1");
+    a->AddComponent<Probe>(j, "a2");
+    GameObject* b = GameObject::Create("b");
+    auto* b1 = b->AddComponent<Probe>(j, "b1");
+    b->AddComponent<Probe>(j, "b2");
+    GameObject::Create("c")->AddComponent<Probe>(j, "c1");
+    Frames(1);
+
+    a1->onUpdate = [&] { Destroy(a); };
+    b1->onUpdate = [&] { b->SetActive(false); };
+    j.lines.clear();
+    Frames(1);
+    EXPECT_TRUE(j.Has("a2.Update@2"));
+    EXPECT_FALSE(j.Has("a1.LateUpdate"));  // the later pass sees the request
+    EXPECT_TRUE(j.Has("b1.Update@2"));
+    EXPECT_FALSE(j.Has("b2.Update@2"));
+    EXPECT_TRUE(j.Has("c1.Update@2"));
+    EXPECT_TRUE(j.Has("a2.OnDestroy"));
+}

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <functional>
+
 #include "engine/GameObject.h"
 
 using namespace engine;
@@ -67,4 +69,55 @@ TEST_F(TransformTest, SiblingOrderAndCycleRefused) {
     EXPECT_EQ(a.GetSiblingIndex(), 1);
     p.SetParent(&a);  // would make a cycle: ignored
     EXPECT_EQ(p.parent(), nullptr);
+}
+
+// The world matrix is kept between calls; whatever moves the transform or one of its
+// parents must show in the next one. TransformPoint never reads the matrix, so it is the
+// measure.
+TEST_F(TransformTest, KeptWorldMatrixFollowsChangesOfItselfAndItsParents) {
+    Transform& a = GameObject::Create("A")->transform();
+    Transform& b = GameObject::Create("B", &a)->transform();
+    Transform& c = GameObject::Create("C", &b)->transform();
+    a.SetPosition({1, 2, 3});
+    b.SetLocalPosition({0, 1, 0});
+    c.SetLocalPosition({2, 0, 0});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"root moved",
+         [&] {
+             a.SetPosition({-4, 0, 1});
+         }},
+        {"root turned", [&] { a.Rotate(Vec3(0, 40, 0)); }},
+        {"middle scaled",
+         [&] {
+             b.SetLocalScale({2, 1, 0.5f});
+         }},
+        {"leaf turned",
+         [&] {
+             c.SetLocalEulerAngles({10, 20, 30});
+         }},
+        {"middle detached", [&] { b.SetParent(nullptr); }},
+        {"leaf moved under the root", [&] { c.SetParent(&a, false); }},
+        {"root moved again",
+         [&] {
+             a.Translate({0, 5, 0});
+         }},
+    };
+    const Vec3 probes[] = {{0, 0, 0}, {1, 0, 0}, {0, 2, -1}};
+    for (const Change& ch : changes) {
+        (void)c.localToWorldMatrix();
+        ch.apply();
+        const Mat4 m = c.localToWorldMatrix();
+        for (const Vec3& p : probes) {
+            const Vec3 viaMatrix = Vec3(m * Vec4(p, 1.0f));
+            EXPECT_TRUE(glm::all(glm::epsilonEqual(viaMatrix, c.TransformPoint(p), 1e-4f))) << ch.what;
+        }
+        EXPECT_TRUE(glm::all(
+            glm::epsilonEqual(Vec3(c.worldToLocalMatrix() * Vec4(c.position(), 1.0f)), Vec3(0.0f), 1e-4f)))
+            << ch.what;
+    }
 }

@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/Layers.h"
 
+#include <functional>
+
 using namespace engine;
 using uitest::UiTest;
 
@@ -196,6 +198,78 @@ TEST_F(CameraTest, PerspectiveAndOrthographicProjectionsRoundTrip) {
         Ray ray = cam->ScreenPointToRay(s);
         Vec3 toPoint = c.world - ray.origin;
         EXPECT_NEAR(glm::length(glm::cross(toPoint, ray.direction)), 0.0f, 1e-3f);
+    }
+}
+
+// A camera keeps its view between calls: every input that moves the picture must show in
+// the very next projection, measured against a camera made fresh with the same settings.
+TEST_F(CameraTest, KeptViewFollowsEveryChangeOfItsInputs) {
+    Screen::SetResolution(1600, 900);
+    GameObject* rig = GameObject::Create("Rig");
+    GameObject* go = GameObject::Create("Cam", &rig->transform());
+    auto* cam = go->AddComponent<Camera>();
+    go->transform().SetLocalPosition({0, 10, -10});
+    go->transform().LookAt(Vec3(0));
+    const Vec3 probes[] = {{3, 1, 2}, {-4, 0, 5}, {0.5f, -2, 1}};
+
+    auto fresh = [&] {
+        auto* other = GameObject::Create("Fresh")->AddComponent<Camera>();
+        other->transform().SetPositionAndRotation(go->transform().position(), go->transform().rotation());
+        other->orthographic = cam->orthographic;
+        other->orthographicSize = cam->orthographicSize;
+        other->fieldOfView = cam->fieldOfView;
+        other->rect = cam->rect;
+        return other;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"parent moved",
+         [&] {
+             rig->transform().SetPosition({2, 0, 1});
+         }},
+        {"parent turned",
+         [&] {
+             rig->transform().SetRotation(QuatFromEuler({0, 30, 0}));
+         }},
+        {"camera moved",
+         [&] {
+             go->transform().SetLocalPosition({1, 8, -12});
+         }},
+        {"camera turned", [&] { go->transform().Rotate(Vec3(5, 0, 0)); }},
+        {"reparented", [&] { go->transform().SetParent(nullptr, false); }},
+        {"field of view", [&] { cam->fieldOfView = 35.0f; }},
+        {"viewport rect", [&] { cam->rect = engine::Rect(0.1f, 0.2f, 0.5f, 0.6f); }},
+        {"screen size", [&] { Screen::SetResolution(800, 1200); }},
+        {"orthographic",
+         [&] {
+             cam->orthographic = true;
+             cam->orthographicSize = 7.0f;
+         }},
+    };
+    // The fresh camera's rotation is normalised once more: equal to rounding, while a stale
+    // view is off by whole pixels.
+    auto near = [](const Vec3& a, const Vec3& b) {
+        return glm::length(a - b) <= 1e-3f * (1.0f + glm::length(b));
+    };
+    for (const Change& c : changes) {
+        for (const Vec3& p : probes) (void)cam->WorldToScreenPoint(p);  // the view is kept from here
+        c.apply();
+        Camera* ref = fresh();
+        EXPECT_EQ(cam->pixelRect(), ref->pixelRect()) << c.what;
+        EXPECT_EQ(cam->aspect(), ref->aspect()) << c.what;
+        for (const Vec3& p : probes) {
+            EXPECT_TRUE(near(cam->WorldToScreenPoint(p), ref->WorldToScreenPoint(p))) << c.what;
+            const Vec3 screen = ref->WorldToScreenPoint(p);
+            EXPECT_TRUE(near(cam->ScreenToWorldPoint(screen), ref->ScreenToWorldPoint(screen))) << c.what;
+            EXPECT_TRUE(
+                near(cam->ScreenPointToRay(screen).direction, ref->ScreenPointToRay(screen).direction))
+                << c.what;
+        }
+        DestroyImmediate(&ref->gameObject());
     }
 }
 

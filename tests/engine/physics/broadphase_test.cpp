@@ -1,0 +1,244 @@
+// The broad phase against a brute-force look at every box, and moving triggers whose
+// contacts must always be what a fresh look finds: the grid's still and moving buckets, its
+// large list, boxes changing height, the step's sweep over moving colliders, and the kept
+// answers of round colliders gliding over flat tops.
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/Layers.h"
+#include "engine/physics/BroadPhase.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/Physics.h"
+
+namespace {
+
+using engine::Aabb;
+using engine::BroadPhase;
+using engine::Vec3;
+using testsupport::ContactLog;
+
+struct Listed {
+    Aabb box;
+    bool moving = false;
+    bool present = false;
+};
+
+Aabb RandomBox(std::mt19937& rng, float spread, float size) {
+    std::uniform_real_distribution<float> at(-spread, spread), extent(0.05f, size), y(-3.0f, 3.0f);
+    Aabb b;
+    b.min = Vec3(at(rng), y(rng), at(rng));
+    b.max = b.min + Vec3(extent(rng), extent(rng), extent(rng));
+    return b;
+}
+
+engine::geom::Shape BoxShapeOf(const Aabb& b) {
+    const engine::geom::DVec3 lo(b.min), hi(b.max);
+    return engine::geom::Shape::Box((lo + hi) * 0.5, engine::geom::DMat3(1.0), (hi - lo) * 0.5);
+}
+
+std::vector<int> Sorted(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(BroadPhaseTest, QueriesFindExactlyTheOverlappingBoxesThroughMovesHeightChangesAndRemovals) {
+    BroadPhase grid(4.0f);
+    std::mt19937 rng(5);
+    std::vector<Listed> listed(240);
+    auto set = [&](int slot, const Aabb& box, bool moving) {
+        listed[slot] = {box, moving, true};
+        grid.Set(slot, box, BoxShapeOf(box), moving);
+    };
+    for (int s = 0; s < 240; ++s) {
+        // Every tenth box spans far more cells than the grid lists a box in.
+        set(s, RandomBox(rng, 30.0f, s % 10 == 0 ? 50.0f : 5.0f), s % 2 == 1);
+    }
+    std::uniform_int_distribution<int> pick(0, 239), kind(0, 5);
+    std::uniform_real_distribution<float> nudge(-0.7f, 0.7f), lift(-2.0f, 2.0f);
+    for (int round = 0; round < 60; ++round) {
+        for (int change = 0; change < 40; ++change) {
+            const int s = pick(rng);
+            Listed& l = listed[s];
+            switch (kind(rng)) {
+                case 0:  // a small move, mostly within the same cells
+                    if (l.present) {
+                        const Vec3 d(nudge(rng), 0.0f, nudge(rng));
+                        set(s, Aabb{l.box.min + d, l.box.max + d}, l.moving);
+                    }
+                    break;
+                case 1:  // the top or bottom alone moves: the bucket's order of tops changes
+                    if (l.present) {
+                        Aabb b = l.box;
+                        b.max.y = std::max(b.min.y + 0.01f, b.max.y + lift(rng));
+                        set(s, b, l.moving);
+                    }
+                    break;
+                case 2:
+                    grid.Remove(s);
+                    l.present = false;
+                    break;
+                case 3:  // comes back, or turns from still to moving and back
+                    set(s, RandomBox(rng, 30.0f, 5.0f), !l.moving);
+                    break;
+                default:  // a jump across the field
+                    set(s, RandomBox(rng, 30.0f, 5.0f), l.moving);
+                    break;
+            }
+        }
+        for (int q = 0; q < 25; ++q) {
+            const Aabb query = RandomBox(rng, 32.0f, q % 5 == 0 ? 40.0f : 4.0f);
+            std::vector<int> all, still, moving;
+            for (int s = 0; s < 240; ++s)
+                if (listed[s].present && listed[s].box.Overlaps(query)) {
+                    all.push_back(s);
+                    (listed[s].moving ? moving : still).push_back(s);
+                }
+            std::vector<int> got;
+            grid.Query(query, got);
+            ASSERT_EQ(Sorted(got), all) << "round " << round << " query " << q;
+            got.clear();
+            grid.QueryStill(query, got);
+            ASSERT_EQ(Sorted(got), still) << "round " << round << " query " << q;
+            got.clear();
+            grid.QueryMoving(query, got);
+            ASSERT_EQ(Sorted(got), moving) << "round " << round << " query " << q;
+        }
+    }
+}
+
+// Kinematic trigger spheres drifting, jumping across the field (so that their order along
+// the sweep's axis shuffles), growing, changing layer and being switched off; each one's
+// enters and exits must add up to what an overlap test finds after every step.
+class SwarmTest : public testsupport::PhysicsTest {};
+
+TEST_F(SwarmTest, MovingTriggersTouchWhatAFreshLookFindsEveryStep) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> at(-6.0f, 6.0f), nudge(-0.3f, 0.3f), size(0.2f, 1.0f);
+    struct Member {
+        engine::SphereCollider* sphere;
+        ContactLog* log;
+        std::set<std::string> touching;
+    };
+    std::vector<Member> swarm;
+    for (int i = 0; i < 40; ++i) {
+        auto* s = Sphere("S" + std::to_string(i), Vec3(at(rng), at(rng) * 0.2f, at(rng)), size(rng), 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        swarm.push_back({s, s->gameObject().AddComponent<ContactLog>(), {}});
+    }
+    // Two of them ride one body: they never touch each other.
+    auto* rider = engine::GameObject::Create("Rider", &swarm[0].sphere->transform());
+    auto* riderSphere = rider->AddComponent<engine::SphereCollider>();
+    riderSphere->SetRadius(0.6f);
+    riderSphere->SetIsTrigger(true);
+    std::uniform_int_distribution<int> pick(0, 39), what(0, 9);
+    std::vector<engine::Collider*> found;
+    for (int step = 0; step < 120; ++step) {
+        for (int c = 0; c < 12; ++c) {
+            Member& m = swarm[pick(rng)];
+            engine::Transform& t = m.sphere->transform();
+            switch (what(rng)) {
+                case 0:
+                    t.SetPosition(Vec3(at(rng), at(rng) * 0.2f, at(rng)));
+                    break;
+                case 1:
+                    m.sphere->SetRadius(size(rng));
+                    break;
+                case 2:
+                    m.sphere->gameObject().SetLayer(
+                        m.sphere->gameObject().layer() == 0 ? engine::Layer::Player : 0);
+                    break;
+                case 3:
+                    // Switching off leaves silently on both sides; switching on enters again.
+                    m.sphere->SetEnabled(!m.sphere->enabled());
+                    if (!m.sphere->enabled()) {
+                        m.touching.clear();
+                        for (Member& o : swarm) o.touching.erase(m.sphere->gameObject().name());
+                    }
+                    break;
+                default:
+                    t.SetPosition(t.position() + Vec3(nudge(rng), 0.0f, nudge(rng)));
+                    break;
+            }
+        }
+        Step();
+        for (Member& m : swarm) {
+            for (const std::string& line : m.log->Take()) {
+                if (line.rfind("enter:", 0) == 0) m.touching.insert(line.substr(6));
+                if (line.rfind("exit:", 0) == 0) m.touching.erase(line.substr(5));
+            }
+            std::set<std::string> fresh;
+            if (m.sphere->enabled()) {
+                engine::Physics::OverlapSphere(m.sphere->transform().position(), m.sphere->radius(), found);
+                for (engine::Collider* c : found) {
+                    if (c == m.sphere || c->attachedRigidbody() == m.sphere->attachedRigidbody()) continue;
+                    if (!engine::PhysicsWorld::Get().LayersCollide(c->gameObject().layer(),
+                                                                   m.sphere->gameObject().layer()))
+                        continue;
+                    fresh.insert(c->gameObject().name());
+                }
+            }
+            ASSERT_EQ(m.touching, fresh) << "step " << step << ", " << m.sphere->gameObject().name();
+        }
+    }
+}
+
+// A sphere and an upright capsule glide over a floor of flat boxes turned about the vertical
+// (and one tilted box), rising and sinking through touching height, over tops, edges and
+// gaps between boxes. Their enters and exits must add up to the exact test every step.
+TEST_F(SwarmTest, RoundTriggersGlidingOverFlatTopsTouchWhatTheExactTestFindsEveryStep) {
+    std::vector<engine::BoxCollider*> floor;
+    for (int i = 0; i < 12; ++i) {
+        const Vec3 at(float(i % 4) * 2.2f - 3.3f, -0.5f, float(i / 4) * 2.2f - 2.2f);
+        auto* b = Box("Tile" + std::to_string(i), at, Vec3(2.0f, 1.0f, 1.6f));
+        b->transform().SetRotation(engine::AngleAxis(float(i) * 30.0f, Vec3(0, 1, 0)));
+        floor.push_back(b);
+    }
+    floor[5]->transform().SetRotation(engine::AngleAxis(12.0f, Vec3(1, 0, 0)));
+    struct Glider {
+        engine::Collider* collider;
+        ContactLog* log;
+        std::set<std::string> touching;
+    };
+    auto* ball = Sphere("Ball", Vec3(-4.0f, 0.6f, -2.5f), 0.5f, 0, true);
+    auto* pill = Capsule("Pill", Vec3(-4.0f, 1.1f, 2.0f), 0.4f, 2.0f, 0, true);
+    std::vector<Glider> gliders;
+    for (engine::Collider* c : {static_cast<engine::Collider*>(ball), static_cast<engine::Collider*>(pill)}) {
+        c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        gliders.push_back({c, c->gameObject().AddComponent<ContactLog>(), {}});
+    }
+    Vec3 ballAt(-4.0f, 0.0f, -2.5f), pillAt(-4.0f, 0.0f, 2.0f);
+    for (int step = 0; step < 400; ++step) {
+        const float t = float(step);
+        // Slow rises and sinks through the touching height, and a fast crossing at the end.
+        const float rise = 0.12f * std::sin(t * 0.07f) - 0.02f;
+        const Vec3 drift(step < 300 ? 0.03f : 0.12f, 0.0f, 0.011f * std::cos(t * 0.05f));
+        ballAt += drift;
+        pillAt += Vec3(drift.x, 0.0f, -drift.z);
+        ball->transform().SetPosition(Vec3(ballAt.x, 0.5f + rise, ballAt.z));
+        pill->transform().SetPosition(Vec3(pillAt.x, 1.0f + rise, pillAt.z));
+        Step();
+        for (Glider& g : gliders) {
+            for (const std::string& line : g.log->Take()) {
+                if (line.rfind("enter:", 0) == 0) g.touching.insert(line.substr(6));
+                if (line.rfind("exit:", 0) == 0) g.touching.erase(line.substr(5));
+            }
+            std::set<std::string> exact;
+            const engine::geom::Probe probe = engine::geom::AsProbe(g.collider->WorldShape());
+            for (engine::BoxCollider* b : floor)
+                if (engine::geom::Separate(probe, b->WorldShape()).gap <= 0.0)
+                    exact.insert(b->gameObject().name());
+            ASSERT_EQ(g.touching, exact) << "step " << step << ", " << g.collider->gameObject().name();
+        }
+    }
+}
+
+}  // namespace

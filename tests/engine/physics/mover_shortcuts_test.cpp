@@ -1,0 +1,234 @@
+// The character mover's shortcuts give the answers of the plain way, to the last bit: the
+// closest points of an upright segment and a box turned about y, the cheap "plainly clear"
+// bound in front of the exact sweep and overlap tests, and a move that gathers the solids
+// around it once instead of asking the world for every slide (over tiles, walls, tile
+// edges, a sinking and a raised tile, and other characters).
+
+#include "PhysicsFixture.h"
+#include "engine/Layers.h"
+#include "engine/SceneBuilder.h"
+#include "engine/physics/Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vec3;
+namespace geom = engine::geom;
+using geom::DVec3;
+
+// A box turned about y by `degrees`, built the way the engine builds them: exact zeros off
+// the turning plane.
+geom::Shape TurnedBox(const DVec3& center, double degrees, const DVec3& half) {
+    const double a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+    geom::DMat3 axes(DVec3(c, 0.0, -s), DVec3(0.0, 1.0, 0.0), DVec3(s, 0.0, c));
+    return geom::Shape::Box(center, axes, half);
+}
+
+void ExpectSameBits(const DVec3& a, const DVec3& b) {
+    EXPECT_EQ(a.x, b.x);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.z, b.z);
+}
+
+TEST(GeometryShortcutTest, UprightSegmentsAgainstTurnedBoxesMatchTheGeneralSearch) {
+    const geom::Shape boxes[] = {
+        TurnedBox(DVec3(0.0), 0.0, DVec3(1.0, 0.5, 2.0)),
+        TurnedBox(DVec3(3.25, -6.05, -1.5), 60.0, DVec3(1.25, 5.0, 2.165)),  // a tile part
+        TurnedBox(DVec3(-12.0, -6.05, 7.5), 120.0, DVec3(1.25, 5.0, 2.165)),
+        TurnedBox(DVec3(0.5, 1.0, 0.5), 33.0, DVec3(0.0, 0.5, 0.5)),  // flat in x
+    };
+    struct Case {
+        const char* name;
+        DVec3 base;  // relative to the box centre
+        double length;
+    };
+    const Case cases[] = {
+        {"hovering over the middle", DVec3(0.1, 0.6, 0.2), 1.0},
+        {"crossing the top face", DVec3(0.3, 0.2, -0.4), 1.5},
+        {"through the whole box", DVec3(0.2, -3.0, 0.1), 8.0},
+        {"inside", DVec3(0.0, -0.1, 0.0), 0.1},
+        {"beside a side face", DVec3(1.6, -0.2, 0.3), 0.6},
+        {"beside an edge, above", DVec3(1.4, 0.9, 2.3), 0.5},
+        {"under the box", DVec3(-0.2, -9.0, 0.4), 2.0},
+        {"hanging down to the top", DVec3(0.4, 0.5, 0.4), -1.0},
+        {"a sliver", DVec3(0.7, 0.51, -0.7), 1e-9},
+    };
+    for (const geom::Shape& box : boxes)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            DVec3 p = box.center + c.base, q = p + DVec3(0.0, c.length, 0.0);
+            DVec3 s1, b1, s2, b2;
+            geom::ClosestSegmentBox(p, q, box, s1, b1);
+            geom::ClosestSegmentBoxGeneral(p, q, box, s2, b2);
+            ExpectSameBits(s1, s2);
+            ExpectSameBits(b1, b2);
+        }
+    // And a crowd of upright capsule cores around a tile part, near and far.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> off(-4.0, 4.0), len(0.0, 3.0);
+    for (int i = 0; i < 3000; ++i) {
+        const geom::Shape& box = boxes[i % 4];
+        DVec3 p = box.center + DVec3(off(rng), off(rng) * 2.0, off(rng));
+        DVec3 q = p + DVec3(0.0, len(rng), 0.0);
+        DVec3 s1, b1, s2, b2;
+        geom::ClosestSegmentBox(p, q, box, s1, b1);
+        geom::ClosestSegmentBoxGeneral(p, q, box, s2, b2);
+        ASSERT_EQ(s1, s2) << i;
+        ASSERT_EQ(b1, b2) << i;
+    }
+}
+
+TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
+    // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
+    // of it going up, not coming down.
+    const geom::Shape floor = TurnedBox(DVec3(0.0, -0.5, 0.0), 60.0, DVec3(2.0, 0.5, 2.0));
+    const geom::Probe resting{DVec3(0.0, 0.52, 0.0), DVec3(0.0, 1.52, 0.0), 0.5};
+    EXPECT_TRUE(geom::SweptClear(resting, DVec3(0.0, 0.32, 0.0), floor, 1e-5));
+    EXPECT_FALSE(geom::SweptClear(resting, DVec3(0.0, -0.3, 0.0), floor, 1e-5));
+    EXPECT_TRUE(geom::SweptClear(resting, DVec3(0.0), floor, 1e-5));
+
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> off(-3.0, 3.0), unit(-1.0, 1.0), size(0.1, 2.0), angle(0.0, 360.0);
+    std::uniform_int_distribution<int> kind(0, 4);
+    for (int i = 0; i < 4000; ++i) {
+        geom::Shape shape;
+        switch (kind(rng)) {
+            case 0:
+                shape = TurnedBox(DVec3(off(rng), off(rng), off(rng)), angle(rng),
+                                  DVec3(size(rng), size(rng), size(rng)));
+                break;
+            case 1: {  // turned about a slanted axis
+                glm::dmat4 r =
+                    glm::rotate(glm::dmat4(1.0), glm::radians(angle(rng)),
+                                glm::normalize(DVec3(unit(rng), unit(rng), unit(rng)) + DVec3(0, 0, 1e-3)));
+                shape = geom::Shape::Box(DVec3(off(rng), off(rng), off(rng)), geom::DMat3(r),
+                                         DVec3(size(rng), size(rng), size(rng)));
+                break;
+            }
+            case 2:
+                shape = geom::Shape::Sphere(DVec3(off(rng), off(rng), off(rng)), size(rng));
+                break;
+            default: {
+                DVec3 a(off(rng), off(rng), off(rng));
+                shape = geom::Shape::Capsule(a, a + DVec3(unit(rng), unit(rng), unit(rng)), size(rng) * 0.5);
+                break;
+            }
+        }
+        DVec3 p0(off(rng), off(rng), off(rng));
+        const int probeKind = i % 3;  // upright capsule, slanted capsule, sphere or ray
+        DVec3 p1 = probeKind == 0   ? p0 + DVec3(0.0, size(rng), 0.0)
+                   : probeKind == 1 ? p0 + DVec3(unit(rng), unit(rng), unit(rng))
+                                    : p0;
+        geom::Probe probe{p0, p1, probeKind == 2 && i % 2 ? 0.0 : size(rng) * 0.5};
+        DVec3 dir = DVec3(unit(rng), unit(rng), unit(rng));
+        if (glm::length(dir) < 1e-3) continue;
+        dir = glm::normalize(dir);
+        const double dist = size(rng) * 2.0;
+        if (geom::SweptClear(probe, dir * dist, shape, 1e-5)) {
+            EXPECT_FALSE(geom::Sweep(probe, dir, dist, shape).hit) << i;
+        }
+        if (geom::SweptClear(probe, DVec3(0.0), shape, 1e-5)) {
+            EXPECT_GT(geom::Separate(probe, shape).gap, 1e-6) << i;
+        }
+    }
+}
+
+// The lava arena with characters spread over it, driven through a fixed script.
+class MoverShortcutTest : public testsupport::PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        arena = engine::SceneBuilder::Instantiate("scenes/LavaArena");
+        ASSERT_NE(arena, nullptr);
+        engine::Transform* tiles = arena->transform().Find("Tiles");
+        ASSERT_NE(tiles, nullptr);
+        tile.clear();
+        for (int i = 0; i < tiles->childCount(); ++i) tile.push_back(tiles->GetChild(i));
+        Frames(1);
+    }
+    void TearDown() override {
+        engine::CharacterController::gatherOncePerMove = true;
+        PhysicsTest::TearDown();
+    }
+    Vec3 Top(int i) const {
+        Vec3 p = tile[i]->position();
+        return Vec3(p.x, -1.0f, p.z);
+    }
+    void SetTileHeight(int i, float y) {
+        Vec3 p = tile[i]->position();
+        tile[i]->SetPosition(Vec3(p.x, y, p.z));
+    }
+
+    // Every character's position, flags and velocity after every move, and every hit.
+    std::string Script() {
+        // Tile middles, a rim tile by the walls, the seam between two tiles, two characters
+        // side by side (they block each other).
+        const Vec3 starts[] = {Top(30), Top(0),  Top(4),  (Top(30) + Top(31)) * 0.5f,
+                               Top(56), Top(60), Top(22), Top(22) + Vec3(1.05f, 0, 0)};
+        std::vector<engine::CharacterController*> heroes;
+        std::ostringstream out;
+        out.precision(9);
+        for (const Vec3& s : starts) {
+            auto* hero = Mover("Hero", s + Vec3(0, 0.02f, 0), engine::Layer::Player);
+            hero->gameObject().AddComponent<testsupport::ContactLog>();
+            heroes.push_back(hero);
+        }
+        std::vector<float> fall(heroes.size(), 0.0f);
+        engine::BoxCollider* crate = nullptr;
+        for (int frame = 0; frame < 150; ++frame) {
+            if (frame == 40) SetTileHeight(30, -8.0f);          // sinks under the first one
+            if (frame == 60) SetTileHeight(31, -6.05f + 0.2f);  // a ledge to step onto
+            if (frame == 90) SetTileHeight(31, -6.05f + 0.6f);  // too tall to step onto
+            // A crate appears in front of one and is later carried in front of another: a
+            // still collider that comes, then moves.
+            auto ahead = [&](size_t i) {
+                const float a = float(i) * 0.9f + float(frame) * 0.02f;
+                return heroes[i]->transform().position() + Vec3(std::cos(a), 1.0f, std::sin(a)) * 0.9f;
+            };
+            if (frame == 70) crate = Box("Crate", ahead(1), Vec3(0.6f, 2.0f, 0.6f), engine::Layer::Wall);
+            if (frame == 100) crate->transform().SetPosition(ahead(2));
+            for (size_t i = 0; i < heroes.size(); ++i) {
+                engine::CharacterController* h = heroes[i];
+                const float a = float(i) * 0.9f + float(frame) * 0.02f;
+                const float speed = i % 3 == 0 ? 1.0f : 0.07f;  // some run into walls and edges
+                fall[i] = h->isGrounded() ? -1.0f : fall[i] - 9.81f / 60.0f;
+                if (frame % 50 == 25 && h->isGrounded()) fall[i] = 6.0f;  // a jump
+                Vec3 motion(std::cos(a) * speed, fall[i] / 60.0f, std::sin(a) * speed);
+                if (frame % 37 == 0) motion = Vec3(0.0f);  // standing still
+                int flags = h->Move(motion);
+                const Vec3 p = h->transform().position(), v = h->velocity();
+                out << frame << ' ' << i << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << flags << ' '
+                    << v.x << ' ' << v.y << ' ' << v.z << '\n';
+                for (const std::string& line :
+                     h->gameObject().GetComponent<testsupport::ContactLog>()->Take())
+                    if (line.rfind("hit:", 0) == 0) out << "  " << line << '\n';
+            }
+            Step();
+        }
+        return out.str();
+    }
+
+    engine::GameObject* arena = nullptr;
+    std::vector<engine::Transform*> tile;
+};
+
+TEST_F(MoverShortcutTest, GatheringOncePerMoveMovesExactlyAsQueryingEverySlide) {
+    engine::CharacterController::gatherOncePerMove = false;
+    const std::string plain = Script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::gatherOncePerMove = true;
+    const std::string gathered = Script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_NE(plain.find("hit:Crate"), std::string::npos);  // the script meets what came
+    EXPECT_EQ(plain, gathered);
+}
+
+}  // namespace
