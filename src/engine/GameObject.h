@@ -2,10 +2,13 @@
 // A scene object: name, tag, layer, active flag, a transform and owned components.
 // Objects are owned by the engine; hold them through Ref<GameObject> across frames.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Object.h"
@@ -143,22 +146,53 @@ T* GameObject::AddComponent(Args&&... args) {
     return static_cast<T*>(AddComponentInstance(std::move(component)));
 }
 
+namespace detail {
+// dynamic_cast<T*>(c), remembered by c's dynamic type: a failed cast compares type names
+// along the class tree, and lookups run on every frame. Within an object of one dynamic
+// type the place of its T part is fixed, so the type's answer and offset hold for good.
+template <class T>
+T* CastComponent(Component* c) {
+    if (!c) return nullptr;
+    struct Seen {
+        const std::type_info* type;
+        std::ptrdiff_t offset;  // from the Component part to the T part; kNotA when not a T
+    };
+    constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    constexpr int kKept = 16;
+    static Seen seen[kKept];
+    static int used = 0;
+    static int replace = 0;  // round robin once full (more dynamic types are rare)
+    const std::type_info* type = &typeid(*c);
+    for (int i = 0; i < used; ++i)
+        if (seen[i].type == type)
+            return seen[i].offset == kNotA
+                       ? nullptr
+                       : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + seen[i].offset);
+    T* t = dynamic_cast<T*>(c);
+    const std::ptrdiff_t offset =
+        t ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(t)) - reinterpret_cast<char*>(c) : kNotA;
+    const int slot = used < kKept ? used++ : replace++ % kKept;
+    seen[slot] = {type, offset};
+    return t;
+}
+}  // namespace detail
+
 template <class T>
 T* GameObject::GetComponent() const {
-    if (auto* t = dynamic_cast<T*>(TransformAsComponent())) return t;
+    if (auto* t = detail::CastComponent<T>(TransformAsComponent())) return t;
     for (const auto& c : componentList)
         if (!c->IsDestroyRequested())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::CastComponent<T>(c.get())) return t;
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    if (auto* t = dynamic_cast<T*>(TransformAsComponent())) out.push_back(t);
+    if (auto* t = detail::CastComponent<T>(TransformAsComponent())) out.push_back(t);
     for (const auto& c : componentList)
         if (!c->IsDestroyRequested())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
     return out;
 }
 

@@ -78,6 +78,9 @@ RoutineHandle RoutineScheduler::Start(Component& host, Routine routine, std::str
     Entry* raw = entry.get();
     index[raw->id] = raw;
     entries.push_back(std::move(entry));
+    // Room for every routine to fall due in one pass, taken now rather than on the frame
+    // that first wakes that many of them.
+    if (due.capacity() < entries.size()) due.reserve(2 * entries.size());
     RunStep(*raw);
     return RoutineHandle{raw->id};
 }

@@ -127,6 +127,24 @@ struct NavMeshWorld::Impl {
     std::vector<int> cellStart;  // gridWidth * gridHeight + 1 offsets into cellPolys
     std::vector<int> cellPolys;
     std::vector<unsigned short> polyLeafBounds;  // 6 per polygon: min xyz, max xyz
+    // The polygon graph as the path search walks it: per polygon its links in the library's
+    // order, each with the neighbour's index and the middle of the edge between them.
+    std::vector<int> linkStart;  // polyCount + 1 offsets
+    std::vector<int> linkTo;
+    std::vector<float> linkMid;  // 3 per link
+    // Search state per polygon, reset lazily by stamp; the open list as a binary heap.
+    struct Node {
+        float pos[3];
+        float cost, total;
+        int parent;  // polygon index, -1 for none
+        int heapAt;  // place in the open list while open
+        uint32_t stamp;
+        unsigned char flags;  // 1 open, 2 closed
+    };
+    std::vector<Node> nodes;
+    std::vector<int> open;
+    uint32_t searchStamp = 0;
+    bool plainSearch = false;
     // Scratch of the nearest-point search, sized at the build.
     std::vector<dtPolyRef> touched;
     std::vector<NearCandidate> candidates;
@@ -156,6 +174,11 @@ void NavMeshWorld::Clear() {
     impl->cellPolys.clear();
     impl->polyLeafBounds.clear();
     impl->gridWidth = impl->gridHeight = 0;
+    impl->linkStart.clear();
+    impl->linkTo.clear();
+    impl->linkMid.clear();
+    impl->nodes.clear();
+    impl->open.clear();
     impl->polyCount = 0;
 }
 
@@ -375,6 +398,7 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
         }
     }
     BuildPolyGrid(*tile);
+    BuildPolyGraph(*tile);
     impl->touched.reserve(size_t(impl->polyCount));
     impl->candidates.reserve(size_t(impl->polyCount));
     ++walkEpoch;
@@ -452,6 +476,188 @@ void NavMeshWorld::BuildPolyGrid(const dtMeshTile& tile) {
     }
 }
 
+void NavMeshWorld::BuildPolyGraph(const dtMeshTile& tile) {
+    Impl& m = *impl;
+    m.linkStart.assign(size_t(m.polyCount) + 1, 0);
+    m.linkTo.clear();
+    m.linkMid.clear();
+    for (int p = 0; p < m.polyCount; ++p) {
+        const dtPoly& poly = tile.polys[p];
+        m.linkStart[size_t(p)] = static_cast<int>(m.linkTo.size());
+        for (unsigned int i = poly.firstLink; i != DT_NULL_LINK; i = tile.links[i].next) {
+            const dtPolyRef to = tile.links[i].ref;
+            const int index = to ? static_cast<int>(to - m.polyBase) : -1;
+            m.linkTo.push_back(index >= 0 && index < m.polyCount ? index : -1);
+            // The portal is the edge of the first link towards that neighbour, as the
+            // library finds it; its middle is where the search stands on entering.
+            const dtLink* first = &tile.links[i];
+            for (unsigned int j = poly.firstLink; j != DT_NULL_LINK; j = tile.links[j].next)
+                if (tile.links[j].ref == to) {
+                    first = &tile.links[j];
+                    break;
+                }
+            const int v0 = poly.verts[first->edge];
+            const int v1 = poly.verts[first->edge + 1 < int(poly.vertCount) ? first->edge + 1 : 0];
+            const float* a = &tile.verts[v0 * 3];
+            const float* b = &tile.verts[v1 * 3];
+            for (int k = 0; k < 3; ++k) m.linkMid.push_back((a[k] + b[k]) * 0.5f);
+        }
+    }
+    m.linkStart[size_t(m.polyCount)] = static_cast<int>(m.linkTo.size());
+    m.nodes.assign(size_t(m.polyCount), Impl::Node{});
+    m.open.reserve(size_t(m.polyCount));
+    m.searchStamp = 0;
+}
+
+namespace {
+constexpr float kHeuristicScale = 0.999f;  // the library's search weighs the remaining distance so
+}
+
+int NavMeshWorld::SearchPath(uint32_t startRef, uint32_t endRef, const float* startPos, const float* endPos,
+                             uint32_t* path, int maxPath, bool* reached) {
+    Impl& m = *impl;
+    const dtMeshTile* tile = static_cast<const dtNavMesh&>(*m.mesh).getTile(0);
+    const int start = static_cast<int>(startRef - m.polyBase);
+    const int end = static_cast<int>(endRef - m.polyBase);
+    *reached = false;
+    if (start < 0 || start >= m.polyCount || end < 0 || end >= m.polyCount || maxPath <= 0) return 0;
+    if (start == end) {
+        path[0] = startRef;
+        *reached = true;
+        return 1;
+    }
+    if (++m.searchStamp == 0) {  // the stamp wrapped: forget every node for real
+        for (Impl::Node& n : m.nodes) n.stamp = 0;
+        m.searchStamp = 1;
+    }
+    auto node = [&](int p) -> Impl::Node& {
+        Impl::Node& n = m.nodes[size_t(p)];
+        if (n.stamp != m.searchStamp) {
+            n.stamp = m.searchStamp;
+            n.flags = 0;
+            n.parent = -1;
+            n.cost = n.total = 0.0f;
+        }
+        return n;
+    };
+    // The open list: the library's binary heap, moved the same way so that equal totals
+    // leave in the same order.
+    std::vector<int>& heap = m.open;
+    heap.clear();
+    auto place = [&](int i, int p) {
+        heap[size_t(i)] = p;
+        m.nodes[size_t(p)].heapAt = i;
+    };
+    auto bubbleUp = [&](int i, int p) {
+        const float total = m.nodes[size_t(p)].total;
+        int parent = (i - 1) / 2;
+        while (i > 0 && m.nodes[size_t(heap[size_t(parent)])].total > total) {
+            place(i, heap[size_t(parent)]);
+            i = parent;
+            parent = (i - 1) / 2;
+        }
+        place(i, p);
+    };
+    auto trickleDown = [&](int i, int p) {
+        const int size = static_cast<int>(heap.size());
+        int child = (i * 2) + 1;
+        while (child < size) {
+            if (child + 1 < size &&
+                m.nodes[size_t(heap[size_t(child)])].total > m.nodes[size_t(heap[size_t(child + 1)])].total)
+                ++child;
+            place(i, heap[size_t(child)]);
+            i = child;
+            child = i * 2 + 1;
+        }
+        bubbleUp(i, p);
+    };
+    auto push = [&](int p) {
+        heap.push_back(p);
+        bubbleUp(static_cast<int>(heap.size()) - 1, p);
+    };
+    auto pop = [&]() {
+        const int top = heap[0];
+        const int last = heap.back();
+        heap.pop_back();
+        if (!heap.empty()) trickleDown(0, last);
+        return top;
+    };
+    auto areaCost = [&](int p) { return m.filter.getAreaCost(tile->polys[p].getArea()); };
+
+    Impl::Node& first = node(start);
+    dtVcopy(first.pos, startPos);
+    first.parent = -1;
+    first.cost = 0;
+    first.total = dtVdist(startPos, endPos) * kHeuristicScale;
+    first.flags = 1;
+    push(start);
+    int lastBest = start;
+    float lastBestCost = first.total;
+    const unsigned short include = m.filter.getIncludeFlags(), exclude = m.filter.getExcludeFlags();
+    while (!heap.empty()) {
+        const int best = pop();
+        Impl::Node& bestNode = m.nodes[size_t(best)];
+        bestNode.flags = static_cast<unsigned char>((bestNode.flags & ~1) | 2);
+        if (best == end) {
+            lastBest = best;
+            break;
+        }
+        const int parent = bestNode.parent;
+        for (int l = m.linkStart[size_t(best)]; l < m.linkStart[size_t(best) + 1]; ++l) {
+            const int next = m.linkTo[size_t(l)];
+            if (next < 0 || next == parent) continue;
+            const unsigned short flags = tile->polys[next].flags;
+            if ((flags & include) == 0 || (flags & exclude) != 0) continue;
+            Impl::Node& n = node(next);
+            if (n.flags == 0) dtVcopy(n.pos, &m.linkMid[size_t(l) * 3]);
+            float cost, heuristic;
+            if (next == end) {
+                const float curCost = dtVdist(bestNode.pos, n.pos) * areaCost(best);
+                const float endCost = dtVdist(n.pos, endPos) * areaCost(next);
+                cost = bestNode.cost + curCost + endCost;
+                heuristic = 0;
+            } else {
+                const float curCost = dtVdist(bestNode.pos, n.pos) * areaCost(best);
+                cost = bestNode.cost + curCost;
+                heuristic = dtVdist(n.pos, endPos) * kHeuristicScale;
+            }
+            const float total = cost + heuristic;
+            if ((n.flags & 1) && total >= n.total) continue;
+            if ((n.flags & 2) && total >= n.total) continue;
+            n.parent = best;
+            n.flags = static_cast<unsigned char>(n.flags & ~2);
+            n.cost = cost;
+            n.total = total;
+            if (n.flags & 1) {
+                bubbleUp(n.heapAt, next);
+            } else {
+                n.flags |= 1;
+                push(next);
+            }
+            if (heuristic < lastBestCost) {
+                lastBestCost = heuristic;
+                lastBest = next;
+            }
+        }
+    }
+    // The way back from the node reached, cut to the buffer from the start's side.
+    int length = 0;
+    for (int p = lastBest; p >= 0; p = m.nodes[size_t(p)].parent) ++length;
+    int p = lastBest;
+    int write = length;
+    for (; write > maxPath; --write) p = m.nodes[size_t(p)].parent;
+    for (int i = write - 1; i >= 0; --i) {
+        path[i] = m.polyBase | dtPolyRef(p);
+        p = m.nodes[size_t(p)].parent;
+    }
+    *reached = lastBest == end;
+    return std::min(length, maxPath);
+}
+
+void NavMeshWorld::UsePlainSearch(bool plain) {
+    impl->plainSearch = plain;
+}
+
 bool NavMeshWorld::NearestStandingOn(const float* center, const float* halfExtents, uint32_t* ref,
                                      float* point) {
     Impl& m = *impl;
@@ -511,6 +717,7 @@ bool NavMeshWorld::NearestPoint(const Vec3& point, const Vec3& extent, Vec3& nea
 
 bool NavMeshWorld::NearestPoly(const float* center, const float* halfExtents, uint32_t* ref, float* point,
                                bool plain) {
+    plain = plain || impl->plainSearch;
     *ref = 0;
     if (!impl->query) return false;
     dtNavMeshQuery& q = *impl->query;
@@ -635,8 +842,16 @@ bool NavMeshWorld::CalculatePath(const Vec3& source, const Vec3& target, NavMesh
     // Towards an unreachable polygon the search ends at the reachable one nearest to the goal,
     // and the path runs to the point of that polygon nearest to the goal.
     int npolys = 0;
-    dtStatus st =
-        q.findPath(startRef, endRef, startPt, endPt, &impl->filter, impl->pathPolys, &npolys, kMaxPathPolys);
+    dtStatus st = DT_SUCCESS;
+    // With more polygons than the library's node pool holds its search could run out of
+    // nodes where this one would not: leave such meshes to it.
+    if (impl->plainSearch || impl->linkStart.empty() || impl->polyCount > kMaxQueryNodes) {
+        st = q.findPath(startRef, endRef, startPt, endPt, &impl->filter, impl->pathPolys, &npolys,
+                        kMaxPathPolys);
+    } else {
+        bool searchReached = false;
+        npolys = SearchPath(startRef, endRef, startPt, endPt, impl->pathPolys, kMaxPathPolys, &searchReached);
+    }
     if (dtStatusFailed(st) || npolys == 0) return false;
     const bool reached = impl->pathPolys[npolys - 1] == endRef;
     float goal[3];

@@ -102,6 +102,9 @@ public:
     // one must agree with. False when the box holds no walkable polygon.
     bool NearestPoint(const Vec3& point, const Vec3& extent, Vec3& nearest, int* region = nullptr,
                       int* polygon = nullptr, bool plain = false);
+    // Every query through the library's own searches (the slow ones the quick ones are
+    // checked against) while set.
+    void UsePlainSearch(bool plain);
 
 private:
     inline static uint64_t walkEpoch = 1;  // one thread drives the engine
@@ -113,6 +116,11 @@ private:
     // whole search is needed.
     bool NearestStandingOn(const float* center, const float* halfExtents, uint32_t* ref, float* point);
     void BuildPolyGrid(const dtMeshTile& tile);
+    void BuildPolyGraph(const dtMeshTile& tile);
+    // The library's A* over the polygon graph on flat arrays: the same polygons, in the
+    // same order, for the same ends. Returns the path's polygon count.
+    int SearchPath(uint32_t startRef, uint32_t endRef, const float* startPos, const float* endPos,
+                   uint32_t* path, int maxPath, bool* reached);
 
     struct Impl;
     std::unique_ptr<Impl> impl;

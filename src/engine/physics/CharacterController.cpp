@@ -160,6 +160,13 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         hits.clear();
         hitColliders.clear();
     }
+    if (hits.capacity() == 0) {
+        // Room for a busy move up front, so that later moves allocate nothing.
+        hits.reserve(16);
+        hitColliders.reserve(16);
+        nearSolids.items.reserve(64);
+        nearSolids.still.reserve(128);
+    }
     lastFlags = CollisionNone;
 
     const geom::DVec3 start = D(transform().position());

@@ -194,6 +194,45 @@ TEST_F(LifecycleTest, ComponentLookupsAcrossHierarchy) {
     EXPECT_EQ(GameObject::Find("Mid"), mid);
 }
 
+// Lookups remember each dynamic type's answer: asked again, on other objects, for a base,
+// an interface held beside Component (its part lies at another address) or an unrelated
+// type, they must give what dynamic_cast gives.
+TEST_F(LifecycleTest, RepeatedLookupsByBaseInterfaceAndMissingType) {
+    struct Marked {
+        virtual ~Marked() = default;
+        int mark = 0;
+    };
+    struct Base : Component {};
+    struct Derived : Base {};
+    struct MarkedProbe : Marked, Component {};  // Marked first: Component is not at offset 0
+    struct Never : Component {};
+
+    for (int round = 0; round < 3; ++round) {
+        GameObject* a = GameObject::Create("A");
+        auto* derived = a->AddComponent<Derived>();
+        auto* marked = a->AddComponent<MarkedProbe>();
+        marked->mark = 10 + round;
+        GameObject* b = GameObject::Create("B");
+        auto* plain = b->AddComponent<Base>();
+        auto* markedB = b->AddComponent<MarkedProbe>();
+        markedB->mark = 20 + round;
+
+        EXPECT_EQ(a->GetComponent<Base>(), derived) << round;
+        EXPECT_EQ(a->GetComponent<Derived>(), derived) << round;
+        EXPECT_EQ(b->GetComponent<Base>(), plain) << round;
+        EXPECT_EQ(b->GetComponent<Derived>(), nullptr) << round;
+        ASSERT_NE(a->GetComponent<Marked>(), nullptr);
+        EXPECT_EQ(a->GetComponent<Marked>(), static_cast<Marked*>(marked)) << round;
+        EXPECT_EQ(a->GetComponent<Marked>()->mark, 10 + round);
+        EXPECT_EQ(b->GetComponent<Marked>()->mark, 20 + round);
+        EXPECT_EQ(a->GetComponent<MarkedProbe>(), marked);
+        EXPECT_EQ(a->GetComponent<Never>(), nullptr);
+        EXPECT_EQ(a->GetComponents<Component>().size(), 3u);  // the transform too
+        EXPECT_EQ(b->GetComponents<Marked>().size(), 1u);
+        EXPECT_EQ(a->GetComponent<Transform>(), &a->transform());
+    }
+}
+
 TEST_F(LifecycleTest, RemovedComponentIsDestroyedAtFrameEnd) {
     GameObject* go = GameObject::Create("G");
     auto* p = go->AddComponent<Probe>(j, "g");

@@ -88,6 +88,42 @@ protected:
         return found;
     }
 
+    // Paths between tile centres and between random points (on the floor, beside it, off
+    // the arena, over sunk tiles) through the quick searches and through the plain ones:
+    // the same result, status and corners. Returns the number of paths found.
+    int ComparePaths(const std::string& what) {
+        NavMeshWorld& nav = NavMeshWorld::Get();
+        std::vector<std::pair<Vec3, Vec3>> ends;
+        for (size_t i = 0; i < tile.size(); ++i)
+            for (size_t j = 0; j < tile.size(); ++j)
+                if (i != j && (i * 7 + j) % 4 == 0) {
+                    Vec3 a = tile[i]->position(), b = tile[j]->position();
+                    ends.emplace_back(Vec3(a.x, -0.85f, a.z), Vec3(b.x, -0.85f, b.z));
+                }
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> across(-24.0f, 24.0f), up(-3.0f, 1.0f);
+        for (int i = 0; i < 600; ++i)
+            ends.emplace_back(Vec3(across(rng), up(rng), across(rng)),
+                              Vec3(across(rng), up(rng), across(rng)));
+        int found = 0;
+        engine::NavMeshPath quick, plain;
+        for (const auto& [from, to] : ends) {
+            nav.UsePlainSearch(false);
+            const bool a = nav.CalculatePath(from, to, quick);
+            nav.UsePlainSearch(true);
+            const bool b = nav.CalculatePath(from, to, plain);
+            nav.UsePlainSearch(false);
+            const std::string where = what + " from " + std::to_string(from.x) + "," +
+                                      std::to_string(from.z) + " to " + std::to_string(to.x) + "," +
+                                      std::to_string(to.z);
+            EXPECT_EQ(a, b) << where;
+            EXPECT_EQ(quick.status, plain.status) << where;
+            EXPECT_EQ(quick.corners, plain.corners) << where;  // bit for bit
+            found += a ? 1 : 0;
+        }
+        return found;
+    }
+
     engine::GameObject* arena = nullptr;
     std::vector<engine::Transform*> tile;
 };
@@ -105,6 +141,21 @@ TEST_F(NavNearestTest, QuickSearchFindsWhatThePlainSearchFinds) {
     auto* surface = arena->GetComponent<engine::NavMeshSurface>();
     ASSERT_TRUE(surface->BuildNavMesh());
     EXPECT_GT(Compare("tiles at several heights"), 5000);
+}
+
+TEST_F(NavNearestTest, QuickPathSearchFindsThePlainSearchsPaths) {
+    EXPECT_GT(ComparePaths("whole arena"), 800);
+    NavMeshWorld& nav = NavMeshWorld::Get();
+    // A ring of sunk tiles cuts the centre off: partial paths to the reachable point nearest.
+    for (int t : {22, 23, 24, 29, 31, 36, 37, 38}) nav.SetRegionWalkable(t, false);
+    EXPECT_GT(ComparePaths("centre cut off"), 800);
+    for (int t : {0, 1, 2, 10, 11, 17, 44, 45, 60}) nav.SetRegionWalkable(t, false);
+    EXPECT_GT(ComparePaths("more tiles sunk"), 800);
+    for (int t : {3, 21, 40}) tile[t]->SetPosition(tile[t]->position() + Vec3(0, -0.3f, 0));
+    for (int t : {22, 38}) tile[t]->SetPosition(tile[t]->position() + Vec3(0, 0.9f, 0));
+    engine::Physics::SyncTransforms();
+    ASSERT_TRUE(arena->GetComponent<engine::NavMeshSurface>()->BuildNavMesh());
+    EXPECT_GT(ComparePaths("tiles at several heights"), 800);
 }
 
 TEST_F(NavNearestTest, BothSearchesAgreeOnNothingFound) {
