@@ -120,8 +120,9 @@ public:
         Frames(1);
     }
 
-    // A control of an open window (or of the main screen) by name.
-    engine::GameObject* FindControl(const std::string& name) const {
+    // A control of an open window (or of the main screen) by name; `window`, when given, gets
+    // the name of the window that shows it.
+    engine::GameObject* FindControl(const std::string& name, std::string* window = nullptr) const {
         lobby::WndNewMono* root = Root();
         if (!root) return nullptr;
         for (const lobby::WndSlot& slot : lobby::kLobbyWndSlots) {
@@ -131,8 +132,10 @@ public:
             while (!stack.empty()) {
                 engine::Transform* t = stack.back();
                 stack.pop_back();
-                if (t->gameObject().name() == name && t->gameObject().activeInHierarchy())
+                if (t->gameObject().name() == name && t->gameObject().activeInHierarchy()) {
+                    if (window) *window = std::string(slot.window);
                     return &t->gameObject();
+                }
                 for (int i = 0; i < t->childCount(); ++i) stack.push_back(t->GetChild(i));
             }
         }

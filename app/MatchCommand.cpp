@@ -264,6 +264,17 @@ int RunMatch(const RunOptions& options, const MatchOptions& matchOptions) {
         out.Line("Battle button: %s (room type %d)", matchOptions.mode.c_str(), static_cast<int>(type));
         buttonAt = frames / 60.0;
         if (const char* button = BattleButton(type)) {
+            // The lobby may open a window by itself at start-up (the sign-in window on the
+            // first start of a new day) that covers the battle button: the player closes it.
+            std::string covering;
+            for (int i = 0; i < 3 && !run.FindControl(button) && run.FindControl("btnClose", &covering);
+                 ++i) {
+                out.Line("Closes the window the lobby opened: %s", covering.c_str());
+                run.Click("btnClose");
+                run.Frames(2);
+                frames += 3;
+                buttonAt = frames / 60.0;
+            }
             if (!run.Click(button)) {
                 // The endless button stays locked below player level 8: the player touches
                 // the locked one, which only says so.

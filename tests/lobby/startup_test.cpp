@@ -10,6 +10,7 @@
 #include "data/profile/MgrGameDataLogin.h"
 #include "data/tables/RefTables.h"
 #include "engine/Preferences.h"
+#include "lobby/EventTriggerListener.h"
 #include "lobby/GiftThrower.h"
 #include "lobby/economy/CommonFunction.h"
 #include "lobby/windows/LeastFormWnds.h"
@@ -107,6 +108,14 @@ TEST_P(SignInTest, AnEarlierStoredDayOpensTheSignInWindow) {
     EXPECT_EQ(first->lastPath, "first");
     EXPECT_EQ(Shown("WndNewEightDay"), GetParam().opens) << "stored " << GetParam().stored;
     EXPECT_EQ(engine::PlayerPrefs::GetString(MgrNewMain::kEightDayKey, "NULL"), "20260310");
+    if (!GetParam().opens) return;
+    // The window covers the lobby screen; its close control gives the screen back.
+    engine::Transform* close = ViewOf("WndNewEightDay")->transform().Find("btnClose");
+    ASSERT_NE(close, nullptr);
+    lobby::EventTriggerListener::Get(&close->gameObject())->Click();
+    Frames(1);
+    EXPECT_FALSE(Shown("WndNewEightDay"));
+    EXPECT_TRUE(Shown("WndNewMain"));
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredDays, SignInTest,
