@@ -1,6 +1,9 @@
 #include "PhysicsFixture.h"
 
+#include "engine/SceneBuilder.h"
 #include "engine/Time.h"
+
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -56,6 +59,17 @@ engine::CharacterController* PhysicsTest::Mover(const std::string& name, const e
     auto* m = Object(name, feet, layer)->AddComponent<engine::CharacterController>();
     m->SetCenter(engine::Vec3(0.0f, 1.0f, 0.0f));
     return m;
+}
+
+void LavaArenaTest::SetUp() {
+    PhysicsTest::SetUp();
+    arena = engine::SceneBuilder::Instantiate("scenes/LavaArena");
+    ASSERT_NE(arena, nullptr);
+    engine::Transform* tiles = arena->transform().Find("Tiles");
+    ASSERT_NE(tiles, nullptr);
+    tile.clear();
+    for (int i = 0; i < tiles->childCount(); ++i) tile.push_back(tiles->GetChild(i));
+    Frames(1);  // the surface builds the navigation mesh when it starts
 }
 
 }  // namespace testsupport

@@ -66,4 +66,23 @@ protected:
     engine::PhysicsWorld& World() { return engine::PhysicsWorld::Get(); }
 };
 
+// The lava arena template on a physics fixture, its tiles in scene order, after the frame in
+// which its surface builds the navigation mesh.
+class LavaArenaTest : public PhysicsTest {
+protected:
+    void SetUp() override;
+    // The middle of tile i's floor top.
+    engine::Vec3 Top(int i) const {
+        const engine::Vec3 p = tile[i]->position();
+        return engine::Vec3(p.x, -1.0f, p.z);
+    }
+    void SetTileHeight(int i, float y) {
+        const engine::Vec3 p = tile[i]->position();
+        tile[i]->SetPosition(engine::Vec3(p.x, y, p.z));
+    }
+
+    engine::GameObject* arena = nullptr;
+    std::vector<engine::Transform*> tile;
+};
+
 }  // namespace testsupport

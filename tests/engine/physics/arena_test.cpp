@@ -4,7 +4,6 @@
 
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
-#include "engine/SceneBuilder.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Physics.h"
@@ -30,16 +29,11 @@ constexpr float kSunk = -8.0f;
 constexpr float kFloorTop = -1.0f;
 constexpr int kWalls = 66560;  // layers Wall and AirWall
 
-class ArenaTest : public testsupport::PhysicsTest {
+class ArenaTest : public testsupport::LavaArenaTest {
 protected:
     void SetUp() override {
-        PhysicsTest::SetUp();
-        arena = engine::SceneBuilder::Instantiate("scenes/LavaArena");
-        ASSERT_NE(arena, nullptr);
-        engine::Transform* tiles = arena->transform().Find("Tiles");
-        ASSERT_NE(tiles, nullptr);
-        for (int i = 0; i < tiles->childCount(); ++i) tile.push_back(tiles->GetChild(i));
-        Frames(1);  // the surface builds the navigation mesh when it starts
+        LavaArenaTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(engine::NavMeshWorld::Get().HasMesh());
     }
     // Builds the navigation mesh again (after adding an obstacle).
@@ -48,18 +42,7 @@ protected:
         ASSERT_NE(surface, nullptr);
         ASSERT_TRUE(surface->BuildNavMesh());
     }
-    Vec3 Top(int i) const {
-        Vec3 p = tile[i]->position();
-        return Vec3(p.x, kFloorTop, p.z);
-    }
-    void SetTileHeight(int i, float y) {
-        Vec3 p = tile[i]->position();
-        tile[i]->SetPosition(Vec3(p.x, y, p.z));
-    }
     static float Ground(const Vec3& a, const Vec3& b) { return glm::length(Vec3(a.x - b.x, 0, a.z - b.z)); }
-
-    engine::GameObject* arena = nullptr;
-    std::vector<engine::Transform*> tile;
 };
 
 TEST_F(ArenaTest, SixtyOneTilesNumberedRowByRowAroundTile30) {

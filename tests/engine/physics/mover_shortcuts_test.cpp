@@ -6,7 +6,6 @@
 
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
-#include "engine/SceneBuilder.h"
 #include "engine/physics/Geometry.h"
 
 #include <gtest/gtest.h>
@@ -141,29 +140,11 @@ TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
 }
 
 // The lava arena with characters spread over it, driven through a fixed script.
-class MoverShortcutTest : public testsupport::PhysicsTest {
+class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
-    void SetUp() override {
-        PhysicsTest::SetUp();
-        arena = engine::SceneBuilder::Instantiate("scenes/LavaArena");
-        ASSERT_NE(arena, nullptr);
-        engine::Transform* tiles = arena->transform().Find("Tiles");
-        ASSERT_NE(tiles, nullptr);
-        tile.clear();
-        for (int i = 0; i < tiles->childCount(); ++i) tile.push_back(tiles->GetChild(i));
-        Frames(1);
-    }
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
-        PhysicsTest::TearDown();
-    }
-    Vec3 Top(int i) const {
-        Vec3 p = tile[i]->position();
-        return Vec3(p.x, -1.0f, p.z);
-    }
-    void SetTileHeight(int i, float y) {
-        Vec3 p = tile[i]->position();
-        tile[i]->SetPosition(Vec3(p.x, y, p.z));
+        LavaArenaTest::TearDown();
     }
 
     // Every character's position, flags and velocity after every move, and every hit.
@@ -214,9 +195,6 @@ protected:
         }
         return out.str();
     }
-
-    engine::GameObject* arena = nullptr;
-    std::vector<engine::Transform*> tile;
 };
 
 TEST_F(MoverShortcutTest, GatheringOncePerMoveMovesExactlyAsQueryingEverySlide) {

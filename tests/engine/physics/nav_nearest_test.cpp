@@ -3,7 +3,6 @@
 // search (every polygon in the box measured) gives, ties included.
 
 #include "PhysicsFixture.h"
-#include "engine/SceneBuilder.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Physics.h"
@@ -19,15 +18,11 @@ namespace {
 using engine::NavMeshWorld;
 using engine::Vec3;
 
-class NavNearestTest : public testsupport::PhysicsTest {
+class NavNearestTest : public testsupport::LavaArenaTest {
 protected:
     void SetUp() override {
-        PhysicsTest::SetUp();
-        arena = engine::SceneBuilder::Instantiate("scenes/LavaArena");
-        ASSERT_NE(arena, nullptr);
-        engine::Transform* tiles = arena->transform().Find("Tiles");
-        for (int i = 0; i < tiles->childCount(); ++i) tile.push_back(tiles->GetChild(i));
-        Frames(1);
+        LavaArenaTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(NavMeshWorld::Get().HasMesh());
     }
 
@@ -123,9 +118,6 @@ protected:
         }
         return found;
     }
-
-    engine::GameObject* arena = nullptr;
-    std::vector<engine::Transform*> tile;
 };
 
 TEST_F(NavNearestTest, QuickSearchFindsWhatThePlainSearchFinds) {
