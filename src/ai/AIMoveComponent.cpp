@@ -45,9 +45,6 @@ void AIMoveComponent::Init(characters::CharacterBaseCtrl* ctrl) {
     _guideRoom = battle::BattleProfile::RoomType() == kRoomGuide;
     _capsule = ctrl ? ctrl->GetComponent<engine::CharacterController>() : nullptr;
     _hero = dynamic_cast<characters::PlayerCtrl*>(ctrl) != nullptr;
-    _bodyId = {};
-    _bodyAnimator = nullptr;
-    _bodyAnimatorFound = nullptr;
     _path.ClearCorners();
     _path.corners.reserve(32);
     _hits.reserve(8);
@@ -80,30 +77,9 @@ float AIMoveComponent::CapsuleRadius() const {
     return capsule ? capsule->radius() : 0.5f;
 }
 
-engine::Animator* AIMoveComponent::BodyAnimator() {
-    // While no object has gone, the body's id still names the same body and the animator
-    // found on it still lives.
-    const engine::ObjectId body = _ctrl->characterAni.Id();
-    if (_bodyAnimatorFound && body == _bodyId && engine::ObjectRegistry::GoneCount() == _bodyGoneCount &&
-        !_bodyAnimatorFound->IsDestroyRequested())
-        return _bodyAnimatorFound;
-    engine::GameObject* bodyObject = _ctrl->characterAni.Get();
-    if (!bodyObject) return nullptr;
-    // Components are only ever appended, so the first Animator stays the first while it lives.
-    engine::Animator* ani = _bodyAnimator.Get();
-    if (body != _bodyId || !ani || ani->IsDestroyRequested()) {
-        ani = bodyObject->GetComponent<engine::Animator>();
-        _bodyId = body;
-        _bodyAnimator = ani;
-    }
-    _bodyAnimatorFound = ani;
-    _bodyGoneCount = engine::ObjectRegistry::GoneCount();
-    return ani;
-}
-
 void AIMoveComponent::HoldStick() {
     if (_hero)
-        if (const engine::Animator* ani = BodyAnimator();
+        if (const engine::Animator* ani = _ctrl->BodyAnimator();
             ani && ani->GetFloat(characters::CharacterBaseCtrl::Float_speed) == kRunSpeed)
             return;
     _ctrl->JoyStickMoveStart();

@@ -13,7 +13,6 @@
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
-class Animator;
 class CharacterController;
 }  // namespace engine
 
@@ -74,9 +73,6 @@ private:
     // The character's JoyStickMoveStart, left out while the body already runs: on a hero its
     // one effect is the body animator's run speed, and setting it again changes nothing.
     void HoldStick();
-    // The body's animator, as the character finds it (the first live Animator on its body),
-    // kept while the body and that animator stay.
-    engine::Animator* BodyAnimator();
 
     std::function<void()> _moveFinish;
     float _stopDis = 0.0f;
@@ -91,11 +87,7 @@ private:
     bool _guideRoom = false;  // the tutorial room (11): no look ahead; read once at Init
     engine::Ref<engine::CharacterController> _capsule;  // the character's, found once
     bool _hero = false;                                 // a PlayerCtrl: HoldStick may skip
-    engine::ObjectId _bodyId;                           // the body _bodyAnimator was found on
-    engine::Ref<engine::Animator> _bodyAnimator;
-    engine::Animator* _bodyAnimatorFound = nullptr;  // _bodyAnimator while nothing has gone
-    uint64_t _bodyGoneCount = 0;                     // ObjectRegistry::GoneCount() then
-    std::vector<engine::RaycastHit> _hits;           // reused by the look ahead
+    std::vector<engine::RaycastHit> _hits;              // reused by the look ahead
 };
 
 }  // namespace ai

@@ -202,6 +202,8 @@ public:
     engine::Ref<engine::GameObject> effectObjInPlayerBone;
     // Where effects that follow the character are placed (the template's "EffectObj" node).
     engine::Ref<engine::GameObject> effectObj;
+    // The first live Animator on the body (characterAni); null when there is none.
+    engine::Animator* BodyAnimator() const;
 
 protected:
     void Awake() override;
@@ -210,7 +212,6 @@ protected:
     // A node below the character's object by its path ("Body/Hand"); null when there is none.
     engine::GameObject* FindChild(const std::string& path) const;
     void RegisterDamageRpcs();
-    engine::Animator* BodyAnimator() const;
     // Raises a passive-skill condition on the current game mode's table.
     static void RaiseCondition(skills::ConditionType type, const skills::PassiveItemParam& param);
 

@@ -161,7 +161,7 @@ T* CastComponent(Component* c) {
     constexpr int kKept = 16;
     static Seen seen[kKept];
     static int used = 0;
-    static int replace = 0;  // round robin once full (more dynamic types are rare)
+    static unsigned replace = 0;  // round robin once full (more dynamic types are rare)
     const std::type_info* type = &typeid(*c);
     for (int i = 0; i < used; ++i)
         if (seen[i].type == type)
@@ -171,7 +171,7 @@ T* CastComponent(Component* c) {
     T* t = dynamic_cast<T*>(c);
     const std::ptrdiff_t offset =
         t ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(t)) - reinterpret_cast<char*>(c) : kNotA;
-    const int slot = used < kKept ? used++ : replace++ % kKept;
+    const int slot = used < kKept ? used++ : static_cast<int>(replace++ % kKept);
     seen[slot] = {type, offset};
     return t;
 }
