@@ -1,0 +1,185 @@
+// The contact search against a plain reference: every step's reports are what testing every
+// pair afresh gives (enter, stay, exit by the difference with the step before), in creation
+// order of the pairs with the older side first, however the pairs come and go; and what a
+// touch of two spheres reports is what the general shape test measures, bit for bit.
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/Geometry.h"
+
+namespace {
+
+using engine::Vec3;
+
+std::vector<std::string>* gSink = nullptr;
+
+// Writes every trigger report of its object into the shared sink, in delivery order.
+struct OrderLog : engine::Component {
+    void Put(const char* phase, engine::Collider& other) {
+        if (gSink)
+            gSink->push_back(std::string(phase) + ":" + gameObject().name() + ">" +
+                             other.gameObject().name());
+    }
+    void OnTriggerEnter(engine::Collider& other) override { Put("enter", other); }
+    void OnTriggerStay(engine::Collider& other) override { Put("stay", other); }
+    void OnTriggerExit(engine::Collider& other) override { Put("exit", other); }
+};
+
+class ContactSearchTest : public testsupport::PhysicsTest {
+protected:
+    void TearDown() override {
+        gSink = nullptr;
+        PhysicsTest::TearDown();
+    }
+};
+
+TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) {
+    std::mt19937 rng(20261227);
+    std::uniform_real_distribution<float> pos(-4.0f, 4.0f), unit(0.0f, 1.0f);
+    std::vector<engine::Collider*> all;  // in creation order
+    // Still solids, some turned, some overlapping each other; moving trigger spheres on
+    // kinematic bodies made in between, so that old and new pairs interleave in the order.
+    auto still = [&](int i) {
+        auto* b = Box("Still" + std::to_string(i), Vec3(pos(rng), pos(rng) * 0.2f, pos(rng)),
+                      Vec3(0.5f + 2.0f * unit(rng), 0.6f + unit(rng), 0.5f + 2.0f * unit(rng)));
+        if (i % 3 == 0) b->transform().SetRotation(engine::AngleAxis(35.0f * float(i), Vec3(0, 1, 0)));
+        b->gameObject().AddComponent<OrderLog>();
+        all.push_back(b);
+    };
+    std::vector<engine::SphereCollider*> moving;
+    auto mover = [&](int i) {
+        auto* s = Sphere("Moving" + std::to_string(i), Vec3(pos(rng), pos(rng) * 0.2f, pos(rng)),
+                         0.3f + 0.6f * unit(rng), 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        s->gameObject().AddComponent<OrderLog>();
+        all.push_back(s);
+        moving.push_back(s);
+    };
+    for (int i = 0; i < 18; ++i) (i % 2 ? mover(i) : still(i));
+
+    using Key = std::pair<size_t, size_t>;  // places in `all`, older first
+    auto fresh = [&] {
+        std::vector<Key> touching;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                const bool body = all[i]->attachedRigidbody() || all[j]->attachedRigidbody();
+                const bool trigger = all[i]->isTrigger() || all[j]->isTrigger();
+                if (!body || !trigger) continue;
+                engine::geom::Separation sep;
+                if (engine::geom::Touching(all[i]->WorldShape(), all[j]->WorldShape(), 0.0, sep))
+                    touching.push_back({i, j});
+            }
+        return touching;
+    };
+    auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+
+    std::vector<std::string> log;
+    gSink = &log;
+    std::vector<Key> before;
+    int changes = 0;
+    for (int step = 0; step < 150; ++step) {
+        // Mostly small moves, now and then a jump across the field, and for a while none at all.
+        for (size_t k = 0; k < moving.size(); ++k) {
+            if (step >= 60 && step < 70) break;
+            Vec3 p = moving[k]->transform().position();
+            if (unit(rng) < 0.08f)
+                p = Vec3(pos(rng), pos(rng) * 0.2f, pos(rng));
+            else if (k % 3 != 2)
+                p += Vec3(pos(rng), 0.0f, pos(rng)) * 0.05f;
+            moving[k]->transform().SetPosition(p);
+        }
+        log.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        std::vector<Key> both;
+        std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
+        std::vector<std::string> want;
+        for (const Key& k : both) {
+            const bool was = std::binary_search(before.begin(), before.end(), k);
+            const bool is = std::binary_search(now.begin(), now.end(), k);
+            const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
+            changes += !(was && is);
+            want.push_back(std::string(phase) + ":" + name(k.first) + ">" + name(k.second));
+            want.push_back(std::string(phase) + ":" + name(k.second) + ">" + name(k.first));
+        }
+        ASSERT_EQ(log, want) << "step " << step;
+        before = now;
+    }
+    EXPECT_GT(changes, 100);  // the table above really churns
+}
+
+TEST_F(ContactSearchTest, TwoSpheresReportWhatTheGeneralShapeTestMeasures) {
+    struct Touch : engine::Component {
+        int heard = 0;
+        engine::Collision last;
+        void OnCollisionEnter(const engine::Collision& c) override {
+            ++heard;
+            last = c;
+        }
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    struct Case {
+        Vec3 from;
+        Vec3 offset;  // of the second sphere
+        float r1, r2;
+        bool bodyFirst;
+    };
+    std::vector<Case> cases = {
+        {Vec3(1, 2, 3), Vec3(0.0f), 0.5f, 0.4f, true},  // on one spot: pushed apart upwards
+        {Vec3(1, 2, 3), Vec3(0.0f), 0.5f, 0.4f, false},
+        {Vec3(0.0f), Vec3(0.9f, 0, 0), 0.5f, 0.4f, true},  // just touching
+        {Vec3(-3, 0, 7), Vec3(0, 0.905f, 0), 0.5f, 0.4f, false},
+        {Vec3(0.0f), Vec3(0.95f, 0, 0), 0.5f, 0.4f, true},  // beyond the contact offset
+    };
+    for (int i = 0; i < 60; ++i) {
+        // Around the reach of the contact offset, in every direction.
+        const Vec3 dir = glm::normalize(Vec3(unit(rng) - 0.5f, unit(rng) - 0.5f, unit(rng) - 0.5f));
+        const float r1 = 0.2f + unit(rng), r2 = 0.2f + unit(rng);
+        const float d = r1 + r2 + 0.04f * (unit(rng) - 0.5f);
+        cases.push_back({Vec3(unit(rng) * 20.0f, unit(rng), unit(rng) * 20.0f), dir * d, r1, r2, i % 2 == 0});
+    }
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        engine::SphereCollider* body = nullptr;
+        engine::SphereCollider* still = nullptr;
+        auto makeBody = [&] {
+            body = Sphere("Body", c.from, c.r1);
+            auto* rb = body->gameObject().AddComponent<engine::Rigidbody>();
+            rb->SetUseGravity(false);  // a dynamic body at rest: its touches of solids report
+        };
+        auto makeStill = [&] { still = Sphere("Still", c.from + c.offset, c.r2); };
+        if (c.bodyFirst) {
+            makeBody();
+            makeStill();
+        } else {
+            makeStill();
+            makeBody();
+        }
+        engine::SphereCollider* older = c.bodyFirst ? body : still;
+        engine::SphereCollider* newer = c.bodyFirst ? still : body;
+        auto* touch = older->gameObject().AddComponent<Touch>();
+        Step();
+        engine::geom::Separation sep;
+        const bool want = engine::geom::Touching(older->WorldShape(), newer->WorldShape(), 0.01, sep);
+        ASSERT_EQ(touch->heard, want ? 1 : 0) << "case " << n;
+        if (want) {
+            EXPECT_EQ(touch->last.collider, newer) << "case " << n;
+            EXPECT_EQ(touch->last.point, Vec3(sep.point)) << "case " << n;
+            EXPECT_EQ(touch->last.normal, Vec3(sep.normal)) << "case " << n;
+            EXPECT_EQ(touch->last.separation, static_cast<float>(sep.gap)) << "case " << n;
+        }
+        engine::Destroy(&body->gameObject());
+        engine::Destroy(&still->gameObject());
+        Step();
+    }
+}
+
+}  // namespace
