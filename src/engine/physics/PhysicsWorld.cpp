@@ -926,6 +926,19 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     }
 }
 
+namespace {
+bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, geom::Separation& sep) {
+    // geom::Touching of two spheres, step for step: the probe is a's centre (a segment of no
+    // length), its closest point to b's centre that centre itself.
+    const geom::DVec3 d = a.a - b.center;
+    const double core = std::sqrt(glm::dot(d, d));
+    sep.gap = core - a.radius - b.radius;
+    sep.normal = core > 1e-12 ? d / core : geom::DVec3(0.0, 1.0, 0.0);  // on one spot: upwards
+    sep.point = b.center + sep.normal * b.radius;
+    return sep.gap <= margin;
+}
+}  // namespace
+
 PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
     const Proxy& p = slots[slot];
     const Proxy& o = slots[other];
@@ -940,7 +953,10 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     const Proxy& newer = pOlder ? o : p;
     geom::Separation sep;
     const double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
-    const bool touching = geom::Touching(older.shape, newer.shape, margin, sep);
+    const bool spheres = older.shape.kind == geom::ShapeKind::Sphere && older.shape.a == older.shape.b &&
+                         newer.shape.kind == geom::ShapeKind::Sphere;
+    const bool touching = spheres ? SpheresTouching(older.shape, newer.shape, margin, sep)
+                                  : geom::Touching(older.shape, newer.shape, margin, sep);
     gapOverMargin = sep.gap - margin;
     if (!touching) return PairTest::Apart;
     pair.first = older.serial;
