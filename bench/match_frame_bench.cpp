@@ -172,5 +172,7 @@ void BM_MatchFrame(benchmark::State& state) {
         double(after - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
+// The same frames in a fixed number, so that a profiler's counts compare run with run.
+BENCHMARK(BM_MatchFrame)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
