@@ -137,6 +137,7 @@ PhysicsWorld::PhysicsWorld() {
     overlapScratch.reserve(kBufferRoom);
     prevFound.reserve(kBufferRoom);
     stayPairs.reserve(kBufferRoom);
+    stayFrom.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
 }
 
@@ -907,6 +908,7 @@ void PhysicsWorld::FindPairs() {
     // again is kept in its place there, and only the new ones are sorted. BuildEvents then
     // merges the two into this step's list.
     stayPairs.resize(previousPairs.size());
+    stayFrom.resize(previousPairs.size());
     prevFound.assign(previousPairs.size(), kNotFound);
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
@@ -957,11 +959,21 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
-int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
+int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot, int fromContact) {
+    const size_t n = previousPairs.size();
+    // Told where it stands now (the usual case: a still partner kept from step to step).
+    if (hint >= 0 && size_t(hint) < n && previousPairs[hint].SameAs(pair)) {
+        if (prevFound[hint] == kNotFound) {
+            prevFound[hint] = kFound;
+            stayPairs[hint] = pair;
+            stayPairs[hint].measured = measured;
+            stayFrom[hint] = {fromSlot, fromContact};
+        }
+        return hint;
+    }
     // The first place in the last step's list not before `pair`: a few steps from the hint
     // (where it stood last time, shifted by the pairs that came or went before it), else a
     // binary search.
-    const size_t n = previousPairs.size();
     size_t lo = 0, hi = n;
     size_t h = hint < 0 ? n : std::min(size_t(hint), n);
     if (hint >= 0) {
@@ -993,6 +1005,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
             prevFound[lo] = kFound;
             stayPairs[lo] = pair;
             stayPairs[lo].measured = measured;
+            stayFrom[lo] = {fromSlot, fromContact};
         }
         return static_cast<int>(lo);
     }
@@ -1106,6 +1119,9 @@ double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
 constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
+// How much higher and lower than its search box an empty neighbourhood is looked at: shots fly
+// level, just above what stands on the floor, units.
+constexpr float kEmptyGrowY = 0.1f;
 // A gap this far from a pair's margin decides the pair the same way whichever way it is
 // worked out: the rounding of either formula is many orders smaller, units.
 constexpr double kSureGap = 1e-6;
@@ -1179,10 +1195,40 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
         return;
     }
     cache.serial = 0;
-    candidates.clear();
-    broad.QueryStill(query, candidates);
     Pair pair;
     double gap = 0.0;
+    if (!stillsBusy) {
+        // In open air: a wider box found empty of still colliders stays empty until one
+        // changes, comes or goes, so a search inside it would find nothing.
+        const Aabb& e = cache.emptyRegion;
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch && query.min.x >= e.min.x &&
+            query.min.y >= e.min.y && query.min.z >= e.min.z && query.max.x <= e.max.x &&
+            query.max.y <= e.max.y && query.max.z <= e.max.z)
+            return;
+        const Vec3 grow(kStillGrow, kEmptyGrowY, kStillGrow);
+        const Aabb wide{query.min - grow, query.max + grow};
+        candidates.clear();
+        broad.QueryStill(wide, candidates);
+        if (candidates.empty()) {
+            cache.emptySerial = p.serial;
+            cache.emptyEpoch = stillEpoch;
+            cache.emptyRegion = wide;
+            return;
+        }
+        // What the wider box holds is a superset of what the search box would: the exact
+        // test decides each (the broad phase's finer cut of turned boxes drops only what it
+        // rejects).
+        size_t near = 0;
+        for (int other : candidates) {
+            if (!slots[other].box.Overlaps(query)) continue;
+            ++near;
+            if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
+        }
+        if (near >= size_t(kWorthKeeping)) cache.worthKeeping = true;
+        return;
+    }
+    candidates.clear();
+    broad.QueryStill(query, candidates);
     for (int other : candidates)
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
     if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;
@@ -1240,17 +1286,19 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
             sc.a = p.shape.a;
             sc.b = p.shape.b;
+            if (sc.touching)
+                sc.listed = Report(sc.pair, true, sc.listed, slot, static_cast<int>(c.contacts.size()));
             c.contacts.push_back(sc);
-            if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
         }
         if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
         return;
     }
     for (StillContact& sc : c.contacts) {
+        const int at = static_cast<int>(&sc - c.contacts.data());
         const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
         if (!heard && sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
             if (sc.touching) {
-                sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed);
+                sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
             }
             continue;
         }
@@ -1264,7 +1312,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             if (GapOverFlatTop(p.shape, o.shape, gap) &&
                 (sc.touching ? gap < margin - kSureGap : gap > margin + kSureGap)) {
                 if (sc.touching) {
-                    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed);
+                    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
                 }
                 continue;
             }
@@ -1276,7 +1324,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
-        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
+        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
     }
 }
 
@@ -1293,6 +1341,12 @@ void PhysicsWorld::BuildEvents() {
             if (found == kNotFound) {
                 events.push_back({Phase::Exit, previousPairs[i]});
             } else {
+                // The still list that reported it learns where it stands now.
+                if (found == kFound && stayFrom[i].slot >= 0) {
+                    StillCache& c = stillCaches[stayFrom[i].slot];
+                    if (size_t(stayFrom[i].contact) < c.contacts.size())
+                        c.contacts[stayFrom[i].contact].listed = static_cast<int>(currentPairs.size());
+                }
                 currentPairs.push_back(found == kCarried ? previousPairs[i] : stayPairs[i]);
                 events.push_back({Phase::Stay, currentPairs.back()});
             }

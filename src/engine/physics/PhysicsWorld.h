@@ -244,6 +244,10 @@ private:
         bool dynamic = false;
         float inflate = 0.0f;
         bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
+        // A box around the searcher's search box that held no still collider at `emptyEpoch`.
+        uint64_t emptySerial = 0;  // of the searcher; 0: none
+        uint64_t emptyEpoch = 0;
+        Aabb emptyRegion;
         std::vector<StillContact> contacts;
     };
     enum class Phase : uint8_t { Enter, Stay, Exit };
@@ -311,8 +315,10 @@ private:
     void Remeasure(Pair& pair, const Collider& a, const Collider& b) const;
     // Adds a touching pair to this step's: kept in its place when the last step had it.
     // `measured` tells whether its point and normal are of this step. Returns where it belongs
-    // in the last step's list, a hint for the next step's report of it (-1: none).
-    int Report(const Pair& pair, bool measured, int hint);
+    // in the last step's list, a hint for the next step's report of it (-1: none). A pair from
+    // a still list names its place there (`fromSlot`'s contact `fromContact`): the list's hint
+    // is set to where the pair stands in the new list.
+    int Report(const Pair& pair, bool measured, int hint, int fromSlot = -1, int fromContact = -1);
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
     void BuildEvents();
@@ -390,7 +396,12 @@ private:
     static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2;  // carried: as it was
     std::vector<uint8_t> prevFound;
     std::vector<Pair> stayPairs;  // kFound: as found now
-    std::vector<Pair> newPairs;   // not in the last step's list
+    struct StayFrom {
+        int slot = -1;  // the still list that reported it, -1: none
+        int contact = -1;
+    };
+    std::vector<StayFrom> stayFrom;
+    std::vector<Pair> newPairs;  // not in the last step's list
     std::vector<Event> events;
     std::vector<Rigidbody*> bodyOrder;
 
