@@ -45,7 +45,8 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
     std::uniform_real_distribution<float> pos(-4.0f, 4.0f), unit(0.0f, 1.0f);
     std::vector<engine::Collider*> all;  // in creation order
     // Still solids, some turned, some overlapping each other; moving trigger spheres on
-    // kinematic bodies made in between, so that old and new pairs interleave in the order.
+    // kinematic bodies made in between, so that old and new pairs interleave in the order;
+    // some of them fly in open air above the field for a while.
     auto still = [&](int i) {
         auto* b = Box("Still" + std::to_string(i), Vec3(pos(rng), pos(rng) * 0.2f, pos(rng)),
                       Vec3(0.5f + 2.0f * unit(rng), 0.6f + unit(rng), 0.5f + 2.0f * unit(rng)));
@@ -80,8 +81,8 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
     };
     auto name = [&](size_t i) { return all[i]->gameObject().name(); };
 
-    std::vector<std::string> log;
-    gSink = &log;
+    std::vector<std::string> reports;
+    gSink = &reports;
     std::vector<Key> before;
     int changes = 0;
     for (int step = 0; step < 150; ++step) {
@@ -93,9 +94,18 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
                 p = Vec3(pos(rng), pos(rng) * 0.2f, pos(rng));
             else if (k % 3 != 2)
                 p += Vec3(pos(rng), 0.0f, pos(rng)) * 0.05f;
+            if (k % 4 == 1) p.y = (step / 7) % 2 ? 2.5f : 0.2f;  // in open air above the field, then down
             moving[k]->transform().SetPosition(p);
         }
-        log.clear();
+        // Now and then a still one moves: into the way of one flying in open air, or anywhere.
+        if (step % 25 == 12)
+            all[0]->transform().SetPosition(moving[1]->transform().position() + Vec3(0.3f, 0, 0));
+        if (step % 25 == 20) {
+            engine::Collider* c = all[2 * size_t(step / 25) % all.size()];
+            if (!c->attachedRigidbody())
+                c->transform().SetPosition(Vec3(pos(rng), 2.4f * unit(rng), pos(rng)));
+        }
+        reports.clear();
         Step();
         const std::vector<Key> now = fresh();
         std::vector<Key> both;
@@ -109,7 +119,7 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
             want.push_back(std::string(phase) + ":" + name(k.first) + ">" + name(k.second));
             want.push_back(std::string(phase) + ":" + name(k.second) + ">" + name(k.first));
         }
-        ASSERT_EQ(log, want) << "step " << step;
+        ASSERT_EQ(reports, want) << "step " << step;
         before = now;
     }
     EXPECT_GT(changes, 100);  // the table above really churns
