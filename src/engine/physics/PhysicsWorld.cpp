@@ -139,6 +139,9 @@ PhysicsWorld::PhysicsWorld() {
     stillCandidates.reserve(kBufferRoom);
     castHits.reserve(kBufferRoom);
     overlapScratch.reserve(kBufferRoom);
+    prevFound.reserve(kBufferRoom);
+    stayPairs.reserve(kBufferRoom);
+    newPairs.reserve(kBufferRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -923,7 +926,12 @@ void PhysicsWorld::FixedStep(double fixedDt) {
 }
 
 void PhysicsWorld::FindPairs() {
-    currentPairs.clear();
+    // Every pair found is looked up in the last step's list (in order already): one found
+    // again is kept in its place there, and only the new ones are sorted. BuildEvents then
+    // merges the two into this step's list.
+    stayPairs.resize(previousPairs.size());
+    prevFound.assign(previousPairs.size(), kNotFound);
+    newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     if (attachedDirty) {
         attachedSlots.clear();
@@ -941,12 +949,13 @@ void PhysicsWorld::FindPairs() {
         fullPairSearch = false;
     } else {
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
-        for (const Pair& pair : previousPairs) {
+        for (size_t i = 0; i < previousPairs.size(); ++i) {
+            const Pair& pair = previousPairs[i];
             const Proxy& a = slots[pair.slotA];
             const Proxy& b = slots[pair.slotB];
             if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
             if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
-            currentPairs.push_back(pair);
+            prevFound[i] = kCarried;
         }
         FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
@@ -963,11 +972,56 @@ void PhysicsWorld::FindPairs() {
     changedSlots.clear();
     stillEpochSeen = stillEpoch;
     ++pairEpoch;
-    // The searches above find a pair from either side; the sort puts them in creation order.
-    std::sort(currentPairs.begin(), currentPairs.end());
-    currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
-                                   [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
-                       currentPairs.end());
+    // The searches above find a pair from either side (measured alike from the same shapes);
+    // the sort puts the new ones in creation order.
+    std::sort(newPairs.begin(), newPairs.end());
+    newPairs.erase(std::unique(newPairs.begin(), newPairs.end(),
+                               [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                   newPairs.end());
+}
+
+int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
+    // The first place in the last step's list not before `pair`: a few steps from the hint
+    // (where it stood last time, shifted by the pairs that came or went before it), else a
+    // binary search.
+    const size_t n = previousPairs.size();
+    size_t lo = 0, hi = n;
+    size_t h = hint < 0 ? n : std::min(size_t(hint), n);
+    if (hint >= 0) {
+        if (h < n && previousPairs[h] < pair) {
+            lo = h + 1;
+            for (int k = 0; k < 3 && lo < n && previousPairs[lo] < pair; ++k) ++lo;
+            if (lo < n && previousPairs[lo] < pair)
+                ++lo;  // still before: search the rest
+            else
+                hi = lo;
+        } else {
+            hi = h;
+            for (int k = 0; k < 3 && hi > 0 && !(previousPairs[hi - 1] < pair); ++k) --hi;
+            if (hi > 0 && !(previousPairs[hi - 1] < pair))
+                --hi;  // still not before: search below
+            else
+                lo = hi;
+        }
+    }
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (previousPairs[mid] < pair)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < n && previousPairs[lo].SameAs(pair)) {
+        if (prevFound[lo] == kNotFound) {
+            prevFound[lo] = kFound;
+            stayPairs[lo] = pair;
+            stayPairs[lo].measured = measured;
+        }
+        return static_cast<int>(lo);
+    }
+    newPairs.push_back(pair);
+    newPairs.back().measured = measured;
+    return static_cast<int>(lo);
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
@@ -1015,7 +1069,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         for (size_t j = i + 1; j < n && sweepBoxes[j].box.min.x <= a.box.max.x; ++j) {
             const SweepBox& b = sweepBoxes[j];
             if (!(a.changed || b.changed) || !a.box.Overlaps(b.box)) continue;
-            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
         }
     }
 }
@@ -1137,7 +1191,7 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     Pair pair;
     double gap = 0.0;
     for (int other : candidates)
-        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+        if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
     if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;
 }
 
@@ -1149,7 +1203,7 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     Pair pair;
     double gap = 0.0;
     for (int other : candidates)
-        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+        if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
 }
 
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
@@ -1194,7 +1248,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             sc.a = p.shape.a;
             sc.b = p.shape.b;
             c.contacts.push_back(sc);
-            if (sc.touching) currentPairs.push_back(sc.pair);
+            if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
         }
         if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
         return;
@@ -1203,8 +1257,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
         if (!heard && sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
             if (sc.touching) {
-                currentPairs.push_back(sc.pair);
-                currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
+                sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed);
             }
             continue;
         }
@@ -1218,8 +1271,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             if (GapOverFlatTop(p.shape, o.shape, gap) &&
                 (sc.touching ? gap < margin - kSureGap : gap > margin + kSureGap)) {
                 if (sc.touching) {
-                    currentPairs.push_back(sc.pair);
-                    currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
+                    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed);
                 }
                 continue;
             }
@@ -1231,22 +1283,30 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
-        if (sc.touching) currentPairs.push_back(sc.pair);
+        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
     }
 }
 
 void PhysicsWorld::BuildEvents() {
     events.clear();
     stats = StepStats{};
+    currentPairs.clear();
+    // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     size_t i = 0, j = 0;
-    while (i < previousPairs.size() || j < currentPairs.size()) {
-        if (j >= currentPairs.size() || (i < previousPairs.size() && previousPairs[i] < currentPairs[j])) {
-            events.push_back({Phase::Exit, previousPairs[i++]});
-        } else if (i >= previousPairs.size() || currentPairs[j] < previousPairs[i]) {
-            events.push_back({Phase::Enter, currentPairs[j++]});
-        } else {
-            events.push_back({Phase::Stay, currentPairs[j++]});
+    const size_t n = previousPairs.size(), m = newPairs.size();
+    while (i < n || j < m) {
+        if (j >= m || (i < n && previousPairs[i] < newPairs[j])) {
+            const uint8_t found = prevFound[i];
+            if (found == kNotFound) {
+                events.push_back({Phase::Exit, previousPairs[i]});
+            } else {
+                currentPairs.push_back(found == kCarried ? previousPairs[i] : stayPairs[i]);
+                events.push_back({Phase::Stay, currentPairs.back()});
+            }
             ++i;
+        } else {
+            currentPairs.push_back(newPairs[j++]);
+            events.push_back({Phase::Enter, currentPairs.back()});
         }
     }
     for (const Pair& p : currentPairs)

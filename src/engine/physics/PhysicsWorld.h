@@ -228,7 +228,8 @@ private:
         geom::DVec3 a{0.0};  // the searcher's core ends at the measure
         geom::DVec3 b{0.0};
         bool touching = false;
-        Pair pair;  // as found, when touching
+        int listed = -1;  // where its pair stood in the last list it was reported to
+        Pair pair;        // as found, when touching
     };
     struct StillCache {
         uint64_t serial = 0;  // of the searcher it was built for; 0: none
@@ -310,6 +311,10 @@ private:
     bool HeardTouch(int slot, int other) const;
     // Measures a carried touch of solids again from where its colliders stand now.
     void Remeasure(Pair& pair, const Collider& a, const Collider& b) const;
+    // Adds a touching pair to this step's: kept in its place when the last step had it.
+    // `measured` tells whether its point and normal are of this step. Returns where it belongs
+    // in the last step's list, a hint for the next step's report of it (-1: none).
+    int Report(const Pair& pair, bool measured, int hint);
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
     void BuildEvents();
@@ -381,8 +386,13 @@ private:
     std::vector<int> candidates;
     std::vector<CastHit> castHits;
     std::vector<Overlap> overlapScratch;
-    std::vector<Pair> previousPairs;
+    std::vector<Pair> previousPairs;  // the last step's, in creation order
     std::vector<Pair> currentPairs;
+    // What this step's search made of the last step's pairs, by their place there.
+    static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2;  // carried: as it was
+    std::vector<uint8_t> prevFound;
+    std::vector<Pair> stayPairs;  // kFound: as found now
+    std::vector<Pair> newPairs;   // not in the last step's list
     std::vector<Event> events;
     std::vector<Rigidbody*> bodyOrder;
 
