@@ -52,8 +52,7 @@ public:
         // The common step of a shot or a mover: same cells, nothing else to touch.
         if (moving && slot >= 0 && static_cast<size_t>(slot) < entries.size()) {
             const Entry& e = entries[slot];
-            if (e.quick && shape.kind != geom::ShapeKind::Box && box.IsFinite() &&
-                e.SameCells(box, invCell)) {
+            if (e.quick && shape.kind != geom::ShapeKind::Box && e.SameCells(box, invCell)) {
                 nearValid = false;
                 boxes[slot] = box;
                 return;
@@ -96,21 +95,27 @@ private:
         bool moving = false;
         bool oriented = false;  // a turned box: `center`, `axes`, `half` hold it
         // Present, moving, upright and listed in a range of cells: a box in the same cells
-        // needs no relinking. `cellLow` holds the range's first and last cells (x0, z0, x1, z1).
+        // needs no relinking. `cellLow` holds the range's first and last cells (x0, z0, x1, z1),
+        // `cellHigh` the cells after them.
         bool quick = false;
         glm::vec4 cellLow{0.0f};
-        // Whether a box, its corners scaled to cells, falls in the same cells: each scaled value
-        // at or above its cell's low side and below the next one's is in that cell (CellOf
-        // floors the same values; whatever is not inside falls to the full test).
+        glm::vec4 cellHigh{0.0f};
+        // Whether a finite box, its corners scaled to cells, falls in the same cells: each
+        // scaled value at or above its cell's low side and below the next one's is in that cell
+        // (CellOf floors the same values; whatever is not inside, infinities and NaN among it,
+        // falls to the full test).
         bool SameCells(const Aabb& box, float invCell) const {
             const float a = box.min.x * invCell, b = box.min.z * invCell, c = box.max.x * invCell,
                         d = box.max.z * invCell;
-            return (a >= cellLow.x) & (a < cellLow.x + 1.0f) & (b >= cellLow.y) & (b < cellLow.y + 1.0f) &
-                   (c >= cellLow.z) & (c < cellLow.z + 1.0f) & (d >= cellLow.w) & (d < cellLow.w + 1.0f);
+            const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
+            return (a >= cellLow.x) & (a < cellHigh.x) & (b >= cellLow.y) & (b < cellHigh.y) &
+                   (c >= cellLow.z) & (c < cellHigh.z) & (d >= cellLow.w) & (d < cellHigh.w) &
+                   (heights == 0.0f);
         }
         void Requalify() {
             quick = present && moving && !oriented && !at.large && at.x1 >= at.x0;
             cellLow = glm::vec4(float(at.x0), float(at.z0), float(at.x1), float(at.z1));
+            cellHigh = cellLow + 1.0f;
         }
         uint32_t stamp = 0;
         glm::dvec3 center{0.0};

@@ -89,6 +89,10 @@ void Collider::OnDisable() {
     if (world) world->Remove(*this);
 }
 
+void Collider::MoveShape(geom::Shape& shape, const Mat4& m) const {
+    shape = ShapeAt(m);
+}
+
 void Collider::ShapeChanged() {
     if (world) world->Refresh(*this);
 }

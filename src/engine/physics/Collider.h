@@ -50,9 +50,7 @@ public:
     // `localToWorld` (only the position differs) and this collider's size as it is now, to
     // `localToWorld`: the same numbers as ShapeAt(localToWorld), without working out again
     // what depends on the axes alone.
-    virtual void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const {
-        shape = ShapeAt(localToWorld);
-    }
+    virtual void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const;
 
     void ApplyFields(const FieldReader& fields) override;
 

@@ -55,12 +55,16 @@ Mat4 LocalMatrix(const Transform& t) {
     return m;
 }
 
-Aabb BoxOf(const geom::Shape& s) {
+[[gnu::noinline]] Aabb BoxOfBox(const geom::Shape& s) {
+    return Aabb{F(s.AabbMin()), F(s.AabbMax())};
+}
+
+inline Aabb BoxOf(const geom::Shape& s) {
     // A sphere's or capsule's bounds as Shape::AabbMin and AabbMax work them out, in line.
     if (s.kind != geom::ShapeKind::Box)
         return Aabb{F(glm::min(s.a, s.b) - geom::DVec3(s.radius)),
                     F(glm::max(s.a, s.b) + geom::DVec3(s.radius))};
-    return Aabb{F(s.AabbMin()), F(s.AabbMax())};
+    return BoxOfBox(s);
 }
 
 template <class V>
@@ -287,11 +291,10 @@ PhysicsWorld::ChainChange PhysicsWorld::CompareChain(const Proxy& p) {
     for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
         if (i >= p.chain.size()) return ChainChange::Other;
         const Proxy::Link& l = p.chain[i];
-        if (l.t != t) return ChainChange::Other;
-        if (!SameBits(l.rotation, t->localRotation()) || !SameBits(l.scale, t->localScale())) {
-            if (l.rotation != t->localRotation() || l.scale != t->localScale()) return ChainChange::Other;
-            sameBits = false;  // a zero changed its sign: the same numbers, other bits
-        }
+        if (l.t != t || l.rotation != t->localRotation() || l.scale != t->localScale())
+            return ChainChange::Other;
+        // A zero that changed its sign: the same numbers, other bits.
+        sameBits = sameBits && SameBits(l.rotation, t->localRotation()) && SameBits(l.scale, t->localScale());
         moved = moved || l.position != t->localPosition();
     }
     if (i != p.chain.size()) return ChainChange::Other;
@@ -303,20 +306,21 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
     size_t i = 0;
     bool same = true;
     for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
-        if (i < p.chain.size()) {
-            same = same && p.chain[i].t == t;
-        } else {
+        if (i == p.chain.size()) {
             same = false;
             p.chain.emplace_back();
         }
         Proxy::Link& l = p.chain[i];
+        same = same && l.t == t;
         l.t = t;
         l.position = t->localPosition();
         l.rotation = t->localRotation();
         l.scale = t->localScale();
     }
-    same = same && i == p.chain.size();
-    p.chain.resize(i);
+    if (i != p.chain.size()) {
+        same = false;
+        p.chain.resize(i);
+    }
     return same;
 }
 
@@ -376,7 +380,12 @@ bool PhysicsWorld::MoveBySync(int slot) {
     }
     Mat4& world = p.chain[0].world;
     world[3] = last;
-    p.collider->MoveShape(p.shape, world);
+    PlaceMoved(p, slot);
+    return true;
+}
+
+void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
+    p.collider->MoveShape(p.shape, p.chain[0].world);
     p.box = BoxOf(p.shape);
     // What it moves with, whether it is empty and its offset stand (a mover's skin width is
     // read again: it may change without a refresh); the sync marked it changed already.
@@ -388,7 +397,6 @@ bool PhysicsWorld::MoveBySync(int slot) {
         broad.Remove(slot);
     else
         broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
-    return true;
 }
 
 void PhysicsWorld::FinishPlacing(int slot) {
@@ -483,6 +491,21 @@ void PhysicsWorld::SyncSubtree(const Transform& root) {
             p.syncStamp = syncStamp;
             MarkChanged(slot);  // also when only its layer changed
             if (p.carrierVersion == carrierVersion) {
+                if (p.chain.size() == 1 && !t->parent() && p.syncPlaced && syncShortcuts) {
+                    // On a root object, the most common mover of all (a shot): MoveBySync in line.
+                    Proxy::Link& l = p.chain[0];
+                    const Vec3& position = t->localPosition();
+                    const Quat& rotation = t->localRotation();
+                    const Vec3& scale = t->localScale();
+                    if (l.t == t && l.rotation == rotation && l.scale == scale &&
+                        SameBits(l.rotation, rotation) && SameBits(l.scale, scale)) {
+                        if (l.position == position) continue;
+                        l.position = position;
+                        l.world[3] = Vec4(position, 1.0f);
+                        PlaceMoved(p, slot);
+                        continue;
+                    }
+                }
                 const ChainChange change = CompareChain(p);
                 if (change == ChainChange::None) continue;
                 if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) continue;

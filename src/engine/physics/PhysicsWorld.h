@@ -269,6 +269,8 @@ private:
     // The short way for a chain whose positions alone moved; false when it cannot promise the
     // full way's numbers (then nothing it changed matters: the full way records all again).
     bool MoveBySync(int slot);
+    // The shape moved to the collider's kept matrix, and what follows.
+    void PlaceMoved(Proxy& p, int slot);
     // What UpdateProxy does once the shape and box stand.
     void FinishPlacing(int slot);
     enum class ChainChange : uint8_t { None, Positions, Other };
