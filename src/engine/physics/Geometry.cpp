@@ -369,7 +369,53 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
     return r;
 }
 
+namespace {
+// How far the interval [lo, hi] lies outside [-half, half] (0 when they meet), added to
+// `far2` squared.
+inline void AddOutside(double lo, double hi, double half, double& far2) {
+    const double out = std::max(lo - half, -half - hi);
+    if (out > 0.0) far2 += out * out;
+}
+
+inline bool TurnedAboutY(const DMat3& axes) {
+    return axes[1].x == 0.0 && axes[1].y == 1.0 && axes[1].z == 0.0 && axes[0].y == 0.0 && axes[2].y == 0.0;
+}
+}  // namespace
+
 bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, double margin) {
+    if (shape.kind == ShapeKind::Box && TurnedAboutY(shape.axes)) {
+        // A box turned about y only (the tiles, the walls): the general test's dot products
+        // with the box's axes would add exact zeros (finite values times zero components),
+        // which change no sum other than the sign of a zero, and no comparison below sees
+        // that sign. Non-finite values are left to the general test.
+        const DVec3 rel = probe.p0 - shape.center;
+        const DVec3 seg = probe.p1 - probe.p0;
+        if (std::isfinite(rel.x + rel.y + rel.z + seg.x + seg.y + seg.z + motion.x + motion.y + motion.z)) {
+            const double reach = probe.radius + margin;
+            const DVec3& u = shape.axes[0];
+            const DVec3& w = shape.axes[2];
+            double far2 = 0.0;  // summed in the general test's order, axis by axis
+            {
+                const double at = u.x * rel.x + u.z * rel.z, s = u.x * seg.x + u.z * seg.z,
+                             m = u.x * motion.x + u.z * motion.z;
+                AddOutside(at + std::min(s, 0.0) + std::min(m, 0.0), at + std::max(s, 0.0) + std::max(m, 0.0),
+                           shape.half.x, far2);
+            }
+            AddOutside(rel.y + std::min(seg.y, 0.0) + std::min(motion.y, 0.0),
+                       rel.y + std::max(seg.y, 0.0) + std::max(motion.y, 0.0), shape.half.y, far2);
+            {
+                const double at = w.x * rel.x + w.z * rel.z, s = w.x * seg.x + w.z * seg.z,
+                             m = w.x * motion.x + w.z * motion.z;
+                AddOutside(at + std::min(s, 0.0) + std::min(m, 0.0), at + std::max(s, 0.0) + std::max(m, 0.0),
+                           shape.half.z, far2);
+            }
+            return far2 > reach * reach;
+        }
+    }
+    return SweptClearGeneral(probe, motion, shape, margin);
+}
+
+bool SweptClearGeneral(const Probe& probe, const DVec3& motion, const Shape& shape, double margin) {
     // The swept core lies in the bounds of its four corner points; their distance from the
     // shape (on each axis, then combined) is no more than the core's.
     const double reach = probe.radius + margin;

@@ -94,6 +94,9 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
 // capsule), so it says "clear" only where Sweep and Separate would find a gap larger than
 // `margin`; it may say "not clear" of a shape that is clear.
 bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, double margin);
+// The same test on every axis in full, without the shortcut for boxes turned about y only;
+// the two always answer alike (for comparing).
+bool SweptClearGeneral(const Probe& probe, const DVec3& motion, const Shape& shape, double margin);
 
 // A sphere or capsule as a probe (a box has none).
 Probe AsProbe(const Shape& s);

@@ -616,12 +616,18 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
         near.still.clear();
-        for (int slot : candidates) near.still.push_back({slots[slot].box, slot});
+        // A still collider that turns into a trigger or back moves stillEpoch on.
+        for (int slot : candidates)
+            if (!slots[slot].collider->isTrigger()) near.still.push_back({slots[slot].box, slot});
     }
+    // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
+    // neither `self` nor carried with it): the layers, which may change until the next sync.
+    const int layer = self.gameObject().layer();
     for (const NearSolids::Still& k : near.still) {
         if (!k.box.Overlaps(r)) continue;
         const Proxy& p = slots[k.slot];
-        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+        if (p.collider != &self && LayersCollide(layer, p.collider->gameObject().layer()))
+            near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
     candidates.clear();
     broad.QueryMoving(r, candidates);
