@@ -619,6 +619,15 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
         // A still collider that turns into a trigger or back moves stillEpoch on.
         for (int slot : candidates)
             if (!slots[slot].collider->isTrigger()) near.still.push_back({slots[slot].box, slot});
+        // Highest top first, so that a test above the floor stops at the first tile (a broken
+        // box's top that is not a number leaves them unsorted).
+        near.stillByTop = std::none_of(near.still.begin(), near.still.end(),
+                                       [](const NearSolids::Still& k) { return std::isnan(k.box.max.y); });
+        if (near.stillByTop)
+            std::sort(near.still.begin(), near.still.end(),
+                      [](const NearSolids::Still& a, const NearSolids::Still& b) {
+                          return a.box.max.y > b.box.max.y || (a.box.max.y == b.box.max.y && a.slot < b.slot);
+                      });
     }
     // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
     // neither `self` nor carried with it): the layers, which may change until the next sync.
@@ -629,6 +638,7 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
         if (p.collider != &self && LayersCollide(layer, p.collider->gameObject().layer()))
             near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
+    near.stillItems = near.stillByTop ? near.items.size() : 0;
     candidates.clear();
     broad.QueryMoving(r, candidates);
     for (int slot : candidates) {
@@ -646,7 +656,12 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
-    for (const SolidCandidate& c : near.items) {
+    for (size_t i = 0; i < near.items.size(); ++i) {
+        const SolidCandidate& c = near.items[i];
+        if (i < near.stillItems && c.box.max.y < box.min.y) {
+            i = near.stillItems - 1;  // the rest of the still ones lie lower still
+            continue;
+        }
         // A hit needs the gap to come within the sweep's touch distance (1e-6).
         if (!c.box.Overlaps(box) || geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
@@ -671,7 +686,12 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
     geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
     const Aabb box{F(lo), F(hi)};
     GatherNearSolids(self, near, box.Inflated(1e-3f), grow);
-    for (const SolidCandidate& c : near.items) {
+    for (size_t i = 0; i < near.items.size(); ++i) {
+        const SolidCandidate& c = near.items[i];
+        if (i < near.stillItems && c.box.max.y < box.min.y) {
+            i = near.stillItems - 1;  // the rest of the still ones lie lower still
+            continue;
+        }
         if (!c.box.Overlaps(box) || geom::SweptClear(probe, geom::DVec3(0.0), *c.shape, 1e-5))
             continue;  // no overlap there
         geom::Separation s = geom::Separate(probe, *c.shape);
