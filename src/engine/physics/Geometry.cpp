@@ -186,6 +186,12 @@ double NearestOnSegmentToBox(const DVec3& P, const DVec3& D, const DVec3& h) {
 // capsule against a box turned about y). The fixed axes add exact zeros to every sum of the
 // search above, so leaving them out gives the same numbers, step for step.
 double NearestOnSegmentAlongY(const DVec3& P, double dy, const DVec3& h) {
+    if (dy > 0.0 && P.y >= h.y) {
+        // Rising from the box's top plane or above it (a character over the floor): the search
+        // below finds no crossing in (0, 1), and on its one piece the distance grows from the
+        // start on, so it keeps its first answer, the start.
+        return 0.0;
+    }
     const double ex = P.x - std::clamp(P.x, -h.x, h.x);
     const double ez = P.z - std::clamp(P.z, -h.z, h.z);
     const double fixedX = ex * ex, fixedZ = ez * ez;

@@ -54,6 +54,12 @@ Mat4 LocalMatrix(const Transform& t) {
     return m;
 }
 
+// Whether `inner` lies inside `outer`.
+bool Contains(const Aabb& outer, const Aabb& inner) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
 Aabb BoxOf(const geom::Shape& s) {
     return Aabb{F(s.AabbMin()), F(s.AabbMax())};
 }
@@ -592,10 +598,7 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Coll
 }
 
 void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
-    const bool inside = near.valid && box.min.x >= near.region.min.x && box.min.y >= near.region.min.y &&
-                        box.min.z >= near.region.min.z && box.max.x <= near.region.max.x &&
-                        box.max.y <= near.region.max.y && box.max.z <= near.region.max.z;
-    if (inside) return;
+    if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
     near.region = box.Inflated(grow);
     near.items.clear();
@@ -653,7 +656,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     hitCollider = nullptr;
     if (self.world != this || self.proxy < 0) return false;
     const Aabb box = SweptBox(probe, dir, distance);
-    GatherNearSolids(self, near, box, grow);
+    if (!near.valid || !Contains(near.region, box)) GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
     for (size_t i = 0; i < near.items.size(); ++i) {
@@ -685,7 +688,8 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
     geom::DVec3 lo = glm::min(probe.p0, probe.p1) - geom::DVec3(probe.radius);
     geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
     const Aabb box{F(lo), F(hi)};
-    GatherNearSolids(self, near, box.Inflated(1e-3f), grow);
+    const Aabb grown = box.Inflated(1e-3f);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, grow);
     for (size_t i = 0; i < near.items.size(); ++i) {
         const SolidCandidate& c = near.items[i];
         if (i < near.stillItems && c.box.max.y < box.min.y) {
