@@ -30,6 +30,8 @@ Shape Shape::Box(const DVec3& c, const DMat3& axes, const DVec3& half) {
     s.center = s.a = s.b = c;
     s.axes = axes;
     s.half = glm::max(half, DVec3(0.0));
+    s.turnedAboutY =
+        axes[1].x == 0.0 && axes[1].y == 1.0 && axes[1].z == 0.0 && axes[0].y == 0.0 && axes[2].y == 0.0;
     return s;
 }
 
@@ -383,13 +385,10 @@ inline void AddOutside(double lo, double hi, double half, double& far2) {
     if (out > 0.0) far2 += out * out;
 }
 
-inline bool TurnedAboutY(const DMat3& axes) {
-    return axes[1].x == 0.0 && axes[1].y == 1.0 && axes[1].z == 0.0 && axes[0].y == 0.0 && axes[2].y == 0.0;
-}
 }  // namespace
 
 bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, double margin) {
-    if (shape.kind == ShapeKind::Box && TurnedAboutY(shape.axes)) {
+    if (shape.kind == ShapeKind::Box && shape.turnedAboutY) {
         // A box turned about y only (the tiles, the walls): the general test's dot products
         // with the box's axes would add exact zeros (finite values times zero components),
         // which change no sum other than the sign of a zero, and no comparison below sees
@@ -397,7 +396,7 @@ bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, dou
         const DVec3 rel = probe.p0 - shape.center;
         const DVec3 seg = probe.p1 - probe.p0;
         if (std::isfinite(rel.x + rel.y + rel.z + seg.x + seg.y + seg.z + motion.x + motion.y + motion.z)) {
-            const double reach = probe.radius + margin;
+            const double reach = probe.radius + margin, reach2 = reach * reach;
             const DVec3& u = shape.axes[0];
             const DVec3& w = shape.axes[2];
             double far2 = 0.0;  // summed in the general test's order, axis by axis
@@ -407,15 +406,18 @@ bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, dou
                 AddOutside(at + std::min(s, 0.0) + std::min(m, 0.0), at + std::max(s, 0.0) + std::max(m, 0.0),
                            shape.half.x, far2);
             }
+            // The sum only grows: past the reach after an axis, it ends past it.
+            if (far2 > reach2) return true;
             AddOutside(rel.y + std::min(seg.y, 0.0) + std::min(motion.y, 0.0),
                        rel.y + std::max(seg.y, 0.0) + std::max(motion.y, 0.0), shape.half.y, far2);
+            if (far2 > reach2) return true;
             {
                 const double at = w.x * rel.x + w.z * rel.z, s = w.x * seg.x + w.z * seg.z,
                              m = w.x * motion.x + w.z * motion.z;
                 AddOutside(at + std::min(s, 0.0) + std::min(m, 0.0), at + std::max(s, 0.0) + std::max(m, 0.0),
                            shape.half.z, far2);
             }
-            return far2 > reach * reach;
+            return far2 > reach2;
         }
     }
     return SweptClearGeneral(probe, motion, shape, margin);

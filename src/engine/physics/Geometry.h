@@ -24,6 +24,9 @@ struct Shape {
     DVec3 a{0.0};       // capsule segment ends (equal to the centre for a sphere)
     DVec3 b{0.0};
     double radius = 0.0;  // sphere and capsule radius; 0 for a box
+    // A box whose y axis is the world's and whose other axes lie level (exact zeros), as
+    // made by Box: turned about y only.
+    bool turnedAboutY = false;
 
     static Shape Sphere(const DVec3& c, double r);
     static Shape Box(const DVec3& c, const DMat3& axes, const DVec3& half);

@@ -152,8 +152,10 @@ TEST(GeometryShortcutTest, SweptClearOnBoxesTurnedAboutYAnswersAsTheFullTest) {
     };
     geom::DMat3 negativeZeros(DVec3(1.0, -0.0, 0.0), DVec3(-0.0, 1.0, -0.0), DVec3(0.0, -0.0, 1.0));
     boxes.push_back(geom::Shape::Box(DVec3(-0.0, 0.0, -0.0), negativeZeros, DVec3(1.0, 1.0, 1.0)));
-    for (const geom::Shape& b : boxes)
-        ASSERT_TRUE(b.axes[1] == DVec3(0.0, 1.0, 0.0)) << "turned about y only";
+    for (const geom::Shape& b : boxes) ASSERT_TRUE(b.turnedAboutY);
+    EXPECT_FALSE(geom::Shape::Box(DVec3(0.0), geom::DMat3(glm::rotate(glm::dmat4(1.0), 0.3, DVec3(1, 0, 0))),
+                                  DVec3(1.0))
+                     .turnedAboutY);
 
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> off(-4.0, 4.0), unit(-1.0, 1.0), len(0.0, 2.5);
