@@ -122,31 +122,57 @@ void Engine::FlushPendingHooked() {
     pendingHooked.clear();
 }
 
-// Calls f(object, component) for each listed component whose object is live, active and
-// built, in list order. The object is judged once, at its first listed component, as a
-// per-object pass would: a component that destroys its own object does not take the
-// object's later components out of this pass. f returns false to skip the rest of the
-// object (it went inactive).
-template <class F>
-void Engine::ForEachHooked(int hookIndex, F&& f) {
+// Calls one per-frame hook on each listed component that has started, is enabled and not
+// destroyed, whose object is live, active and built, in list order. The object is judged
+// once, at its first listed component, as a per-object pass would: a component that
+// destroys its own object does not take the object's later components out of this pass.
+// With `stopInactive`, an object that went inactive during its own components' hooks gets
+// no more of them. A hook that throws is logged with its object and the pass goes on with
+// the next component; the try block spans the loop, so a call pays nothing for the guard.
+template <int HookIndex, bool stopInactive>
+void Engine::RunHookPass(const char* hookName) {
     FlushPendingHooked();
     ++hookPassDepth;
     // Nothing is inserted while the pass runs, so the list stays where it is; a destroyed
     // component's slot turns null.
-    const auto& list = hooked[hookIndex];
-    const size_t count = list.size();
+    const HookedComponent* list = hooked[HookIndex].data();
+    const size_t count = hooked[HookIndex].size();
     uint64_t judged = 0;  // serial of the object judged last
     bool live = false;
-    for (size_t i = 0; i < count; ++i) {
-        const HookedComponent& h = list[i];
-        Component* c = h.component;
-        if (!c) continue;
-        if (h.objectSerial != judged) {
-            judged = h.objectSerial;
-            const GameObject* go = c->owner;
-            live = !go->IsDestroyRequested() && go->activeInHierarchy() && !go->IsBeingBuilt();
+    size_t i = 0;
+    const GameObject* calling = nullptr;  // the object of the hook being called
+    for (;;) {
+        try {
+            for (; i < count; ++i) {
+                const HookedComponent& h = list[i];
+                Component* c = h.component;
+                if (!c) continue;
+                const GameObject* go = c->owner;
+                if (h.objectSerial != judged) {
+                    judged = h.objectSerial;
+                    live = !go->destroyRequested && go->activeInHierarchyFlag && !go->building;
+                }
+                if (!live) continue;
+                if (!go->activeInHierarchyFlag) {
+                    if constexpr (stopInactive) live = false;
+                    continue;
+                }
+                if (!c->started || !c->isEnabled || c->destroyRequested) continue;
+                calling = go;
+                if constexpr (HookIndex == 0)
+                    c->Update();
+                else if constexpr (HookIndex == 1)
+                    c->LateUpdate();
+                else
+                    c->FixedUpdate();
+            }
+            break;
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string(hookName) + " of '" + calling->name() + "': " + e.what());
+        } catch (...) {
+            Debug::LogException(std::string(hookName) + " of '" + calling->name() + "': unknown exception");
         }
-        if (live) live = f(*c->owner, *c);
+        ++i;  // the next component after the one that threw
     }
     --hookPassDepth;
 }
@@ -257,11 +283,7 @@ void Engine::RunFixedSteps() {
         t.fixedAccumulator -= Time::kFixedStep;
         t.fixedTime += Time::kFixedStep;
         t.inFixedStep = true;
-        ForEachHooked(2, [](GameObject& go, Component& c) {
-            if (c.started && c.isEnabled && !c.IsDestroyRequested() && go.activeInHierarchy())
-                CallGuarded(go.name(), "FixedUpdate", [&c] { c.FixedUpdate(); });
-            return true;
-        });
+        RunHookPass<2, false>("FixedUpdate");
         ForEachSystem([](EngineSystem& s) { s.FixedStep(Time::kFixedStep); });
         t.inFixedStep = false;
         routineScheduler->Resume(RoutinePhase::Fixed);
@@ -287,23 +309,12 @@ void Engine::RunStarts() {
     }
 }
 
-// Calls one per-frame hook on every started, enabled component of the active objects.
-void Engine::RunHook(int hookIndex, void (Component::*hook)(), const char* hookName) {
-    ForEachHooked(hookIndex, [&](GameObject& go, Component& c) {
-        // An object that went inactive during its own components' hooks gets no more of them.
-        if (!go.activeInHierarchy()) return false;
-        if (c.started && c.isEnabled && !c.IsDestroyRequested())
-            CallGuarded(go.name(), hookName, [&] { (c.*hook)(); });
-        return true;
-    });
-}
-
 void Engine::RunUpdates() {
-    RunHook(0, &Component::Update, "Update");
+    RunHookPass<0, true>("Update");
 }
 
 void Engine::RunLateUpdates() {
-    RunHook(1, &Component::LateUpdate, "LateUpdate");
+    RunHookPass<1, true>("LateUpdate");
 }
 
 void Engine::RequestDestroy(Object* object, float delay) {

@@ -136,9 +136,8 @@ private:
     void UnlistFrameHooks(Component& component);
     void InsertHooked(Component& component, uint8_t bits);
     void FlushPendingHooked();
-    template <class F>
-    void ForEachHooked(int hookIndex, F&& f);
-    void RunHook(int hookIndex, void (Component::*hook)(), const char* hookName);
+    template <int HookIndex, bool stopInactive>
+    void RunHookPass(const char* hookName);
     void RequestDestroy(Object* object, float delay);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);

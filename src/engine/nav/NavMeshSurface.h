@@ -45,8 +45,9 @@ public:
     int Id() const { return regionId >= 0 ? regionId : GetInstanceID(); }
     // Called by the surface when a mesh has been built with this region in it.
     void MarkBuilt();
-    // Re-evaluates walkability now (the per-frame update does the same).
-    void Refresh();
+    // Re-evaluates walkability now (the per-frame update does the same). Out of line: the
+    // per-frame check that nothing changed stays a few compares.
+    [[gnu::noinline]] void Refresh();
 
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "NavRegion"; }

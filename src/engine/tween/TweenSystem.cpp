@@ -122,7 +122,31 @@ void TweenSystem::SeekChildren(TweenCore& seq, double at, bool backward) {
     }
 }
 
-void TweenSystem::Seek(TweenCore& c, double pos, bool /*parentBackward*/) {
+void TweenSystem::Seek(TweenCore& c, double pos, bool parentBackward) {
+    // The steady state of a plain tween: started, within a loop it has already counted, no
+    // per-update callback and short of its end. Then a frame is the ease and one value
+    // write, with the same arithmetic as SeekFull (which it would go through without a
+    // branch taken: no loop is counted, no callback fired, nothing completes).
+    const double t = pos - c.delay;
+    const double d = c.duration;
+    if (c.started && !c.isSequence && t >= 0.0 && d > 0.0 && c.driver && !c.onUpdate &&
+        (c.loops < 0 || t + kEndSlack < d * c.loops)) {
+        // t >= 0: truncation is the floor.
+        const int cycle = static_cast<int>((t + kEndSlack) / d);
+        if (cycle <= c.completedLoops) {
+            c.position = pos;
+            const double local = std::max(0.0, t - cycle * d);
+            double p = std::min(1.0, local / d);
+            if (c.loopType == LoopType::Yoyo && cycle % 2 == 1) p = 1.0 - p;
+            c.driver->Apply(EvaluateEase(c.ease, static_cast<float>(p)),
+                            c.loopType == LoopType::Incremental ? cycle : 0);
+            return;
+        }
+    }
+    SeekFull(c, pos, parentBackward);
+}
+
+void TweenSystem::SeekFull(TweenCore& c, double pos, bool /*parentBackward*/) {
     c.position = pos;
     double t = pos - c.delay;
     if (t < 0.0) {
@@ -168,7 +192,8 @@ void TweenSystem::Seek(TweenCore& c, double pos, bool /*parentBackward*/) {
         SeekChildren(c, p * d, backward);
         if (c.killed) return;
     } else if (c.driver) {
-        c.driver->Apply(EvaluateEase(c.ease, static_cast<float>(p)), c.loopType == LoopType::Incremental ? cycle : 0);
+        c.driver->Apply(EvaluateEase(c.ease, static_cast<float>(p)),
+                        c.loopType == LoopType::Incremental ? cycle : 0);
     }
     if (c.onUpdate ? !Fire(c, c.onUpdate) : c.killed) return;
     if (finished && !c.complete) {
@@ -475,13 +500,15 @@ Sequence& Sequence::Append(Tween tween) {
 
 Sequence& Sequence::Join(Tween tween) {
     TweenSystem* sys = TweenSystem::Current();
-    if (TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr) sys->Nest(*c, tween.slot, tween.serial, c->lastAppendAt);
+    if (TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr)
+        sys->Nest(*c, tween.slot, tween.serial, c->lastAppendAt);
     return *this;
 }
 
 Sequence& Sequence::Insert(float atSeconds, Tween tween) {
     TweenSystem* sys = TweenSystem::Current();
-    if (TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr) sys->Nest(*c, tween.slot, tween.serial, atSeconds);
+    if (TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr)
+        sys->Nest(*c, tween.slot, tween.serial, atSeconds);
     return *this;
 }
 

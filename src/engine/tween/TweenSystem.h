@@ -99,6 +99,8 @@ public:
 private:
     void Advance(TweenUpdate update, double scaledDt, double realDt);
     void Seek(TweenCore& core, double position, bool backward);
+    // Seek's general path: delays, loops counted, callbacks, completion, sequences.
+    [[gnu::noinline]] void SeekFull(TweenCore& core, double position, bool backward);
     void SeekChildren(TweenCore& sequence, double at, bool backward);
     void Rewind(TweenCore& sequence);
     bool Fire(TweenCore& core, const std::function<void()>& callback);

@@ -16,28 +16,52 @@ namespace engine {
 
 namespace {
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-Vec2 Lerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * t; }
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-Color Lerp(const Color& a, const Color& b, float t) { return Color::LerpUnclamped(a, b, t); }
-float Add(float a, float b) { return a + b; }
-Vec2 Add(const Vec2& a, const Vec2& b) { return a + b; }
-Vec3 Add(const Vec3& a, const Vec3& b) { return a + b; }
-Color Add(const Color& a, const Color& b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
-Color Scaled(const Color& c, float f) { return c * f; }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vec2 Lerp(const Vec2& a, const Vec2& b, float t) {
+    return a + (b - a) * t;
+}
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
+Color Lerp(const Color& a, const Color& b, float t) {
+    return Color::LerpUnclamped(a, b, t);
+}
+float Add(float a, float b) {
+    return a + b;
+}
+Vec2 Add(const Vec2& a, const Vec2& b) {
+    return a + b;
+}
+Vec3 Add(const Vec3& a, const Vec3& b) {
+    return a + b;
+}
+Color Add(const Color& a, const Color& b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
+}
+Color Scaled(const Color& c, float f) {
+    return c * f;
+}
 template <class T>
-T Scaled(const T& v, float f) { return v * f; }
+T Scaled(const T& v, float f) {
+    return v * f;
+}
 template <class T>
-T Diff(const T& a, const T& b) { return Add(a, Scaled(b, -1.0f)); }
+T Diff(const T& a, const T& b) {
+    return Add(a, Scaled(b, -1.0f));
+}
 
-Vec3 Snap(const Vec3& v) { return Vec3(std::round(v.x), std::round(v.y), std::round(v.z)); }
+Vec3 Snap(const Vec3& v) {
+    return Vec3(std::round(v.x), std::round(v.y), std::round(v.z));
+}
 
-// A value moved through a getter and a setter.
-template <class T>
+// A value moved through a getter and a setter. The factories below hand in their lambdas
+// as they are (a call per frame, no std::function in between); To() hands in functions.
+template <class T, class Get = std::function<T()>, class Set = std::function<void(T)>>
 class ValueDriver : public TweenDriver {
 public:
-    ValueDriver(std::function<T()> get, std::function<void(T)> set, T goal)
-        : getter(std::move(get)), setter(std::move(set)), to(goal) {}
+    ValueDriver(Get get, Set set, T goal) : getter(std::move(get)), setter(std::move(set)), to(goal) {}
     void Start(bool relative) override {
         from = getter();
         if (relative) to = Add(from, to);
@@ -49,22 +73,24 @@ public:
     }
 
 private:
-    std::function<T()> getter;
-    std::function<void(T)> setter;
+    Get getter;
+    Set setter;
     T from{};
     T to;
 };
 
-template <class T>
-Tween Make(std::function<T()> get, std::function<void(T)> set, T to, float duration, const Object* target) {
+template <class T, class Get, class Set>
+Tween Make(Get get, Set set, T to, float duration, const Object* target) {
     TweenSystem* sys = TweenSystem::Current();
     if (!sys) return {};
-    return sys->Create(std::make_unique<ValueDriver<T>>(std::move(get), std::move(set), to), duration, target);
+    return sys->Create(std::make_unique<ValueDriver<T, Get, Set>>(std::move(get), std::move(set), to),
+                       duration, target);
 }
 
 class RotationDriver : public TweenDriver {
 public:
-    RotationDriver(Transform& t, Vec3 e, RotateMode m, bool isLocal) : target(t), euler(e), mode(m), local(isLocal) {}
+    RotationDriver(Transform& t, Vec3 e, RotateMode m, bool isLocal)
+        : target(t), euler(e), mode(m), local(isLocal) {}
     void Start(bool relative) override {
         fromRot = local ? target.localRotation() : target.rotation();
         fromEuler = local ? target.localEulerAngles() : target.eulerAngles();
@@ -74,10 +100,18 @@ public:
     void Apply(float e, int /*cycle*/) override {
         Quat q;
         switch (mode) {
-            case RotateMode::Fast: q = glm::slerp(fromRot, toRot, e); break;
-            case RotateMode::FastBeyond360: q = QuatFromEuler(fromEuler + (toEuler - fromEuler) * e); break;
-            case RotateMode::LocalAxisAdd: q = fromRot * QuatFromEuler(euler * e); break;
-            case RotateMode::WorldAxisAdd: q = QuatFromEuler(euler * e) * fromRot; break;
+            case RotateMode::Fast:
+                q = glm::slerp(fromRot, toRot, e);
+                break;
+            case RotateMode::FastBeyond360:
+                q = QuatFromEuler(fromEuler + (toEuler - fromEuler) * e);
+                break;
+            case RotateMode::LocalAxisAdd:
+                q = fromRot * QuatFromEuler(euler * e);
+                break;
+            case RotateMode::WorldAxisAdd:
+                q = QuatFromEuler(euler * e) * fromRot;
+                break;
         }
         if (local)
             target.SetLocalRotation(q);
@@ -130,7 +164,14 @@ private:
 class ShakeDriver : public TweenDriver {
 public:
     ShakeDriver(Transform& t, float d, Vec3 s, int v, float r, bool snap, bool fade, uint32_t seed)
-        : target(t), duration(d), strength(s), vibrato(v), randomness(r), snapping(snap), fadeOut(fade), rng(static_cast<int>(seed)) {}
+        : target(t),
+          duration(d),
+          strength(s),
+          vibrato(v),
+          randomness(r),
+          snapping(snap),
+          fadeOut(fade),
+          rng(static_cast<int>(seed)) {}
     void Start(bool /*relative*/) override {
         origin = target.localPosition();
         int n = std::max(2, static_cast<int>(std::round(static_cast<float>(vibrato) * duration)));
@@ -198,26 +239,40 @@ Tween Axis(Transform& t, int axis, float to, float duration, bool local) {
 
 Tween Tweens::Move(Transform& t, const Vec3& to, float duration, bool snapping) {
     Transform* p = &t;
-    return Make<Vec3>([p] { return p->position(); }, [p, snapping](Vec3 v) { p->SetPosition(snapping ? Snap(v) : v); },
-                      to, duration, &t);
+    return Make<Vec3>([p] { return p->position(); },
+                      [p, snapping](Vec3 v) { p->SetPosition(snapping ? Snap(v) : v); }, to, duration, &t);
 }
 
 Tween Tweens::LocalMove(Transform& t, const Vec3& to, float duration, bool snapping) {
     Transform* p = &t;
     return Make<Vec3>([p] { return p->localPosition(); },
-                      [p, snapping](Vec3 v) { p->SetLocalPosition(snapping ? Snap(v) : v); }, to, duration, &t);
+                      [p, snapping](Vec3 v) { p->SetLocalPosition(snapping ? Snap(v) : v); }, to, duration,
+                      &t);
 }
 
-Tween Tweens::MoveX(Transform& t, float to, float d) { return Axis(t, 0, to, d, false); }
-Tween Tweens::MoveY(Transform& t, float to, float d) { return Axis(t, 1, to, d, false); }
-Tween Tweens::MoveZ(Transform& t, float to, float d) { return Axis(t, 2, to, d, false); }
-Tween Tweens::LocalMoveX(Transform& t, float to, float d) { return Axis(t, 0, to, d, true); }
-Tween Tweens::LocalMoveY(Transform& t, float to, float d) { return Axis(t, 1, to, d, true); }
-Tween Tweens::LocalMoveZ(Transform& t, float to, float d) { return Axis(t, 2, to, d, true); }
+Tween Tweens::MoveX(Transform& t, float to, float d) {
+    return Axis(t, 0, to, d, false);
+}
+Tween Tweens::MoveY(Transform& t, float to, float d) {
+    return Axis(t, 1, to, d, false);
+}
+Tween Tweens::MoveZ(Transform& t, float to, float d) {
+    return Axis(t, 2, to, d, false);
+}
+Tween Tweens::LocalMoveX(Transform& t, float to, float d) {
+    return Axis(t, 0, to, d, true);
+}
+Tween Tweens::LocalMoveY(Transform& t, float to, float d) {
+    return Axis(t, 1, to, d, true);
+}
+Tween Tweens::LocalMoveZ(Transform& t, float to, float d) {
+    return Axis(t, 2, to, d, true);
+}
 
 Tween Tweens::AnchorPos(RectTransform& t, const Vec2& to, float d) {
     RectTransform* p = &t;
-    return Make<Vec2>([p] { return p->anchoredPosition(); }, [p](Vec2 v) { p->SetAnchoredPosition(v); }, to, d, &t);
+    return Make<Vec2>([p] { return p->anchoredPosition(); }, [p](Vec2 v) { p->SetAnchoredPosition(v); }, to,
+                      d, &t);
 }
 
 Tween Tweens::AnchorPosX(RectTransform& t, float to, float d) {
@@ -237,7 +292,9 @@ Tween Tweens::Scale(Transform& t, const Vec3& to, float d) {
     return Make<Vec3>([p] { return p->localScale(); }, [p](Vec3 v) { p->SetLocalScale(v); }, to, d, &t);
 }
 
-Tween Tweens::Scale(Transform& t, float to, float d) { return Scale(t, Vec3(to), d); }
+Tween Tweens::Scale(Transform& t, float to, float d) {
+    return Scale(t, Vec3(to), d);
+}
 
 Tween Tweens::Rotate(Transform& t, const Vec3& euler, float d, RotateMode mode) {
     return Attach(std::make_unique<RotationDriver>(t, euler, mode, false), d, &t);
@@ -254,7 +311,8 @@ Tween Tweens::Tint(Graphic& g, const Color& to, float d) {
 
 Tween Tweens::Fade(Graphic& g, float alpha, float d) {
     Graphic* p = &g;
-    return Make<float>([p] { return p->color().a; }, [p](float a) { p->SetColor(p->color().WithAlpha(a)); }, alpha, d, &g);
+    return Make<float>([p] { return p->color().a; }, [p](float a) { p->SetColor(p->color().WithAlpha(a)); },
+                       alpha, d, &g);
 }
 
 Tween Tweens::Tint(SpriteRenderer& r, const Color& to, float d) {
@@ -275,15 +333,16 @@ Tween Tweens::Fade(CanvasGroup& g, float alpha, float d) {
 Tween Tweens::Tint(std::shared_ptr<Material> m, const Color& to, float d, std::string_view property) {
     if (!m) return {};
     std::string prop(property);
-    return Make<Color>([m, prop] { return m->GetColor(prop); }, [m, prop](Color c) { m->SetColor(prop, c); }, to, d,
-                       nullptr);
+    return Make<Color>([m, prop] { return m->GetColor(prop); }, [m, prop](Color c) { m->SetColor(prop, c); },
+                       to, d, nullptr);
 }
 
 Tween Tweens::Fade(std::shared_ptr<Material> m, float alpha, float d, std::string_view property) {
     if (!m) return {};
     std::string prop(property);
     return Make<float>([m, prop] { return m->GetColor(prop).a; },
-                       [m, prop](float a) { m->SetColor(prop, m->GetColor(prop).WithAlpha(a)); }, alpha, d, nullptr);
+                       [m, prop](float a) { m->SetColor(prop, m->GetColor(prop).WithAlpha(a)); }, alpha, d,
+                       nullptr);
 }
 
 Tween Tweens::FillAmount(Image& img, float to, float d) {
@@ -315,18 +374,19 @@ Tween Tweens::LocalJump(Transform& t, const Vec3& to, float power, int numJumps,
     return Attach(std::make_unique<JumpDriver>(t, to, power, numJumps, snapping, true), d, &t);
 }
 
-Tween Tweens::ShakePosition(Transform& t, float d, const Vec3& strength, int vibrato, float randomness, bool snapping,
-                            bool fadeOut) {
+Tween Tweens::ShakePosition(Transform& t, float d, const Vec3& strength, int vibrato, float randomness,
+                            bool snapping, bool fadeOut) {
     TweenSystem* sys = TweenSystem::Current();
     if (!sys) return {};
-    Tween tw = sys->Create(
-        std::make_unique<ShakeDriver>(t, d, strength, vibrato, randomness, snapping, fadeOut, sys->NextShakeSeed()), d, &t);
+    Tween tw = sys->Create(std::make_unique<ShakeDriver>(t, d, strength, vibrato, randomness, snapping,
+                                                         fadeOut, sys->NextShakeSeed()),
+                           d, &t);
     tw.SetEase(Ease::Linear);
     return tw;
 }
 
-Tween Tweens::ShakePosition(Transform& t, float d, float strength, int vibrato, float randomness, bool snapping,
-                            bool fadeOut) {
+Tween Tweens::ShakePosition(Transform& t, float d, float strength, int vibrato, float randomness,
+                            bool snapping, bool fadeOut) {
     return ShakePosition(t, d, Vec3(strength), vibrato, randomness, snapping, fadeOut);
 }
 

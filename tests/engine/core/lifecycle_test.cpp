@@ -158,6 +158,57 @@ TEST_F(LifecycleTest, ThrowingUpdateIsLoggedAndOthersStillRun) {
     EXPECT_TRUE(log->Contains(LogLevel::Exception, "boom"));
 }
 
+// A hook that throws, in each per-frame pass: it is logged with the hook and its object's
+// name, and the pass goes on with the next component, of the same object and of the later
+// ones, every frame.
+TEST_F(LifecycleTest, AThrowingHookInEachPassIsLoggedAndThePassGoesOn) {
+    struct Thrower : Component {
+        Journal* journal = nullptr;
+        std::string throwIn;  // the hook that throws
+        std::string label;
+        void Hook(const char* name, bool standard) {
+            journal->Add(label + "." + name);
+            if (throwIn != name) return;
+            if (standard) throw std::runtime_error(label + " broke in " + name);
+            throw 42;
+        }
+        void Update() override { Hook("Update", true); }
+        void LateUpdate() override { Hook("LateUpdate", false); }
+        void FixedUpdate() override { Hook("FixedUpdate", true); }
+    };
+    for (const char* hook : {"Update", "LateUpdate", "FixedUpdate"}) {
+        SCOPED_TRACE(hook);
+        j.lines.clear();
+        log->Clear();
+        GameObject* first = GameObject::Create("First");
+        auto* a = first->AddComponent<Thrower>();
+        auto* b = first->AddComponent<Thrower>();
+        auto* c = GameObject::Create("Second")->AddComponent<Thrower>();
+        for (auto [t, label] : {std::pair{a, "a"}, std::pair{b, "b"}, std::pair{c, "c"}}) {
+            t->journal = &j;
+            t->label = label;
+            t->throwIn = hook;
+        }
+        b->throwIn.clear();
+        Frames(2);
+        for (const char* label : {"a", "b", "c"}) {
+            const std::string line = std::string(label) + "." + hook;
+            EXPECT_EQ(std::count(j.lines.begin(), j.lines.end(), line), 2) << line;
+        }
+        EXPECT_LT(j.IndexOf(std::string("a.") + hook), j.IndexOf(std::string("b.") + hook));
+        EXPECT_LT(j.IndexOf(std::string("b.") + hook), j.IndexOf(std::string("c.") + hook));
+        const bool standard = std::string(hook) != "LateUpdate";
+        EXPECT_TRUE(log->Contains(LogLevel::Exception, std::string(hook) + " of 'First': " +
+                                                           (standard ? "a broke in " + std::string(hook)
+                                                                     : "unknown exception")));
+        EXPECT_TRUE(log->Contains(LogLevel::Exception, std::string(hook) + " of 'Second'"));
+        EXPECT_FALSE(log->Contains(LogLevel::Exception, "b broke"));
+        Destroy(first);
+        Destroy(&c->gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(LifecycleTest, UpdatesRunInCreationOrderEvenAtTimeScaleZero) {
     GameObject::Create("1")->AddComponent<Probe>(j, "one");
     GameObject::Create("2")->AddComponent<Probe>(j, "two");

@@ -462,3 +462,62 @@ TEST_F(Tweening, PanelAnimationsOpenCloseAndShareOneEndCallback) {
 }
 
 }  // namespace
+
+// A plain tween's frame takes a short path (ease and one value write); a tween with a
+// per-update callback goes the general way. Both must give the same value, bit for bit,
+// and end on the same frame, whatever the loops, ease, delay and uneven frame times; the
+// scale factory's own setter must also write what a getter/setter pair would.
+TEST_F(Tweening, ThePlainFramePathMatchesTheGeneralOne) {
+    struct Config {
+        int loops;
+        LoopType type;
+        Ease ease;
+        float delay;
+        float duration;
+    };
+    std::vector<Config> configs;
+    const float durations[] = {0.25f, 1.0f / 3.0f, 0.53f};
+    int k = 0;
+    for (int loops : {1, 3, -1})
+        for (LoopType type : {LoopType::Restart, LoopType::Yoyo, LoopType::Incremental})
+            for (Ease ease : {Ease::Linear, Ease::OutQuad, Ease::InOutSine, Ease::OutBack})
+                for (float delay : {0.0f, 0.1f}) configs.push_back({loops, type, ease, delay, durations[k++ % 3]});
+
+    struct Pair {
+        GameObject* fast;
+        GameObject* general;
+        Tween fastTween, generalTween;
+    };
+    std::vector<Pair> pairs;
+    for (const Config& c : configs) {
+        Pair p{GameObject::Create("Fast"), GameObject::Create("General"), {}, {}};
+        Transform* g = &p.general->transform();
+        p.fastTween = Tweens::Scale(p.fast->transform(), Vec3(2.0f, 0.5f, 3.0f), c.duration);
+        p.generalTween = Tweens::To([g] { return g->localScale(); }, [g](Vec3 v) { g->SetLocalScale(v); },
+                                    Vec3(2.0f, 0.5f, 3.0f), c.duration);
+        for (Tween* t : {&p.fastTween, &p.generalTween})
+            t->SetLoops(c.loops, c.type).SetEase(c.ease).SetDelay(c.delay);
+        p.generalTween.OnUpdate([] {});
+        pairs.push_back(p);
+    }
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+    };
+    for (int frame = 0; frame < 600; ++frame) {
+        // Steady frames first, whose sums land a rounding error away from the loops' ends;
+        // then uneven ones, some of them empty, some long enough to cross a whole loop.
+        const double r = next();
+        E().Tick(frame < 200 ? 1.0 / 60.0 : r < 0.05 ? 0.0 : r < 0.1 ? 0.3 : 0.05 * next());
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const Vec3 a = pairs[i].fast->transform().localScale();
+            const Vec3 b = pairs[i].general->transform().localScale();
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z)
+                << "config " << i << " frame " << frame << ": " << a.x << " vs " << b.x;
+            ASSERT_EQ(pairs[i].fastTween.IsActive(), pairs[i].generalTween.IsActive()) << "config " << i;
+            ASSERT_EQ(pairs[i].fastTween.CompletedLoops(), pairs[i].generalTween.CompletedLoops())
+                << "config " << i << " frame " << frame;
+        }
+    }
+}
