@@ -13,6 +13,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -123,6 +124,7 @@ TEST_F(MoverTraceTest, AScriptedCrowdMovesExactlyAsItAlwaysHas) {
         }
         Step();
     }
+    // MOVER_TRACE_OUT=<file> writes the whole trace, to find the first move that differs.
     if (const char* path = std::getenv("MOVER_TRACE_OUT")) {
         if (FILE* f = std::fopen(path, "w")) {
             std::fwrite(trace.data(), 1, trace.size(), f);
