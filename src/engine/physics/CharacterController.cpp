@@ -193,7 +193,11 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     // than the step is climbed, and the mover comes back to the floor it walked on. The step
     // counts only when it lands on walkable ground; riding up a ledge's edge on the rounded
     // end of the capsule is refused, and the move is redone without the lift.
-    const double floorY = std::cos(glm::radians(double(slopeDegrees)));
+    if (!(slopeDegrees == slopeCosFor)) {  // the same cosine as last time, without asking again
+        slopeCosFor = slopeDegrees;
+        slopeCos = std::cos(glm::radians(double(slopeDegrees)));
+    }
+    const double floorY = slopeCos;
     const bool stepping = step > 0.0f && glm::length(horizontal) > 1e-9;
     const CollisionFlags flagsBefore = lastFlags;
     const size_t hitsBefore = hits.size();

@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -86,8 +87,10 @@ private:
     std::vector<ControllerColliderHit> hits;  // of the Move in progress, reused
     std::vector<Ref<Collider>> hitColliders;  // the same hits' colliders, checked before delivery
     bool delivering = false;
-    PhysicsWorld::NearSolids nearSolids;  // of the move in progress
-    float nearReach = 0.0f;               // how far the move in progress may go, units
+    float slopeCosFor = std::numeric_limits<float>::quiet_NaN();  // slopeDegrees that slopeCos is of
+    double slopeCos = 0.0;                                        // the slope limit's cosine
+    PhysicsWorld::NearSolids nearSolids;                          // of the move in progress
+    float nearReach = 0.0f;  // how far the move in progress may go, units
 };
 
 }  // namespace engine

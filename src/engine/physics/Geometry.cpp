@@ -30,6 +30,8 @@ Shape Shape::Box(const DVec3& c, const DMat3& axes, const DVec3& half) {
     s.center = s.a = s.b = c;
     s.axes = axes;
     s.half = glm::max(half, DVec3(0.0));
+    s.turnedAboutY =
+        axes[1].x == 0.0 && axes[1].y == 1.0 && axes[1].z == 0.0 && axes[0].y == 0.0 && axes[2].y == 0.0;
     return s;
 }
 
@@ -186,6 +188,12 @@ double NearestOnSegmentToBox(const DVec3& P, const DVec3& D, const DVec3& h) {
 // capsule against a box turned about y). The fixed axes add exact zeros to every sum of the
 // search above, so leaving them out gives the same numbers, step for step.
 double NearestOnSegmentAlongY(const DVec3& P, double dy, const DVec3& h) {
+    if (dy > 0.0 && P.y >= h.y) {
+        // Rising from the box's top plane or above it (a character over the floor): the search
+        // below finds no crossing in (0, 1), and on its one piece the distance grows from the
+        // start on, so it keeps its first answer, the start.
+        return 0.0;
+    }
     const double ex = P.x - std::clamp(P.x, -h.x, h.x);
     const double ez = P.z - std::clamp(P.z, -h.z, h.z);
     const double fixedX = ex * ex, fixedZ = ez * ez;
@@ -369,7 +377,53 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
     return r;
 }
 
+namespace {
+// How far the interval [lo, hi] lies outside [-half, half] (0 when they meet), added to
+// `far2` squared.
+inline void AddOutside(double lo, double hi, double half, double& far2) {
+    const double out = std::max(lo - half, -half - hi);
+    if (out > 0.0) far2 += out * out;
+}
+
+}  // namespace
+
 bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, double margin) {
+    if (shape.kind == ShapeKind::Box && shape.turnedAboutY) {
+        // A box turned about y only (the tiles, the walls): the general test's dot products
+        // with the box's axes would add exact zeros (finite values times zero components),
+        // which change no sum other than the sign of a zero, and no comparison below sees
+        // that sign. Non-finite values are left to the general test.
+        const DVec3 rel = probe.p0 - shape.center;
+        const DVec3 seg = probe.p1 - probe.p0;
+        if (std::isfinite(rel.x + rel.y + rel.z + seg.x + seg.y + seg.z + motion.x + motion.y + motion.z)) {
+            const double reach = probe.radius + margin, reach2 = reach * reach;
+            const DVec3& u = shape.axes[0];
+            const DVec3& w = shape.axes[2];
+            double far2 = 0.0;  // summed in the general test's order, axis by axis
+            {
+                const double at = u.x * rel.x + u.z * rel.z, s = u.x * seg.x + u.z * seg.z,
+                             m = u.x * motion.x + u.z * motion.z;
+                AddOutside(at + std::min(s, 0.0) + std::min(m, 0.0), at + std::max(s, 0.0) + std::max(m, 0.0),
+                           shape.half.x, far2);
+            }
+            // The sum only grows: past the reach after an axis, it ends past it.
+            if (far2 > reach2) return true;
+            AddOutside(rel.y + std::min(seg.y, 0.0) + std::min(motion.y, 0.0),
+                       rel.y + std::max(seg.y, 0.0) + std::max(motion.y, 0.0), shape.half.y, far2);
+            if (far2 > reach2) return true;
+            {
+                const double at = w.x * rel.x + w.z * rel.z, s = w.x * seg.x + w.z * seg.z,
+                             m = w.x * motion.x + w.z * motion.z;
+                AddOutside(at + std::min(s, 0.0) + std::min(m, 0.0), at + std::max(s, 0.0) + std::max(m, 0.0),
+                           shape.half.z, far2);
+            }
+            return far2 > reach2;
+        }
+    }
+    return SweptClearGeneral(probe, motion, shape, margin);
+}
+
+bool SweptClearGeneral(const Probe& probe, const DVec3& motion, const Shape& shape, double margin) {
     // The swept core lies in the bounds of its four corner points; their distance from the
     // shape (on each axis, then combined) is no more than the core's.
     const double reach = probe.radius + margin;

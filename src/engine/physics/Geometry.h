@@ -24,6 +24,9 @@ struct Shape {
     DVec3 a{0.0};       // capsule segment ends (equal to the centre for a sphere)
     DVec3 b{0.0};
     double radius = 0.0;  // sphere and capsule radius; 0 for a box
+    // A box whose y axis is the world's and whose other axes lie level (exact zeros), as
+    // made by Box: turned about y only.
+    bool turnedAboutY = false;
 
     static Shape Sphere(const DVec3& c, double r);
     static Shape Box(const DVec3& c, const DMat3& axes, const DVec3& half);
@@ -94,6 +97,9 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
 // capsule), so it says "clear" only where Sweep and Separate would find a gap larger than
 // `margin`; it may say "not clear" of a shape that is clear.
 bool SweptClear(const Probe& probe, const DVec3& motion, const Shape& shape, double margin);
+// The same test on every axis in full, without the shortcut for boxes turned about y only;
+// the two always answer alike (for comparing).
+bool SweptClearGeneral(const Probe& probe, const DVec3& motion, const Shape& shape, double margin);
 
 // A sphere or capsule as a probe (a box has none).
 Probe AsProbe(const Shape& s);

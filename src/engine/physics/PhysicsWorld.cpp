@@ -55,6 +55,12 @@ Mat4 LocalMatrix(const Transform& t) {
     return m;
 }
 
+// Whether `inner` lies inside `outer`.
+bool Contains(const Aabb& outer, const Aabb& inner) {
+    return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.min.z >= outer.min.z &&
+           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
 [[gnu::noinline]] Aabb BoxOfBox(const geom::Shape& s) {
     return Aabb{F(s.AabbMin()), F(s.AabbMax())};
 }
@@ -744,10 +750,7 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Coll
 }
 
 void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
-    const bool inside = near.valid && box.min.x >= near.region.min.x && box.min.y >= near.region.min.y &&
-                        box.min.z >= near.region.min.z && box.max.x <= near.region.max.x &&
-                        box.max.y <= near.region.max.y && box.max.z <= near.region.max.z;
-    if (inside) return;
+    if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
     near.region = box.Inflated(grow);
     near.items.clear();
@@ -768,13 +771,29 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
         near.still.clear();
-        for (int slot : candidates) near.still.push_back({slots[slot].box, slot});
+        // A still collider that turns into a trigger or back moves stillEpoch on.
+        for (int slot : candidates)
+            if (!slots[slot].collider->isTrigger()) near.still.push_back({slots[slot].box, slot});
+        // Highest top first, so that a test above the floor stops at the first tile (a broken
+        // box's top that is not a number leaves them unsorted).
+        near.stillByTop = std::none_of(near.still.begin(), near.still.end(),
+                                       [](const NearSolids::Still& k) { return std::isnan(k.box.max.y); });
+        if (near.stillByTop)
+            std::sort(near.still.begin(), near.still.end(),
+                      [](const NearSolids::Still& a, const NearSolids::Still& b) {
+                          return a.box.max.y > b.box.max.y || (a.box.max.y == b.box.max.y && a.slot < b.slot);
+                      });
     }
+    // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
+    // neither `self` nor carried with it): the layers, which may change until the next sync.
+    const int layer = self.gameObject().layer();
     for (const NearSolids::Still& k : near.still) {
         if (!k.box.Overlaps(r)) continue;
         const Proxy& p = slots[k.slot];
-        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+        if (p.collider != &self && LayersCollide(layer, p.collider->gameObject().layer()))
+            near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
+    near.stillItems = near.stillByTop ? near.items.size() : 0;
     candidates.clear();
     broad.QueryMoving(r, candidates);
     for (int slot : candidates) {
@@ -789,10 +808,15 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     hitCollider = nullptr;
     if (self.world != this || self.proxy < 0) return false;
     const Aabb box = SweptBox(probe, dir, distance);
-    GatherNearSolids(self, near, box, grow);
+    if (!near.valid || !Contains(near.region, box)) GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
-    for (const SolidCandidate& c : near.items) {
+    for (size_t i = 0; i < near.items.size(); ++i) {
+        const SolidCandidate& c = near.items[i];
+        if (i < near.stillItems && c.box.max.y < box.min.y) {
+            i = near.stillItems - 1;  // the rest of the still ones lie lower still
+            continue;
+        }
         // A hit needs the gap to come within the sweep's touch distance (1e-6).
         if (!c.box.Overlaps(box) || geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
@@ -816,8 +840,14 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
     geom::DVec3 lo = glm::min(probe.p0, probe.p1) - geom::DVec3(probe.radius);
     geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
     const Aabb box{F(lo), F(hi)};
-    GatherNearSolids(self, near, box.Inflated(1e-3f), grow);
-    for (const SolidCandidate& c : near.items) {
+    const Aabb grown = box.Inflated(1e-3f);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, grow);
+    for (size_t i = 0; i < near.items.size(); ++i) {
+        const SolidCandidate& c = near.items[i];
+        if (i < near.stillItems && c.box.max.y < box.min.y) {
+            i = near.stillItems - 1;  // the rest of the still ones lie lower still
+            continue;
+        }
         if (!c.box.Overlaps(box) || geom::SweptClear(probe, geom::DVec3(0.0), *c.shape, 1e-5))
             continue;  // no overlap there
         geom::Separation s = geom::Separate(probe, *c.shape);

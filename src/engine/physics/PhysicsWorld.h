@@ -127,8 +127,13 @@ public:
         void Reset() { valid = false; }
         bool valid = false;
         Aabb region;
+        // The still ones first, then the moving ones; the first `stillItems` are in the order
+        // of their tops, highest first.
         std::vector<SolidCandidate> items;
-        // The still ones around, as found in `stillRegion` at `stillEpoch`.
+        size_t stillItems = 0;
+        bool stillByTop = false;  // `still` is in that order
+        // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
+        // highest top first.
         struct Still {
             Aabb box;
             int slot;

@@ -139,6 +139,78 @@ TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     }
 }
 
+TEST(GeometryShortcutTest, SweptClearOnBoxesTurnedAboutYAnswersAsTheFullTest) {
+    // The tiles' and walls' boxes are turned about y only; the shortcut must say "clear"
+    // exactly where the test on every axis does, also at the edge of the margin, at the
+    // world's origin (zeros of either sign) and with the sign of zero in the axes.
+    std::vector<geom::Shape> boxes = {
+        TurnedBox(DVec3(0.0), 0.0, DVec3(1.0, 0.5, 2.0)),
+        TurnedBox(DVec3(3.25, -6.0, -1.5), 60.0, DVec3(2.165, 5.0, 1.25)),
+        TurnedBox(DVec3(-12.0, -6.0, 7.5), 120.0, DVec3(2.165, 5.0, 1.25)),
+        TurnedBox(DVec3(0.0, -6.0, 0.0), 180.0, DVec3(2.165, 5.0, 1.25)),
+        TurnedBox(DVec3(0.5, 1.0, 0.5), 33.0, DVec3(0.0, 0.5, 0.5)),
+    };
+    geom::DMat3 negativeZeros(DVec3(1.0, -0.0, 0.0), DVec3(-0.0, 1.0, -0.0), DVec3(0.0, -0.0, 1.0));
+    boxes.push_back(geom::Shape::Box(DVec3(-0.0, 0.0, -0.0), negativeZeros, DVec3(1.0, 1.0, 1.0)));
+    for (const geom::Shape& b : boxes) ASSERT_TRUE(b.turnedAboutY);
+    EXPECT_FALSE(geom::Shape::Box(DVec3(0.0), geom::DMat3(glm::rotate(glm::dmat4(1.0), 0.3, DVec3(1, 0, 0))),
+                                  DVec3(1.0))
+                     .turnedAboutY);
+
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> off(-4.0, 4.0), unit(-1.0, 1.0), len(0.0, 2.5);
+    std::uniform_int_distribution<int> pick(0, 9);
+    int clear = 0, notClear = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const geom::Shape& box = boxes[i % boxes.size()];
+        // Resting on the top or beside a face, at the touch distance of the margin or near it.
+        const double margin = 1e-5, radius = i % 7 == 0 ? 0.0 : 0.5;
+        DVec3 p0 = box.center + DVec3(off(rng), off(rng), off(rng));
+        switch (pick(rng)) {
+            case 0:  // on the top, the gap exactly the margin
+                p0.y = box.center.y + box.half.y + radius + margin;
+                break;
+            case 1:  // just inside that
+                p0.y = std::nextafter(box.center.y + box.half.y + radius + margin, -1e9);
+                break;
+            case 2:  // at the origin
+                p0 = DVec3(i % 2 ? -0.0 : 0.0, p0.y, i % 3 ? -0.0 : 0.0);
+                break;
+            default:
+                break;
+        }
+        const int probeKind = i % 3;  // upright capsule, slanted capsule, point
+        const DVec3 p1 = probeKind == 0   ? p0 + DVec3(0.0, len(rng), 0.0)
+                         : probeKind == 1 ? p0 + DVec3(unit(rng), unit(rng), unit(rng))
+                                          : p0;
+        const geom::Probe probe{p0, p1, radius};
+        DVec3 motion;
+        switch (i % 4) {
+            case 0:
+                motion = DVec3(0.0, -len(rng), 0.0);  // down onto it
+                break;
+            case 1:
+                motion = DVec3(unit(rng), 0.0, unit(rng));  // across
+                break;
+            case 2:
+                motion = DVec3(0.0);  // standing still
+                break;
+            default:
+                motion = DVec3(unit(rng), unit(rng), unit(rng)) * 2.0;
+                break;
+        }
+        const bool fast = geom::SweptClear(probe, motion, box, margin);
+        ASSERT_EQ(fast, geom::SweptClearGeneral(probe, motion, box, margin)) << i;
+        (fast ? clear : notClear)++;
+    }
+    EXPECT_GT(clear, 1000);  // both answers were met often
+    EXPECT_GT(notClear, 1000);
+    // A box turned about another axis, or values that are not finite, take the full test.
+    const geom::Probe far{DVec3(1e308, 0.0, 0.0), DVec3(1e308, 0.0, 0.0), 0.5};
+    EXPECT_EQ(geom::SweptClear(far, DVec3(1e308, 0.0, 0.0), boxes[0], 1e-5),
+              geom::SweptClearGeneral(far, DVec3(1e308, 0.0, 0.0), boxes[0], 1e-5));
+}
+
 // The lava arena with characters spread over it, driven through a fixed script.
 class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
