@@ -97,6 +97,7 @@ void Transform::ClearMoved() {
 void Transform::DetachFromParent() {
     if (!parentTransform) return;
     NoteMoved();
+    if (collidersBelow) parentTransform->AddCollidersBelow(-collidersBelow);
     auto& siblings = parentTransform->childList;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parentTransform = nullptr;
@@ -114,6 +115,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     NoteMoved();
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
+    if (newParent && collidersBelow) newParent->AddCollidersBelow(collidersBelow);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

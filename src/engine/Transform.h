@@ -123,6 +123,12 @@ public:
     // transform and its parents all at or below a stamp taken earlier are where they were.
     uint64_t ChangeStamp() const { return changeStamp; }
     static uint64_t LastChangeStamp() { return changeCounter; }
+    // Colliders taking part in physics at this object and below it, kept by the physics and
+    // carried along by SetParent, so that a sync passes over a moved subtree without any.
+    int CollidersBelow() const { return collidersBelow; }
+    void AddCollidersBelow(int delta) {
+        for (Transform* t = this; t; t = t->parentTransform) t->collidersBelow += delta;
+    }
     // Whether this transform or one of its parents changed after `stamp`.
     bool ChangedSince(uint64_t stamp) const {
         for (const Transform* t = this; t; t = t->parentTransform)
@@ -144,6 +150,7 @@ private:
     Quat localRot = kQuatIdentity;
     Vec3 localScl{1.0f};
     int movedIndex = -1;  // place on the moved list, -1 when not on it
+    int collidersBelow = 0;
     uint64_t changeStamp = 0;
     // localToWorldMatrix as last worked out, good while neither this transform nor a parent
     // changed after matrixAt (a change stamp).

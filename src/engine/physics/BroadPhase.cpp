@@ -220,6 +220,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
             // Same cells: only the boxes change.
             boxes[slot] = box;
             if (!moving) ForCells(e.at, [&](int k) { stillBuckets[k].Move(slot, box); });
+            e.Requalify();
             return;
         }
         Unlink(slot);
@@ -230,6 +231,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
     boxes[slot] = box;
     e.moving = moving;
     Link(slot);
+    e.Requalify();
 }
 
 void BroadPhase::Remove(int slot) {
@@ -237,6 +239,7 @@ void BroadPhase::Remove(int slot) {
     nearValid = false;
     Unlink(slot);
     entries[slot].present = false;
+    entries[slot].Requalify();
     auto it = std::find(everything.begin(), everything.end(), slot);
     if (it != everything.end()) {
         *it = everything.back();

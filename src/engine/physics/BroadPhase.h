@@ -52,10 +52,8 @@ public:
         // The common step of a shot or a mover: same cells, nothing else to touch.
         if (moving && slot >= 0 && static_cast<size_t>(slot) < entries.size()) {
             const Entry& e = entries[slot];
-            if (e.present && e.moving && !e.oriented && !e.at.large && shape.kind != geom::ShapeKind::Box &&
-                box.IsFinite() && e.at.x1 >= e.at.x0 && CellOf(box.min.x) == e.at.x0 &&
-                CellOf(box.min.z) == e.at.z0 && CellOf(box.max.x) == e.at.x1 &&
-                CellOf(box.max.z) == e.at.z1) {
+            if (e.quick && shape.kind != geom::ShapeKind::Box && box.IsFinite() &&
+                e.SameCells(box, invCell)) {
                 nearValid = false;
                 boxes[slot] = box;
                 return;
@@ -97,6 +95,23 @@ private:
         bool present = false;
         bool moving = false;
         bool oriented = false;  // a turned box: `center`, `axes`, `half` hold it
+        // Present, moving, upright and listed in a range of cells: a box in the same cells
+        // needs no relinking. `cellLow` holds the range's first and last cells (x0, z0, x1, z1).
+        bool quick = false;
+        glm::vec4 cellLow{0.0f};
+        // Whether a box, its corners scaled to cells, falls in the same cells: each scaled value
+        // at or above its cell's low side and below the next one's is in that cell (CellOf
+        // floors the same values; whatever is not inside falls to the full test).
+        bool SameCells(const Aabb& box, float invCell) const {
+            const float a = box.min.x * invCell, b = box.min.z * invCell, c = box.max.x * invCell,
+                        d = box.max.z * invCell;
+            return (a >= cellLow.x) & (a < cellLow.x + 1.0f) & (b >= cellLow.y) & (b < cellLow.y + 1.0f) &
+                   (c >= cellLow.z) & (c < cellLow.z + 1.0f) & (d >= cellLow.w) & (d < cellLow.w + 1.0f);
+        }
+        void Requalify() {
+            quick = present && moving && !oriented && !at.large && at.x1 >= at.x0;
+            cellLow = glm::vec4(float(at.x0), float(at.z0), float(at.x1), float(at.z1));
+        }
         uint32_t stamp = 0;
         glm::dvec3 center{0.0};
         glm::dmat3 axes{1.0};

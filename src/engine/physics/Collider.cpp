@@ -30,6 +30,11 @@ float Largest(const Vec3& v) {
 Vec3 AxisLengths(const Mat4& m) {
     return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
 }
+
+// A point of the object's local space placed in the world.
+geom::DVec3 PlacedPoint(const Mat4& m, const Vec3& local) {
+    return D(Vec3(m * Vec4(local, 1.0f)));
+}
 }  // namespace
 
 // ---- value types
@@ -146,8 +151,12 @@ void SphereCollider::SetRadius(float value) {
 }
 
 geom::Shape SphereCollider::ShapeAt(const Mat4& m) const {
-    return geom::Shape::Sphere(D(Vec3(m * Vec4(localCenter, 1.0f))),
-                               double(localRadius) * Largest(AxisLengths(m)));
+    return geom::Shape::Sphere(PlacedPoint(m, localCenter), double(localRadius) * Largest(AxisLengths(m)));
+}
+
+void SphereCollider::MoveShape(geom::Shape& shape, const Mat4& m) const {
+    // The radius follows from the axes alone.
+    shape.center = shape.a = shape.b = PlacedPoint(m, localCenter);
 }
 
 void SphereCollider::ApplyFields(const FieldReader& f) {
@@ -175,7 +184,12 @@ geom::Shape BoxCollider::ShapeAt(const Mat4& m) const {
     for (int i = 0; i < 3; ++i)
         if (scale[i] > 1e-12f) axes[i] = glm::normalize(D(Vec3(m[i])));
     geom::DVec3 half = D(glm::abs(localSize * scale) * 0.5f);
-    return geom::Shape::Box(D(Vec3(m * Vec4(localCenter, 1.0f))), axes, half);
+    return geom::Shape::Box(PlacedPoint(m, localCenter), axes, half);
+}
+
+void BoxCollider::MoveShape(geom::Shape& shape, const Mat4& m) const {
+    // Orientation and half sizes follow from the axes and the size alone.
+    shape.center = shape.a = shape.b = PlacedPoint(m, localCenter);
 }
 
 void BoxCollider::ApplyFields(const FieldReader& f) {

@@ -46,6 +46,13 @@ public:
     geom::Shape WorldShape() const { return ShapeAt(transform().localToWorldMatrix()); }
     // The shape placed by a given local-to-world matrix of its object.
     virtual geom::Shape ShapeAt(const Mat4& localToWorld) const = 0;
+    // Moves `shape`, which ShapeAt gave for a matrix with the same first three columns as
+    // `localToWorld` (only the position differs) and this collider's size as it is now, to
+    // `localToWorld`: the same numbers as ShapeAt(localToWorld), without working out again
+    // what depends on the axes alone.
+    virtual void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const {
+        shape = ShapeAt(localToWorld);
+    }
 
     void ApplyFields(const FieldReader& fields) override;
 
@@ -72,6 +79,7 @@ public:
     void SetRadius(float value);
 
     geom::Shape ShapeAt(const Mat4& localToWorld) const override;
+    void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const override;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "SphereCollider"; }
 
@@ -88,6 +96,7 @@ public:
     void SetSize(const Vec3& value);
 
     geom::Shape ShapeAt(const Mat4& localToWorld) const override;
+    void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const override;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "BoxCollider"; }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace engine {
@@ -55,7 +56,47 @@ Mat4 LocalMatrix(const Transform& t) {
 }
 
 Aabb BoxOf(const geom::Shape& s) {
+    // A sphere's or capsule's bounds as Shape::AabbMin and AabbMax work them out, in line.
+    if (s.kind != geom::ShapeKind::Box)
+        return Aabb{F(glm::min(s.a, s.b) - geom::DVec3(s.radius)),
+                    F(glm::max(s.a, s.b) + geom::DVec3(s.radius))};
     return Aabb{F(s.AabbMin()), F(s.AabbMax())};
+}
+
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
+// Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs.
+bool SameTimesZero(const Vec4& v, const Vec4& w) {
+    const Vec4 a = v - v, b = w - w;  // 0 where finite, NaN otherwise
+    if (!(a.x + a.y + a.z + a.w + b.x + b.y + b.z + b.w == 0.0f)) return false;
+    return std::signbit(v.x) == std::signbit(w.x) && std::signbit(v.y) == std::signbit(w.y) &&
+           std::signbit(v.z) == std::signbit(w.z) && std::signbit(v.w) == std::signbit(w.w);
+}
+
+// Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
+// takes its scale from the chain): the last column to the bit, the others the identity's.
+// With a finite position and rotation the object's own matrix (translation, rotation and
+// scale multiplied out) ends in (position + 0, 1): the products that lead there add only
+// zeros to the position, and adding 0 is what turns a -0 into 0 there.
+Mat4 OriginMatrix(const Transform& t) {
+    constexpr float kBig = 1e18f;  // rotation parts up to this keep the rotation matrix finite
+    const Vec3& p = t.localPosition();
+    const Quat& q = t.localRotation();
+    if (!Finite(p) ||
+        !(std::abs(q.x) < kBig && std::abs(q.y) < kBig && std::abs(q.z) < kBig && std::abs(q.w) < kBig))
+        return t.localToWorldMatrix();
+    Mat4 m(1.0f);
+    const Vec4 local(p + Vec3(0.0f), 1.0f);
+    if (!t.parent()) {
+        m[3] = local;
+        return m;
+    }
+    const Mat4 up = t.parent()->localToWorldMatrix();
+    m[3] = up[0] * local[0] + up[1] * local[1] + up[2] * local[2] + up[3] * local[3];
+    return m;
 }
 
 Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
@@ -94,6 +135,9 @@ PhysicsWorld::PhysicsWorld() {
     stillCandidates.reserve(kBufferRoom);
     castHits.reserve(kBufferRoom);
     overlapScratch.reserve(kBufferRoom);
+    prevFound.reserve(kBufferRoom);
+    stayPairs.reserve(kBufferRoom);
+    newPairs.reserve(kBufferRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -142,6 +186,7 @@ void PhysicsWorld::Add(Collider& c) {
     attachedDirty = true;
     c.world = this;
     c.proxy = slot;
+    c.transform().AddCollidersBelow(1);
     UpdateProxy(slot);
 }
 
@@ -160,6 +205,7 @@ void PhysicsWorld::Remove(Collider& c) {
     active.pop_back();
     attachedDirty = true;
     GameObject& go = c.gameObject();
+    go.transform().AddCollidersBelow(-1);
     for (int* link = &go.physicsProxy; *link >= 0; link = &slots[*link].nextOnObject)
         if (*link == slot) {
             *link = p.nextOnObject;
@@ -229,33 +275,44 @@ const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dy
 }
 
 void PhysicsWorld::UpdateProxy(int slot) {
-    UpdateProxy(slot, slots[slot].collider->transform().localToWorldMatrix());
+    const Proxy& p = slots[slot];
+    const Transform& t = p.collider->transform();
+    UpdateProxy(slot, p.isMover && syncShortcuts ? OriginMatrix(t) : t.localToWorldMatrix());
 }
 
-bool PhysicsWorld::ChainUnchanged(const Proxy& p) {
+PhysicsWorld::ChainChange PhysicsWorld::CompareChain(const Proxy& p) {
     size_t i = 0;
+    bool moved = false, sameBits = true;
     for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
-        if (i >= p.chain.size()) return false;
+        if (i >= p.chain.size()) return ChainChange::Other;
         const Proxy::Link& l = p.chain[i];
-        if (l.t != t || l.position != t->localPosition() || l.rotation != t->localRotation() ||
-            l.scale != t->localScale())
-            return false;
+        if (l.t != t) return ChainChange::Other;
+        if (!SameBits(l.rotation, t->localRotation()) || !SameBits(l.scale, t->localScale())) {
+            if (l.rotation != t->localRotation() || l.scale != t->localScale()) return ChainChange::Other;
+            sameBits = false;  // a zero changed its sign: the same numbers, other bits
+        }
+        moved = moved || l.position != t->localPosition();
     }
-    return i == p.chain.size();
+    if (i != p.chain.size()) return ChainChange::Other;
+    if (!moved) return ChainChange::None;
+    return sameBits ? ChainChange::Positions : ChainChange::Other;
 }
 
 bool PhysicsWorld::RecordChain(Proxy& p) {
     size_t i = 0;
     bool same = true;
     for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
-        const Proxy::Link link{t, t->localPosition(), t->localRotation(), t->localScale()};
         if (i < p.chain.size()) {
             same = same && p.chain[i].t == t;
-            p.chain[i] = link;
         } else {
             same = false;
-            p.chain.push_back(link);
+            p.chain.emplace_back();
         }
+        Proxy::Link& l = p.chain[i];
+        l.t = t;
+        l.position = t->localPosition();
+        l.rotation = t->localRotation();
+        l.scale = t->localScale();
     }
     same = same && i == p.chain.size();
     p.chain.resize(i);
@@ -264,6 +321,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
 
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     Proxy& p = slots[slot];
+    p.syncPlaced = false;
     // What it moves with depends only on the bodies and movers and on its parents.
     const bool sameLinks = RecordChain(p);
     const bool sameCarrier = p.carrierVersion == carrierVersion && sameLinks;
@@ -276,6 +334,64 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
         if (p.attachment != before) ++stillEpoch;  // it joined or left the still ones
         p.velocityCarrierVersion = 0;              // the hierarchy above may differ now
     }
+    FinishPlacing(slot);
+}
+
+void PhysicsWorld::PlaceBySync(int slot) {
+    const Transform& t = slots[slot].collider->transform();
+    memoOverflowed = false;
+    const Mat4 world = WorldMatrix(t);
+    UpdateProxy(slot, world);
+    if (!syncShortcuts) return;
+    // The memo holds every parent's matrix of this sync: the ones the product above used.
+    Proxy& p = slots[slot];
+    p.chain[0].world = world;
+    size_t i = 1;
+    for (const Transform* a = t.parent(); a; a = a->parent(), ++i) p.chain[i].world = MemoMatrix(*a);
+    p.syncPlaced = !memoOverflowed;
+}
+
+bool PhysicsWorld::MoveBySync(int slot) {
+    // The matrices again from the root down, as WorldMatrix multiplies them, with only the
+    // last columns changing: a level's own matrix has its rotation and scale in the first
+    // three columns (kept) and its position in the last. The product with a parent matrix m
+    // takes m's last column into the first three only as m[3] * 0 (their w is 0), so they
+    // keep their bits while m[3] stays finite with the same signs.
+    Proxy& p = slots[slot];
+    if (!p.syncPlaced) return false;
+    const size_t n = p.chain.size();
+    Proxy::Link* l = &p.chain[n - 1];
+    l->position = l->t->localPosition();
+    Vec4 last(l->position, 1.0f);
+    for (size_t k = n - 1; k > 0; --k) {
+        const Mat4& m = p.chain[k].world;  // first three columns current, the last one as before
+        if (!SameTimesZero(last, m[3])) return false;
+        Proxy::Link& below = p.chain[k - 1];
+        below.position = below.t->localPosition();
+        const Vec4 local(below.position, 1.0f);
+        const Vec4 next = m[0] * local[0] + m[1] * local[1] + m[2] * local[2] + last * local[3];
+        p.chain[k].world[3] = last;
+        last = next;
+    }
+    Mat4& world = p.chain[0].world;
+    world[3] = last;
+    p.collider->MoveShape(p.shape, world);
+    p.box = BoxOf(p.shape);
+    // What it moves with, whether it is empty and its offset stand (a mover's skin width is
+    // read again: it may change without a refresh); the sync marked it changed already.
+    if (p.isMover) {
+        p.contactOffset = static_cast<const CharacterController*>(p.collider)->skinWidth() + kContactOffset;
+        maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+    }
+    if (p.empty)
+        broad.Remove(slot);
+    else
+        broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
+    return true;
+}
+
+void PhysicsWorld::FinishPlacing(int slot) {
+    Proxy& p = slots[slot];
     if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
     if (p.isMover) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
@@ -303,6 +419,7 @@ Mat4 PhysicsWorld::WorldMatrix(const Transform& t) {
 const Mat4& PhysicsWorld::MemoMatrix(const Transform& t) {
     if (memoCount * 2 >= matrixMemo.size()) {
         // Deeper hierarchies than the table was sized for: no sharing, same result.
+        memoOverflowed = true;
         memoOverflow = t.localToWorldMatrix();
         return memoOverflow;
     }
@@ -348,7 +465,8 @@ void PhysicsWorld::SyncTransforms() {
         syncStamp = 1;
     }
     const std::vector<Transform*>& moved = Transform::Moved();
-    for (size_t i = 0; i < moved.size(); ++i) SyncSubtree(*moved[i]);
+    for (size_t i = 0; i < moved.size(); ++i)
+        if (moved[i]->CollidersBelow() > 0) SyncSubtree(*moved[i]);
     Transform::ClearMoved();
     Engine* e = Engine::Current();
     syncedFrame = e ? e->time().frameCount : 0;
@@ -356,21 +474,31 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncSubtree(const Transform& root) {
-    walk.clear();
-    walk.push_back(&root);
-    while (!walk.empty()) {
-        const Transform* t = walk.back();
-        walk.pop_back();
+    const size_t base = walk.size();
+    for (const Transform* t = &root;;) {
         for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
             Proxy& p = slots[slot];
             if (p.syncStamp == syncStamp) continue;
             p.syncStamp = syncStamp;
             MarkChanged(slot);  // also when only its layer changed
-            if (p.carrierVersion == carrierVersion && ChainUnchanged(p)) continue;
-            UpdateProxy(slot, WorldMatrix(p.collider->transform()));
+            if (p.carrierVersion == carrierVersion) {
+                const ChainChange change = CompareChain(p);
+                if (change == ChainChange::None) continue;
+                if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) continue;
+            }
+            PlaceBySync(slot);
         }
-        for (const Transform* child : t->children()) walk.push_back(child);
+        for (const Transform* child : t->children())
+            if (child->CollidersBelow() > 0) walk.push_back(child);
+        if (walk.size() == base) return;
+        t = walk.back();
+        walk.pop_back();
     }
+}
+
+const geom::Shape* PhysicsWorld::PlacedShape(const Collider& c) const {
+    if (c.world != this || c.proxy < 0 || slots[c.proxy].empty) return nullptr;
+    return &slots[c.proxy].shape;
 }
 
 void PhysicsWorld::SyncIfStale() {
@@ -775,7 +903,12 @@ void PhysicsWorld::FixedStep(double fixedDt) {
 }
 
 void PhysicsWorld::FindPairs() {
-    currentPairs.clear();
+    // Every pair found is looked up in the last step's list (in order already): one found
+    // again is kept in its place there, and only the new ones are sorted. BuildEvents then
+    // merges the two into this step's list.
+    stayPairs.resize(previousPairs.size());
+    prevFound.assign(previousPairs.size(), kNotFound);
+    newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     if (attachedDirty) {
         attachedSlots.clear();
@@ -793,12 +926,13 @@ void PhysicsWorld::FindPairs() {
         fullPairSearch = false;
     } else {
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
-        for (const Pair& pair : previousPairs) {
+        for (size_t i = 0; i < previousPairs.size(); ++i) {
+            const Pair& pair = previousPairs[i];
             const Proxy& a = slots[pair.slotA];
             const Proxy& b = slots[pair.slotB];
             if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
             if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
-            currentPairs.push_back(pair);
+            prevFound[i] = kCarried;
         }
         FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
@@ -815,11 +949,56 @@ void PhysicsWorld::FindPairs() {
     changedSlots.clear();
     stillEpochSeen = stillEpoch;
     ++pairEpoch;
-    // The searches above find a pair from either side; the sort puts them in creation order.
-    std::sort(currentPairs.begin(), currentPairs.end());
-    currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end(),
-                                   [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
-                       currentPairs.end());
+    // The searches above find a pair from either side (measured alike from the same shapes);
+    // the sort puts the new ones in creation order.
+    std::sort(newPairs.begin(), newPairs.end());
+    newPairs.erase(std::unique(newPairs.begin(), newPairs.end(),
+                               [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                   newPairs.end());
+}
+
+int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
+    // The first place in the last step's list not before `pair`: a few steps from the hint
+    // (where it stood last time, shifted by the pairs that came or went before it), else a
+    // binary search.
+    const size_t n = previousPairs.size();
+    size_t lo = 0, hi = n;
+    size_t h = hint < 0 ? n : std::min(size_t(hint), n);
+    if (hint >= 0) {
+        if (h < n && previousPairs[h] < pair) {
+            lo = h + 1;
+            for (int k = 0; k < 3 && lo < n && previousPairs[lo] < pair; ++k) ++lo;
+            if (lo < n && previousPairs[lo] < pair)
+                ++lo;  // still before: search the rest
+            else
+                hi = lo;
+        } else {
+            hi = h;
+            for (int k = 0; k < 3 && hi > 0 && !(previousPairs[hi - 1] < pair); ++k) --hi;
+            if (hi > 0 && !(previousPairs[hi - 1] < pair))
+                --hi;  // still not before: search below
+            else
+                lo = hi;
+        }
+    }
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (previousPairs[mid] < pair)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < n && previousPairs[lo].SameAs(pair)) {
+        if (prevFound[lo] == kNotFound) {
+            prevFound[lo] = kFound;
+            stayPairs[lo] = pair;
+            stayPairs[lo].measured = measured;
+        }
+        return static_cast<int>(lo);
+    }
+    newPairs.push_back(pair);
+    newPairs.back().measured = measured;
+    return static_cast<int>(lo);
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
@@ -867,7 +1046,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         for (size_t j = i + 1; j < n && sweepBoxes[j].box.min.x <= a.box.max.x; ++j) {
             const SweepBox& b = sweepBoxes[j];
             if (!(a.changed || b.changed) || !a.box.Overlaps(b.box)) continue;
-            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
         }
     }
 }
@@ -989,7 +1168,7 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     Pair pair;
     double gap = 0.0;
     for (int other : candidates)
-        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+        if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
     if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;
 }
 
@@ -1001,7 +1180,7 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     Pair pair;
     double gap = 0.0;
     for (int other : candidates)
-        if (TestPair(slot, other, pair, gap) == PairTest::Touching) currentPairs.push_back(pair);
+        if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
 }
 
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
@@ -1046,7 +1225,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             sc.a = p.shape.a;
             sc.b = p.shape.b;
             c.contacts.push_back(sc);
-            if (sc.touching) currentPairs.push_back(sc.pair);
+            if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
         }
         if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
         return;
@@ -1055,8 +1234,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
         if (!heard && sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
             if (sc.touching) {
-                currentPairs.push_back(sc.pair);
-                currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
+                sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed);
             }
             continue;
         }
@@ -1070,8 +1248,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             if (GapOverFlatTop(p.shape, o.shape, gap) &&
                 (sc.touching ? gap < margin - kSureGap : gap > margin + kSureGap)) {
                 if (sc.touching) {
-                    currentPairs.push_back(sc.pair);
-                    currentPairs.back().measured = sc.pair.kind == PairKind::Trigger;
+                    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed);
                 }
                 continue;
             }
@@ -1083,22 +1260,30 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
-        if (sc.touching) currentPairs.push_back(sc.pair);
+        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
     }
 }
 
 void PhysicsWorld::BuildEvents() {
     events.clear();
     stats = StepStats{};
+    currentPairs.clear();
+    // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     size_t i = 0, j = 0;
-    while (i < previousPairs.size() || j < currentPairs.size()) {
-        if (j >= currentPairs.size() || (i < previousPairs.size() && previousPairs[i] < currentPairs[j])) {
-            events.push_back({Phase::Exit, previousPairs[i++]});
-        } else if (i >= previousPairs.size() || currentPairs[j] < previousPairs[i]) {
-            events.push_back({Phase::Enter, currentPairs[j++]});
-        } else {
-            events.push_back({Phase::Stay, currentPairs[j++]});
+    const size_t n = previousPairs.size(), m = newPairs.size();
+    while (i < n || j < m) {
+        if (j >= m || (i < n && previousPairs[i] < newPairs[j])) {
+            const uint8_t found = prevFound[i];
+            if (found == kNotFound) {
+                events.push_back({Phase::Exit, previousPairs[i]});
+            } else {
+                currentPairs.push_back(found == kCarried ? previousPairs[i] : stayPairs[i]);
+                events.push_back({Phase::Stay, currentPairs.back()});
+            }
             ++i;
+        } else {
+            currentPairs.push_back(newPairs[j++]);
+            events.push_back({Phase::Enter, currentPairs.back()});
         }
     }
     for (const Pair& p : currentPairs)

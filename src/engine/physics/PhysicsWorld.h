@@ -62,6 +62,12 @@ public:
     void BodiesChanged(const Component& carrier);
     void SyncTransforms();
     size_t ColliderCount() const { return active.size(); }
+    // The shape the queries and contacts see for `collider` now; null when it takes no part.
+    const geom::Shape* PlacedShape(const Collider& collider) const;
+    // Bringing colliders up to date takes short ways where the numbers come out the same (a
+    // move of positions alone, a mover's refresh); off, every one takes the full way. Both
+    // give the same shapes to the last bit: tests compare them.
+    static inline bool syncShortcuts = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -172,8 +178,12 @@ private:
             Vec3 position;
             Quat rotation;
             Vec3 scale;
+            Mat4 world;  // this level's world matrix as the sync worked it out, while `syncPlaced`
         };
         std::vector<Link> chain;
+        // The shape and the chain's matrices are the sync's own (WorldMatrix), so that a move of
+        // positions alone can follow from them.
+        bool syncPlaced = false;
         int activeIndex = -1;
         int nextOnObject = -1;      // the next slot of the same object's colliders
         uint64_t changedEpoch = 0;  // pairEpoch when it last changed: its contacts are looked for again
@@ -218,7 +228,8 @@ private:
         geom::DVec3 a{0.0};  // the searcher's core ends at the measure
         geom::DVec3 b{0.0};
         bool touching = false;
-        Pair pair;  // as found, when touching
+        int listed = -1;  // where its pair stood in the last list it was reported to
+        Pair pair;        // as found, when touching
     };
     struct StillCache {
         uint64_t serial = 0;  // of the searcher it was built for; 0: none
@@ -249,7 +260,17 @@ private:
     void SyncSubtree(const Transform& root);
     void UpdateProxy(int slot);
     void UpdateProxy(int slot, const Mat4& localToWorld);
-    static bool ChainUnchanged(const Proxy& p);
+    // The full way from the sync's matrices, keeping them for a later move of positions alone.
+    void PlaceBySync(int slot);
+    // The short way for a chain whose positions alone moved; false when it cannot promise the
+    // full way's numbers (then nothing it changed matters: the full way records all again).
+    bool MoveBySync(int slot);
+    // What UpdateProxy does once the shape and box stand.
+    void FinishPlacing(int slot);
+    enum class ChainChange : uint8_t { None, Positions, Other };
+    // How the transform chain differs from the one recorded: not at all (values compared as
+    // numbers), in positions alone (rotations and scales the same to the bit), or otherwise.
+    static ChainChange CompareChain(const Proxy& p);
     // Records the chain as it stands; whether it ran through the same transforms as the one
     // recorded before (values aside).
     static bool RecordChain(Proxy& p);
@@ -288,6 +309,10 @@ private:
     bool HeardTouch(int slot, int other) const;
     // Measures a carried touch of solids again from where its colliders stand now.
     void Remeasure(Pair& pair, const Collider& a, const Collider& b) const;
+    // Adds a touching pair to this step's: kept in its place when the last step had it.
+    // `measured` tells whether its point and normal are of this step. Returns where it belongs
+    // in the last step's list, a hint for the next step's report of it (-1: none).
+    int Report(const Pair& pair, bool measured, int hint);
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
     void BuildEvents();
@@ -350,6 +375,8 @@ private:
     uint32_t memoStamp = 0;
     size_t memoCount = 0;  // entries filled in this sync
     Mat4 memoOverflow{1.0f};
+    bool memoOverflowed =
+        false;  // a matrix came from the transform instead (set, never cleared, by MemoMatrix)
 
     int ignoreCounts[32][32] = {};
 
@@ -357,8 +384,13 @@ private:
     std::vector<int> candidates;
     std::vector<CastHit> castHits;
     std::vector<Overlap> overlapScratch;
-    std::vector<Pair> previousPairs;
+    std::vector<Pair> previousPairs;  // the last step's, in creation order
     std::vector<Pair> currentPairs;
+    // What this step's search made of the last step's pairs, by their place there.
+    static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2;  // carried: as it was
+    std::vector<uint8_t> prevFound;
+    std::vector<Pair> stayPairs;  // kFound: as found now
+    std::vector<Pair> newPairs;   // not in the last step's list
     std::vector<Event> events;
     std::vector<Rigidbody*> bodyOrder;
 
