@@ -39,6 +39,7 @@ bool Component::isActiveAndEnabled() const { return isEnabled && owner && owner-
 void Component::SetEnabled(bool value) {
     if (isEnabled == value) return;
     isEnabled = value;
+    NoteHookStateChanged();
     if (!owner || !owner->activeInHierarchy() || owner->IsBeingBuilt()) return;
     if (value) {
         RunAwake();

@@ -88,6 +88,7 @@ void Engine::ListFrameHooks(Component& component) {
 }
 
 void Engine::InsertHooked(Component& component, uint8_t bits) {
+    Object::NoteHookStateChanged();
     const HookedComponent entry{component.owner->creationSerial, component.hookSerial, &component};
     for (int k = 0; k < kHookKinds; ++k) {
         if (!(bits & kHookBits[k])) continue;
@@ -102,6 +103,7 @@ void Engine::InsertHooked(Component& component, uint8_t bits) {
 
 void Engine::UnlistFrameHooks(Component& component) {
     if (component.hookSerial == 0) return;
+    Object::NoteHookStateChanged();
     std::erase(pendingHooked, &component);
     const HookedComponent key{component.owner->creationSerial, component.hookSerial, nullptr};
     for (int k = 0; k < kHookKinds; ++k) {
@@ -129,6 +131,11 @@ void Engine::FlushPendingHooked() {
 // With `stopInactive`, an object that went inactive during its own components' hooks gets
 // no more of them. A hook that throws is logged with its object and the pass goes on with
 // the next component; the try block spans the loop, so a call pays nothing for the guard.
+//
+// What a pass decides depends only on the state Object::hookStateEpoch follows. A pass
+// during which it stood still records the components it called; the next pass, if it still
+// stands, calls those again without judging, until a hook changes that state: from there
+// on the pass judges each listed component as usual.
 template <int HookIndex, bool stopInactive>
 void Engine::RunHookPass(const char* hookName) {
     FlushPendingHooked();
@@ -137,12 +144,52 @@ void Engine::RunHookPass(const char* hookName) {
     // component's slot turns null.
     const HookedComponent* list = hooked[HookIndex].data();
     const size_t count = hooked[HookIndex].size();
+    HookReplay& replay = replays[HookIndex];
+    const uint64_t epoch = Object::hookStateEpoch;
+    const bool outermost = hookPassDepth == 1;
+    bool replaying = outermost && replay.valid && replay.epoch == epoch;
+    const bool recording = outermost && !replaying;
+    if (recording) {
+        replay.valid = false;
+        replay.calls.clear();
+        if (replay.calls.capacity() < count) replay.calls.reserve(count);
+    }
+    size_t r = 0;         // the next recorded call, while replaying
+    size_t i = 0;         // the next listed component, while judging
     uint64_t judged = 0;  // serial of the object judged last
     bool live = false;
-    size_t i = 0;
     const GameObject* calling = nullptr;  // the object of the hook being called
+    auto call = [](Component* c) {
+        if constexpr (HookIndex == 0)
+            c->Update();
+        else if constexpr (HookIndex == 1)
+            c->LateUpdate();
+        else
+            c->FixedUpdate();
+    };
+    // After recorded call r the state moved: judge from the next listed component, with the
+    // called one's object judged live (it was, and its later components check activity).
+    auto leaveReplay = [&] {
+        replaying = false;
+        i = replay.calls[r].index + 1;
+        judged = list[replay.calls[r].index].objectSerial;
+        live = true;
+    };
     for (;;) {
         try {
+            if (replaying) {
+                const size_t n = replay.calls.size();
+                for (; r < n; ++r) {
+                    Component* c = replay.calls[r].component;
+                    calling = c->owner;
+                    call(c);
+                    if (Object::hookStateEpoch != epoch) {
+                        leaveReplay();
+                        break;
+                    }
+                }
+                if (replaying) break;  // every recorded call made, nothing changed
+            }
             for (; i < count; ++i) {
                 const HookedComponent& h = list[i];
                 Component* c = h.component;
@@ -158,13 +205,9 @@ void Engine::RunHookPass(const char* hookName) {
                     continue;
                 }
                 if (!c->started || !c->isEnabled || c->destroyRequested) continue;
+                if (recording) replay.calls.push_back({c, static_cast<uint32_t>(i)});
                 calling = go;
-                if constexpr (HookIndex == 0)
-                    c->Update();
-                else if constexpr (HookIndex == 1)
-                    c->LateUpdate();
-                else
-                    c->FixedUpdate();
+                call(c);
             }
             break;
         } catch (const std::exception& e) {
@@ -172,7 +215,19 @@ void Engine::RunHookPass(const char* hookName) {
         } catch (...) {
             Debug::LogException(std::string(hookName) + " of '" + calling->name() + "': unknown exception");
         }
-        ++i;  // the next component after the one that threw
+        // Go on after the component that threw.
+        if (replaying) {
+            if (Object::hookStateEpoch != epoch)
+                leaveReplay();
+            else
+                ++r;
+        } else {
+            ++i;
+        }
+    }
+    if (recording && Object::hookStateEpoch == epoch) {
+        replay.valid = true;
+        replay.epoch = epoch;
     }
     --hookPassDepth;
 }
@@ -304,6 +359,7 @@ void Engine::RunStarts() {
             continue;
         }
         c->started = true;
+        Object::NoteHookStateChanged();
         c->startQueued = false;
         CallGuarded(c->gameObject().name(), "Start", [c] { c->Start(); });
     }
@@ -324,6 +380,7 @@ void Engine::RequestDestroy(Object* object, float delay) {
     }
     if (object->destroyRequested) return;
     object->destroyRequested = true;
+    Object::NoteHookStateChanged();
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         // Children go with their parent; mark them so lookups skip them from now on.
         std::vector<Transform*> stack(go->transform().children().begin(), go->transform().children().end());
@@ -372,6 +429,7 @@ void Engine::DestroyComponentNow(Component* c) {
     GameObject& go = c->gameObject();
     routineScheduler->StopAllHostedBy(*c);
     c->destroyRequested = true;
+    Object::NoteHookStateChanged();
     c->RunDisable();
     if (c->awoken) CallGuarded(go.name(), "OnDestroy", [c] { c->OnDestroy(); });
     auto& list = go.componentList;
@@ -392,6 +450,7 @@ void Engine::DestroyNow(GameObject* root) {
     for (size_t i = 0; i < all.size(); ++i)
         for (Transform* c : all[i]->transform().children()) all.push_back(&c->gameObject());
     for (GameObject* go : all) go->destroyRequested = true;
+    Object::NoteHookStateChanged();
 
     for (GameObject* go : all) {
         routineScheduler->StopAllOnObject(*go);
@@ -423,6 +482,7 @@ void Engine::CompactObjects() {
     if (hookedCompactNeeded && hookPassDepth == 0) {
         for (auto& list : hooked)
             std::erase_if(list, [](const HookedComponent& h) { return h.component == nullptr; });
+        Object::NoteHookStateChanged();
         hookedCompactNeeded = false;
     }
     if (!compactNeeded) return;

@@ -171,6 +171,16 @@ private:
         }
     };
     static constexpr int kHookKinds = 3;  // Update, LateUpdate, FixedUpdate
+    // The calls of the last hook pass of a kind that ran with the hook state standing still.
+    struct HookReplay {
+        struct Call {
+            Component* component;
+            uint32_t index;  // its place in the hook list
+        };
+        std::vector<Call> calls;
+        uint64_t epoch = 0;  // Object::hookStateEpoch during that pass
+        bool valid = false;
+    };
 
     uint64_t serial;  // unique per engine made in this process, from 1
     EngineOptions options;
@@ -183,6 +193,7 @@ private:
     std::vector<ObjectId> destroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<HookedComponent> hooked[kHookKinds];
+    HookReplay replays[kHookKinds];
     // Components added while a hook pass ran; they join the lists after it (they have not
     // started, so the running pass would skip them anyway).
     std::vector<Component*> pendingHooked;

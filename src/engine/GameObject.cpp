@@ -34,6 +34,7 @@ GameObject* GameObject::CreateWith(std::unique_ptr<Transform> transform, std::st
         go->xform->parentTransform = parent;
         parent->childList.push_back(go->xform.get());
         go->activeInHierarchyFlag = parent->gameObject().activeInHierarchy();
+        NoteHookStateChanged();
     }
     return go;
 }
@@ -109,6 +110,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelfFlag;
     if (now == activeInHierarchyFlag) return;
     activeInHierarchyFlag = now;
+    NoteHookStateChanged();
     if (!building) {  // a template's activation runs once it stands
         if (now)
             ActivateComponents();
@@ -143,6 +145,7 @@ void GameObject::DeactivateComponents() {
 
 void GameObject::FinishBuilding() {
     building = false;
+    NoteHookStateChanged();
     if (activeInHierarchyFlag) ActivateComponents();
     std::vector<Transform*> kids = xform->children();
     for (Transform* child : kids)

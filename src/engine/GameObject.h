@@ -86,7 +86,10 @@ public:
     bool IsBeingBuilt() const { return building; }
 
     // For the scene builder: hold back Awake/OnEnable until the description stands, then run them.
-    void BeginBuilding() { building = true; }
+    void BeginBuilding() {
+        building = true;
+        NoteHookStateChanged();
+    }
     void FinishBuilding();
     void SetSourceDescription(std::shared_ptr<const void> source) { sourceDescription = std::move(source); }
     const std::shared_ptr<const void>& SourceDescription() const { return sourceDescription; }

@@ -30,7 +30,7 @@ public:
     }
     static size_t LiveCount();
     // How many objects have gone so far: while it stands still, every id resolves as before.
-    static uint64_t GoneCount();
+    static uint64_t GoneCount() { return goneCount; }
 
     struct Slot {
         Object* object = nullptr;
@@ -42,6 +42,7 @@ private:
     // updates both whenever the table grows. One thread drives the engine.
     static inline const Slot* slotData = nullptr;
     static inline size_t slotCount = 0;
+    static inline uint64_t goneCount = 0;  // GoneCount, inline: asked for on every contact and tween
 };
 
 template <class T>

@@ -12,7 +12,6 @@ struct Registry {
     std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty
     std::vector<uint32_t> freeList;
     size_t live = 0;
-    uint64_t gone = 0;
 };
 
 Registry& TheRegistry() {
@@ -48,15 +47,11 @@ void ObjectRegistry::Unregister(ObjectId id) {
     ++slot.generation;
     r.freeList.push_back(id.index);
     --r.live;
-    ++r.gone;
+    ++goneCount;
 }
 
 size_t ObjectRegistry::LiveCount() {
     return TheRegistry().live;
-}
-
-uint64_t ObjectRegistry::GoneCount() {
-    return TheRegistry().gone;
 }
 
 Object::Object() : id(ObjectRegistry::Register(this)) {}

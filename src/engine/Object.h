@@ -30,6 +30,12 @@ protected:
     friend class GameObject;
     std::string objectName;
     bool destroyRequested = false;
+    // Moves on whenever something a per-frame hook pass decides by changes: an object's
+    // activity, building or destruction, a component's enabled, started or destroyed state,
+    // the hook lists themselves. While it stands still a pass may replay the calls of the last
+    // one instead of judging every listed component again.
+    static inline uint64_t hookStateEpoch = 0;
+    static void NoteHookStateChanged() { ++hookStateEpoch; }
 
 private:
     ObjectId id;

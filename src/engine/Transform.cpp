@@ -88,7 +88,8 @@ void Transform::ClearMoved() {
     movedList.clear();
 }
 
-void Transform::ListMoved() {
+// Out of line: NoteMoved stays a stamp and a test where it is inlined.
+[[gnu::noinline]] void Transform::ListMoved() {
     movedIndex = static_cast<int>(movedList.size());
     movedList.push_back(this);
 }
@@ -194,12 +195,12 @@ Mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }
 
-Vec3 Transform::position() const {
-    return parentTransform ? parentTransform->TransformPoint(localPos) : localPos;
+Vec3 Transform::PositionBelowParent() const {
+    return parentTransform->TransformPoint(localPos);
 }
 
-void Transform::SetPosition(const Vec3& value) {
-    localPos = parentTransform ? parentTransform->InverseTransformPoint(value) : value;
+void Transform::SetPositionBelowParent(const Vec3& value) {
+    localPos = parentTransform->InverseTransformPoint(value);
     NoteMoved();
 }
 

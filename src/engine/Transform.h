@@ -70,8 +70,14 @@ public:
         NoteMoved();
     }
 
-    Vec3 position() const;
-    void SetPosition(const Vec3& value);
+    // At the root the world position is the local one; that case stays inline (shots and
+    // movers set theirs every frame).
+    Vec3 position() const { return parentTransform ? PositionBelowParent() : localPos; }
+    void SetPosition(const Vec3& value) {
+        if (parentTransform) return SetPositionBelowParent(value);
+        localPos = value;
+        NoteMoved();
+    }
     Quat rotation() const;
     void SetRotation(const Quat& value);
     Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
@@ -134,6 +140,8 @@ private:
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
+    Vec3 PositionBelowParent() const;
+    void SetPositionBelowParent(const Vec3& value);
     void ListMoved();
 
     Transform* parentTransform = nullptr;

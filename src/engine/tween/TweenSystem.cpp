@@ -338,7 +338,9 @@ void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
     for (size_t i = 0; i < count && i < order.size(); ++i) {
         TweenCore* c = slots[order[i]].get();
         if (!c || c->killed || c->update != update || c->paused) continue;
-        if (c->TargetGone()) {
+        // The last sweep took out every tween whose target had gone; while no object has gone
+        // since, no target can be gone (GoneCount only grows).
+        if (c->hasTarget && ObjectRegistry::GoneCount() != goneAtSweep && c->TargetGone()) {
             c->killed = true;  // died with its target: no callbacks
             freeDue = true;
             continue;

@@ -198,9 +198,9 @@ TEST_F(LifecycleTest, AThrowingHookInEachPassIsLoggedAndThePassGoesOn) {
         EXPECT_LT(j.IndexOf(std::string("a.") + hook), j.IndexOf(std::string("b.") + hook));
         EXPECT_LT(j.IndexOf(std::string("b.") + hook), j.IndexOf(std::string("c.") + hook));
         const bool standard = std::string(hook) != "LateUpdate";
-        EXPECT_TRUE(log->Contains(LogLevel::Exception, std::string(hook) + " of 'First': " +
-                                                           (standard ? "a broke in " + std::string(hook)
-                                                                     : "unknown exception")));
+        EXPECT_TRUE(log->Contains(LogLevel::Exception,
+                                  std::string(hook) + " of 'First': " +
+                                      (standard ? "a broke in " + std::string(hook) : "unknown exception")));
         EXPECT_TRUE(log->Contains(LogLevel::Exception, std::string(hook) + " of 'Second'"));
         EXPECT_FALSE(log->Contains(LogLevel::Exception, "b broke"));
         Destroy(first);
@@ -419,4 +419,80 @@ TEST_F(LifecycleTest, OwnObjectDestroyedOrDeactivatedDuringItsUpdates) {
     EXPECT_FALSE(j.Has("b2.Update@2"));
     EXPECT_TRUE(j.Has("c1.Update@2"));
     EXPECT_TRUE(j.Has("a2.OnDestroy"));
+}
+
+// Steady frames may repeat the last update pass's calls without judging each component
+// again; a change made by a hook in the middle of such a frame must still be seen by the
+// rest of that pass, and by the frames after it.
+TEST_F(LifecycleTest, AChangeInTheMiddleOfASteadyPassReachesTheRestOfIt) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(GameObject& a, GameObject& b, GameObject& c)> change;
+        Lines thatFrame, nextFrame;
+    };
+    const std::vector<Case> cases = {
+        {"nothing",
+         [](GameObject&, GameObject&, GameObject&) {},
+         {"a1", "a2", "b1", "c1"},
+         {"a1", "a2", "b1", "c1"}},
+        {"a later object goes inactive",
+         [](GameObject&, GameObject&, GameObject& c) { c.SetActive(false); },
+         {"a1", "a2", "b1"},
+         {"a1", "a2", "b1"}},
+        {"a later component is disabled",
+         [](GameObject&, GameObject& b, GameObject&) { b.GetComponent<Probe>()->SetEnabled(false); },
+         {"a1", "a2", "c1"},
+         {"a1", "a2", "c1"}},
+        {"a later object is destroyed",
+         [](GameObject&, GameObject& b, GameObject&) { Destroy(&b); },
+         {"a1", "a2", "c1"},
+         {"a1", "a2", "c1"}},
+        {"a later object is destroyed at once",
+         [](GameObject&, GameObject& b, GameObject&) { DestroyImmediate(&b); },
+         {"a1", "a2", "c1"},
+         {"a1", "a2", "c1"}},
+        {"its own object goes inactive",
+         [](GameObject& a, GameObject&, GameObject&) { a.SetActive(false); },
+         {"a1", "b1", "c1"},
+         {"b1", "c1"}},
+        {"a later object gets a component",
+         [this](GameObject&, GameObject&, GameObject& c) { c.AddComponent<Probe>(j, "c2"); },
+         {"a1", "a2", "b1", "c1"},
+         {"a1", "a2", "b1", "c1", "c2"}},
+    };
+    auto updates = [this] {
+        Lines out;
+        for (const std::string& l : j.lines)
+            if (auto at = l.find(".Update@"); at != std::string::npos) out.push_back(l.substr(0, at));
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        GameObject* a = GameObject::Create("A");
+        GameObject* b = GameObject::Create("B");
+        GameObject* c = GameObject::Create("C");
+        const ObjectId ids[] = {a->Id(), b->Id(), c->Id()};
+        auto* a1 = a->AddComponent<Probe>(j, "a1");
+        a1->onUpdate = [&] {
+            if (a1->updates == 4) k.change(*a, *b, *c);
+        };
+        a->AddComponent<Probe>(j, "a2");
+        b->AddComponent<Probe>(j, "b1");
+        c->AddComponent<Probe>(j, "c1");
+        Frames(3);  // steady from the second frame on
+        j.lines.clear();
+        Frames(1);
+        EXPECT_EQ(updates(), k.thatFrame);
+        j.lines.clear();
+        Frames(1);
+        EXPECT_EQ(updates(), k.nextFrame);
+        j.lines.clear();
+        Frames(1);
+        EXPECT_EQ(updates(), k.nextFrame) << "and steady again";
+        a1->onUpdate = nullptr;
+        for (ObjectId id : ids)
+            if (Object* o = ObjectRegistry::Resolve(id)) Destroy(o);
+        Frames(1);
+    }
 }
