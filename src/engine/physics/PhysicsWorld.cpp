@@ -1184,11 +1184,17 @@ constexpr double kSureGap = 1e-6;
 // (a mover's capsule, a sphere) the lowest end is nearest, at its height over the top and
 // its level distance from the footprint; for a tilted one only over the footprint, where the
 // nearest point is straight above the top. False when neither holds.
-bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, double& gap) {
-    if (box.kind != geom::ShapeKind::Box) return false;
+// The axis of a box that points straight up, -1 when none does (or it is no box).
+int FlatTopAxis(const geom::Shape& box) {
+    if (box.kind != geom::ShapeKind::Box) return -1;
     int up = -1;
     for (int k = 0; k < 3; ++k)
         if (box.axes[k].x == 0.0 && box.axes[k].z == 0.0 && std::abs(box.axes[k].y) == 1.0) up = k;
+    return up;
+}
+
+// `up` is FlatTopAxis(box), worked out once for a still box.
+bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, int up, double& gap) {
     if (up < 0) return false;
     const double top = box.center.y + box.half[up];
     const geom::DVec3& low = round.a.y <= round.b.y ? round.a : round.b;
@@ -1332,6 +1338,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             const PairTest t = TestPair(slot, other, sc.pair, gap);
             if (t == PairTest::Never) continue;
             sc.slot = other;
+            sc.up = FlatTopAxis(slots[other].shape);  // a still partner keeps its shape with the list
             sc.touching = t == PairTest::Touching;
             // A heard touch of two solids is measured every step: its point and normal are reported.
             const bool solidTouch =
@@ -1362,7 +1369,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             const Proxy& o = slots[sc.slot];
             const bool trigger = p.collider->isTrigger() || o.collider->isTrigger();
             const double margin = trigger ? 0.0 : std::max(p.contactOffset, o.contactOffset);
-            if (GapOverFlatTop(p.shape, o.shape, gap) &&
+            if (GapOverFlatTop(p.shape, o.shape, sc.up, gap) &&
                 (sc.touching ? gap < margin - kSureGap : gap > margin + kSureGap)) {
                 if (sc.touching) {
                     sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);

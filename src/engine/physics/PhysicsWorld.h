@@ -229,6 +229,7 @@ private:
     // and normal are reported.
     struct StillContact {
         int slot = -1;
+        int up = -1;         // the partner's axis straight up when it is a box lying flat, else -1
         double slack = 0.0;  // |gap - margin| at the measure, units; < 0: measure every step
         geom::DVec3 a{0.0};  // the searcher's core ends at the measure
         geom::DVec3 b{0.0};
