@@ -833,6 +833,7 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     const size_t first = near.items.size();
     for (int slot : movingSolids) {
         const Proxy& p = slots[slot];
+        if (!p.box.Overlaps(r)) continue;  // the grid cannot return it either
         if (!p.box.IsFinite()) {
             // A broken box is found or not depending on how the grid is walked: ask it.
             near.items.resize(first);
@@ -844,8 +845,7 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
             }
             return;
         }
-        if (p.box.Overlaps(r) && CollidesWith(me, p))
-            near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
 }
 
