@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -227,6 +228,7 @@ void PhysicsWorld::Remove(Collider& c) {
         BodiesChanged(c);
         syncedFrame = -1;
     }
+    ListMovingSolid(slot, false);
     p = Proxy{};
     freeSlots.push_back(slot);
     c.world = nullptr;
@@ -418,10 +420,41 @@ void PhysicsWorld::FinishPlacing(int slot) {
     }
     maxContactOffset = std::max(maxContactOffset, p.contactOffset);
     MarkChanged(slot);
+    ListMovingSolid(slot, !p.empty && p.attachment && !p.collider->isTrigger());
     if (p.empty)
         broad.Remove(slot);
     else
         broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
+}
+
+void PhysicsWorld::ListMovingSolid(int slot, bool member) {
+    Proxy& p = slots[slot];
+    if (member == (p.movingSolidAt >= 0)) return;
+    if (member) {
+        if (movingSolids.capacity() == 0) movingSolids.reserve(64);
+        p.movingSolidAt = static_cast<int>(movingSolids.size());
+        movingSolids.push_back(slot);
+        return;
+    }
+    const int last = movingSolids.back();
+    movingSolids[p.movingSolidAt] = last;
+    slots[last].movingSolidAt = p.movingSolidAt;
+    movingSolids.pop_back();
+    p.movingSolidAt = -1;
+}
+
+bool PhysicsWorld::MovingSolidsMatchBroadPhase() {
+    const float big = std::numeric_limits<float>::max();
+    candidates.clear();
+    broad.QueryMoving(Aabb{Vec3(-big), Vec3(big)}, candidates);
+    std::erase_if(candidates, [&](int slot) { return slots[slot].collider->isTrigger(); });
+    std::vector<int> kept = movingSolids;
+    std::sort(candidates.begin(), candidates.end());
+    std::sort(kept.begin(), kept.end());
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (slots[kept[i]].movingSolidAt < 0 || movingSolids[slots[kept[i]].movingSolidAt] != kept[i])
+            return false;
+    return kept == candidates;
 }
 
 Mat4 PhysicsWorld::WorldMatrix(const Transform& t) {
@@ -794,10 +827,24 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
             near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
     near.stillItems = near.stillByTop ? near.items.size() : 0;
-    candidates.clear();
-    broad.QueryMoving(r, candidates);
-    for (int slot : candidates) {
+    // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
+    // grid would also drop turned boxes clear of the region, which the exact tests reject.
+    if (!r.IsFinite()) return;  // the grid answers nothing for such a region
+    const size_t first = near.items.size();
+    for (int slot : movingSolids) {
         const Proxy& p = slots[slot];
+        if (!p.box.Overlaps(r)) continue;  // the grid cannot return it either
+        if (!p.box.IsFinite()) {
+            // A broken box is found or not depending on how the grid is walked: ask it.
+            near.items.resize(first);
+            candidates.clear();
+            broad.QueryMoving(r, candidates);
+            for (int other : candidates) {
+                const Proxy& o = slots[other];
+                if (CollidesWith(me, o)) near.items.push_back({o.box, o.collider, o.serial, &o.shape});
+            }
+            return;
+        }
         if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
 }

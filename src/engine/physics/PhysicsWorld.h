@@ -163,6 +163,9 @@ public:
         int events = 0;
     };
     const StepStats& LastStepStats() const { return stats; }
+    // For tests: whether the kept list of moving solids holds exactly the moving, non-empty,
+    // solid colliders the broad phase knows.
+    bool MovingSolidsMatchBroadPhase();
 
 private:
     struct Proxy {
@@ -174,6 +177,7 @@ private:
         bool dynamicAttachment = false;         // a mover or a non-kinematic body
         bool isMover = false;
         bool empty = false;           // a mover scaled to nothing: out of the broad phase, no contacts
+        int movingSolidAt = -1;       // place in `movingSolids`, -1 when not in it
         float contactOffset = 0.0f;   // collision contacts reach this far, units
         uint64_t carrierVersion = 0;  // of the body list the attachment was found in
         // The object's transform chain (itself, then its parents) as last placed, so that an
@@ -369,6 +373,11 @@ private:
     BroadPhase broad;
     std::vector<Rigidbody*> bodies;
     std::vector<CharacterController*> movers;
+    // The slots a mover can run into among the moving ones: attached, not empty, not a
+    // trigger (a switch refreshes the proxy). Few beside the many moving triggers (shots),
+    // so a move tests these boxes instead of walking the grid for moving entries.
+    std::vector<int> movingSolids;
+    void ListMovingSolid(int slot, bool member);
     // Objects carrying a body or a mover, sorted by address, for the attachment walk;
     // rebuilt when bodies or movers come or go.
     struct Carrier {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -279,6 +280,48 @@ TEST_F(MoverShortcutTest, GatheringOncePerMoveMovesExactlyAsQueryingEverySlide) 
     ASSERT_FALSE(plain.empty());
     EXPECT_NE(plain.find("hit:Crate"), std::string::npos);  // the script meets what came
     EXPECT_EQ(plain, gathered);
+}
+
+// The short list of moving solids a move tests in place of the grid keeps to what the broad
+// phase holds through every way a collider joins, leaves or changes what it is.
+TEST_F(MoverShortcutTest, MovingSolidsListFollowsEveryChange) {
+    auto* hero = Mover("Hero", Top(30) + Vec3(0, 0.02f, 0), engine::Layer::Player);
+    auto* other = Mover("Other", Top(31) + Vec3(0, 0.02f, 0), engine::Layer::Player);
+    auto* ball = Sphere("Ball", Top(22) + Vec3(0, 1, 0), 0.3f);
+    ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* shot = Sphere("Shot", Top(4) + Vec3(0, 1, 0), 0.2f);
+    shot->SetIsTrigger(true);
+    shot->gameObject().AddComponent<engine::Rigidbody>();
+    auto* child = Sphere("Held", Vec3(0), 0.1f);
+    child->transform().SetParent(&other->transform());
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"placed", [] {}},
+        {"a body's solid turns trigger", [&] { ball->SetIsTrigger(true); }},
+        {"a shot turns solid", [&] { shot->SetIsTrigger(false); }},
+        {"and back",
+         [&] {
+             ball->SetIsTrigger(false);
+             shot->SetIsTrigger(true);
+         }},
+        {"a mover scaled to nothing", [&] { other->transform().SetLocalScale(Vec3(0.0f)); }},
+        {"and back to size", [&] { other->transform().SetLocalScale(Vec3(1.0f)); }},
+        {"a held collider let go", [&] { child->transform().SetParent(nullptr); }},
+        {"a body removed", [&] { engine::Destroy(ball->gameObject().GetComponent<engine::Rigidbody>()); }},
+        {"a mover switched off", [&] { hero->gameObject().SetActive(false); }},
+        {"and on", [&] { hero->gameObject().SetActive(true); }},
+        {"a mover destroyed", [&] { engine::Destroy(&other->gameObject()); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        Step();
+        EXPECT_TRUE(World().MovingSolidsMatchBroadPhase()) << c.name;
+        hero->Move(Vec3(0.01f, -0.01f, 0.0f));
+        EXPECT_TRUE(World().MovingSolidsMatchBroadPhase()) << c.name << ", after a move";
+    }
 }
 
 }  // namespace
