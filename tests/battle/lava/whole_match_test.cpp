@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LavaFixture.h"
+#include "support/Digest.h"
 #include "data/profile/GameDataManager.h"
 #include "engine/GameObject.h"
 #include "hud/WndReborn.h"
@@ -25,16 +26,7 @@ namespace {
 
 constexpr const char* kDigest = "18c6776acf9b31d9";
 
-std::string Fnv1a(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016" PRIx64, h);
-    return out;
-}
+using testsupport::Fnv1a;
 
 class WholeMatchTest : public lavatest::LavaTest {};
 

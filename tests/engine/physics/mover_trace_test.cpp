@@ -6,6 +6,7 @@
 // new behaviour in the other mover tests and replace kDigest with the one this reports.
 
 #include "PhysicsFixture.h"
+#include "support/Digest.h"
 #include "engine/Layers.h"
 
 #include <gtest/gtest.h>
@@ -50,16 +51,7 @@ public:
     }
 };
 
-std::string Fnv1a(const std::string& text) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
-    }
-    char out[17];
-    std::snprintf(out, sizeof out, "%016" PRIx64, h);
-    return out;
-}
+using testsupport::Fnv1a;
 
 class MoverTraceTest : public testsupport::LavaArenaTest {};
 
