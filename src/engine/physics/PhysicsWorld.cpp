@@ -1061,16 +1061,18 @@ void PhysicsWorld::FindPairs() {
 
 int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot, int fromContact) {
     const size_t n = previousPairs.size();
-    // Told where it stands now (the usual case: a still partner kept from step to step).
-    if (hint >= 0 && size_t(hint) < n && previousPairs[hint].SameAs(pair)) {
-        if (prevFound[hint] == kNotFound) {
-            prevFound[hint] = kFound;
-            stayPairs[hint] = pair;
-            stayPairs[hint].measured = measured;
-            stayFrom[hint] = {fromSlot, fromContact};
+    // Found again at `at` of the last step's list: it stays there (the first report of it counts).
+    auto stay = [&](size_t at) {
+        if (prevFound[at] == kNotFound) {
+            prevFound[at] = kFound;
+            stayPairs[at] = pair;
+            stayPairs[at].measured = measured;
+            stayFrom[at] = {fromSlot, fromContact};
         }
-        return hint;
-    }
+        return static_cast<int>(at);
+    };
+    // Told where it stands now (the usual case: a still partner kept from step to step).
+    if (hint >= 0 && size_t(hint) < n && previousPairs[hint].SameAs(pair)) return stay(size_t(hint));
     // The first place in the last step's list not before `pair`: a few steps from the hint
     // (where it stood last time, shifted by the pairs that came or went before it), else a
     // binary search.
@@ -1100,15 +1102,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
         else
             hi = mid;
     }
-    if (lo < n && previousPairs[lo].SameAs(pair)) {
-        if (prevFound[lo] == kNotFound) {
-            prevFound[lo] = kFound;
-            stayPairs[lo] = pair;
-            stayPairs[lo].measured = measured;
-            stayFrom[lo] = {fromSlot, fromContact};
-        }
-        return static_cast<int>(lo);
-    }
+    if (lo < n && previousPairs[lo].SameAs(pair)) return stay(lo);
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
     return static_cast<int>(lo);
@@ -1306,10 +1300,8 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     if (!stillsBusy) {
         // In open air: a wider box found empty of still colliders stays empty until one
         // changes, comes or goes, so a search inside it would find nothing.
-        const Aabb& e = cache.emptyRegion;
-        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch && query.min.x >= e.min.x &&
-            query.min.y >= e.min.y && query.min.z >= e.min.z && query.max.x <= e.max.x &&
-            query.max.y <= e.max.y && query.max.z <= e.max.z)
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
+            Contains(cache.emptyRegion, query))
             return;
         const Vec3 grow(kStillGrow, kEmptyGrowY, kStillGrow);
         const Aabb wide{query.min - grow, query.max + grow};
@@ -1357,9 +1349,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     const Proxy& p = slots[slot];
     // Only spheres and capsules keep their answers between measures; a box may turn.
     const bool round = p.shape.kind != geom::ShapeKind::Box;
-    const Aabb& r = c.region;
-    const bool inside = query.min.x >= r.min.x && query.min.y >= r.min.y && query.min.z >= r.min.z &&
-                        query.max.x <= r.max.x && query.max.y <= r.max.y && query.max.z <= r.max.z;
+    const bool inside = Contains(c.region, query);
     const bool valid = c.serial == p.serial && c.epoch == stillEpoch && inside && c.kind == p.shape.kind &&
                        c.radius == p.shape.radius && c.layer == p.collider->gameObject().layer() &&
                        c.trigger == p.collider->isTrigger() && c.attachment == p.attachment &&
