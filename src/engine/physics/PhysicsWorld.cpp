@@ -1219,6 +1219,11 @@ constexpr float kEmptyGrowY = 0.1f;
 // A gap this far from a pair's margin decides the pair the same way whichever way it is
 // worked out: the rounding of either formula is many orders smaller, units.
 constexpr double kSureGap = 1e-6;
+// A still list's odometer starts again after this much path or this many steps, so that the
+// rounding of its sum stays below kOdometerRounding (by orders), units.
+constexpr double kOdometerReach = 4.0;
+constexpr int kOdometerSteps = 1000;
+constexpr double kOdometerRounding = 1e-9;
 
 // The gap between a sphere or capsule and a box below it, when the box lies flat (one axis
 // straight up, the others level) and the core's ends are above its top: for an upright core
@@ -1242,6 +1247,24 @@ bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, int up, do
     if (!(low.y > top)) return false;
     const bool upright = round.a.x == round.b.x && round.a.z == round.b.z;
     double outside = 0.0;  // squared level distance of the lowest end from the footprint
+    if (upright) {
+        // Both ends stand over the same level point: the loop below for one of them (the
+        // same numbers for the other).
+        for (int k = 0; k < 3; ++k) {
+            if (k == up) continue;
+            const geom::DVec3& u = box.axes[k];
+            if (u.y != 0.0) return false;
+            const double beyond =
+                std::abs((low.x - box.center.x) * u.x + (low.z - box.center.z) * u.z) - box.half[k];
+            if (!(beyond <= 0.0)) {
+                if (!(beyond > 0.0)) return false;  // not a number
+                outside += beyond * beyond;
+            }
+        }
+        const double height = low.y - top;
+        gap = (outside > 0.0 ? std::sqrt(outside + height * height) : height) - round.radius;
+        return true;
+    }
     for (int k = 0; k < 3; ++k) {
         if (k == up) continue;
         const geom::DVec3& u = box.axes[k];
@@ -1343,86 +1366,168 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
 }
 
+void PhysicsWorld::ReportStanding(StillContact& sc, int slot, int at) {
+    // Usually where it stood: taken as it is there, nothing copied. Its point and normal
+    // (of solids, unheard) are of an earlier step: measured again if a listener comes.
+    const int listed = sc.listed;
+    if (listed >= 0 && size_t(listed) < previousPairs.size() && previousPairs[listed].SameAs(sc.pair)) {
+        if (prevFound[listed] == kNotFound) {
+            prevFound[listed] = kStanding;
+            previousPairs[listed].measured = sc.pair.kind == PairKind::Trigger;
+            stayFrom[listed] = {slot, at};
+        }
+        return;
+    }
+    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
     const Proxy& p = slots[slot];
     // Only spheres and capsules keep their answers between measures; a box may turn.
     const bool round = p.shape.kind != geom::ShapeKind::Box;
-    const bool inside = Contains(c.region, query);
-    const bool valid = c.serial == p.serial && c.epoch == stillEpoch && inside && c.kind == p.shape.kind &&
-                       c.radius == p.shape.radius && c.layer == p.collider->gameObject().layer() &&
-                       c.trigger == p.collider->isTrigger() && c.attachment == p.attachment &&
-                       c.dynamic == p.dynamicAttachment && c.inflate == inflate;
-    double gap = 0.0;
-    if (!valid) {
-        c.serial = p.serial;
-        c.epoch = stillEpoch;
-        c.region = query.Inflated(kStillGrow);
-        c.kind = p.shape.kind;
-        c.radius = p.shape.radius;
-        c.layer = p.collider->gameObject().layer();
-        c.trigger = p.collider->isTrigger();
-        c.attachment = p.attachment;
-        c.dynamic = p.dynamicAttachment;
-        c.inflate = inflate;
-        c.contacts.clear();
-        if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
-        stillCandidates.clear();
-        broad.QueryStill(c.region, stillCandidates);
-        for (int other : stillCandidates) {
-            StillContact sc;
-            const PairTest t = TestPair(slot, other, sc.pair, gap);
-            if (t == PairTest::Never) continue;
-            sc.slot = other;
-            sc.up = FlatTopAxis(slots[other].shape);  // a still partner keeps its shape with the list
-            sc.touching = t == PairTest::Touching;
-            // A heard touch of two solids is measured every step: its point and normal are reported.
-            const bool solidTouch =
-                sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
-            sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
-            sc.a = p.shape.a;
-            sc.b = p.shape.b;
-            if (sc.touching)
-                sc.listed = Report(sc.pair, true, sc.listed, slot, static_cast<int>(c.contacts.size()));
-            c.contacts.push_back(sc);
+    const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.kind == p.shape.kind &&
+                      c.radius == p.shape.radius && c.layer == p.collider->gameObject().layer() &&
+                      c.trigger == p.collider->isTrigger() && c.attachment == p.attachment &&
+                      c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
+                      c.contactOffset == p.contactOffset;
+    if (same && Contains(c.region, query)) {
+        if (round) {
+            c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
+            c.lastA = p.shape.a;
+            c.lastB = p.shape.b;
+            if (c.odometer > kOdometerReach || ++c.odometerSteps > kOdometerSteps) {
+                // Started again from here, so that the rounding of the sum stays far below
+                // the margins: each contact's reading is what is left of its slack now.
+                c.odometer = 0.0;
+                c.odometerSteps = 0;
+                for (StillContact& sc : c.contacts) sc.until = StillUntil(sc, p.shape, 0.0);
+            }
         }
-        if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
+        // Most answers stand: those are told apart here, the rest measured by the step.
+        const double odometer = c.odometer;
+        const uint8_t hooks = p.collider->gameObject().contactHookKinds();
+        for (size_t at = 0; at < c.contacts.size(); ++at) {
+            StillContact& sc = c.contacts[at];
+            if (odometer < sc.until) {
+                if (!sc.touching) continue;
+                if (sc.pair.kind == PairKind::Trigger ||
+                    !((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks)) {
+                    ReportStanding(sc, slot, static_cast<int>(at));
+                    continue;
+                }
+            }
+            StepStillContact(slot, sc, static_cast<int>(at), odometer, round);
+        }
         return;
     }
-    for (StillContact& sc : c.contacts) {
-        const int at = static_cast<int>(&sc - c.contacts.data());
-        const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
-        if (!heard && sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
-            if (sc.touching) {
-                sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
-            }
+    // Left the region with nothing else changed: the contacts measured so far keep their
+    // measures and are taken over; only the newcomers are measured.
+    ++stillCarryRound;
+    if (stillCarryStamp.size() < slots.size()) {
+        stillCarryStamp.resize(slots.size(), 0);
+        stillCarryAt.resize(slots.size(), -1);
+    }
+    stillCarry.clear();
+    if (same) {
+        stillCarry.swap(c.contacts);
+        for (size_t k = 0; k < stillCarry.size(); ++k) {
+            stillCarryStamp[stillCarry[k].slot] = stillCarryRound;
+            stillCarryAt[stillCarry[k].slot] = static_cast<int>(k);
+        }
+    }
+    c.serial = p.serial;
+    c.epoch = stillEpoch;
+    c.region = query.Inflated(kStillGrow);
+    c.kind = p.shape.kind;
+    c.radius = p.shape.radius;
+    c.layer = p.collider->gameObject().layer();
+    c.trigger = p.collider->isTrigger();
+    c.attachment = p.attachment;
+    c.dynamic = p.dynamicAttachment;
+    c.inflate = inflate;
+    c.contactOffset = p.contactOffset;
+    c.odometer = 0.0;
+    c.odometerSteps = 0;
+    c.lastA = p.shape.a;
+    c.lastB = p.shape.b;
+    c.contacts.clear();
+    if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
+    if (stillCarry.capacity() < c.contacts.capacity()) stillCarry.reserve(c.contacts.capacity());
+    stillCandidates.clear();
+    broad.QueryStill(c.region, stillCandidates);
+    double gap = 0.0;
+    for (int other : stillCandidates) {
+        const int at = static_cast<int>(c.contacts.size());
+        if (stillCarryStamp[other] == stillCarryRound) {
+            c.contacts.push_back(stillCarry[stillCarryAt[other]]);
+            StillContact& sc = c.contacts.back();
+            sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
+            StepStillContact(slot, sc, at, 0.0, round);
             continue;
         }
-        if (!heard && round) {
-            // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
-            // the rule above measures every step; over the top the answer is plain to see.
-            // Only an answer that stays as it was is taken from there.
-            const Proxy& o = slots[sc.slot];
-            const bool trigger = p.collider->isTrigger() || o.collider->isTrigger();
-            const double margin = trigger ? 0.0 : std::max(p.contactOffset, o.contactOffset);
-            if (GapOverFlatTop(p.shape, o.shape, sc.up, gap) &&
-                (sc.touching ? gap < margin - kSureGap : gap > margin + kSureGap)) {
-                if (sc.touching) {
-                    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
-                }
-                continue;
-            }
-        }
-        const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
+        StillContact sc;
+        const PairTest t = TestPair(slot, other, sc.pair, gap);
+        if (t == PairTest::Never) continue;
+        const Proxy& o = slots[other];
+        sc.slot = other;
+        sc.partner = &o.collider->gameObject();
+        sc.up = FlatTopAxis(o.shape);  // a still partner keeps its shape with the list
+        sc.margin = p.collider->isTrigger() || o.collider->isTrigger()
+                        ? 0.0
+                        : double(std::max(p.contactOffset, o.contactOffset));
         sc.touching = t == PairTest::Touching;
-        const bool solidTouch =
-            sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
+        // A heard touch of two solids is measured every step: its point and normal are reported.
+        const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
+        sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
         if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
+        c.contacts.push_back(sc);
     }
+    if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
+}
+
+double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, double odometer) {
+    if (!(sc.slack > kSlackMargin)) return -1.0;
+    return odometer + (sc.slack - kSlackMargin - CoreMove(now, sc.a, sc.b)) - kOdometerRounding;
+}
+
+void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round) {
+    const Proxy& p = slots[slot];
+    const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
+    double gap = 0.0;
+    if (!heard) {
+        // The path travelled since the measure is no shorter than the move.
+        if (odometer < sc.until) {
+            if (sc.touching) ReportStanding(sc, slot, at);
+            return;
+        }
+        // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
+        // the rule above measures every step; over the top the answer is plain to see.
+        // Only an answer that stays as it was is taken from there.
+        if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
+            (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
+            // The gap worked out here is the exact one up to rounding far below the slack
+            // margin: it bounds the next steps as a measure does.
+            sc.slack = std::abs(gap - sc.margin);
+            sc.a = p.shape.a;
+            sc.b = p.shape.b;
+            sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
+            if (sc.touching) ReportStanding(sc, slot, at);
+            return;
+        }
+    }
+    const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
+    sc.touching = t == PairTest::Touching;
+    const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
+    sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
+    sc.until = sc.slack > kSlackMargin ? odometer + sc.slack - kSlackMargin - kOdometerRounding : -1.0;
+    sc.a = p.shape.a;
+    sc.b = p.shape.b;
+    if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
 }
 
 void PhysicsWorld::BuildEvents() {
@@ -1439,12 +1544,12 @@ void PhysicsWorld::BuildEvents() {
                 events.push_back({Phase::Exit, previousPairs[i]});
             } else {
                 // The still list that reported it learns where it stands now.
-                if (found == kFound && stayFrom[i].slot >= 0) {
+                if ((found == kFound || found == kStanding) && stayFrom[i].slot >= 0) {
                     StillCache& c = stillCaches[stayFrom[i].slot];
                     if (size_t(stayFrom[i].contact) < c.contacts.size())
                         c.contacts[stayFrom[i].contact].listed = static_cast<int>(currentPairs.size());
                 }
-                currentPairs.push_back(found == kCarried ? previousPairs[i] : stayPairs[i]);
+                currentPairs.push_back(found == kFound ? stayPairs[i] : previousPairs[i]);
                 events.push_back({Phase::Stay, currentPairs.back()});
             }
             ++i;

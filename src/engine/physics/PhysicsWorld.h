@@ -240,6 +240,12 @@ private:
         bool touching = false;
         int listed = -1;  // where its pair stood in the last list it was reported to
         Pair pair;        // as found, when touching
+        // The reading of the list's odometer up to which the answer stands: the path the
+        // searcher's core ends travelled since the measure is no shorter than their move, so
+        // one distance per list and step serves all of its contacts; < 0: look closer.
+        double until = -1.0;
+        double margin = 0.0;                  // the pair's contact margin, units
+        const GameObject* partner = nullptr;  // the still partner's object
     };
     struct StillCache {
         uint64_t serial = 0;  // of the searcher it was built for; 0: none
@@ -253,6 +259,13 @@ private:
         const Component* attachment = nullptr;
         bool dynamic = false;
         float inflate = 0.0f;
+        float contactOffset = 0.0f;
+        // The path travelled (the larger of the core ends' step moves, added up) since the
+        // contacts' readings were set, units; where the ends were at the last step of the list.
+        double odometer = 0.0;
+        int odometerSteps = 0;
+        geom::DVec3 lastA{0.0};
+        geom::DVec3 lastB{0.0};
         bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
         // A box around the searcher's search box that held no still collider at `emptyEpoch`.
         uint64_t emptySerial = 0;  // of the searcher; 0: none
@@ -362,6 +375,20 @@ private:
     std::vector<int> changedSlots;
     std::vector<StillCache> stillCaches;  // by slot
     std::vector<int> stillCandidates;     // FindStillPairsOf's buffer
+    // A list made again for a searcher that left its region takes over the contacts it had
+    // measured: the old ones wait here, found by slot through the stamps.
+    std::vector<StillContact> stillCarry;
+    std::vector<uint32_t> stillCarryStamp;  // by slot
+    std::vector<int> stillCarryAt;          // by slot: place in stillCarry
+    uint32_t stillCarryRound = 0;
+    // One step of a kept contact: whether its answer stands or it is measured again, and its
+    // report when it touches. `odometer` is the list's reading now.
+    void StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round);
+    // The odometer reading up to which a contact's measure stands, counted from `now` (the
+    // searcher's shape) at reading `odometer`; -1 when it is measured every step.
+    static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
+    // A still contact whose answer stands: its pair stays as it was in the last step's list.
+    void ReportStanding(StillContact& sc, int slot, int at);
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
@@ -410,7 +437,8 @@ private:
     std::vector<Pair> previousPairs;  // the last step's, in creation order
     std::vector<Pair> currentPairs;
     // What this step's search made of the last step's pairs, by their place there.
-    static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2;  // carried: as it was
+    // carried: as it was; standing: as it was, reported by a still list (its measure flag set)
+    static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3;
     std::vector<uint8_t> prevFound;
     std::vector<Pair> stayPairs;  // kFound: as found now
     struct StayFrom {

@@ -402,6 +402,52 @@ TEST_F(ContactTest, ALateListenerOfATouchHearsWhereItIsNow) {
     }
 }
 
+// A mover creeping over small tiles keeps its touches in a list, most of them standing from
+// step to step unmeasured while nobody listens. A listener that comes gets each touch as
+// measured from where both sides stand now, to the bit, whether the mover stood still or went
+// on creeping.
+TEST_F(ContactTest, AListenerOfTouchesKeptInAListHearsThemMeasuredNow) {
+    struct Heard {
+        engine::Vec3 point, normal;
+        float separation;
+    };
+    struct Touches : engine::Component {
+        std::vector<std::pair<engine::Collider*, Heard>> stays;
+        void OnCollisionStay(const engine::Collision& c) override {
+            stays.push_back({c.collider, {c.point, c.normal, c.separation}});
+        }
+    };
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            Box("Tile", Vec3(float(i) * 0.8f - 2.0f, -0.5f, float(j) * 0.8f - 2.0f), Vec3(0.8f, 1.0f, 0.8f));
+    auto* hero = Mover("Hero", Vec3(-0.13f, 0.011f, -0.08f), 0);  // creeps to where four tiles meet
+    const Vec3 creep(0.004f, -0.001f, 0.0025f);
+    for (int i = 0; i < 30; ++i) {
+        hero->Move(creep);
+        Step();
+    }
+    auto* touches = hero->gameObject().AddComponent<Touches>();
+    for (const char* what : {"standing still", "creeping on"}) {
+        if (what[0] == 'c') hero->Move(creep);
+        touches->stays.clear();
+        Step();
+        ASSERT_GE(touches->stays.size(), 2u) << what;
+        for (const auto& [tile, got] : touches->stays) {
+            // The tile is the older side: the mover hears the far end of the gap, facing back.
+            const engine::geom::Shape* t = World().PlacedShape(*tile);
+            const engine::geom::Shape* m = World().PlacedShape(*hero);
+            ASSERT_TRUE(t && m);
+            engine::geom::Separation sep;
+            ASSERT_TRUE(engine::geom::Touching(*t, *m, double(hero->skinWidth() + 0.01f), sep)) << what;
+            const Vec3 point(sep.point), normal(sep.normal);
+            const float separation = static_cast<float>(sep.gap);
+            EXPECT_EQ(got.point, point + normal * separation) << what;
+            EXPECT_EQ(got.normal, -normal) << what;
+            EXPECT_EQ(got.separation, separation) << what;
+        }
+    }
+}
+
 TEST_F(ContactTest, MoverTouchingATaggedWallGetsCollisionContacts) {
     auto* wall = Box("Wall", Vec3(0, 1, 5), Vec3(10, 2, 1), engine::Layer::Wall);
     wall->gameObject().SetTag("BoundWall");
