@@ -150,6 +150,9 @@ PhysicsWorld::PhysicsWorld() {
     stayPairs.reserve(kBufferRoom);
     stayFrom.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
+    events.reserve(kBufferRoom);
+    heardEvents.reserve(kBufferRoom);
+    droppedInDelivery.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -1532,8 +1535,22 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
 
 void PhysicsWorld::BuildEvents() {
     events.clear();
+    heardEvents.clear();
     stats = StepStats{};
     currentPairs.clear();
+    // Whether either side has handlers of the pair's kind now (a pair whose colliders are not
+    // where they were found is left for delivery to judge).
+    auto add = [&](Phase phase, size_t index, const Pair& pair) {
+        const Proxy& a = slots[pair.slotA];
+        const Proxy& b = slots[pair.slotB];
+        const uint8_t hooks =
+            pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
+        if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
+            ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
+             hooks))
+            heardEvents.push_back(static_cast<uint32_t>(events.size()));
+        events.push_back({phase, static_cast<uint32_t>(index)});
+    };
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     size_t i = 0, j = 0;
     const size_t n = previousPairs.size(), m = newPairs.size();
@@ -1541,7 +1558,7 @@ void PhysicsWorld::BuildEvents() {
         if (j >= m || (i < n && previousPairs[i] < newPairs[j])) {
             const uint8_t found = prevFound[i];
             if (found == kNotFound) {
-                events.push_back({Phase::Exit, previousPairs[i]});
+                add(Phase::Exit, i, previousPairs[i]);
             } else {
                 // The still list that reported it learns where it stands now.
                 if ((found == kFound || found == kStanding) && stayFrom[i].slot >= 0) {
@@ -1550,18 +1567,18 @@ void PhysicsWorld::BuildEvents() {
                         c.contacts[stayFrom[i].contact].listed = static_cast<int>(currentPairs.size());
                 }
                 currentPairs.push_back(found == kFound ? stayPairs[i] : previousPairs[i]);
-                events.push_back({Phase::Stay, currentPairs.back()});
+                add(Phase::Stay, currentPairs.size() - 1, currentPairs.back());
             }
             ++i;
         } else {
             currentPairs.push_back(newPairs[j++]);
-            events.push_back({Phase::Enter, currentPairs.back()});
+            add(Phase::Enter, currentPairs.size() - 1, currentPairs.back());
         }
     }
     for (const Pair& p : currentPairs)
         (p.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
     stats.events = static_cast<int>(events.size());
-    previousPairs.swap(currentPairs);
+    previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
 }
 
 bool PhysicsWorld::Registered(const Ref<Collider>& ref) const {
@@ -1570,6 +1587,10 @@ bool PhysicsWorld::Registered(const Ref<Collider>& ref) const {
 }
 
 void PhysicsWorld::DropPairsOf(uint64_t serial) {
+    if (deliveringEvents) {
+        droppedInDelivery.push_back(serial);
+        return;
+    }
     std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
 }
 
@@ -1592,10 +1613,20 @@ void PhysicsWorld::DeliverEvents() {
     // Every pair's colliders are in the world when delivery starts; while nothing has gone
     // or left since, they still are, in the slots they were found in.
     const uint64_t atStart = ObjectRegistry::GoneCount() + removals;
-    for (size_t k = 0; k < events.size(); ++k) {
+    // While no object gains handlers, the events nobody had handlers for call nobody: only the
+    // heard ones are visited; once one gains some, every event from there on is.
+    const uint64_t hooksAtStart = GameObject::contactHooksGained;
+    size_t next = 0, nextHeard = 0;
+    while (next < events.size()) {
+        size_t k = next;
+        if (GameObject::contactHooksGained == hooksAtStart) {
+            if (nextHeard >= heardEvents.size()) break;
+            k = heardEvents[nextHeard++];
+        }
+        next = k + 1;
         {
             // Neither side listens to contacts of this kind: nothing to call, nothing to check.
-            const Pair& pair = events[k].pair;
+            const Pair& pair = EventPair(events[k]);
             const uint8_t hooks =
                 pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
             const Proxy& pa = slots[pair.slotA];
@@ -1605,7 +1636,10 @@ void PhysicsWorld::DeliverEvents() {
                 !(pb.collider->gameObject().contactHookKinds() & hooks))
                 continue;
         }
-        Event ev = events[k];
+        struct {
+            Phase phase;
+            Pair pair;
+        } ev{events[k].phase, EventPair(events[k])};
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
@@ -1671,7 +1705,10 @@ void PhysicsWorld::DeliverEvents() {
         }
     }
     events.clear();
+    heardEvents.clear();
     deliveringEvents = false;
+    for (uint64_t serial : droppedInDelivery) DropPairsOf(serial);
+    droppedInDelivery.clear();
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {

@@ -274,9 +274,11 @@ private:
         std::vector<StillContact> contacts;
     };
     enum class Phase : uint8_t { Enter, Stay, Exit };
+    // A pair's report: an exit names its place in the last step's list, the others their place
+    // in this step's.
     struct Event {
         Phase phase;
-        Pair pair;
+        uint32_t index;
     };
     struct CastHit {
         Collider* collider;
@@ -448,6 +450,15 @@ private:
     std::vector<StayFrom> stayFrom;
     std::vector<Pair> newPairs;  // not in the last step's list
     std::vector<Event> events;
+    // The events that either side had handlers of the kind for when they were built; while no
+    // object gains handlers, delivery visits only these (the others would call nobody).
+    std::vector<uint32_t> heardEvents;
+    // Colliders removed during delivery: their pairs leave the list once it is done, so that
+    // the events keep their places.
+    std::vector<uint64_t> droppedInDelivery;
+    const Pair& EventPair(const Event& e) const {
+        return e.phase == Phase::Exit ? currentPairs[e.index] : previousPairs[e.index];
+    }
     std::vector<Rigidbody*> bodyOrder;
 
     int64_t syncedFrame = -1;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,57 @@ TEST_F(ContactTest, HandlersMayDestroyEitherSideOnTheSpot) {
     Step();
     EXPECT_EQ(ball2Log->Take(), Lines{});    // its partner is gone: no stay, no exit
     EXPECT_EQ(World().ColliderCount(), 3u);  // Zone, Zone2, Ball2
+}
+
+// What a handler changes holds for the rest of the same delivery: a listener it gives an
+// object hears that object's later reports at once, and a collider it switches off reports
+// nothing more while the other pairs go on.
+TEST_F(ContactTest, AHandlerChangesWhoHearsTheRestOfTheDelivery) {
+    struct Handler : engine::Component {
+        engine::GameObject* recruit = nullptr;  // given a log on the first enter
+        ContactLog* recruited = nullptr;
+        engine::Collider* switchOff = nullptr;  // switched off on the first enter
+        void OnTriggerEnter(engine::Collider&) override {
+            if (recruit && !recruited) recruited = recruit->AddComponent<ContactLog>();
+            if (switchOff) std::exchange(switchOff, nullptr)->SetEnabled(false);
+        }
+    };
+    // Pairs in creation order: the zone's with the drone first, then the drone's with the
+    // quiet zone (nobody listening to it when the step's reports are made), then the quiet
+    // zone's with a third body.
+    auto* handler = zone->gameObject().AddComponent<Handler>();
+    auto* drone = Sphere("Drone", Vec3(30, 0, 0), 0.5f);
+    drone->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* quiet = Box("Quiet", Vec3(30, 0, 0), Vec3(2, 2, 2), 0, true);
+    auto* third = Sphere("Third", Vec3(30, 0, 0), 0.5f);
+    third->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    Step();
+
+    // The drone and the third body already touch the quiet zone: its new listener hears stays.
+    handler->recruit = &quiet->gameObject();
+    zone->transform().SetPosition(Vec3(30, 0, 0));
+    Step();
+    ASSERT_NE(handler->recruited, nullptr);
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"stay:Drone", "stay:Third"}));
+    EXPECT_EQ(zoneLog->Take(), (Lines{"enter:Drone", "enter:Third"}));
+    Step();
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"stay:Drone", "stay:Third"}));
+
+    // The zone leaves and comes back: its first enter switches the drone off.
+    zone->transform().SetPosition(Vec3(60, 0, 0));
+    Step();
+    zoneLog->Take();
+    handler->recruited->Take();
+    handler->switchOff = drone;
+    zone->transform().SetPosition(Vec3(30, 0, 0));
+    Step();
+    EXPECT_EQ(zoneLog->Take(), (Lines{"enter:Drone", "enter:Third"}));
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"stay:Third"}));
+    Step();
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"stay:Third"}));  // gone without an exit
+    drone->SetEnabled(true);
+    Step();
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"enter:Drone", "stay:Third"}));
 }
 
 TEST_F(ContactTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
