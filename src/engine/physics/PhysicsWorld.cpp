@@ -1013,6 +1013,7 @@ void PhysicsWorld::FindPairs() {
     stayPairs.resize(previousPairs.size());
     stayFrom.resize(previousPairs.size());
     prevFound.assign(previousPairs.size(), kNotFound);
+    foundCount = 0;
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     if (attachedDirty) {
@@ -1035,9 +1036,10 @@ void PhysicsWorld::FindPairs() {
             const Pair& pair = previousPairs[i];
             const Proxy& a = slots[pair.slotA];
             const Proxy& b = slots[pair.slotB];
-            if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
             if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
+            if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
             prevFound[i] = kCarried;
+            ++foundCount;
         }
         FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
@@ -1068,6 +1070,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
     auto stay = [&](size_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
+            ++foundCount;
             stayPairs[at] = pair;
             stayPairs[at].measured = measured;
             stayFrom[at] = {fromSlot, fromContact};
@@ -1205,6 +1208,7 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     pair.normal = F(sep.normal);
     pair.separation = static_cast<float>(sep.gap);
     pair.measured = true;
+    pair.heardStamp = 0;
     return PairTest::Touching;
 }
 
@@ -1376,6 +1380,7 @@ void PhysicsWorld::ReportStanding(StillContact& sc, int slot, int at) {
     if (listed >= 0 && size_t(listed) < previousPairs.size() && previousPairs[listed].SameAs(sc.pair)) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
+            ++foundCount;
             previousPairs[listed].measured = sc.pair.kind == PairKind::Trigger;
             stayFrom[listed] = {slot, at};
         }
@@ -1537,23 +1542,41 @@ void PhysicsWorld::BuildEvents() {
     events.clear();
     heardEvents.clear();
     stats = StepStats{};
-    currentPairs.clear();
     // Whether either side has handlers of the pair's kind now (a pair whose colliders are not
-    // where they were found is left for delivery to judge).
-    auto add = [&](Phase phase, size_t index, const Pair& pair) {
-        const Proxy& a = slots[pair.slotA];
-        const Proxy& b = slots[pair.slotB];
-        const uint8_t hooks =
-            pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
-        if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
-            ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
-             hooks))
-            heardEvents.push_back(static_cast<uint32_t>(events.size()));
+    // where they were found is left for delivery to judge), kept with the pair while no
+    // object gains handlers.
+    const uint64_t hooksStamp = GameObject::contactHooksGained + 1;
+    auto add = [&](Phase phase, size_t index, Pair& pair) {
+        if (pair.heardStamp != hooksStamp) {
+            const Proxy& a = slots[pair.slotA];
+            const Proxy& b = slots[pair.slotB];
+            const uint8_t hooks =
+                pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
+            pair.heard =
+                !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
+                ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
+                 hooks);
+            pair.heardStamp = hooksStamp;
+        }
+        if (pair.heard) heardEvents.push_back(static_cast<uint32_t>(events.size()));
         events.push_back({phase, static_cast<uint32_t>(index)});
+        if (phase != Phase::Exit)
+            (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
     };
+    const size_t n = previousPairs.size(), m = newPairs.size();
+    if (m == 0 && foundCount == n) {
+        // Every pair found again and none new: the list stays where it is, each pair in its
+        // place (so the still lists' places stand too).
+        for (size_t i = 0; i < n; ++i) {
+            if (prevFound[i] == kFound) previousPairs[i] = stayPairs[i];
+            add(Phase::Stay, i, previousPairs[i]);
+        }
+        stats.events = static_cast<int>(events.size());
+        return;
+    }
+    currentPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     size_t i = 0, j = 0;
-    const size_t n = previousPairs.size(), m = newPairs.size();
     while (i < n || j < m) {
         if (j >= m || (i < n && previousPairs[i] < newPairs[j])) {
             const uint8_t found = prevFound[i];
@@ -1575,8 +1598,6 @@ void PhysicsWorld::BuildEvents() {
             add(Phase::Enter, currentPairs.size() - 1, currentPairs.back());
         }
     }
-    for (const Pair& p : currentPairs)
-        (p.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
     stats.events = static_cast<int>(events.size());
     previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
 }

@@ -217,6 +217,10 @@ private:
         // Whether point, normal and separation are of this step. A touch that nobody listens
         // to is carried from an earlier measure and measured again only if a listener comes.
         bool measured = true;
+        // Whether either side had handlers of the kind, as judged at `heardStamp`
+        // (GameObject::contactHooksGained + 1; 0: not yet).
+        bool heard = true;
+        uint64_t heardStamp = 0;
 
         bool operator<(const Pair& o) const {
             if (first != o.first) return first < o.first;
@@ -442,6 +446,7 @@ private:
     // carried: as it was; standing: as it was, reported by a still list (its measure flag set)
     static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3;
     std::vector<uint8_t> prevFound;
+    size_t foundCount = 0;        // of prevFound not kNotFound
     std::vector<Pair> stayPairs;  // kFound: as found now
     struct StayFrom {
         int slot = -1;  // the still list that reported it, -1: none

@@ -456,7 +456,7 @@ TEST_F(ContactTest, ALateListenerOfATouchHearsWhereItIsNow) {
 
 // A mover creeping over small tiles keeps its touches in a list, most of them standing from
 // step to step unmeasured while nobody listens. A listener that comes gets each touch as
-// measured from where both sides stand now, to the bit, whether the mover stood still or went
+// measured from where both sides stand now, to the bit, whether the mover stood still or goes
 // on creeping.
 TEST_F(ContactTest, AListenerOfTouchesKeptInAListHearsThemMeasuredNow) {
     struct Heard {
@@ -479,11 +479,16 @@ TEST_F(ContactTest, AListenerOfTouchesKeptInAListHearsThemMeasuredNow) {
         Step();
     }
     auto* touches = hero->gameObject().AddComponent<Touches>();
-    for (const char* what : {"standing still", "creeping on"}) {
-        if (what[0] == 'c') hero->Move(creep);
+    // Then, listened to, every step's touches are measured again, on over the tiles' edges
+    // (while none comes or goes, the list of pairs stays in place with the new measures).
+    std::vector<std::string> steps = {"standing still"};
+    for (int i = 0; i < 40; ++i) steps.push_back("walking on, step " + std::to_string(i));
+    for (const std::string& what : steps) {
+        if (what[0] == 'w') hero->Move(Vec3(0.02f, -0.001f, 0.012f));
         touches->stays.clear();
         Step();
-        ASSERT_GE(touches->stays.size(), 2u) << what;
+        ASSERT_GE(touches->stays.size(), what == steps[0] ? 2u : 1u)
+            << what;  // where four tiles meet, then on
         for (const auto& [tile, got] : touches->stays) {
             // The tile is the older side: the mover hears the far end of the gap, facing back.
             const engine::geom::Shape* t = World().PlacedShape(*tile);
