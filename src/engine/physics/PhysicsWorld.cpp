@@ -1115,50 +1115,80 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
+    // The boxes stay in the last step's order (low x), so that the sort below has little to
+    // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
-        sweepOrder = attachedSlots;
+        sweepBoxes.clear();
+        for (int slot : attachedSlots)
+            sweepBoxes.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, nullptr});
+        sweepLeftOut.clear();
         sweepOrderDirty = false;
     }
     // Two boxes each grown by the largest contact offset meet whenever the colliders are
     // within any pair's margin of each other; the exact test decides.
     const float grow = maxContactOffset;
-    sweepBoxes.clear();
+    sweepLeftOutBefore.swap(sweepLeftOut);
     sweepLeftOut.clear();
-    for (int slot : sweepOrder) {
+    size_t n = 0;
+    auto refresh = [&](int slot) {
         const Proxy& p = slots[slot];
-        if (!p.collider || !p.attachment) continue;  // gone or still since the list was made
-        if (p.empty || !p.box.IsFinite()) {          // in no query either
+        if (!p.collider || !p.attachment) return;  // gone or still since the list was made
+        if (p.empty || !p.box.IsFinite()) {        // in no query either
             sweepLeftOut.push_back(slot);
-            continue;
+            return;
         }
-        sweepBoxes.push_back({p.box.Inflated(grow), slot, all || p.changedEpoch == pairEpoch});
+        const Aabb box = p.box.Inflated(grow);
+        SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
+        b.minX = box.min.x;
+        b.maxX = box.max.x;
+        b.minY = box.min.y;
+        b.maxY = box.max.y;
+        b.minZ = box.min.z;
+        b.maxZ = box.max.z;
+        b.slot = slot;
+        b.changed = all || p.changedEpoch == pairEpoch;
+        b.attachment = p.attachment;
+    };
+    const size_t kept = sweepBoxes.size();
+    for (size_t k = 0; k < kept; ++k) refresh(sweepBoxes[k].slot);
+    sweepBoxes.resize(n);
+    for (int slot : sweepLeftOutBefore) {
+        sweepBoxes.push_back({});
+        const size_t before = n;
+        refresh(slot);
+        if (n == before) sweepBoxes.pop_back();
     }
     // Insertion sort: the order of the last step is nearly right. A shuffled one (everything
     // teleported) goes to the full sort instead.
-    const size_t n = sweepBoxes.size();
     size_t shifts = 0;
     const size_t shiftBudget = 8 * n + 64;
     for (size_t i = 1; i < n && shifts <= shiftBudget; ++i) {
+        if (!(sweepBoxes[i - 1].minX > sweepBoxes[i].minX)) continue;
         const SweepBox v = sweepBoxes[i];
         size_t j = i;
-        for (; j > 0 && sweepBoxes[j - 1].box.min.x > v.box.min.x; --j) sweepBoxes[j] = sweepBoxes[j - 1];
+        for (; j > 0 && sweepBoxes[j - 1].minX > v.minX; --j) sweepBoxes[j] = sweepBoxes[j - 1];
         shifts += i - j;
         sweepBoxes[j] = v;
     }
     if (shifts > shiftBudget)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
-                  [](const SweepBox& a, const SweepBox& b) { return a.box.min.x < b.box.min.x; });
-    sweepOrder.clear();
-    for (const SweepBox& b : sweepBoxes) sweepOrder.push_back(b.slot);
-    sweepOrder.insert(sweepOrder.end(), sweepLeftOut.begin(), sweepLeftOut.end());
+                  [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
 
     Pair pair;
     double gap = 0.0;
+    const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
-        const SweepBox& a = sweepBoxes[i];
-        for (size_t j = i + 1; j < n && sweepBoxes[j].box.min.x <= a.box.max.x; ++j) {
-            const SweepBox& b = sweepBoxes[j];
-            if (!(a.changed || b.changed) || !a.box.Overlaps(b.box)) continue;
+        const SweepBox& a = boxes[i];
+        const float ax = a.maxX;
+        for (size_t j = i + 1; j < n && boxes[j].minX <= ax; ++j) {
+            const SweepBox& b = boxes[j];
+            // The rest of the box test (z and y first: x overlaps the most on a small arena);
+            // colliders of one body never touch.
+            if (!(a.changed || b.changed) ||
+                !((a.minZ <= b.maxZ) & (a.maxZ >= b.minZ) & (a.minY <= b.maxY) & (a.maxY >= b.minY) &
+                  (a.minX <= b.maxX)) ||
+                a.attachment == b.attachment)
+                continue;
             if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
         }
     }
@@ -1325,7 +1355,6 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
         return;
     }
     cache.serial = 0;
-    Pair pair;
     double gap = 0.0;
     if (!stillsBusy) {
         // In open air: a wider box found empty of still colliders stays empty until one
@@ -1347,6 +1376,7 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
         // test decides each (the broad phase's finer cut of turned boxes drops only what it
         // rejects).
         size_t near = 0;
+        Pair pair;
         for (int other : candidates) {
             if (!slots[other].box.Overlaps(query)) continue;
             ++near;
@@ -1357,6 +1387,7 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     }
     candidates.clear();
     broad.QueryStill(query, candidates);
+    Pair pair;
     for (int other : candidates)
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
     if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;

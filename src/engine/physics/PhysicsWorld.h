@@ -363,16 +363,17 @@ private:
     // Slots that move with a body or a mover: the ones that look for contact partners.
     std::vector<int> attachedSlots;
     bool attachedDirty = false;
-    // The moving colliders in the order of their boxes' low x at the last step, so that the
+    // The moving colliders' boxes in the order of their low x at the last step, so that the
     // next step's sort has little to do.
     struct SweepBox {
-        Aabb box;  // grown by the largest contact offset
+        float minX, maxX, minY, maxY, minZ, maxZ;  // the box grown by the largest contact offset
         int slot;
         bool changed;
+        const Component* attachment;
     };
-    std::vector<int> sweepOrder;
-    std::vector<int> sweepLeftOut;  // scaled to nothing or with a broken box this step
-    std::vector<SweepBox> sweepBoxes;
+    std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
+    std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
+    std::vector<int> sweepLeftOutBefore;  // the last step's
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     // Contacts of two colliders that did not change since the last step are kept as they

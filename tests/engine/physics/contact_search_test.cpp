@@ -126,6 +126,121 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
     EXPECT_GT(changes, 100);  // the table above really churns
 }
 
+TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookThroughJumpsEmptyMoversAndSharedBodies) {
+    std::mt19937 rng(1227);
+    std::uniform_real_distribution<float> pos(-5.0f, 5.0f), unit(0.0f, 1.0f);
+    struct Entry {
+        engine::Collider* collider;
+        int body;  // colliders of one body never touch
+        engine::CharacterController* mover;
+    };
+    std::vector<Entry> all;  // in creation order; a destroyed one is null
+    std::vector<engine::Transform*> roots;
+    int bodies = 0;
+    // Trigger spheres on kinematic bodies, every third with a second sphere on a child object
+    // of the same body, and movers (solid capsules) made in between.
+    auto shot = [&](const std::string& name) {
+        auto* s = Sphere(name, Vec3(pos(rng), pos(rng) * 0.3f, pos(rng)), 0.3f + 0.5f * unit(rng), 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        s->gameObject().AddComponent<OrderLog>();
+        all.push_back({s, bodies, nullptr});
+        if (all.size() % 3 == 0) {
+            auto* child = engine::GameObject::Create(name + "Child", &s->transform());
+            child->transform().SetLocalPosition(Vec3(0.4f, 0.0f, 0.0f));
+            auto* c = child->AddComponent<engine::SphereCollider>();
+            c->SetRadius(0.6f);
+            c->SetIsTrigger(true);
+            child->AddComponent<OrderLog>();
+            all.push_back({c, bodies, nullptr});
+        }
+        roots.push_back(&s->transform());
+        ++bodies;
+    };
+    for (int i = 0; i < 24; ++i) {
+        if (i % 6 == 5) {
+            auto* m = Mover("Mover" + std::to_string(i), Vec3(pos(rng), -0.5f, pos(rng)));
+            m->gameObject().AddComponent<OrderLog>();
+            all.push_back({m, bodies++, m});
+            roots.push_back(&m->transform());
+        } else {
+            shot("Shot" + std::to_string(i));
+        }
+    }
+
+    using Key = std::pair<size_t, size_t>;  // places in `all`, older first
+    auto fresh = [&] {
+        std::vector<Key> touching;
+        auto out = [&](const Entry& e) { return !e.collider || (e.mover && e.mover->IsEmpty()); };
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                const Entry &a = all[i], &b = all[j];
+                if (out(a) || out(b) || a.body == b.body) continue;
+                if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;  // collisions aside
+                engine::geom::Separation sep;
+                if (engine::geom::Touching(a.collider->WorldShape(), b.collider->WorldShape(), 0.0, sep))
+                    touching.push_back({i, j});
+            }
+        return touching;
+    };
+    auto name = [&](size_t i) { return all[i].collider->gameObject().name(); };
+
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0;
+    for (int step = 0; step < 160; ++step) {
+        for (size_t k = 0; k < roots.size(); ++k) {
+            if (!roots[k]) continue;
+            Vec3 p = roots[k]->position();
+            if (step % 40 == 39)
+                p = Vec3(-p.x, p.y, -p.z);  // everything jumps: the order along x turns round
+            else if (k % 4 == 3)
+                continue;  // some stand: their pairs with others that stand carry
+            else if (unit(rng) < 0.05f)
+                p = Vec3(pos(rng), p.y, pos(rng));
+            else
+                p += Vec3(pos(rng), pos(rng) * 0.1f, pos(rng)) * 0.04f;
+            roots[k]->SetPosition(p);
+        }
+        // Movers shrink to nothing for a while (out of every contact) and come back.
+        for (size_t k = 0; k < all.size(); ++k)
+            if (all[k].mover)
+                all[k].mover->transform().SetLocalScale(Vec3((step / 9 + int(k)) % 4 == 0 ? 0.0f : 1.0f));
+        // Colliders go and come.
+        if (step % 30 == 15) {
+            const size_t k = 1 + size_t(step / 30) * 4;
+            if (all[k].collider && !all[k].mover && all[k].collider->transform().parent() == nullptr) {
+                engine::GameObject* gone = &all[k].collider->gameObject();
+                const int body = all[k].body;
+                for (Entry& e : all)
+                    if (e.body == body) e.collider = nullptr;
+                for (auto*& r : roots)
+                    if (r == &gone->transform()) r = nullptr;
+                engine::DestroyImmediate(gone);
+            }
+            shot("Late" + std::to_string(step));
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        std::vector<Key> both;
+        std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
+        std::vector<std::string> want;
+        for (const Key& k : both) {
+            const bool was = std::binary_search(before.begin(), before.end(), k);
+            const bool is = std::binary_search(now.begin(), now.end(), k);
+            if (!all[k.first].collider || !all[k.second].collider) continue;  // gone: no exit
+            const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
+            changes += !(was && is);
+            want.push_back(std::string(phase) + ":" + name(k.first) + ">" + name(k.second));
+            want.push_back(std::string(phase) + ":" + name(k.second) + ">" + name(k.first));
+        }
+        ASSERT_EQ(reports, want) << "step " << step;
+        before = now;
+    }
+    EXPECT_GT(changes, 100);
+}
+
 TEST_F(ContactSearchTest, TwoSpheresReportWhatTheGeneralShapeTestMeasures) {
     struct Touch : engine::Component {
         int heard = 0;
