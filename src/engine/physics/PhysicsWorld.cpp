@@ -150,6 +150,8 @@ PhysicsWorld::PhysicsWorld() {
     stayPairs.reserve(kBufferRoom);
     stayFrom.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
+    lane.reserve(kBufferRoom);
+    laneJoins.reserve(kBufferRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -162,6 +164,7 @@ PhysicsWorld::~PhysicsWorld() {
             c->gameObject().physicsProxy = -1;
         }
     for (Rigidbody* b : bodies) b->world = nullptr;
+    for (const LaneEntry& e : lane) e.t->StopWatching();
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -188,6 +191,7 @@ void PhysicsWorld::Add(Collider& c) {
     GameObject& go = c.gameObject();
     p.nextOnObject = go.physicsProxy;
     go.physicsProxy = slot;
+    p.sphere = dynamic_cast<const SphereCollider*>(&c);
     if (auto* mover = dynamic_cast<CharacterController*>(&c)) {
         p.isMover = true;
         movers.push_back(mover);
@@ -229,6 +233,7 @@ void PhysicsWorld::Remove(Collider& c) {
         syncedFrame = -1;
     }
     ListMovingSolid(slot, false);
+    LeaveLane(slot);
     p = Proxy{};
     freeSlots.push_back(slot);
     c.world = nullptr;
@@ -329,6 +334,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
         same = false;
         p.chain.resize(i);
     }
+    p.placedAt = Transform::LastChangeStamp();
     return same;
 }
 
@@ -388,11 +394,24 @@ bool PhysicsWorld::MoveBySync(int slot) {
     }
     Mat4& world = p.chain[0].world;
     world[3] = last;
+    p.placedAt = Transform::LastChangeStamp();
     PlaceMoved(p, slot);
     return true;
 }
 
+void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
+    // MoveShape and BoxOf of a sphere (whose ends are its centre), in line.
+    const geom::DVec3 c = p.sphere->CenterAt(p.chain[0].world);
+    p.shape.center = c;
+    p.shape.a = c;
+    p.shape.b = c;
+    const geom::DVec3 r(p.shape.radius);
+    p.box = Aabb{F(c - r), F(c + r)};
+    broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
+}
+
 void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
+    if (p.sphere) return PlaceSphereMoved(p, slot);  // never a mover, never empty
     p.collider->MoveShape(p.shape, p.chain[0].world);
     p.box = BoxOf(p.shape);
     // What it moves with, whether it is empty and its offset stand (a mover's skin width is
@@ -512,51 +531,128 @@ void PhysicsWorld::SyncTransforms() {
         for (Proxy& p : slots) p.syncStamp = 0;
         syncStamp = 1;
     }
+    SyncLane();
     const std::vector<Transform*>& moved = Transform::Moved();
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i]->CollidersBelow() > 0) SyncSubtree(*moved[i]);
     Transform::ClearMoved();
+    // Off the moved list now: those that fit the lane join it.
+    for (int slot : laneJoins) {
+        Proxy& p = slots[slot];
+        if (!p.collider || p.laneAt >= 0) continue;
+        Transform& t = p.collider->transform();
+        if (!FitsLane(p, slot, t) || t.WatchedByStamp()) continue;
+        t.WatchByStamp();
+        p.laneAt = static_cast<int>(lane.size());
+        lane.push_back({slot, &t, t.ChangeStamp()});
+    }
+    laneJoins.clear();
     Engine* e = Engine::Current();
     syncedFrame = e ? e->time().frameCount : 0;
     syncedStep = stepCount;
 }
 
+bool PhysicsWorld::FitsLane(const Proxy& p, int slot, const Transform& t) const {
+    return syncShortcuts && p.sphere && p.attachment && !t.parent() && t.CollidersBelow() == 1 &&
+           p.nextOnObject < 0 && t.gameObject().physicsProxy == slot;
+}
+
+void PhysicsWorld::LeaveLane(int slot) {
+    Proxy& p = slots[slot];
+    if (p.laneAt < 0) return;
+    lane[p.laneAt].t->StopWatching();
+    const LaneEntry last = lane.back();
+    lane[p.laneAt] = last;
+    slots[last.slot].laneAt = p.laneAt;
+    lane.pop_back();
+    p.laneAt = -1;
+}
+
+void PhysicsWorld::SyncLane() {
+    for (size_t i = 0; i < lane.size();) {
+        LaneEntry& e = lane[i];
+        const Transform& t = *e.t;
+        const uint64_t stamp = t.ChangeStamp();
+        if (stamp == e.seen) {
+            ++i;
+            continue;
+        }
+        e.seen = stamp;
+        const int slot = e.slot;
+        Proxy& p = slots[slot];
+        if (!FitsLane(p, slot, t)) {
+            // A parent, a second collider or a lost body: back to the moved subtrees' way.
+            LeaveLane(slot);
+            SyncSubtree(t);
+            continue;
+        }
+        ++i;
+        if (p.syncStamp == syncStamp) continue;
+        if (p.carrierVersion == carrierVersion && p.syncPlaced && p.chain.size() == 1) {
+            // The root shortcut of SyncProxy: the kept matrix takes the new position.
+            Proxy::Link& l = p.chain[0];
+            const Vec3& position = t.localPosition();
+            const Quat& rotation = t.localRotation();
+            const Vec3& scale = t.localScale();
+            if (l.t == &t && l.rotation == rotation && l.scale == scale && SameBits(l.rotation, rotation) &&
+                SameBits(l.scale, scale)) {
+                p.syncStamp = syncStamp;
+                MarkChanged(slot);
+                if (!(l.position == position)) {
+                    l.position = position;
+                    l.world[3] = Vec4(position, 1.0f);
+                    PlaceSphereMoved(p, slot);
+                }
+                p.placedAt = Transform::LastChangeStamp();
+                continue;
+            }
+        }
+        SyncProxy(slot, t);
+    }
+}
+
 void PhysicsWorld::SyncSubtree(const Transform& root) {
     const size_t base = walk.size();
     for (const Transform* t = &root;;) {
-        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
-            Proxy& p = slots[slot];
-            if (p.syncStamp == syncStamp) continue;
-            p.syncStamp = syncStamp;
-            MarkChanged(slot);  // also when only its layer changed
-            if (p.carrierVersion == carrierVersion) {
-                if (p.chain.size() == 1 && !t->parent() && p.syncPlaced && syncShortcuts) {
-                    // On a root object, the most common mover of all (a shot): MoveBySync in line.
-                    Proxy::Link& l = p.chain[0];
-                    const Vec3& position = t->localPosition();
-                    const Quat& rotation = t->localRotation();
-                    const Vec3& scale = t->localScale();
-                    if (l.t == t && l.rotation == rotation && l.scale == scale &&
-                        SameBits(l.rotation, rotation) && SameBits(l.scale, scale)) {
-                        if (l.position == position) continue;
-                        l.position = position;
-                        l.world[3] = Vec4(position, 1.0f);
-                        PlaceMoved(p, slot);
-                        continue;
-                    }
-                }
-                const ChainChange change = CompareChain(p);
-                if (change == ChainChange::None) continue;
-                if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) continue;
-            }
-            PlaceBySync(slot);
-        }
+        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject)
+            if (slots[slot].syncStamp != syncStamp) SyncProxy(slot, *t);
         for (const Transform* child : t->children())
             if (child->CollidersBelow() > 0) walk.push_back(child);
         if (walk.size() == base) return;
         t = walk.back();
         walk.pop_back();
     }
+}
+
+void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
+    Proxy& p = slots[slot];
+    p.syncStamp = syncStamp;
+    MarkChanged(slot);  // also when only its layer changed
+    if (p.laneAt < 0 && FitsLane(p, slot, t)) laneJoins.push_back(slot);
+    if (p.carrierVersion == carrierVersion) {
+        // Nothing in the chain changed since it was recorded: the same as comparing it.
+        if (syncShortcuts && !t.ChangedSince(p.placedAt)) return;
+        if (p.chain.size() == 1 && !t.parent() && p.syncPlaced && syncShortcuts) {
+            // On a root object, the most common mover of all (a shot): MoveBySync in line.
+            Proxy::Link& l = p.chain[0];
+            const Vec3& position = t.localPosition();
+            const Quat& rotation = t.localRotation();
+            const Vec3& scale = t.localScale();
+            if (l.t == &t && l.rotation == rotation && l.scale == scale && SameBits(l.rotation, rotation) &&
+                SameBits(l.scale, scale)) {
+                p.placedAt = Transform::LastChangeStamp();
+                if (l.position == position) return;
+                l.position = position;
+                l.world[3] = Vec4(position, 1.0f);
+                PlaceMoved(p, slot);
+                return;
+            }
+        }
+        const ChainChange change = CompareChain(p);
+        if (change == ChainChange::None) return;
+        if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) return;
+    }
+    PlaceBySync(slot);
 }
 
 const geom::Shape* PhysicsWorld::PlacedShape(const Collider& c) const {
