@@ -75,8 +75,22 @@ inline Aabb BoxOf(const geom::Shape& s) {
 }
 
 template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
+[[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
+    // memcmp(...) == 0 without the call.
+    constexpr size_t n = sizeof(V) / sizeof(uint32_t);
+    static_assert(n * sizeof(uint32_t) == sizeof(V));
+    uint32_t x[n], y[n];
+    std::memcpy(x, &a, sizeof(V));
+    std::memcpy(y, &b, sizeof(V));
+    uint32_t diff = 0;
+    for (size_t i = 0; i < n; ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
+}
+
+// Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
+[[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
+    return rotation == t.localRotation() && scale == t.localScale() && SameBits(rotation, t.localRotation()) &&
+           SameBits(scale, t.localScale());
 }
 
 // Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs.
@@ -293,9 +307,25 @@ const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dy
 }
 
 void PhysicsWorld::UpdateProxy(int slot) {
-    const Proxy& p = slots[slot];
+    Proxy& p = slots[slot];
     const Transform& t = p.collider->transform();
-    UpdateProxy(slot, p.isMover && syncShortcuts ? OriginMatrix(t) : t.localToWorldMatrix());
+    if (!p.isMover || !syncShortcuts) return UpdateProxy(slot, t.localToWorldMatrix());
+    if (p.carrierVersion == carrierVersion && p.chain.size() == 1 && p.chain[0].t == &t && !t.parent()) {
+        // A mover on a root object, as it refreshes after each move: what UpdateProxy does,
+        // knowing that the chain runs through the same transform (so that what it moves with
+        // is not looked up again).
+        Proxy::Link& l = p.chain[0];
+        l.position = t.localPosition();
+        l.rotation = t.localRotation();
+        l.scale = t.localScale();
+        p.placedAt = Transform::LastChangeStamp();
+        p.syncPlaced = false;
+        p.shape = p.collider->ShapeAt(OriginMatrix(t));
+        p.box = BoxOf(p.shape);
+        FinishPlacing(slot);
+        return;
+    }
+    UpdateProxy(slot, OriginMatrix(t));
 }
 
 PhysicsWorld::ChainChange PhysicsWorld::CompareChain(const Proxy& p) {
@@ -304,8 +334,11 @@ PhysicsWorld::ChainChange PhysicsWorld::CompareChain(const Proxy& p) {
     for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
         if (i >= p.chain.size()) return ChainChange::Other;
         const Proxy::Link& l = p.chain[i];
-        if (l.t != t || l.rotation != t->localRotation() || l.scale != t->localScale())
-            return ChainChange::Other;
+        if (l.t != t) return ChainChange::Other;
+        // Recorded at placedAt as it stood (rotation and scale to the bit, the position as a
+        // number) and not changed since.
+        if (syncShortcuts && t->ChangeStamp() <= p.placedAt) continue;
+        if (l.rotation != t->localRotation() || l.scale != t->localScale()) return ChainChange::Other;
         // A zero that changed its sign: the same numbers, other bits.
         sameBits = sameBits && SameBits(l.rotation, t->localRotation()) && SameBits(l.scale, t->localScale());
         moved = moved || l.position != t->localPosition();
@@ -367,6 +400,12 @@ void PhysicsWorld::PlaceBySync(int slot) {
     p.chain[0].world = world;
     size_t i = 1;
     for (const Transform* a = t.parent(); a; a = a->parent(), ++i) p.chain[i].world = MemoMatrix(*a);
+    if (p.sphere) {
+        // The matrix product's first sums, as glm forms them (see sphereFirst).
+        const Vec3& c = p.sphere->center();
+        p.sphereFirst = world[0] * Vec4(c.x) + world[1] * Vec4(c.y);
+        p.sphereThird = world[2] * Vec4(c.z);
+    }
     p.syncPlaced = !memoOverflowed;
 }
 
@@ -400,8 +439,9 @@ bool PhysicsWorld::MoveBySync(int slot) {
 }
 
 void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
-    // MoveShape and BoxOf of a sphere (whose ends are its centre), in line.
-    const geom::DVec3 c = p.sphere->CenterAt(p.chain[0].world);
+    // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
+    // with only its last column new.
+    const geom::DVec3 c(Vec3(p.sphereFirst + (p.sphereThird + p.chain[0].world[3] * Vec4(1.0f))));
     p.shape.center = c;
     p.shape.a = c;
     p.shape.b = c;
@@ -592,12 +632,13 @@ void PhysicsWorld::SyncLane() {
             // The root shortcut of SyncProxy: the kept matrix takes the new position.
             Proxy::Link& l = p.chain[0];
             const Vec3& position = t.localPosition();
-            const Quat& rotation = t.localRotation();
-            const Vec3& scale = t.localScale();
-            if (l.t == &t && l.rotation == rotation && l.scale == scale && SameBits(l.rotation, rotation) &&
-                SameBits(l.scale, scale)) {
+            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
                 p.syncStamp = syncStamp;
-                MarkChanged(slot);
+                // MarkChanged in line (it moves with a body: not a still one).
+                if (p.changedEpoch != pairEpoch) {
+                    p.changedEpoch = pairEpoch;
+                    changedSlots.push_back(slot);
+                }
                 if (!(l.position == position)) {
                     l.position = position;
                     l.world[3] = Vec4(position, 1.0f);
@@ -636,10 +677,7 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
             // On a root object, the most common mover of all (a shot): MoveBySync in line.
             Proxy::Link& l = p.chain[0];
             const Vec3& position = t.localPosition();
-            const Quat& rotation = t.localRotation();
-            const Vec3& scale = t.localScale();
-            if (l.t == &t && l.rotation == rotation && l.scale == scale && SameBits(l.rotation, rotation) &&
-                SameBits(l.scale, scale)) {
+            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
                 p.placedAt = Transform::LastChangeStamp();
                 if (l.position == position) return;
                 l.position = position;

@@ -204,6 +204,11 @@ private:
         bool listedAttached = false;          // in `attachedSlots`
         // The collider as a sphere, or null (its centre moves without a virtual call).
         const SphereCollider* sphere = nullptr;
+        // A sphere's centre is its object's matrix times (centre, 1), summed as
+        // (m0 c.x + m1 c.y) + (m2 c.z + m3): the two sums of the first three columns, good
+        // while `syncPlaced` (those columns and the centre stand then).
+        Vec4 sphereFirst{0.0f};
+        Vec4 sphereThird{0.0f};
         // Transform::LastChangeStamp() when `chain` last took the transforms' values: a chain
         // none of whose transforms changed after it needs no comparing.
         uint64_t placedAt = 0;
