@@ -441,13 +441,20 @@ bool PhysicsWorld::MoveBySync(int slot) {
 void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
     // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
     // with only its last column new.
-    const geom::DVec3 c(Vec3(p.sphereFirst + (p.sphereThird + p.chain[0].world[3] * Vec4(1.0f))));
+    // Lane by lane (the same sums): the packed form works each out once per store.
+    const Vec4& w = p.chain[0].world[3];
+    const double x = p.sphereFirst.x + (p.sphereThird.x + w.x * 1.0f);
+    const double y = p.sphereFirst.y + (p.sphereThird.y + w.y * 1.0f);
+    const double z = p.sphereFirst.z + (p.sphereThird.z + w.z * 1.0f);
+    const geom::DVec3 c(x, y, z);
     p.shape.center = c;
     p.shape.a = c;
     p.shape.b = c;
-    const geom::DVec3 r(p.shape.radius);
-    p.box = Aabb{F(c - r), F(c + r)};
-    broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
+    const double r = p.shape.radius;
+    Aabb& box = p.box;
+    box.min = Vec3(float(x - r), float(y - r), float(z - r));
+    box.max = Vec3(float(x + r), float(y + r), float(z + r));
+    broad.Set(slot, box, p.shape, p.attachment != nullptr);
 }
 
 void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
