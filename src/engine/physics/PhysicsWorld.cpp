@@ -89,8 +89,8 @@ template <class V>
 
 // Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
 [[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
-    return rotation == t.localRotation() && scale == t.localScale() && SameBits(rotation, t.localRotation()) &&
-           SameBits(scale, t.localScale());
+    return rotation == t.localRotation() && scale == t.localScale() &&
+           SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale());
 }
 
 // Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs.
