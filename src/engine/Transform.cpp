@@ -72,7 +72,7 @@ std::vector<Transform*> movedList;  // one thread drives the engine
 Transform::Transform() : changeStamp(++changeCounter) {}
 
 Transform::~Transform() {
-    if (movedIndex < 0) return;
+    if (movedIndex < 0) return;  // not listed, or watched by the physics
     Transform* last = movedList.back();
     movedList[static_cast<size_t>(movedIndex)] = last;
     last->movedIndex = movedIndex;
@@ -84,7 +84,7 @@ const std::vector<Transform*>& Transform::Moved() {
 }
 
 void Transform::ClearMoved() {
-    for (Transform* t : movedList) t->movedIndex = -1;
+    for (Transform* t : movedList) t->movedIndex = kNotListed;
     movedList.clear();
 }
 

@@ -75,8 +75,22 @@ inline Aabb BoxOf(const geom::Shape& s) {
 }
 
 template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
+[[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
+    // memcmp(...) == 0 without the call.
+    constexpr size_t n = sizeof(V) / sizeof(uint32_t);
+    static_assert(n * sizeof(uint32_t) == sizeof(V));
+    uint32_t x[n], y[n];
+    std::memcpy(x, &a, sizeof(V));
+    std::memcpy(y, &b, sizeof(V));
+    uint32_t diff = 0;
+    for (size_t i = 0; i < n; ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
+}
+
+// Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
+[[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
+    return rotation == t.localRotation() && scale == t.localScale() &&
+           SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale());
 }
 
 // Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs.
@@ -153,6 +167,8 @@ PhysicsWorld::PhysicsWorld() {
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
+    lane.reserve(kBufferRoom);
+    laneJoins.reserve(kBufferRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -165,6 +181,7 @@ PhysicsWorld::~PhysicsWorld() {
             c->gameObject().physicsProxy = -1;
         }
     for (Rigidbody* b : bodies) b->world = nullptr;
+    for (const LaneEntry& e : lane) e.t->StopWatching();
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -191,6 +208,7 @@ void PhysicsWorld::Add(Collider& c) {
     GameObject& go = c.gameObject();
     p.nextOnObject = go.physicsProxy;
     go.physicsProxy = slot;
+    p.sphere = dynamic_cast<const SphereCollider*>(&c);
     if (auto* mover = dynamic_cast<CharacterController*>(&c)) {
         p.isMover = true;
         movers.push_back(mover);
@@ -232,6 +250,7 @@ void PhysicsWorld::Remove(Collider& c) {
         syncedFrame = -1;
     }
     ListMovingSolid(slot, false);
+    LeaveLane(slot);
     p = Proxy{};
     freeSlots.push_back(slot);
     c.world = nullptr;
@@ -291,9 +310,25 @@ const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dy
 }
 
 void PhysicsWorld::UpdateProxy(int slot) {
-    const Proxy& p = slots[slot];
+    Proxy& p = slots[slot];
     const Transform& t = p.collider->transform();
-    UpdateProxy(slot, p.isMover && syncShortcuts ? OriginMatrix(t) : t.localToWorldMatrix());
+    if (!p.isMover || !syncShortcuts) return UpdateProxy(slot, t.localToWorldMatrix());
+    if (p.carrierVersion == carrierVersion && p.chain.size() == 1 && p.chain[0].t == &t && !t.parent()) {
+        // A mover on a root object, as it refreshes after each move: what UpdateProxy does,
+        // knowing that the chain runs through the same transform (so that what it moves with
+        // is not looked up again).
+        Proxy::Link& l = p.chain[0];
+        l.position = t.localPosition();
+        l.rotation = t.localRotation();
+        l.scale = t.localScale();
+        p.placedAt = Transform::LastChangeStamp();
+        p.syncPlaced = false;
+        p.shape = p.collider->ShapeAt(OriginMatrix(t));
+        p.box = BoxOf(p.shape);
+        FinishPlacing(slot);
+        return;
+    }
+    UpdateProxy(slot, OriginMatrix(t));
 }
 
 PhysicsWorld::ChainChange PhysicsWorld::CompareChain(const Proxy& p) {
@@ -302,8 +337,11 @@ PhysicsWorld::ChainChange PhysicsWorld::CompareChain(const Proxy& p) {
     for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
         if (i >= p.chain.size()) return ChainChange::Other;
         const Proxy::Link& l = p.chain[i];
-        if (l.t != t || l.rotation != t->localRotation() || l.scale != t->localScale())
-            return ChainChange::Other;
+        if (l.t != t) return ChainChange::Other;
+        // Recorded at placedAt as it stood (rotation and scale to the bit, the position as a
+        // number) and not changed since.
+        if (syncShortcuts && t->ChangeStamp() <= p.placedAt) continue;
+        if (l.rotation != t->localRotation() || l.scale != t->localScale()) return ChainChange::Other;
         // A zero that changed its sign: the same numbers, other bits.
         sameBits = sameBits && SameBits(l.rotation, t->localRotation()) && SameBits(l.scale, t->localScale());
         moved = moved || l.position != t->localPosition();
@@ -332,6 +370,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
         same = false;
         p.chain.resize(i);
     }
+    p.placedAt = Transform::LastChangeStamp();
     return same;
 }
 
@@ -364,6 +403,12 @@ void PhysicsWorld::PlaceBySync(int slot) {
     p.chain[0].world = world;
     size_t i = 1;
     for (const Transform* a = t.parent(); a; a = a->parent(), ++i) p.chain[i].world = MemoMatrix(*a);
+    if (p.sphere) {
+        // The matrix product's first sums, as glm forms them (see sphereFirst).
+        const Vec3& c = p.sphere->center();
+        p.sphereFirst = world[0] * Vec4(c.x) + world[1] * Vec4(c.y);
+        p.sphereThird = world[2] * Vec4(c.z);
+    }
     p.syncPlaced = !memoOverflowed;
 }
 
@@ -391,11 +436,32 @@ bool PhysicsWorld::MoveBySync(int slot) {
     }
     Mat4& world = p.chain[0].world;
     world[3] = last;
+    p.placedAt = Transform::LastChangeStamp();
     PlaceMoved(p, slot);
     return true;
 }
 
+void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
+    // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
+    // with only its last column new.
+    // Lane by lane (the same sums): the packed form works each out once per store.
+    const Vec4& w = p.chain[0].world[3];
+    const double x = p.sphereFirst.x + (p.sphereThird.x + w.x * 1.0f);
+    const double y = p.sphereFirst.y + (p.sphereThird.y + w.y * 1.0f);
+    const double z = p.sphereFirst.z + (p.sphereThird.z + w.z * 1.0f);
+    const geom::DVec3 c(x, y, z);
+    p.shape.center = c;
+    p.shape.a = c;
+    p.shape.b = c;
+    const double r = p.shape.radius;
+    Aabb& box = p.box;
+    box.min = Vec3(float(x - r), float(y - r), float(z - r));
+    box.max = Vec3(float(x + r), float(y + r), float(z + r));
+    broad.Set(slot, box, p.shape, p.attachment != nullptr);
+}
+
 void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
+    if (p.sphere) return PlaceSphereMoved(p, slot);  // never a mover, never empty
     p.collider->MoveShape(p.shape, p.chain[0].world);
     p.box = BoxOf(p.shape);
     // What it moves with, whether it is empty and its offset stand (a mover's skin width is
@@ -515,51 +581,126 @@ void PhysicsWorld::SyncTransforms() {
         for (Proxy& p : slots) p.syncStamp = 0;
         syncStamp = 1;
     }
+    SyncLane();
     const std::vector<Transform*>& moved = Transform::Moved();
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i]->CollidersBelow() > 0) SyncSubtree(*moved[i]);
     Transform::ClearMoved();
+    // Off the moved list now: those that fit the lane join it.
+    for (int slot : laneJoins) {
+        Proxy& p = slots[slot];
+        if (!p.collider || p.laneAt >= 0) continue;
+        Transform& t = p.collider->transform();
+        if (!FitsLane(p, slot, t) || t.WatchedByStamp()) continue;
+        t.WatchByStamp();
+        p.laneAt = static_cast<int>(lane.size());
+        lane.push_back({slot, &t, t.ChangeStamp()});
+    }
+    laneJoins.clear();
     Engine* e = Engine::Current();
     syncedFrame = e ? e->time().frameCount : 0;
     syncedStep = stepCount;
 }
 
+bool PhysicsWorld::FitsLane(const Proxy& p, int slot, const Transform& t) const {
+    return syncShortcuts && p.sphere && p.attachment && !t.parent() && t.CollidersBelow() == 1 &&
+           p.nextOnObject < 0 && t.gameObject().physicsProxy == slot;
+}
+
+void PhysicsWorld::LeaveLane(int slot) {
+    Proxy& p = slots[slot];
+    if (p.laneAt < 0) return;
+    lane[p.laneAt].t->StopWatching();
+    const LaneEntry last = lane.back();
+    lane[p.laneAt] = last;
+    slots[last.slot].laneAt = p.laneAt;
+    lane.pop_back();
+    p.laneAt = -1;
+}
+
+void PhysicsWorld::SyncLane() {
+    for (size_t i = 0; i < lane.size();) {
+        LaneEntry& e = lane[i];
+        const Transform& t = *e.t;
+        const uint64_t stamp = t.ChangeStamp();
+        if (stamp == e.seen) {
+            ++i;
+            continue;
+        }
+        e.seen = stamp;
+        const int slot = e.slot;
+        Proxy& p = slots[slot];
+        if (!FitsLane(p, slot, t)) {
+            // A parent, a second collider or a lost body: back to the moved subtrees' way.
+            LeaveLane(slot);
+            SyncSubtree(t);
+            continue;
+        }
+        ++i;
+        if (p.syncStamp == syncStamp) continue;
+        if (p.carrierVersion == carrierVersion && p.syncPlaced && p.chain.size() == 1) {
+            // The root shortcut of SyncProxy: the kept matrix takes the new position.
+            Proxy::Link& l = p.chain[0];
+            const Vec3& position = t.localPosition();
+            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
+                p.syncStamp = syncStamp;
+                // MarkChanged in line (it moves with a body: not a still one).
+                if (p.changedEpoch != pairEpoch) {
+                    p.changedEpoch = pairEpoch;
+                    changedSlots.push_back(slot);
+                }
+                if (!(l.position == position)) {
+                    l.position = position;
+                    l.world[3] = Vec4(position, 1.0f);
+                    PlaceSphereMoved(p, slot);
+                }
+                p.placedAt = Transform::LastChangeStamp();
+                continue;
+            }
+        }
+        SyncProxy(slot, t);
+    }
+}
+
 void PhysicsWorld::SyncSubtree(const Transform& root) {
     const size_t base = walk.size();
     for (const Transform* t = &root;;) {
-        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
-            Proxy& p = slots[slot];
-            if (p.syncStamp == syncStamp) continue;
-            p.syncStamp = syncStamp;
-            MarkChanged(slot);  // also when only its layer changed
-            if (p.carrierVersion == carrierVersion) {
-                if (p.chain.size() == 1 && !t->parent() && p.syncPlaced && syncShortcuts) {
-                    // On a root object, the most common mover of all (a shot): MoveBySync in line.
-                    Proxy::Link& l = p.chain[0];
-                    const Vec3& position = t->localPosition();
-                    const Quat& rotation = t->localRotation();
-                    const Vec3& scale = t->localScale();
-                    if (l.t == t && l.rotation == rotation && l.scale == scale &&
-                        SameBits(l.rotation, rotation) && SameBits(l.scale, scale)) {
-                        if (l.position == position) continue;
-                        l.position = position;
-                        l.world[3] = Vec4(position, 1.0f);
-                        PlaceMoved(p, slot);
-                        continue;
-                    }
-                }
-                const ChainChange change = CompareChain(p);
-                if (change == ChainChange::None) continue;
-                if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) continue;
-            }
-            PlaceBySync(slot);
-        }
+        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject)
+            if (slots[slot].syncStamp != syncStamp) SyncProxy(slot, *t);
         for (const Transform* child : t->children())
             if (child->CollidersBelow() > 0) walk.push_back(child);
         if (walk.size() == base) return;
         t = walk.back();
         walk.pop_back();
     }
+}
+
+void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
+    Proxy& p = slots[slot];
+    p.syncStamp = syncStamp;
+    MarkChanged(slot);  // also when only its layer changed
+    if (p.laneAt < 0 && FitsLane(p, slot, t)) laneJoins.push_back(slot);
+    if (p.carrierVersion == carrierVersion) {
+        // Nothing in the chain changed since it was recorded: the same as comparing it.
+        if (syncShortcuts && !t.ChangedSince(p.placedAt)) return;
+        if (p.chain.size() == 1 && !t.parent() && p.syncPlaced && syncShortcuts) {
+            // On a root object, the most common mover of all (a shot): MoveBySync in line.
+            Proxy::Link& l = p.chain[0];
+            const Vec3& position = t.localPosition();
+            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
+                p.placedAt = Transform::LastChangeStamp();
+                if (l.position == position) return;
+                l.position = position;
+                l.world[3] = Vec4(position, 1.0f);
+                PlaceMoved(p, slot);
+                return;
+            }
+        }
+        const ChainChange change = CompareChain(p);
+        if (change == ChainChange::None) return;
+        if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) return;
+    }
+    PlaceBySync(slot);
 }
 
 const geom::Shape* PhysicsWorld::PlacedShape(const Collider& c) const {

@@ -39,6 +39,7 @@ namespace engine {
 
 class Collider;
 class CharacterController;
+class SphereCollider;
 class Rigidbody;
 
 class PhysicsWorld : public EngineSystem {
@@ -201,6 +202,17 @@ private:
         uint64_t velocityCarrierVersion = 0;  // carrierVersion velocityBody was found at; 0: not yet
         uint32_t syncStamp = 0;               // the sync that last looked at it
         bool listedAttached = false;          // in `attachedSlots`
+        // The collider as a sphere, or null (its centre moves without a virtual call).
+        const SphereCollider* sphere = nullptr;
+        // A sphere's centre is its object's matrix times (centre, 1), summed as
+        // (m0 c.x + m1 c.y) + (m2 c.z + m3): the two sums of the first three columns, good
+        // while `syncPlaced` (those columns and the centre stand then).
+        Vec4 sphereFirst{0.0f};
+        Vec4 sphereThird{0.0f};
+        // Transform::LastChangeStamp() when `chain` last took the transforms' values: a chain
+        // none of whose transforms changed after it needs no comparing.
+        uint64_t placedAt = 0;
+        int laneAt = -1;  // place in `lane`, -1 when not in it
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
@@ -291,6 +303,16 @@ private:
     };
 
     void SyncSubtree(const Transform& root);
+    // One collider of a moved subtree (`t` is its transform), not yet looked at in this sync.
+    void SyncProxy(int slot, const Transform& t);
+    // The colliders watched by their transforms' change stamps instead of the moved list:
+    // a lone sphere on a root object that moves with a body (a shot). They are looked at
+    // first in each sync; one that stops fitting goes back to the moved list.
+    bool FitsLane(const Proxy& p, int slot, const Transform& t) const;
+    void SyncLane();
+    void LeaveLane(int slot);
+    // PlaceMoved for a sphere: its centre from the kept matrix, its box around it.
+    void PlaceSphereMoved(Proxy& p, int slot);
     void UpdateProxy(int slot);
     void UpdateProxy(int slot, const Mat4& localToWorld);
     // The full way from the sync's matrices, keeping them for a later move of positions alone.
@@ -376,6 +398,13 @@ private:
     std::vector<int> sweepLeftOutBefore;  // the last step's
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
+    struct LaneEntry {
+        int slot;
+        Transform* t;
+        uint64_t seen;  // t's change stamp when the sync last looked at it
+    };
+    std::vector<LaneEntry> lane;
+    std::vector<int> laneJoins;  // slots that fit the lane, seen in this sync
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
