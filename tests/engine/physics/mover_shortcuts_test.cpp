@@ -7,6 +7,7 @@
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,70 @@ TEST_F(MoverShortcutTest, GatheringOncePerMoveMovesExactlyAsQueryingEverySlide) 
     const std::string gathered = Script();
     ASSERT_FALSE(plain.empty());
     EXPECT_NE(plain.find("hit:Crate"), std::string::npos);  // the script meets what came
+    EXPECT_EQ(plain, gathered);
+}
+
+// A mover keeps the still solids it gathered for the next move whose region compares alike
+// with their boxes. Between two moves of one frame (no sync between them) a tile's layer, a
+// mover's own layer and the world's slots change; each character walks slowly so that most
+// of its moves keep what the last one gathered, and some move twice a frame.
+TEST_F(MoverShortcutTest, KeptStillSolidsFollowWhatChangesBetweenMoves) {
+    bool fellThrough = false, blocked = false;
+    auto script = [&] {
+        engine::Physics::IgnoreLayerCollision(engine::Layer::Player, engine::Layer::Grass);
+        engine::Physics::IgnoreLayerCollision(engine::Layer::Grass, engine::Layer::Default);
+        auto setTileLayer = [&](int i, int layer) {
+            for (int c = 0; c < tile[i]->childCount(); ++c)
+                tile[i]->GetChild(c)->gameObject().SetLayer(layer);
+        };
+        const Vec3 starts[] = {Top(30), Top(22), Top(4), Top(40), Top(31) + Vec3(1.2f, 0, 0)};
+        std::vector<engine::CharacterController*> heroes;
+        for (const Vec3& s : starts)
+            heroes.push_back(Mover("Hero", s + Vec3(0, 0.02f, 0), engine::Layer::Player));
+        std::vector<float> fall(heroes.size(), 0.0f);
+        std::ostringstream out;
+        out.precision(9);
+        fellThrough = blocked = false;
+        for (int frame = 0; frame < 90; ++frame) {
+            for (size_t i = 0; i < heroes.size(); ++i) {
+                // Changes after the first character's move and before the others' of this frame.
+                if (i == 1 && frame == 20) setTileLayer(22, engine::Layer::Grass);  // hero 1 falls through
+                if (i == 1 && frame == 40) setTileLayer(22, engine::Layer::Default);
+                if (i == 2 && frame == 30) heroes[2]->gameObject().SetLayer(engine::Layer::Grass);
+                if (i == 2 && frame == 33) heroes[2]->gameObject().SetLayer(engine::Layer::Player);
+                if (i == 3 && frame == 40) {
+                    // Solids that come move the world's slots; the last one stands in the way.
+                    for (int k = 0; k < 40; ++k) Box("Far", Vec3(40.0f + float(k), 0, 40.0f), Vec3(0.5f));
+                    Box("Crate", heroes[3]->transform().position() + Vec3(0.8f, 1.0f, 0.0f), Vec3(0.5f, 2, 2),
+                        engine::Layer::Wall);
+                }
+                engine::CharacterController* h = heroes[i];
+                const float a = float(i) * 1.3f;
+                fall[i] = h->isGrounded() ? -1.0f : fall[i] - 9.81f / 60.0f;
+                const Vec3 motion(std::cos(a) * 0.04f, fall[i] / 60.0f, std::sin(a) * 0.04f);
+                for (int twice = 0; twice < (i == 0 ? 2 : 1); ++twice) {
+                    const int flags = h->Move(i == 3 ? Vec3(0.04f, motion.y, 0.0f) : motion);
+                    const Vec3 p = h->transform().position();
+                    if (i == 1 && frame == 39) fellThrough = p.y < -1.5f;
+                    if (i == 3 && frame > 40) blocked = blocked || (flags & engine::CollisionSides) != 0;
+                    out << frame << ' ' << i << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << flags
+                        << '\n';
+                }
+            }
+            Step();
+        }
+        return out.str();
+    };
+    engine::CharacterController::gatherOncePerMove = false;
+    const std::string plain = script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::gatherOncePerMove = true;
+    const std::string gathered = script();
+    // What the changes do, the plain way: a character falls through a tile it no longer
+    // collides with, and one walks into the crate.
+    EXPECT_TRUE(fellThrough);
+    EXPECT_TRUE(blocked);
     EXPECT_EQ(plain, gathered);
 }
 
