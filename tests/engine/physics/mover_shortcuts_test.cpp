@@ -213,6 +213,52 @@ TEST(GeometryShortcutTest, SweptClearOnBoxesTurnedAboutYAnswersAsTheFullTest) {
               geom::SweptClearGeneral(far, DVec3(1e308, 0.0, 0.0), boxes[0], 1e-5));
 }
 
+// A run of tests near one place keeps the still solids gathered for an earlier region only
+// while every box compares with the new region's faces alike: a probe that creeps through a
+// field of small boxes (each test gathers again, with hardly any room around it) overlaps and
+// meets exactly what the plain queries find, whichever face of a box it comes through.
+class NearSolidsTest : public testsupport::PhysicsTest {};
+
+TEST_F(NearSolidsTest, KeptStillSolidsAnswerAsThePlainQueries) {
+    for (int x = 0; x < 6; ++x)
+        for (int z = 0; z < 6; ++z)
+            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
+                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids near;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    DVec3 at(2.2, 0.3, 2.2), heading(1.0, 0.0, 0.0);
+    int overlapsMet = 0, hitsMet = 0;
+    for (int i = 0; i < 3000; ++i) {
+        heading = glm::normalize(heading + DVec3(unit(rng), 0.3 * unit(rng), unit(rng)) * 0.4);
+        at = glm::clamp(at + heading * 0.02, DVec3(-0.5, -0.4, -0.5), DVec3(5.0, 1.0, 5.0));
+        const geom::Probe probe{at, at + DVec3(0.0, 0.25, 0.0), 0.2};
+        near.Reset();
+        std::vector<std::pair<const engine::Collider*, double>> kept, plain;
+        for (const auto& o : world.OverlapNearSolids(*self, near, 0.01f, probe))
+            kept.emplace_back(o.collider, o.separation.gap);
+        for (const auto& o : world.OverlapSolids(*self, probe))
+            plain.emplace_back(o.collider, o.separation.gap);
+        ASSERT_EQ(kept, plain) << i;
+        overlapsMet += kept.empty() ? 0 : 1;
+        geom::SweepResult a, b;
+        engine::Collider *hitA = nullptr, *hitB = nullptr;
+        const bool metA = world.SweepNearSolids(*self, near, 0.01f, probe, heading, 0.05, a, hitA);
+        const bool metB = world.SweepAgainstSolids(*self, probe, heading, 0.05, b, hitB);
+        ASSERT_EQ(metA, metB) << i;
+        ASSERT_EQ(hitA, hitB) << i;
+        if (metA) {
+            ++hitsMet;
+            ASSERT_EQ(a.distance, b.distance) << i;
+        }
+    }
+    EXPECT_GT(overlapsMet, 100);  // the probe went into boxes and out again
+    EXPECT_GT(hitsMet, 100);
+}
+
 // The lava arena with characters spread over it, driven through a fixed script.
 class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
