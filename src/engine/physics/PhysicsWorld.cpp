@@ -791,6 +791,15 @@ inline bool OverlapsSoon(const Aabb& a, const Aabb& b) {
     return (a.min.y <= b.max.y) & (a.max.y >= b.min.y);
 }
 
+// Whether `at` lies within the footprint of a box turned about y only (no other shape): a
+// probe whose core stands there is not plainly clear of it going down.
+inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
+    if (!s.turnedAboutY) return false;
+    const double x = at.x - s.center.x, z = at.z - s.center.z;
+    const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
+    return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
+}
+
 // Whether `r`'s faces keep every comparison the overlap tests with the kept still boxes made
 // against the faces of the region they were gathered for.
 bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
@@ -920,14 +929,20 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     if (!near.valid || !Contains(near.region, box)) GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
-    for (size_t i = 0; i < near.items.size(); ++i) {
-        const SolidCandidate& c = near.items[i];
-        if (i < near.stillItems && c.box.max.y < box.min.y) {
-            i = near.stillItems - 1;  // the rest of the still ones lie lower still
+    // In locals: the result written below might otherwise be taken to change the list.
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < count; ++i) {
+        const SolidCandidate& c = items[i];
+        if (i < stillItems && c.box.max.y < box.min.y) {
+            i = stillItems - 1;  // the rest of the still ones lie lower still
             continue;
         }
-        // A hit needs the gap to come within the sweep's touch distance (1e-6).
-        if (!OverlapsSoon(c.box, box) || geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        if (!OverlapsSoon(c.box, box)) continue;
+        // A hit needs the gap to come within the sweep's touch distance (1e-6). The bound only
+        // spares work: a probe whose core stands over the box's bounds (a character over the
+        // floor it walks on) goes straight to the exact sweep, which the bound would not spare.
+        if (!StandsOver(probe.p0, *c.shape) && geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
         if (!r.hit) continue;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
