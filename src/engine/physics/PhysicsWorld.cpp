@@ -29,8 +29,11 @@ constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degree
 // A mover's sweeps and overlap tests in one move stay within this of the first one's box, units.
 constexpr float kNearGrow = 0.5f;
 constexpr size_t kBufferRoom = 256;  // candidates of one query, to begin with
-// A mover keeps the still colliders within this of its move's region for its later moves, units.
+// A mover keeps the still colliders within this of its move's region for its later moves, units:
+// across, and up and down (a fall covers more height than a walk covers ground, and a taller
+// region costs the grid no more cells).
 constexpr float kStillReach = 1.5f;
+constexpr float kStillReachY = 12.0f;
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -871,7 +874,8 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     if (!stillKept) {
         near.stillWorld = this;
         near.stillEpoch = stillEpoch;
-        near.stillRegion = r.Inflated(kStillReach);
+        near.stillRegion = Aabb{r.min - glm::vec3(kStillReach, kStillReachY, kStillReach),
+                                r.max + glm::vec3(kStillReach, kStillReachY, kStillReach)};
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
         near.still.clear();
