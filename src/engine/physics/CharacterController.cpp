@@ -173,6 +173,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         hitColliders.reserve(16);
         nearSolids.items.reserve(64);
         nearSolids.still.reserve(128);
+        nearSolids.stillSeen.reserve(128);
     }
     lastFlags = CollisionNone;
 
