@@ -29,8 +29,11 @@ constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degree
 // A mover's sweeps and overlap tests in one move stay within this of the first one's box, units.
 constexpr float kNearGrow = 0.5f;
 constexpr size_t kBufferRoom = 256;  // candidates of one query, to begin with
-// A mover keeps the still colliders within this of its move's region for its later moves, units.
+// A mover keeps the still colliders within this of its move's region for its later moves, units:
+// across, and up and down (a fall covers more height than a walk covers ground, and a taller
+// region costs the grid no more cells).
 constexpr float kStillReach = 1.5f;
+constexpr float kStillReachY = 12.0f;
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -926,11 +929,82 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Coll
     return overlapScratch;
 }
 
+namespace {
+// Aabb::Overlaps with early exits, x first: in a mover's short lists most boxes lie off to a
+// side, and one or two comparisons turn them away. The same answer for every value.
+inline bool OverlapsSoon(const Aabb& a, const Aabb& b) {
+    if (!(a.min.x <= b.max.x) || !(a.max.x >= b.min.x)) return false;
+    if (!(a.min.z <= b.max.z) || !(a.max.z >= b.min.z)) return false;
+    return (a.min.y <= b.max.y) & (a.max.y >= b.min.y);
+}
+
+// Whether `at` lies within the footprint of a box turned about y only (no other shape): a
+// probe whose core stands there is not plainly clear of it going down.
+inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
+    if (!s.turnedAboutY) return false;
+    const double x = at.x - s.center.x, z = at.z - s.center.z;
+    const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
+    return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
+}
+
+// Whether `r`'s faces keep every comparison the overlap tests with the kept still boxes made
+// against the faces of the region they were gathered for.
+bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
+    const glm::vec3 &a = r.max, &b = r.min;
+    return (near.maxLo.x <= a.x) & (a.x < near.maxHi.x) & (near.maxLo.y <= a.y) & (a.y < near.maxHi.y) &
+           (near.maxLo.z <= a.z) & (a.z < near.maxHi.z) & (near.minLo.x < b.x) & (b.x <= near.minHi.x) &
+           (near.minLo.y < b.y) & (b.y <= near.minHi.y) & (near.minLo.z < b.z) & (b.z <= near.minHi.z);
+}
+
+bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
+    for (const PhysicsWorld::NearSolids::Seen& s : seen)
+        if (s.object->layer() != s.layer) return false;
+    return true;
+}
+}  // namespace
+
+void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer) {
+    near.items.clear();
+    near.stillSeen.clear();
+    // Each face of `r` against the facing faces of every kept still box: the nearest on
+    // either side bound where that face may go with every answer the same. A face that is
+    // not a number compares with nothing; a region that is not finite is not kept.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    glm::vec3 maxLo(-inf), maxHi(inf), minLo(-inf), minHi(inf);
+    for (const NearSolids::Still& k : near.still) {
+        for (int a = 0; a < 3; ++a) {
+            const float lo = k.box.min[a], hi = k.box.max[a];
+            if (lo <= r.max[a])
+                maxLo[a] = std::max(maxLo[a], lo);
+            else if (lo > r.max[a])
+                maxHi[a] = std::min(maxHi[a], lo);
+            if (hi >= r.min[a])
+                minHi[a] = std::min(minHi[a], hi);
+            else if (hi < r.min[a])
+                minLo[a] = std::max(minLo[a], hi);
+        }
+        if (!k.box.Overlaps(r)) continue;
+        const Proxy& p = slots[k.slot];
+        const GameObject& object = p.collider->gameObject();
+        near.stillSeen.push_back({&object, object.layer()});
+        if (p.collider != &self && LayersCollide(layer, object.layer()))
+            near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    }
+    near.maxLo = maxLo;
+    near.maxHi = maxHi;
+    near.minLo = minLo;
+    near.minHi = minHi;
+    near.stillItemsKept = r.IsFinite();
+    near.stillSlotsAt = slots.data();
+    near.stillSelf = &self;
+    near.stillSelfLayer = layer;
+    near.stillItemsCount = near.items.size();
+}
+
 void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
     if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
     near.region = box.Inflated(grow);
-    near.items.clear();
     const Proxy& me = slots[self.proxy];
     // A query over a larger box returns a superset: what is clear of the region is clear of
     // every box inside it. The still colliders come from the wider region kept from earlier
@@ -944,7 +1018,8 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     if (!stillKept) {
         near.stillWorld = this;
         near.stillEpoch = stillEpoch;
-        near.stillRegion = r.Inflated(kStillReach);
+        near.stillRegion = Aabb{r.min - glm::vec3(kStillReach, kStillReachY, kStillReach),
+                                r.max + glm::vec3(kStillReach, kStillReachY, kStillReach)};
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
         near.still.clear();
@@ -964,11 +1039,11 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
     // neither `self` nor carried with it): the layers, which may change until the next sync.
     const int layer = self.gameObject().layer();
-    for (const NearSolids::Still& k : near.still) {
-        if (!k.box.Overlaps(r)) continue;
-        const Proxy& p = slots[k.slot];
-        if (p.collider != &self && LayersCollide(layer, p.collider->gameObject().layer()))
-            near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    if (stillKept && near.stillItemsKept && KeepsStillAnswers(near, r) && near.stillSlotsAt == slots.data() &&
+        near.stillSelf == &self && near.stillSelfLayer == layer && SameLayers(near.stillSeen)) {
+        near.items.erase(near.items.begin() + std::ptrdiff_t(near.stillItemsCount), near.items.end());
+    } else {
+        GatherStillItems(self, near, r, layer);
     }
     near.stillItems = near.stillByTop ? near.items.size() : 0;
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
@@ -977,7 +1052,7 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     const size_t first = near.items.size();
     for (int slot : movingSolids) {
         const Proxy& p = slots[slot];
-        if (!p.box.Overlaps(r)) continue;  // the grid cannot return it either
+        if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
         if (!p.box.IsFinite()) {
             // A broken box is found or not depending on how the grid is walked: ask it.
             near.items.resize(first);
@@ -1002,14 +1077,20 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     if (!near.valid || !Contains(near.region, box)) GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
-    for (size_t i = 0; i < near.items.size(); ++i) {
-        const SolidCandidate& c = near.items[i];
-        if (i < near.stillItems && c.box.max.y < box.min.y) {
-            i = near.stillItems - 1;  // the rest of the still ones lie lower still
+    // In locals: the result written below might otherwise be taken to change the list.
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < count; ++i) {
+        const SolidCandidate& c = items[i];
+        if (i < stillItems && c.box.max.y < box.min.y) {
+            i = stillItems - 1;  // the rest of the still ones lie lower still
             continue;
         }
-        // A hit needs the gap to come within the sweep's touch distance (1e-6).
-        if (!c.box.Overlaps(box) || geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        if (!OverlapsSoon(c.box, box)) continue;
+        // A hit needs the gap to come within the sweep's touch distance (1e-6). The bound only
+        // spares work: a probe whose core stands over the box's bounds (a character over the
+        // floor it walks on) goes straight to the exact sweep, which the bound would not spare.
+        if (!StandsOver(probe.p0, *c.shape) && geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
         if (!r.hit) continue;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
@@ -1039,7 +1120,7 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
             i = near.stillItems - 1;  // the rest of the still ones lie lower still
             continue;
         }
-        if (!c.box.Overlaps(box) || geom::SweptClear(probe, geom::DVec3(0.0), *c.shape, 1e-5))
+        if (!OverlapsSoon(c.box, box) || geom::SweptClear(probe, geom::DVec3(0.0), *c.shape, 1e-5))
             continue;  // no overlap there
         geom::Separation s = geom::Separate(probe, *c.shape);
         if (s.gap < -1e-6) overlapScratch.push_back({c.collider, s});

@@ -143,6 +143,23 @@ public:
         uint64_t stillEpoch = 0;
         Aabb stillRegion;
         std::vector<Still> still;
+        // The still part of `items` as last gathered from `still`, kept for a later gather
+        // whose region compares with every face of `still` as that one's did (each of its
+        // faces within its kept interval): the same boxes overlap it, in the same order. The
+        // layers are looked at again (`stillSeen`: each still one that overlapped, and its
+        // layer then).
+        struct Seen {
+            const GameObject* object;
+            int layer;
+        };
+        bool stillItemsKept = false;
+        const void* stillSlotsAt = nullptr;  // where the world's slots stood (shape pointers)
+        const Collider* stillSelf = nullptr;
+        int stillSelfLayer = 0;
+        size_t stillItemsCount = 0;
+        // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
+        glm::vec3 maxLo{0.0f}, maxHi{0.0f}, minLo{0.0f}, minHi{0.0f};
+        std::vector<Seen> stillSeen;
     };
     // `grow` is how far beyond the first test's box the region reaches, units.
     bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
@@ -340,6 +357,9 @@ private:
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
     // Makes `near` hold every solid `self` may meet inside `box`.
     void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow);
+    // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
+    // region keep them.
+    void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
     // Sweeps a probe through the candidates; `all` keeps every hit, otherwise the first.
     int Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
