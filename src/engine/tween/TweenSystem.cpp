@@ -19,6 +19,16 @@ uint64_t NextSerial() {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Frame times add up with rounding: a tween within this of its end has reached it.
 constexpr double kEndSlack = 1e-5;
+
+// EvaluateEase with the default ease in line (the same operations).
+inline float Eased(Ease ease, float t) {
+    if (ease != Ease::OutQuad) return EvaluateEase(ease, t);
+    t = std::clamp(t, 0.0f, 1.0f);
+    if (t <= 0.0f) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
+    const float u = 1.0f - t;
+    return 1.0f - u * u;
+}
 }  // namespace
 
 double TweenCore::Span() const {
@@ -163,6 +173,7 @@ void TweenSystem::SeekFull(TweenCore& c, double pos, bool /*parentBackward*/) {
         if (c.driver) c.driver->Start(c.relative);
         if (!Fire(c, c.onStart)) return;
     }
+    c.plain = !c.isSequence && c.driver && c.duration > 0.0f && !c.onUpdate;
     const int loops = c.loops;
     const double d = c.duration;
     bool finished = loops >= 0 && (d <= 0.0 || t + kEndSlack >= d * loops);
@@ -345,7 +356,27 @@ void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
             freeDue = true;
             continue;
         }
-        double dt = c->ignoreTimeScale ? realDt : scaledDt;
+        const double dt = c->ignoreTimeScale ? realDt : scaledDt;
+        if (c->plain && dt > 0.0 && steadyShortcut) {
+            // Seek's steady frame in line, its make-up already known: the same arithmetic.
+            const double pos = c->position + dt;
+            const double t = pos - c->delay;
+            const double d = c->duration;
+            if (t >= 0.0 && (c->loops < 0 || t + kEndSlack < d * c->loops)) {
+                const int cycle = static_cast<int>((t + kEndSlack) / d);  // t >= 0: the floor
+                if (cycle <= c->completedLoops) {
+                    c->position = pos;
+                    const double local = std::max(0.0, t - cycle * d);
+                    double p = std::min(1.0, local / d);
+                    if (c->loopType == LoopType::Yoyo && (cycle & 1)) p = 1.0 - p;
+                    c->driver->Apply(Eased(c->ease, static_cast<float>(p)),
+                                     c->loopType == LoopType::Incremental ? cycle : 0);
+                    continue;
+                }
+            }
+            SeekFull(*c, pos, false);
+            continue;
+        }
         if (dt <= 0.0 && c->started) continue;
         Seek(*c, c->position + std::max(0.0, dt), false);
     }
@@ -472,7 +503,10 @@ Tween& Tween::OnStart(std::function<void()> cb) {
 }
 
 Tween& Tween::OnUpdate(std::function<void()> cb) {
-    if (TweenCore* c = Core()) c->onUpdate = std::move(cb);
+    if (TweenCore* c = Core()) {
+        c->onUpdate = std::move(cb);
+        c->plain = false;
+    }
     return *this;
 }
 

@@ -57,6 +57,9 @@ struct TweenCore {
     bool paused = false;
     bool complete = false;
     bool killed = false;
+    // Its make-up allows the steady frame: started, not a sequence, a driver and a length,
+    // no per-update callback. Set by the general path, cleared when a callback is set.
+    bool plain = false;
     float lastAppendAt = 0.0f;  // sequences: where Join places a tween
 
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
@@ -72,6 +75,9 @@ public:
 
     // The live engine's tween system; null when no engine exists.
     static TweenSystem* Current();
+    // Whether a plain tween's steady frame takes the short way in the advance (tests compare
+    // it with the general way).
+    static inline bool steadyShortcut = true;
 
     // A new tween with this driver and duration, started on the next advance.
     Tween Create(std::unique_ptr<TweenDriver> driver, float duration, const Object* target);
