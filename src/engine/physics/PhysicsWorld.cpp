@@ -1829,25 +1829,41 @@ void PhysicsWorld::BuildEvents() {
     }
     currentPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
-    size_t i = 0, j = 0;
-    while (i < n || j < m) {
-        if (j >= m || (i < n && previousPairs[i] < newPairs[j])) {
+    // The last step's pairs before each new one are the run up to its lower bound there;
+    // those taken as they were (carried, standing) are copied a block at a time.
+    size_t i = 0;
+    for (size_t j = 0; j <= m; ++j) {
+        const size_t end =
+            j < m ? size_t(std::lower_bound(previousPairs.begin() + i, previousPairs.end(), newPairs[j]) -
+                           previousPairs.begin())
+                  : n;
+        while (i < end) {
             const uint8_t found = prevFound[i];
             if (found == kNotFound) {
                 add(Phase::Exit, i, previousPairs[i]);
+                ++i;
+                continue;
+            }
+            size_t k = i + 1;
+            if (found == kFound) {
+                currentPairs.push_back(stayPairs[i]);
             } else {
+                while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
+                currentPairs.insert(currentPairs.end(), previousPairs.begin() + ptrdiff_t(i),
+                                    previousPairs.begin() + ptrdiff_t(k));
+            }
+            for (size_t at = currentPairs.size() - (k - i); i < k; ++i, ++at) {
                 // The still list that reported it learns where it stands now.
-                if ((found == kFound || found == kStanding) && stayFrom[i].slot >= 0) {
+                if (prevFound[i] != kCarried && stayFrom[i].slot >= 0) {
                     StillCache& c = stillCaches[stayFrom[i].slot];
                     if (size_t(stayFrom[i].contact) < c.contacts.size())
-                        c.contacts[stayFrom[i].contact].listed = static_cast<int>(currentPairs.size());
+                        c.contacts[stayFrom[i].contact].listed = static_cast<int>(at);
                 }
-                currentPairs.push_back(found == kFound ? stayPairs[i] : previousPairs[i]);
-                add(Phase::Stay, currentPairs.size() - 1, currentPairs.back());
+                add(Phase::Stay, at, currentPairs[at]);
             }
-            ++i;
-        } else {
-            currentPairs.push_back(newPairs[j++]);
+        }
+        if (j < m) {
+            currentPairs.push_back(newPairs[j]);
             add(Phase::Enter, currentPairs.size() - 1, currentPairs.back());
         }
     }
