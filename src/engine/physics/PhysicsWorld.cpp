@@ -1626,7 +1626,8 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
 }
 
-void PhysicsWorld::ReportStanding(StillContact& sc, int slot, int at) {
+// Inlined into the kept lists' loops: most touches they keep are reported here every step.
+[[gnu::always_inline]] inline void PhysicsWorld::ReportStanding(StillContact& sc, int slot, int at) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     const int listed = sc.listed;
