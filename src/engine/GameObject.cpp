@@ -157,6 +157,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     Component* raw = component.get();
     raw->owner = this;
     componentList.push_back(std::move(component));
+    if ((contactHooks | raw->contactHookBits) != contactHooks) ++contactHooksGained;
     contactHooks |= raw->contactHookBits;
     frameHooks |= raw->frameHookBits;
     if (raw->frameHookBits) Engine::Get().ListFrameHooks(*raw);

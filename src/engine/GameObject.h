@@ -80,6 +80,9 @@ public:
     // Component::ContactHook bits of the components it has had: the physics skips a side
     // without handlers of the contact's kind.
     uint8_t contactHookKinds() const { return contactHooks; }
+    // Moves on whenever any object's contactHookKinds gains a bit (they never lose one), so
+    // that the physics may judge which contacts are heard once per step.
+    static inline uint64_t contactHooksGained = 0;
 
     // Whether the object was made from a template and is still being filled in; awake is
     // held back until the whole template stands.

@@ -73,7 +73,7 @@ Transform::Transform() : changeStamp(++changeCounter) {}
 
 Transform::~Transform() {
     for (TransformWatcher* w = watchers; w; w = w->nextWatcher) w->watched = nullptr;
-    if (movedIndex < 0) return;
+    if (movedIndex < 0) return;  // not listed, or watched by the physics
     Transform* last = movedList.back();
     movedList[static_cast<size_t>(movedIndex)] = last;
     last->movedIndex = movedIndex;
@@ -85,14 +85,16 @@ const std::vector<Transform*>& Transform::Moved() {
 }
 
 void Transform::ClearMoved() {
-    for (Transform* t : movedList) t->movedIndex = -1;
+    for (Transform* t : movedList) t->movedIndex = kNotListed;
     movedList.clear();
 }
 
 // Out of line: NoteMoved stays a stamp and a test where it is inlined.
 [[gnu::noinline]] void Transform::ListMoved() {
     if (watchedBelow) TellWatchers();
-    if (movedIndex >= 0) return;  // listed already, called for the watchers
+    // Listed already or watched by its stamp, or nothing below for the physics: called for
+    // the watchers alone.
+    if (movedIndex != kNotListed || collidersBelow <= 0) return;
     movedIndex = static_cast<int>(movedList.size());
     movedList.push_back(this);
 }

@@ -126,22 +126,34 @@ public:
         LookAt(target.position(), worldUp);
     }
 
-    // Every transform whose local values or parent were set (or whose object changed layer)
-    // since the list was last cleared, each once; the physics takes it at each sync, so
-    // that what stands still costs nothing there. A transform leaves the list when it is
-    // destroyed.
+    // Every transform with colliders at or below it (CollidersBelow) whose local values or
+    // parent were set (or whose object changed layer) since the list was last cleared, each
+    // once; the physics takes it at each sync, so that what stands still costs nothing there.
+    // A transform leaves the list when it is destroyed. One the physics watches by its change
+    // stamp (WatchByStamp) is never listed.
     static const std::vector<Transform*>& Moved();
     static void ClearMoved();
     // Puts this transform on the moved list (also for changes that are not its own, such as
-    // a body added to its object).
+    // a body added to its object). A transform without colliders at or below it has nothing
+    // the physics could miss: a collider that comes below it is placed as it comes.
     void NoteMoved() {
         changeStamp = ++changeCounter;
-        if (movedIndex < 0 || watchedBelow) ListMoved();
+        if ((movedIndex == kNotListed && collidersBelow > 0) || watchedBelow) ListMoved();
     }
     // Watching: `watcher` hears of every NoteMoved of this transform or a parent until it is
     // taken off (or this transform goes); a watcher watches one transform at a time.
     void AddWatcher(TransformWatcher& watcher);
     void RemoveWatcher(TransformWatcher& watcher);
+    // The physics looks at this transform's change stamp itself at every sync (a root object
+    // with a lone collider, such as a shot): its changes stay off the moved list until
+    // StopWatching. Call only while it is not on the list.
+    void WatchByStamp() {
+        if (movedIndex == kNotListed) movedIndex = kWatched;
+    }
+    void StopWatching() {
+        if (movedIndex == kWatched) movedIndex = kNotListed;
+    }
+    bool WatchedByStamp() const { return movedIndex == kWatched; }
     // When this transform last changed (NoteMoved), on a clock that only goes forward: a
     // transform and its parents all at or below a stamp taken earlier are where they were.
     uint64_t ChangeStamp() const { return changeStamp; }
@@ -176,7 +188,8 @@ private:
     Vec3 localPos{0.0f};
     Quat localRot = kQuatIdentity;
     Vec3 localScl{1.0f};
-    int movedIndex = -1;  // place on the moved list, -1 when not on it
+    static constexpr int kNotListed = -1, kWatched = -2;
+    int movedIndex = kNotListed;  // place on the moved list, or kNotListed, or kWatched
     int collidersBelow = 0;
     int watchedBelow = 0;  // watchers at this transform and below it
     TransformWatcher* watchers = nullptr;

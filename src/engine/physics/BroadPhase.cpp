@@ -179,10 +179,15 @@ void BroadPhase::Unlink(int slot) {
 }
 
 void BroadPhase::Link(int slot) {
-    Entry& e = entries[slot];
     const Aabb& box = boxes[slot];
     if (!box.IsFinite()) return;  // a broken transform: findable by nothing
-    e.at = PlaceOf(e, box);
+    LinkAt(slot, PlaceOf(entries[slot], box));
+}
+
+void BroadPhase::LinkAt(int slot, const Placement& at) {
+    Entry& e = entries[slot];
+    const Aabb& box = boxes[slot];
+    e.at = at;
     if (e.at.large) {
         large.push_back(slot);
     } else if (e.moving) {
@@ -216,10 +221,19 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
         e.half = shape.half;
     }
     if (e.present) {
-        if (wasFinite && box.IsFinite() && !e.at.large && e.moving == moving && PlaceOf(e, box) == e.at) {
-            // Same cells: only the boxes change.
+        if (wasFinite && box.IsFinite() && !e.at.large && e.moving == moving) {
+            const Placement at = PlaceOf(e, box);
+            if (at == e.at) {
+                // Same cells: only the boxes change.
+                boxes[slot] = box;
+                if (!moving) ForCells(e.at, [&](int k) { stillBuckets[k].Move(slot, box); });
+                e.Requalify();
+                return;
+            }
+            // Other cells (a shot crossing a line of the grid): placed once.
+            Unlink(slot);
             boxes[slot] = box;
-            if (!moving) ForCells(e.at, [&](int k) { stillBuckets[k].Move(slot, box); });
+            LinkAt(slot, at);
             e.Requalify();
             return;
         }

@@ -175,6 +175,8 @@ private:
     void SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bool moving);
     void Unlink(int slot);
     void Link(int slot);
+    // Link with the placement already worked out for the entry's box (which is finite).
+    void LinkAt(int slot, const Placement& at);
     // The cell range and the cells e's volume reaches with bounds `box`.
     Placement PlaceOf(const Entry& e, const Aabb& box) const;
     bool ReachesCell(const Entry& e, const Aabb& box, int x, int z) const;

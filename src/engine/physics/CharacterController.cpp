@@ -47,6 +47,13 @@ geom::Probe CharacterController::ProbeAt(const geom::DVec3& position, const Vec3
     return geom::Probe{c - geom::DVec3(0, half, 0), c + geom::DVec3(0, half, 0), r};
 }
 
+void CharacterController::MeasureForMove() {
+    // The same steps as ProbeAt(position, moveScale), less the position.
+    moveOffset = D(localCenter * moveScale);
+    moveRadius = double(capsuleRadius) * std::max(std::abs(moveScale.x), std::abs(moveScale.z));
+    moveHalf = std::max(0.0, double(capsuleHeight) * std::abs(moveScale.y) * 0.5 - moveRadius);
+}
+
 geom::Shape CharacterController::ShapeAt(const Mat4& localToWorld) const {
     // The capsule never turns with the object, so only the matrix's position is used; the
     // scale comes with its signs from the transform chain.
@@ -166,6 +173,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         hitColliders.reserve(16);
         nearSolids.items.reserve(64);
         nearSolids.still.reserve(128);
+        nearSolids.stillSeen.reserve(128);
     }
     lastFlags = CollisionNone;
 
@@ -179,6 +187,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         physics.Refresh(*this);
         return lastFlags;
     }
+    MeasureForMove();
     const geom::DVec3 m = D(motion);
     const geom::DVec3 horizontal(m.x, 0.0, m.z);
     const double up = std::max(m.y, 0.0);

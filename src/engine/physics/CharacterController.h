@@ -62,8 +62,13 @@ public:
 private:
     // The capsule at `scale` with its feet reference at `position`.
     geom::Probe ProbeAt(const geom::DVec3& position, const Vec3& scale) const;
-    geom::Probe ProbeAt(const geom::DVec3& position) const { return ProbeAt(position, moveScale); }
+    // At the scale of the Move in progress, from the capsule's measures worked out when it started.
+    geom::Probe ProbeAt(const geom::DVec3& position) const {
+        const geom::DVec3 c = position + moveOffset;
+        return geom::Probe{c - geom::DVec3(0, moveHalf, 0), c + geom::DVec3(0, moveHalf, 0), moveRadius};
+    }
     bool IsEmptyAt(const Vec3& scale) const;
+    void MeasureForMove();  // sets moveOffset, moveHalf and moveRadius from moveScale
     geom::DVec3 Depenetrate(PhysicsWorld& physics, geom::DVec3 position);
     // Sweeps and slides; `lastNormal` (may be null) gets the normal of the last surface hit,
     // zero when nothing was hit. `floorY` is the slope limit's cosine.
@@ -81,6 +86,11 @@ private:
     float slopeDegrees = 45.0f;  // surfaces flatter than this count as ground
 
     Vec3 moveScale{1.0f};  // the object's world scale, read when a Move starts
+    // The capsule at that scale, as ProbeAt(position, scale) works it out: centre from the
+    // feet, half its core's length and its radius, units.
+    geom::DVec3 moveOffset{0.0};
+    double moveHalf = 0.0;
+    double moveRadius = 0.0;
 
     CollisionFlags lastFlags = CollisionNone;
     Vec3 lastVelocity{0.0f};

@@ -155,12 +155,15 @@ void SphereCollider::SetRadius(float value) {
 }
 
 geom::Shape SphereCollider::ShapeAt(const Mat4& m) const {
-    return geom::Shape::Sphere(PlacedPoint(m, localCenter), double(localRadius) * Largest(AxisLengths(m)));
+    return geom::Shape::Sphere(CenterAt(m), double(localRadius) * Largest(AxisLengths(m)));
 }
 
 void SphereCollider::MoveShape(geom::Shape& shape, const Mat4& m) const {
     // The radius follows from the axes alone.
-    shape.center = shape.a = shape.b = PlacedPoint(m, localCenter);
+    const geom::DVec3 c = CenterAt(m);
+    shape.center = c;
+    shape.a = c;
+    shape.b = c;
 }
 
 void SphereCollider::ApplyFields(const FieldReader& f) {

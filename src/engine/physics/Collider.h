@@ -78,6 +78,10 @@ public:
 
     geom::Shape ShapeAt(const Mat4& localToWorld) const override;
     void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const override;
+    // The sphere's centre in the world for its object's matrix (what ShapeAt puts there).
+    geom::DVec3 CenterAt(const Mat4& localToWorld) const {
+        return geom::DVec3(Vec3(localToWorld * Vec4(localCenter, 1.0f)));
+    }
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "SphereCollider"; }
 

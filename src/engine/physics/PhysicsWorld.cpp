@@ -29,8 +29,11 @@ constexpr double kFloorNormalY = 0.7;    // normals steeper than about 45 degree
 // A mover's sweeps and overlap tests in one move stay within this of the first one's box, units.
 constexpr float kNearGrow = 0.5f;
 constexpr size_t kBufferRoom = 256;  // candidates of one query, to begin with
-// A mover keeps the still colliders within this of its move's region for its later moves, units.
+// A mover keeps the still colliders within this of its move's region for its later moves, units:
+// across, and up and down (a fall covers more height than a walk covers ground, and a taller
+// region costs the grid no more cells).
 constexpr float kStillReach = 1.5f;
+constexpr float kStillReachY = 12.0f;
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -75,8 +78,22 @@ inline Aabb BoxOf(const geom::Shape& s) {
 }
 
 template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
+[[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
+    // memcmp(...) == 0 without the call.
+    constexpr size_t n = sizeof(V) / sizeof(uint32_t);
+    static_assert(n * sizeof(uint32_t) == sizeof(V));
+    uint32_t x[n], y[n];
+    std::memcpy(x, &a, sizeof(V));
+    std::memcpy(y, &b, sizeof(V));
+    uint32_t diff = 0;
+    for (size_t i = 0; i < n; ++i) diff |= x[i] ^ y[i];
+    return diff == 0;
+}
+
+// Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
+[[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
+    return rotation == t.localRotation() && scale == t.localScale() &&
+           SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale());
 }
 
 // Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs.
@@ -150,6 +167,11 @@ PhysicsWorld::PhysicsWorld() {
     stayPairs.reserve(kBufferRoom);
     stayFrom.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
+    events.reserve(kBufferRoom);
+    heardEvents.reserve(kBufferRoom);
+    droppedInDelivery.reserve(16);
+    lane.reserve(kBufferRoom);
+    laneJoins.reserve(kBufferRoom);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -162,6 +184,7 @@ PhysicsWorld::~PhysicsWorld() {
             c->gameObject().physicsProxy = -1;
         }
     for (Rigidbody* b : bodies) b->world = nullptr;
+    for (const LaneEntry& e : lane) e.t->StopWatching();
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -188,6 +211,7 @@ void PhysicsWorld::Add(Collider& c) {
     GameObject& go = c.gameObject();
     p.nextOnObject = go.physicsProxy;
     go.physicsProxy = slot;
+    p.sphere = dynamic_cast<const SphereCollider*>(&c);
     if (auto* mover = dynamic_cast<CharacterController*>(&c)) {
         p.isMover = true;
         movers.push_back(mover);
@@ -229,6 +253,7 @@ void PhysicsWorld::Remove(Collider& c) {
         syncedFrame = -1;
     }
     ListMovingSolid(slot, false);
+    LeaveLane(slot);
     p = Proxy{};
     freeSlots.push_back(slot);
     c.world = nullptr;
@@ -288,9 +313,25 @@ const Component* PhysicsWorld::FindAttachment(const Collider& collider, bool& dy
 }
 
 void PhysicsWorld::UpdateProxy(int slot) {
-    const Proxy& p = slots[slot];
+    Proxy& p = slots[slot];
     const Transform& t = p.collider->transform();
-    UpdateProxy(slot, p.isMover && syncShortcuts ? OriginMatrix(t) : t.localToWorldMatrix());
+    if (!p.isMover || !syncShortcuts) return UpdateProxy(slot, t.localToWorldMatrix());
+    if (p.carrierVersion == carrierVersion && p.chain.size() == 1 && p.chain[0].t == &t && !t.parent()) {
+        // A mover on a root object, as it refreshes after each move: what UpdateProxy does,
+        // knowing that the chain runs through the same transform (so that what it moves with
+        // is not looked up again).
+        Proxy::Link& l = p.chain[0];
+        l.position = t.localPosition();
+        l.rotation = t.localRotation();
+        l.scale = t.localScale();
+        p.placedAt = Transform::LastChangeStamp();
+        p.syncPlaced = false;
+        p.shape = p.collider->ShapeAt(OriginMatrix(t));
+        p.box = BoxOf(p.shape);
+        FinishPlacing(slot);
+        return;
+    }
+    UpdateProxy(slot, OriginMatrix(t));
 }
 
 PhysicsWorld::ChainChange PhysicsWorld::CompareChain(const Proxy& p) {
@@ -299,8 +340,11 @@ PhysicsWorld::ChainChange PhysicsWorld::CompareChain(const Proxy& p) {
     for (const Transform* t = &p.collider->transform(); t; t = t->parent(), ++i) {
         if (i >= p.chain.size()) return ChainChange::Other;
         const Proxy::Link& l = p.chain[i];
-        if (l.t != t || l.rotation != t->localRotation() || l.scale != t->localScale())
-            return ChainChange::Other;
+        if (l.t != t) return ChainChange::Other;
+        // Recorded at placedAt as it stood (rotation and scale to the bit, the position as a
+        // number) and not changed since.
+        if (syncShortcuts && t->ChangeStamp() <= p.placedAt) continue;
+        if (l.rotation != t->localRotation() || l.scale != t->localScale()) return ChainChange::Other;
         // A zero that changed its sign: the same numbers, other bits.
         sameBits = sameBits && SameBits(l.rotation, t->localRotation()) && SameBits(l.scale, t->localScale());
         moved = moved || l.position != t->localPosition();
@@ -329,6 +373,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
         same = false;
         p.chain.resize(i);
     }
+    p.placedAt = Transform::LastChangeStamp();
     return same;
 }
 
@@ -361,6 +406,12 @@ void PhysicsWorld::PlaceBySync(int slot) {
     p.chain[0].world = world;
     size_t i = 1;
     for (const Transform* a = t.parent(); a; a = a->parent(), ++i) p.chain[i].world = MemoMatrix(*a);
+    if (p.sphere) {
+        // The matrix product's first sums, as glm forms them (see sphereFirst).
+        const Vec3& c = p.sphere->center();
+        p.sphereFirst = world[0] * Vec4(c.x) + world[1] * Vec4(c.y);
+        p.sphereThird = world[2] * Vec4(c.z);
+    }
     p.syncPlaced = !memoOverflowed;
 }
 
@@ -388,11 +439,32 @@ bool PhysicsWorld::MoveBySync(int slot) {
     }
     Mat4& world = p.chain[0].world;
     world[3] = last;
+    p.placedAt = Transform::LastChangeStamp();
     PlaceMoved(p, slot);
     return true;
 }
 
+void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
+    // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
+    // with only its last column new.
+    // Lane by lane (the same sums): the packed form works each out once per store.
+    const Vec4& w = p.chain[0].world[3];
+    const double x = p.sphereFirst.x + (p.sphereThird.x + w.x * 1.0f);
+    const double y = p.sphereFirst.y + (p.sphereThird.y + w.y * 1.0f);
+    const double z = p.sphereFirst.z + (p.sphereThird.z + w.z * 1.0f);
+    const geom::DVec3 c(x, y, z);
+    p.shape.center = c;
+    p.shape.a = c;
+    p.shape.b = c;
+    const double r = p.shape.radius;
+    Aabb& box = p.box;
+    box.min = Vec3(float(x - r), float(y - r), float(z - r));
+    box.max = Vec3(float(x + r), float(y + r), float(z + r));
+    broad.Set(slot, box, p.shape, p.attachment != nullptr);
+}
+
 void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
+    if (p.sphere) return PlaceSphereMoved(p, slot);  // never a mover, never empty
     p.collider->MoveShape(p.shape, p.chain[0].world);
     p.box = BoxOf(p.shape);
     // What it moves with, whether it is empty and its offset stand (a mover's skin width is
@@ -512,51 +584,126 @@ void PhysicsWorld::SyncTransforms() {
         for (Proxy& p : slots) p.syncStamp = 0;
         syncStamp = 1;
     }
+    SyncLane();
     const std::vector<Transform*>& moved = Transform::Moved();
     for (size_t i = 0; i < moved.size(); ++i)
         if (moved[i]->CollidersBelow() > 0) SyncSubtree(*moved[i]);
     Transform::ClearMoved();
+    // Off the moved list now: those that fit the lane join it.
+    for (int slot : laneJoins) {
+        Proxy& p = slots[slot];
+        if (!p.collider || p.laneAt >= 0) continue;
+        Transform& t = p.collider->transform();
+        if (!FitsLane(p, slot, t) || t.WatchedByStamp()) continue;
+        t.WatchByStamp();
+        p.laneAt = static_cast<int>(lane.size());
+        lane.push_back({slot, &t, t.ChangeStamp()});
+    }
+    laneJoins.clear();
     Engine* e = Engine::Current();
     syncedFrame = e ? e->time().frameCount : 0;
     syncedStep = stepCount;
 }
 
+bool PhysicsWorld::FitsLane(const Proxy& p, int slot, const Transform& t) const {
+    return syncShortcuts && p.sphere && p.attachment && !t.parent() && t.CollidersBelow() == 1 &&
+           p.nextOnObject < 0 && t.gameObject().physicsProxy == slot;
+}
+
+void PhysicsWorld::LeaveLane(int slot) {
+    Proxy& p = slots[slot];
+    if (p.laneAt < 0) return;
+    lane[p.laneAt].t->StopWatching();
+    const LaneEntry last = lane.back();
+    lane[p.laneAt] = last;
+    slots[last.slot].laneAt = p.laneAt;
+    lane.pop_back();
+    p.laneAt = -1;
+}
+
+void PhysicsWorld::SyncLane() {
+    for (size_t i = 0; i < lane.size();) {
+        LaneEntry& e = lane[i];
+        const Transform& t = *e.t;
+        const uint64_t stamp = t.ChangeStamp();
+        if (stamp == e.seen) {
+            ++i;
+            continue;
+        }
+        e.seen = stamp;
+        const int slot = e.slot;
+        Proxy& p = slots[slot];
+        if (!FitsLane(p, slot, t)) {
+            // A parent, a second collider or a lost body: back to the moved subtrees' way.
+            LeaveLane(slot);
+            SyncSubtree(t);
+            continue;
+        }
+        ++i;
+        if (p.syncStamp == syncStamp) continue;
+        if (p.carrierVersion == carrierVersion && p.syncPlaced && p.chain.size() == 1) {
+            // The root shortcut of SyncProxy: the kept matrix takes the new position.
+            Proxy::Link& l = p.chain[0];
+            const Vec3& position = t.localPosition();
+            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
+                p.syncStamp = syncStamp;
+                // MarkChanged in line (it moves with a body: not a still one).
+                if (p.changedEpoch != pairEpoch) {
+                    p.changedEpoch = pairEpoch;
+                    changedSlots.push_back(slot);
+                }
+                if (!(l.position == position)) {
+                    l.position = position;
+                    l.world[3] = Vec4(position, 1.0f);
+                    PlaceSphereMoved(p, slot);
+                }
+                p.placedAt = Transform::LastChangeStamp();
+                continue;
+            }
+        }
+        SyncProxy(slot, t);
+    }
+}
+
 void PhysicsWorld::SyncSubtree(const Transform& root) {
     const size_t base = walk.size();
     for (const Transform* t = &root;;) {
-        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
-            Proxy& p = slots[slot];
-            if (p.syncStamp == syncStamp) continue;
-            p.syncStamp = syncStamp;
-            MarkChanged(slot);  // also when only its layer changed
-            if (p.carrierVersion == carrierVersion) {
-                if (p.chain.size() == 1 && !t->parent() && p.syncPlaced && syncShortcuts) {
-                    // On a root object, the most common mover of all (a shot): MoveBySync in line.
-                    Proxy::Link& l = p.chain[0];
-                    const Vec3& position = t->localPosition();
-                    const Quat& rotation = t->localRotation();
-                    const Vec3& scale = t->localScale();
-                    if (l.t == t && l.rotation == rotation && l.scale == scale &&
-                        SameBits(l.rotation, rotation) && SameBits(l.scale, scale)) {
-                        if (l.position == position) continue;
-                        l.position = position;
-                        l.world[3] = Vec4(position, 1.0f);
-                        PlaceMoved(p, slot);
-                        continue;
-                    }
-                }
-                const ChainChange change = CompareChain(p);
-                if (change == ChainChange::None) continue;
-                if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) continue;
-            }
-            PlaceBySync(slot);
-        }
+        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject)
+            if (slots[slot].syncStamp != syncStamp) SyncProxy(slot, *t);
         for (const Transform* child : t->children())
             if (child->CollidersBelow() > 0) walk.push_back(child);
         if (walk.size() == base) return;
         t = walk.back();
         walk.pop_back();
     }
+}
+
+void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
+    Proxy& p = slots[slot];
+    p.syncStamp = syncStamp;
+    MarkChanged(slot);  // also when only its layer changed
+    if (p.laneAt < 0 && FitsLane(p, slot, t)) laneJoins.push_back(slot);
+    if (p.carrierVersion == carrierVersion) {
+        // Nothing in the chain changed since it was recorded: the same as comparing it.
+        if (syncShortcuts && !t.ChangedSince(p.placedAt)) return;
+        if (p.chain.size() == 1 && !t.parent() && p.syncPlaced && syncShortcuts) {
+            // On a root object, the most common mover of all (a shot): MoveBySync in line.
+            Proxy::Link& l = p.chain[0];
+            const Vec3& position = t.localPosition();
+            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
+                p.placedAt = Transform::LastChangeStamp();
+                if (l.position == position) return;
+                l.position = position;
+                l.world[3] = Vec4(position, 1.0f);
+                PlaceMoved(p, slot);
+                return;
+            }
+        }
+        const ChainChange change = CompareChain(p);
+        if (change == ChainChange::None) return;
+        if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) return;
+    }
+    PlaceBySync(slot);
 }
 
 const geom::Shape* PhysicsWorld::PlacedShape(const Collider& c) const {
@@ -782,11 +929,82 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapSolids(const Coll
     return overlapScratch;
 }
 
+namespace {
+// Aabb::Overlaps with early exits, x first: in a mover's short lists most boxes lie off to a
+// side, and one or two comparisons turn them away. The same answer for every value.
+inline bool OverlapsSoon(const Aabb& a, const Aabb& b) {
+    if (!(a.min.x <= b.max.x) || !(a.max.x >= b.min.x)) return false;
+    if (!(a.min.z <= b.max.z) || !(a.max.z >= b.min.z)) return false;
+    return (a.min.y <= b.max.y) & (a.max.y >= b.min.y);
+}
+
+// Whether `at` lies within the footprint of a box turned about y only (no other shape): a
+// probe whose core stands there is not plainly clear of it going down.
+inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
+    if (!s.turnedAboutY) return false;
+    const double x = at.x - s.center.x, z = at.z - s.center.z;
+    const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
+    return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
+}
+
+// Whether `r`'s faces keep every comparison the overlap tests with the kept still boxes made
+// against the faces of the region they were gathered for.
+bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
+    const glm::vec3 &a = r.max, &b = r.min;
+    return (near.maxLo.x <= a.x) & (a.x < near.maxHi.x) & (near.maxLo.y <= a.y) & (a.y < near.maxHi.y) &
+           (near.maxLo.z <= a.z) & (a.z < near.maxHi.z) & (near.minLo.x < b.x) & (b.x <= near.minHi.x) &
+           (near.minLo.y < b.y) & (b.y <= near.minHi.y) & (near.minLo.z < b.z) & (b.z <= near.minHi.z);
+}
+
+bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
+    for (const PhysicsWorld::NearSolids::Seen& s : seen)
+        if (s.object->layer() != s.layer) return false;
+    return true;
+}
+}  // namespace
+
+void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer) {
+    near.items.clear();
+    near.stillSeen.clear();
+    // Each face of `r` against the facing faces of every kept still box: the nearest on
+    // either side bound where that face may go with every answer the same. A face that is
+    // not a number compares with nothing; a region that is not finite is not kept.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    glm::vec3 maxLo(-inf), maxHi(inf), minLo(-inf), minHi(inf);
+    for (const NearSolids::Still& k : near.still) {
+        for (int a = 0; a < 3; ++a) {
+            const float lo = k.box.min[a], hi = k.box.max[a];
+            if (lo <= r.max[a])
+                maxLo[a] = std::max(maxLo[a], lo);
+            else if (lo > r.max[a])
+                maxHi[a] = std::min(maxHi[a], lo);
+            if (hi >= r.min[a])
+                minHi[a] = std::min(minHi[a], hi);
+            else if (hi < r.min[a])
+                minLo[a] = std::max(minLo[a], hi);
+        }
+        if (!k.box.Overlaps(r)) continue;
+        const Proxy& p = slots[k.slot];
+        const GameObject& object = p.collider->gameObject();
+        near.stillSeen.push_back({&object, object.layer()});
+        if (p.collider != &self && LayersCollide(layer, object.layer()))
+            near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    }
+    near.maxLo = maxLo;
+    near.maxHi = maxHi;
+    near.minLo = minLo;
+    near.minHi = minHi;
+    near.stillItemsKept = r.IsFinite();
+    near.stillSlotsAt = slots.data();
+    near.stillSelf = &self;
+    near.stillSelfLayer = layer;
+    near.stillItemsCount = near.items.size();
+}
+
 void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
     if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
     near.region = box.Inflated(grow);
-    near.items.clear();
     const Proxy& me = slots[self.proxy];
     // A query over a larger box returns a superset: what is clear of the region is clear of
     // every box inside it. The still colliders come from the wider region kept from earlier
@@ -800,7 +1018,8 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     if (!stillKept) {
         near.stillWorld = this;
         near.stillEpoch = stillEpoch;
-        near.stillRegion = r.Inflated(kStillReach);
+        near.stillRegion = Aabb{r.min - glm::vec3(kStillReach, kStillReachY, kStillReach),
+                                r.max + glm::vec3(kStillReach, kStillReachY, kStillReach)};
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
         near.still.clear();
@@ -820,11 +1039,11 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
     // neither `self` nor carried with it): the layers, which may change until the next sync.
     const int layer = self.gameObject().layer();
-    for (const NearSolids::Still& k : near.still) {
-        if (!k.box.Overlaps(r)) continue;
-        const Proxy& p = slots[k.slot];
-        if (p.collider != &self && LayersCollide(layer, p.collider->gameObject().layer()))
-            near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    if (stillKept && near.stillItemsKept && KeepsStillAnswers(near, r) && near.stillSlotsAt == slots.data() &&
+        near.stillSelf == &self && near.stillSelfLayer == layer && SameLayers(near.stillSeen)) {
+        near.items.erase(near.items.begin() + std::ptrdiff_t(near.stillItemsCount), near.items.end());
+    } else {
+        GatherStillItems(self, near, r, layer);
     }
     near.stillItems = near.stillByTop ? near.items.size() : 0;
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
@@ -833,7 +1052,7 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     const size_t first = near.items.size();
     for (int slot : movingSolids) {
         const Proxy& p = slots[slot];
-        if (!p.box.Overlaps(r)) continue;  // the grid cannot return it either
+        if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
         if (!p.box.IsFinite()) {
             // A broken box is found or not depending on how the grid is walked: ask it.
             near.items.resize(first);
@@ -858,14 +1077,20 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     if (!near.valid || !Contains(near.region, box)) GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
-    for (size_t i = 0; i < near.items.size(); ++i) {
-        const SolidCandidate& c = near.items[i];
-        if (i < near.stillItems && c.box.max.y < box.min.y) {
-            i = near.stillItems - 1;  // the rest of the still ones lie lower still
+    // In locals: the result written below might otherwise be taken to change the list.
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < count; ++i) {
+        const SolidCandidate& c = items[i];
+        if (i < stillItems && c.box.max.y < box.min.y) {
+            i = stillItems - 1;  // the rest of the still ones lie lower still
             continue;
         }
-        // A hit needs the gap to come within the sweep's touch distance (1e-6).
-        if (!c.box.Overlaps(box) || geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        if (!OverlapsSoon(c.box, box)) continue;
+        // A hit needs the gap to come within the sweep's touch distance (1e-6). The bound only
+        // spares work: a probe whose core stands over the box's bounds (a character over the
+        // floor it walks on) goes straight to the exact sweep, which the bound would not spare.
+        if (!StandsOver(probe.p0, *c.shape) && geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
         if (!r.hit) continue;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
@@ -895,7 +1120,7 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
             i = near.stillItems - 1;  // the rest of the still ones lie lower still
             continue;
         }
-        if (!c.box.Overlaps(box) || geom::SweptClear(probe, geom::DVec3(0.0), *c.shape, 1e-5))
+        if (!OverlapsSoon(c.box, box) || geom::SweptClear(probe, geom::DVec3(0.0), *c.shape, 1e-5))
             continue;  // no overlap there
         geom::Separation s = geom::Separate(probe, *c.shape);
         if (s.gap < -1e-6) overlapScratch.push_back({c.collider, s});
@@ -1010,6 +1235,7 @@ void PhysicsWorld::FindPairs() {
     stayPairs.resize(previousPairs.size());
     stayFrom.resize(previousPairs.size());
     prevFound.assign(previousPairs.size(), kNotFound);
+    foundCount = 0;
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     if (attachedDirty) {
@@ -1032,9 +1258,10 @@ void PhysicsWorld::FindPairs() {
             const Pair& pair = previousPairs[i];
             const Proxy& a = slots[pair.slotA];
             const Proxy& b = slots[pair.slotB];
-            if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
             if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
+            if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
             prevFound[i] = kCarried;
+            ++foundCount;
         }
         FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
@@ -1065,6 +1292,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
     auto stay = [&](size_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
+            ++foundCount;
             stayPairs[at] = pair;
             stayPairs[at].measured = measured;
             stayFrom[at] = {fromSlot, fromContact};
@@ -1109,50 +1337,80 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
+    // The boxes stay in the last step's order (low x), so that the sort below has little to
+    // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
-        sweepOrder = attachedSlots;
+        sweepBoxes.clear();
+        for (int slot : attachedSlots)
+            sweepBoxes.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, nullptr});
+        sweepLeftOut.clear();
         sweepOrderDirty = false;
     }
     // Two boxes each grown by the largest contact offset meet whenever the colliders are
     // within any pair's margin of each other; the exact test decides.
     const float grow = maxContactOffset;
-    sweepBoxes.clear();
+    sweepLeftOutBefore.swap(sweepLeftOut);
     sweepLeftOut.clear();
-    for (int slot : sweepOrder) {
+    size_t n = 0;
+    auto refresh = [&](int slot) {
         const Proxy& p = slots[slot];
-        if (!p.collider || !p.attachment) continue;  // gone or still since the list was made
-        if (p.empty || !p.box.IsFinite()) {          // in no query either
+        if (!p.collider || !p.attachment) return;  // gone or still since the list was made
+        if (p.empty || !p.box.IsFinite()) {        // in no query either
             sweepLeftOut.push_back(slot);
-            continue;
+            return;
         }
-        sweepBoxes.push_back({p.box.Inflated(grow), slot, all || p.changedEpoch == pairEpoch});
+        const Aabb box = p.box.Inflated(grow);
+        SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
+        b.minX = box.min.x;
+        b.maxX = box.max.x;
+        b.minY = box.min.y;
+        b.maxY = box.max.y;
+        b.minZ = box.min.z;
+        b.maxZ = box.max.z;
+        b.slot = slot;
+        b.changed = all || p.changedEpoch == pairEpoch;
+        b.attachment = p.attachment;
+    };
+    const size_t kept = sweepBoxes.size();
+    for (size_t k = 0; k < kept; ++k) refresh(sweepBoxes[k].slot);
+    sweepBoxes.resize(n);
+    for (int slot : sweepLeftOutBefore) {
+        sweepBoxes.push_back({});
+        const size_t before = n;
+        refresh(slot);
+        if (n == before) sweepBoxes.pop_back();
     }
     // Insertion sort: the order of the last step is nearly right. A shuffled one (everything
     // teleported) goes to the full sort instead.
-    const size_t n = sweepBoxes.size();
     size_t shifts = 0;
     const size_t shiftBudget = 8 * n + 64;
     for (size_t i = 1; i < n && shifts <= shiftBudget; ++i) {
+        if (!(sweepBoxes[i - 1].minX > sweepBoxes[i].minX)) continue;
         const SweepBox v = sweepBoxes[i];
         size_t j = i;
-        for (; j > 0 && sweepBoxes[j - 1].box.min.x > v.box.min.x; --j) sweepBoxes[j] = sweepBoxes[j - 1];
+        for (; j > 0 && sweepBoxes[j - 1].minX > v.minX; --j) sweepBoxes[j] = sweepBoxes[j - 1];
         shifts += i - j;
         sweepBoxes[j] = v;
     }
     if (shifts > shiftBudget)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
-                  [](const SweepBox& a, const SweepBox& b) { return a.box.min.x < b.box.min.x; });
-    sweepOrder.clear();
-    for (const SweepBox& b : sweepBoxes) sweepOrder.push_back(b.slot);
-    sweepOrder.insert(sweepOrder.end(), sweepLeftOut.begin(), sweepLeftOut.end());
+                  [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
 
     Pair pair;
     double gap = 0.0;
+    const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
-        const SweepBox& a = sweepBoxes[i];
-        for (size_t j = i + 1; j < n && sweepBoxes[j].box.min.x <= a.box.max.x; ++j) {
-            const SweepBox& b = sweepBoxes[j];
-            if (!(a.changed || b.changed) || !a.box.Overlaps(b.box)) continue;
+        const SweepBox& a = boxes[i];
+        const float ax = a.maxX;
+        for (size_t j = i + 1; j < n && boxes[j].minX <= ax; ++j) {
+            const SweepBox& b = boxes[j];
+            // The rest of the box test (z and y first: x overlaps the most on a small arena);
+            // colliders of one body never touch.
+            if (!(a.changed || b.changed) ||
+                !((a.minZ <= b.maxZ) & (a.maxZ >= b.minZ) & (a.minY <= b.maxY) & (a.maxY >= b.minY) &
+                  (a.minX <= b.maxX)) ||
+                a.attachment == b.attachment)
+                continue;
             if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
         }
     }
@@ -1202,6 +1460,7 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     pair.normal = F(sep.normal);
     pair.separation = static_cast<float>(sep.gap);
     pair.measured = true;
+    pair.heardStamp = 0;
     return PairTest::Touching;
 }
 
@@ -1219,6 +1478,11 @@ constexpr float kEmptyGrowY = 0.1f;
 // A gap this far from a pair's margin decides the pair the same way whichever way it is
 // worked out: the rounding of either formula is many orders smaller, units.
 constexpr double kSureGap = 1e-6;
+// A still list's odometer starts again after this much path or this many steps, so that the
+// rounding of its sum stays below kOdometerRounding (by orders), units.
+constexpr double kOdometerReach = 4.0;
+constexpr int kOdometerSteps = 1000;
+constexpr double kOdometerRounding = 1e-9;
 
 // The gap between a sphere or capsule and a box below it, when the box lies flat (one axis
 // straight up, the others level) and the core's ends are above its top: for an upright core
@@ -1242,6 +1506,24 @@ bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, int up, do
     if (!(low.y > top)) return false;
     const bool upright = round.a.x == round.b.x && round.a.z == round.b.z;
     double outside = 0.0;  // squared level distance of the lowest end from the footprint
+    if (upright) {
+        // Both ends stand over the same level point: the loop below for one of them (the
+        // same numbers for the other).
+        for (int k = 0; k < 3; ++k) {
+            if (k == up) continue;
+            const geom::DVec3& u = box.axes[k];
+            if (u.y != 0.0) return false;
+            const double beyond =
+                std::abs((low.x - box.center.x) * u.x + (low.z - box.center.z) * u.z) - box.half[k];
+            if (!(beyond <= 0.0)) {
+                if (!(beyond > 0.0)) return false;  // not a number
+                outside += beyond * beyond;
+            }
+        }
+        const double height = low.y - top;
+        gap = (outside > 0.0 ? std::sqrt(outside + height * height) : height) - round.radius;
+        return true;
+    }
     for (int k = 0; k < 3; ++k) {
         if (k == up) continue;
         const geom::DVec3& u = box.axes[k];
@@ -1295,7 +1577,6 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
         return;
     }
     cache.serial = 0;
-    Pair pair;
     double gap = 0.0;
     if (!stillsBusy) {
         // In open air: a wider box found empty of still colliders stays empty until one
@@ -1317,6 +1598,7 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
         // test decides each (the broad phase's finer cut of turned boxes drops only what it
         // rejects).
         size_t near = 0;
+        Pair pair;
         for (int other : candidates) {
             if (!slots[other].box.Overlaps(query)) continue;
             ++near;
@@ -1327,6 +1609,7 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     }
     candidates.clear();
     broad.QueryStill(query, candidates);
+    Pair pair;
     for (int other : candidates)
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
     if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;
@@ -1343,120 +1626,233 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
 }
 
+void PhysicsWorld::ReportStanding(StillContact& sc, int slot, int at) {
+    // Usually where it stood: taken as it is there, nothing copied. Its point and normal
+    // (of solids, unheard) are of an earlier step: measured again if a listener comes.
+    const int listed = sc.listed;
+    if (listed >= 0 && size_t(listed) < previousPairs.size() && previousPairs[listed].SameAs(sc.pair)) {
+        if (prevFound[listed] == kNotFound) {
+            prevFound[listed] = kStanding;
+            ++foundCount;
+            previousPairs[listed].measured = sc.pair.kind == PairKind::Trigger;
+            stayFrom[listed] = {slot, at};
+        }
+        return;
+    }
+    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
     const Proxy& p = slots[slot];
     // Only spheres and capsules keep their answers between measures; a box may turn.
     const bool round = p.shape.kind != geom::ShapeKind::Box;
-    const bool inside = Contains(c.region, query);
-    const bool valid = c.serial == p.serial && c.epoch == stillEpoch && inside && c.kind == p.shape.kind &&
-                       c.radius == p.shape.radius && c.layer == p.collider->gameObject().layer() &&
-                       c.trigger == p.collider->isTrigger() && c.attachment == p.attachment &&
-                       c.dynamic == p.dynamicAttachment && c.inflate == inflate;
-    double gap = 0.0;
-    if (!valid) {
-        c.serial = p.serial;
-        c.epoch = stillEpoch;
-        c.region = query.Inflated(kStillGrow);
-        c.kind = p.shape.kind;
-        c.radius = p.shape.radius;
-        c.layer = p.collider->gameObject().layer();
-        c.trigger = p.collider->isTrigger();
-        c.attachment = p.attachment;
-        c.dynamic = p.dynamicAttachment;
-        c.inflate = inflate;
-        c.contacts.clear();
-        if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
-        stillCandidates.clear();
-        broad.QueryStill(c.region, stillCandidates);
-        for (int other : stillCandidates) {
-            StillContact sc;
-            const PairTest t = TestPair(slot, other, sc.pair, gap);
-            if (t == PairTest::Never) continue;
-            sc.slot = other;
-            sc.up = FlatTopAxis(slots[other].shape);  // a still partner keeps its shape with the list
-            sc.touching = t == PairTest::Touching;
-            // A heard touch of two solids is measured every step: its point and normal are reported.
-            const bool solidTouch =
-                sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
-            sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
-            sc.a = p.shape.a;
-            sc.b = p.shape.b;
-            if (sc.touching)
-                sc.listed = Report(sc.pair, true, sc.listed, slot, static_cast<int>(c.contacts.size()));
-            c.contacts.push_back(sc);
+    const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.kind == p.shape.kind &&
+                      c.radius == p.shape.radius && c.layer == p.collider->gameObject().layer() &&
+                      c.trigger == p.collider->isTrigger() && c.attachment == p.attachment &&
+                      c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
+                      c.contactOffset == p.contactOffset;
+    if (same && Contains(c.region, query)) {
+        if (round) {
+            c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
+            c.lastA = p.shape.a;
+            c.lastB = p.shape.b;
+            if (c.odometer > kOdometerReach || ++c.odometerSteps > kOdometerSteps) {
+                // Started again from here, so that the rounding of the sum stays far below
+                // the margins: each contact's reading is what is left of its slack now.
+                c.odometer = 0.0;
+                c.odometerSteps = 0;
+                for (StillContact& sc : c.contacts) sc.until = StillUntil(sc, p.shape, 0.0);
+            }
         }
-        if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
+        // Most answers stand: those are told apart here, the rest measured by the step.
+        const double odometer = c.odometer;
+        const uint8_t hooks = p.collider->gameObject().contactHookKinds();
+        for (size_t at = 0; at < c.contacts.size(); ++at) {
+            StillContact& sc = c.contacts[at];
+            if (odometer < sc.until) {
+                if (!sc.touching) continue;
+                if (sc.pair.kind == PairKind::Trigger ||
+                    !((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks)) {
+                    ReportStanding(sc, slot, static_cast<int>(at));
+                    continue;
+                }
+            }
+            StepStillContact(slot, sc, static_cast<int>(at), odometer, round);
+        }
         return;
     }
-    for (StillContact& sc : c.contacts) {
-        const int at = static_cast<int>(&sc - c.contacts.data());
-        const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
-        if (!heard && sc.slack > kSlackMargin && CoreMove(p.shape, sc.a, sc.b) < sc.slack - kSlackMargin) {
-            if (sc.touching) {
-                sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
-            }
+    // Left the region with nothing else changed: the contacts measured so far keep their
+    // measures and are taken over; only the newcomers are measured.
+    ++stillCarryRound;
+    if (stillCarryStamp.size() < slots.size()) {
+        stillCarryStamp.resize(slots.size(), 0);
+        stillCarryAt.resize(slots.size(), -1);
+    }
+    stillCarry.clear();
+    if (same) {
+        stillCarry.swap(c.contacts);
+        for (size_t k = 0; k < stillCarry.size(); ++k) {
+            stillCarryStamp[stillCarry[k].slot] = stillCarryRound;
+            stillCarryAt[stillCarry[k].slot] = static_cast<int>(k);
+        }
+    }
+    c.serial = p.serial;
+    c.epoch = stillEpoch;
+    c.region = query.Inflated(kStillGrow);
+    c.kind = p.shape.kind;
+    c.radius = p.shape.radius;
+    c.layer = p.collider->gameObject().layer();
+    c.trigger = p.collider->isTrigger();
+    c.attachment = p.attachment;
+    c.dynamic = p.dynamicAttachment;
+    c.inflate = inflate;
+    c.contactOffset = p.contactOffset;
+    c.odometer = 0.0;
+    c.odometerSteps = 0;
+    c.lastA = p.shape.a;
+    c.lastB = p.shape.b;
+    c.contacts.clear();
+    if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
+    if (stillCarry.capacity() < c.contacts.capacity()) stillCarry.reserve(c.contacts.capacity());
+    stillCandidates.clear();
+    broad.QueryStill(c.region, stillCandidates);
+    double gap = 0.0;
+    for (int other : stillCandidates) {
+        const int at = static_cast<int>(c.contacts.size());
+        if (stillCarryStamp[other] == stillCarryRound) {
+            c.contacts.push_back(stillCarry[stillCarryAt[other]]);
+            StillContact& sc = c.contacts.back();
+            sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
+            StepStillContact(slot, sc, at, 0.0, round);
             continue;
         }
-        if (!heard && round) {
-            // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
-            // the rule above measures every step; over the top the answer is plain to see.
-            // Only an answer that stays as it was is taken from there.
-            const Proxy& o = slots[sc.slot];
-            const bool trigger = p.collider->isTrigger() || o.collider->isTrigger();
-            const double margin = trigger ? 0.0 : std::max(p.contactOffset, o.contactOffset);
-            if (GapOverFlatTop(p.shape, o.shape, sc.up, gap) &&
-                (sc.touching ? gap < margin - kSureGap : gap > margin + kSureGap)) {
-                if (sc.touching) {
-                    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
-                }
-                continue;
-            }
-        }
-        const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
+        StillContact sc;
+        const PairTest t = TestPair(slot, other, sc.pair, gap);
+        if (t == PairTest::Never) continue;
+        const Proxy& o = slots[other];
+        sc.slot = other;
+        sc.partner = &o.collider->gameObject();
+        sc.up = FlatTopAxis(o.shape);  // a still partner keeps its shape with the list
+        sc.margin = p.collider->isTrigger() || o.collider->isTrigger()
+                        ? 0.0
+                        : double(std::max(p.contactOffset, o.contactOffset));
         sc.touching = t == PairTest::Touching;
-        const bool solidTouch =
-            sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
+        // A heard touch of two solids is measured every step: its point and normal are reported.
+        const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
+        sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
         if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
+        c.contacts.push_back(sc);
     }
+    if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
+}
+
+double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, double odometer) {
+    if (!(sc.slack > kSlackMargin)) return -1.0;
+    return odometer + (sc.slack - kSlackMargin - CoreMove(now, sc.a, sc.b)) - kOdometerRounding;
+}
+
+void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round) {
+    const Proxy& p = slots[slot];
+    const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
+    double gap = 0.0;
+    if (!heard) {
+        // The path travelled since the measure is no shorter than the move.
+        if (odometer < sc.until) {
+            if (sc.touching) ReportStanding(sc, slot, at);
+            return;
+        }
+        // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
+        // the rule above measures every step; over the top the answer is plain to see.
+        // Only an answer that stays as it was is taken from there.
+        if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
+            (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
+            // The gap worked out here is the exact one up to rounding far below the slack
+            // margin: it bounds the next steps as a measure does.
+            sc.slack = std::abs(gap - sc.margin);
+            sc.a = p.shape.a;
+            sc.b = p.shape.b;
+            sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
+            if (sc.touching) ReportStanding(sc, slot, at);
+            return;
+        }
+    }
+    const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
+    sc.touching = t == PairTest::Touching;
+    const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
+    sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
+    sc.until = sc.slack > kSlackMargin ? odometer + sc.slack - kSlackMargin - kOdometerRounding : -1.0;
+    sc.a = p.shape.a;
+    sc.b = p.shape.b;
+    if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
 }
 
 void PhysicsWorld::BuildEvents() {
     events.clear();
+    heardEvents.clear();
     stats = StepStats{};
+    // Whether either side has handlers of the pair's kind now (a pair whose colliders are not
+    // where they were found is left for delivery to judge), kept with the pair while no
+    // object gains handlers.
+    const uint64_t hooksStamp = GameObject::contactHooksGained + 1;
+    auto add = [&](Phase phase, size_t index, Pair& pair) {
+        if (pair.heardStamp != hooksStamp) {
+            const Proxy& a = slots[pair.slotA];
+            const Proxy& b = slots[pair.slotB];
+            const uint8_t hooks =
+                pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
+            pair.heard =
+                !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
+                ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
+                 hooks);
+            pair.heardStamp = hooksStamp;
+        }
+        if (pair.heard) heardEvents.push_back(static_cast<uint32_t>(events.size()));
+        events.push_back({phase, static_cast<uint32_t>(index)});
+        if (phase != Phase::Exit)
+            (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
+    };
+    const size_t n = previousPairs.size(), m = newPairs.size();
+    if (m == 0 && foundCount == n) {
+        // Every pair found again and none new: the list stays where it is, each pair in its
+        // place (so the still lists' places stand too).
+        for (size_t i = 0; i < n; ++i) {
+            if (prevFound[i] == kFound) previousPairs[i] = stayPairs[i];
+            add(Phase::Stay, i, previousPairs[i]);
+        }
+        stats.events = static_cast<int>(events.size());
+        return;
+    }
     currentPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     size_t i = 0, j = 0;
-    const size_t n = previousPairs.size(), m = newPairs.size();
     while (i < n || j < m) {
         if (j >= m || (i < n && previousPairs[i] < newPairs[j])) {
             const uint8_t found = prevFound[i];
             if (found == kNotFound) {
-                events.push_back({Phase::Exit, previousPairs[i]});
+                add(Phase::Exit, i, previousPairs[i]);
             } else {
                 // The still list that reported it learns where it stands now.
-                if (found == kFound && stayFrom[i].slot >= 0) {
+                if ((found == kFound || found == kStanding) && stayFrom[i].slot >= 0) {
                     StillCache& c = stillCaches[stayFrom[i].slot];
                     if (size_t(stayFrom[i].contact) < c.contacts.size())
                         c.contacts[stayFrom[i].contact].listed = static_cast<int>(currentPairs.size());
                 }
-                currentPairs.push_back(found == kCarried ? previousPairs[i] : stayPairs[i]);
-                events.push_back({Phase::Stay, currentPairs.back()});
+                currentPairs.push_back(found == kFound ? stayPairs[i] : previousPairs[i]);
+                add(Phase::Stay, currentPairs.size() - 1, currentPairs.back());
             }
             ++i;
         } else {
             currentPairs.push_back(newPairs[j++]);
-            events.push_back({Phase::Enter, currentPairs.back()});
+            add(Phase::Enter, currentPairs.size() - 1, currentPairs.back());
         }
     }
-    for (const Pair& p : currentPairs)
-        (p.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
     stats.events = static_cast<int>(events.size());
-    previousPairs.swap(currentPairs);
+    previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
 }
 
 bool PhysicsWorld::Registered(const Ref<Collider>& ref) const {
@@ -1465,6 +1861,10 @@ bool PhysicsWorld::Registered(const Ref<Collider>& ref) const {
 }
 
 void PhysicsWorld::DropPairsOf(uint64_t serial) {
+    if (deliveringEvents) {
+        droppedInDelivery.push_back(serial);
+        return;
+    }
     std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
 }
 
@@ -1487,10 +1887,20 @@ void PhysicsWorld::DeliverEvents() {
     // Every pair's colliders are in the world when delivery starts; while nothing has gone
     // or left since, they still are, in the slots they were found in.
     const uint64_t atStart = ObjectRegistry::GoneCount() + removals;
-    for (size_t k = 0; k < events.size(); ++k) {
+    // While no object gains handlers, the events nobody had handlers for call nobody: only the
+    // heard ones are visited; once one gains some, every event from there on is.
+    const uint64_t hooksAtStart = GameObject::contactHooksGained;
+    size_t next = 0, nextHeard = 0;
+    while (next < events.size()) {
+        size_t k = next;
+        if (GameObject::contactHooksGained == hooksAtStart) {
+            if (nextHeard >= heardEvents.size()) break;
+            k = heardEvents[nextHeard++];
+        }
+        next = k + 1;
         {
             // Neither side listens to contacts of this kind: nothing to call, nothing to check.
-            const Pair& pair = events[k].pair;
+            const Pair& pair = EventPair(events[k]);
             const uint8_t hooks =
                 pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
             const Proxy& pa = slots[pair.slotA];
@@ -1500,7 +1910,10 @@ void PhysicsWorld::DeliverEvents() {
                 !(pb.collider->gameObject().contactHookKinds() & hooks))
                 continue;
         }
-        Event ev = events[k];
+        struct {
+            Phase phase;
+            Pair pair;
+        } ev{events[k].phase, EventPair(events[k])};
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
@@ -1566,7 +1979,10 @@ void PhysicsWorld::DeliverEvents() {
         }
     }
     events.clear();
+    heardEvents.clear();
     deliveringEvents = false;
+    for (uint64_t serial : droppedInDelivery) DropPairsOf(serial);
+    droppedInDelivery.clear();
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& object) {

@@ -39,6 +39,7 @@ namespace engine {
 
 class Collider;
 class CharacterController;
+class SphereCollider;
 class Rigidbody;
 
 class PhysicsWorld : public EngineSystem {
@@ -142,6 +143,23 @@ public:
         uint64_t stillEpoch = 0;
         Aabb stillRegion;
         std::vector<Still> still;
+        // The still part of `items` as last gathered from `still`, kept for a later gather
+        // whose region compares with every face of `still` as that one's did (each of its
+        // faces within its kept interval): the same boxes overlap it, in the same order. The
+        // layers are looked at again (`stillSeen`: each still one that overlapped, and its
+        // layer then).
+        struct Seen {
+            const GameObject* object;
+            int layer;
+        };
+        bool stillItemsKept = false;
+        const void* stillSlotsAt = nullptr;  // where the world's slots stood (shape pointers)
+        const Collider* stillSelf = nullptr;
+        int stillSelfLayer = 0;
+        size_t stillItemsCount = 0;
+        // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
+        glm::vec3 maxLo{0.0f}, maxHi{0.0f}, minLo{0.0f}, minHi{0.0f};
+        std::vector<Seen> stillSeen;
     };
     // `grow` is how far beyond the first test's box the region reaches, units.
     bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
@@ -201,6 +219,17 @@ private:
         uint64_t velocityCarrierVersion = 0;  // carrierVersion velocityBody was found at; 0: not yet
         uint32_t syncStamp = 0;               // the sync that last looked at it
         bool listedAttached = false;          // in `attachedSlots`
+        // The collider as a sphere, or null (its centre moves without a virtual call).
+        const SphereCollider* sphere = nullptr;
+        // A sphere's centre is its object's matrix times (centre, 1), summed as
+        // (m0 c.x + m1 c.y) + (m2 c.z + m3): the two sums of the first three columns, good
+        // while `syncPlaced` (those columns and the centre stand then).
+        Vec4 sphereFirst{0.0f};
+        Vec4 sphereThird{0.0f};
+        // Transform::LastChangeStamp() when `chain` last took the transforms' values: a chain
+        // none of whose transforms changed after it needs no comparing.
+        uint64_t placedAt = 0;
+        int laneAt = -1;  // place in `lane`, -1 when not in it
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
@@ -217,6 +246,10 @@ private:
         // Whether point, normal and separation are of this step. A touch that nobody listens
         // to is carried from an earlier measure and measured again only if a listener comes.
         bool measured = true;
+        // Whether either side had handlers of the kind, as judged at `heardStamp`
+        // (GameObject::contactHooksGained + 1; 0: not yet).
+        bool heard = true;
+        uint64_t heardStamp = 0;
 
         bool operator<(const Pair& o) const {
             if (first != o.first) return first < o.first;
@@ -240,6 +273,12 @@ private:
         bool touching = false;
         int listed = -1;  // where its pair stood in the last list it was reported to
         Pair pair;        // as found, when touching
+        // The reading of the list's odometer up to which the answer stands: the path the
+        // searcher's core ends travelled since the measure is no shorter than their move, so
+        // one distance per list and step serves all of its contacts; < 0: look closer.
+        double until = -1.0;
+        double margin = 0.0;                  // the pair's contact margin, units
+        const GameObject* partner = nullptr;  // the still partner's object
     };
     struct StillCache {
         uint64_t serial = 0;  // of the searcher it was built for; 0: none
@@ -253,6 +292,13 @@ private:
         const Component* attachment = nullptr;
         bool dynamic = false;
         float inflate = 0.0f;
+        float contactOffset = 0.0f;
+        // The path travelled (the larger of the core ends' step moves, added up) since the
+        // contacts' readings were set, units; where the ends were at the last step of the list.
+        double odometer = 0.0;
+        int odometerSteps = 0;
+        geom::DVec3 lastA{0.0};
+        geom::DVec3 lastB{0.0};
         bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
         // A box around the searcher's search box that held no still collider at `emptyEpoch`.
         uint64_t emptySerial = 0;  // of the searcher; 0: none
@@ -261,9 +307,11 @@ private:
         std::vector<StillContact> contacts;
     };
     enum class Phase : uint8_t { Enter, Stay, Exit };
+    // A pair's report: an exit names its place in the last step's list, the others their place
+    // in this step's.
     struct Event {
         Phase phase;
-        Pair pair;
+        uint32_t index;
     };
     struct CastHit {
         Collider* collider;
@@ -272,6 +320,16 @@ private:
     };
 
     void SyncSubtree(const Transform& root);
+    // One collider of a moved subtree (`t` is its transform), not yet looked at in this sync.
+    void SyncProxy(int slot, const Transform& t);
+    // The colliders watched by their transforms' change stamps instead of the moved list:
+    // a lone sphere on a root object that moves with a body (a shot). They are looked at
+    // first in each sync; one that stops fitting goes back to the moved list.
+    bool FitsLane(const Proxy& p, int slot, const Transform& t) const;
+    void SyncLane();
+    void LeaveLane(int slot);
+    // PlaceMoved for a sphere: its centre from the kept matrix, its box around it.
+    void PlaceSphereMoved(Proxy& p, int slot);
     void UpdateProxy(int slot);
     void UpdateProxy(int slot, const Mat4& localToWorld);
     // The full way from the sync's matrices, keeping them for a later move of positions alone.
@@ -299,6 +357,9 @@ private:
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
     // Makes `near` hold every solid `self` may meet inside `box`.
     void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow);
+    // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
+    // region keep them.
+    void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
     // Sweeps a probe through the candidates; `all` keeps every hit, otherwise the first.
     int Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
@@ -344,24 +405,46 @@ private:
     // Slots that move with a body or a mover: the ones that look for contact partners.
     std::vector<int> attachedSlots;
     bool attachedDirty = false;
-    // The moving colliders in the order of their boxes' low x at the last step, so that the
+    // The moving colliders' boxes in the order of their low x at the last step, so that the
     // next step's sort has little to do.
     struct SweepBox {
-        Aabb box;  // grown by the largest contact offset
+        float minX, maxX, minY, maxY, minZ, maxZ;  // the box grown by the largest contact offset
         int slot;
         bool changed;
+        const Component* attachment;
     };
-    std::vector<int> sweepOrder;
-    std::vector<int> sweepLeftOut;  // scaled to nothing or with a broken box this step
-    std::vector<SweepBox> sweepBoxes;
+    std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
+    std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
+    std::vector<int> sweepLeftOutBefore;  // the last step's
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
+    struct LaneEntry {
+        int slot;
+        Transform* t;
+        uint64_t seen;  // t's change stamp when the sync last looked at it
+    };
+    std::vector<LaneEntry> lane;
+    std::vector<int> laneJoins;  // slots that fit the lane, seen in this sync
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
     std::vector<int> changedSlots;
     std::vector<StillCache> stillCaches;  // by slot
     std::vector<int> stillCandidates;     // FindStillPairsOf's buffer
+    // A list made again for a searcher that left its region takes over the contacts it had
+    // measured: the old ones wait here, found by slot through the stamps.
+    std::vector<StillContact> stillCarry;
+    std::vector<uint32_t> stillCarryStamp;  // by slot
+    std::vector<int> stillCarryAt;          // by slot: place in stillCarry
+    uint32_t stillCarryRound = 0;
+    // One step of a kept contact: whether its answer stands or it is measured again, and its
+    // report when it touches. `odometer` is the list's reading now.
+    void StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round);
+    // The odometer reading up to which a contact's measure stands, counted from `now` (the
+    // searcher's shape) at reading `odometer`; -1 when it is measured every step.
+    static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
+    // A still contact whose answer stands: its pair stays as it was in the last step's list.
+    void ReportStanding(StillContact& sc, int slot, int at);
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
@@ -410,8 +493,10 @@ private:
     std::vector<Pair> previousPairs;  // the last step's, in creation order
     std::vector<Pair> currentPairs;
     // What this step's search made of the last step's pairs, by their place there.
-    static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2;  // carried: as it was
+    // carried: as it was; standing: as it was, reported by a still list (its measure flag set)
+    static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3;
     std::vector<uint8_t> prevFound;
+    size_t foundCount = 0;        // of prevFound not kNotFound
     std::vector<Pair> stayPairs;  // kFound: as found now
     struct StayFrom {
         int slot = -1;  // the still list that reported it, -1: none
@@ -420,6 +505,15 @@ private:
     std::vector<StayFrom> stayFrom;
     std::vector<Pair> newPairs;  // not in the last step's list
     std::vector<Event> events;
+    // The events that either side had handlers of the kind for when they were built; while no
+    // object gains handlers, delivery visits only these (the others would call nobody).
+    std::vector<uint32_t> heardEvents;
+    // Colliders removed during delivery: their pairs leave the list once it is done, so that
+    // the events keep their places.
+    std::vector<uint64_t> droppedInDelivery;
+    const Pair& EventPair(const Event& e) const {
+        return e.phase == Phase::Exit ? currentPairs[e.index] : previousPairs[e.index];
+    }
     std::vector<Rigidbody*> bodyOrder;
 
     int64_t syncedFrame = -1;

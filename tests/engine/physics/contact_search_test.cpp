@@ -4,6 +4,7 @@
 // touch of two spheres reports is what the general shape test measures, bit for bit.
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <tuple>
@@ -125,6 +126,121 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
     EXPECT_GT(changes, 100);  // the table above really churns
 }
 
+TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookThroughJumpsEmptyMoversAndSharedBodies) {
+    std::mt19937 rng(1227);
+    std::uniform_real_distribution<float> pos(-5.0f, 5.0f), unit(0.0f, 1.0f);
+    struct Entry {
+        engine::Collider* collider;
+        int body;  // colliders of one body never touch
+        engine::CharacterController* mover;
+    };
+    std::vector<Entry> all;  // in creation order; a destroyed one is null
+    std::vector<engine::Transform*> roots;
+    int bodies = 0;
+    // Trigger spheres on kinematic bodies, every third with a second sphere on a child object
+    // of the same body, and movers (solid capsules) made in between.
+    auto shot = [&](const std::string& name) {
+        auto* s = Sphere(name, Vec3(pos(rng), pos(rng) * 0.3f, pos(rng)), 0.3f + 0.5f * unit(rng), 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        s->gameObject().AddComponent<OrderLog>();
+        all.push_back({s, bodies, nullptr});
+        if (all.size() % 3 == 0) {
+            auto* child = engine::GameObject::Create(name + "Child", &s->transform());
+            child->transform().SetLocalPosition(Vec3(0.4f, 0.0f, 0.0f));
+            auto* c = child->AddComponent<engine::SphereCollider>();
+            c->SetRadius(0.6f);
+            c->SetIsTrigger(true);
+            child->AddComponent<OrderLog>();
+            all.push_back({c, bodies, nullptr});
+        }
+        roots.push_back(&s->transform());
+        ++bodies;
+    };
+    for (int i = 0; i < 24; ++i) {
+        if (i % 6 == 5) {
+            auto* m = Mover("Mover" + std::to_string(i), Vec3(pos(rng), -0.5f, pos(rng)));
+            m->gameObject().AddComponent<OrderLog>();
+            all.push_back({m, bodies++, m});
+            roots.push_back(&m->transform());
+        } else {
+            shot("Shot" + std::to_string(i));
+        }
+    }
+
+    using Key = std::pair<size_t, size_t>;  // places in `all`, older first
+    auto fresh = [&] {
+        std::vector<Key> touching;
+        auto out = [&](const Entry& e) { return !e.collider || (e.mover && e.mover->IsEmpty()); };
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                const Entry &a = all[i], &b = all[j];
+                if (out(a) || out(b) || a.body == b.body) continue;
+                if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;  // collisions aside
+                engine::geom::Separation sep;
+                if (engine::geom::Touching(a.collider->WorldShape(), b.collider->WorldShape(), 0.0, sep))
+                    touching.push_back({i, j});
+            }
+        return touching;
+    };
+    auto name = [&](size_t i) { return all[i].collider->gameObject().name(); };
+
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0;
+    for (int step = 0; step < 160; ++step) {
+        for (size_t k = 0; k < roots.size(); ++k) {
+            if (!roots[k]) continue;
+            Vec3 p = roots[k]->position();
+            if (step % 40 == 39)
+                p = Vec3(-p.x, p.y, -p.z);  // everything jumps: the order along x turns round
+            else if (k % 4 == 3)
+                continue;  // some stand: their pairs with others that stand carry
+            else if (unit(rng) < 0.05f)
+                p = Vec3(pos(rng), p.y, pos(rng));
+            else
+                p += Vec3(pos(rng), pos(rng) * 0.1f, pos(rng)) * 0.04f;
+            roots[k]->SetPosition(p);
+        }
+        // Movers shrink to nothing for a while (out of every contact) and come back.
+        for (size_t k = 0; k < all.size(); ++k)
+            if (all[k].mover)
+                all[k].mover->transform().SetLocalScale(Vec3((step / 9 + int(k)) % 4 == 0 ? 0.0f : 1.0f));
+        // Colliders go and come.
+        if (step % 30 == 15) {
+            const size_t k = 1 + size_t(step / 30) * 4;
+            if (all[k].collider && !all[k].mover && all[k].collider->transform().parent() == nullptr) {
+                engine::GameObject* gone = &all[k].collider->gameObject();
+                const int body = all[k].body;
+                for (Entry& e : all)
+                    if (e.body == body) e.collider = nullptr;
+                for (auto*& r : roots)
+                    if (r == &gone->transform()) r = nullptr;
+                engine::DestroyImmediate(gone);
+            }
+            shot("Late" + std::to_string(step));
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        std::vector<Key> both;
+        std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
+        std::vector<std::string> want;
+        for (const Key& k : both) {
+            const bool was = std::binary_search(before.begin(), before.end(), k);
+            const bool is = std::binary_search(now.begin(), now.end(), k);
+            if (!all[k.first].collider || !all[k.second].collider) continue;  // gone: no exit
+            const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
+            changes += !(was && is);
+            want.push_back(std::string(phase) + ":" + name(k.first) + ">" + name(k.second));
+            want.push_back(std::string(phase) + ":" + name(k.second) + ">" + name(k.first));
+        }
+        ASSERT_EQ(reports, want) << "step " << step;
+        before = now;
+    }
+    EXPECT_GT(changes, 100);
+}
+
 TEST_F(ContactSearchTest, TwoSpheresReportWhatTheGeneralShapeTestMeasures) {
     struct Touch : engine::Component {
         int heard = 0;
@@ -190,6 +306,104 @@ TEST_F(ContactSearchTest, TwoSpheresReportWhatTheGeneralShapeTestMeasures) {
         engine::Destroy(&still->gameObject());
         Step();
     }
+}
+
+// Searchers that keep lists of their still partners (a floor of tiles, some turned or raised):
+// walking circles, zig-zagging (a path much longer than the move), bobbing across the tiles'
+// tops, tilted, creeping for many steps, riding a mover, while a tile rises under one of them.
+// Every step's trigger reports are what a fresh look at every pair gives.
+TEST_F(ContactSearchTest, KeptStillListsFollowAFreshLookOverAFloorOfTiles) {
+    struct Thing {
+        engine::Collider* c;
+        int body;  // what it moves with, -1: still
+        bool logs;
+    };
+    std::vector<Thing> all;  // in creation order
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const int k = i * 10 + j;
+            auto* b = Box("Tile" + std::to_string(k),
+                          Vec3(float(i) - 4.5f, k % 5 == 0 ? -0.47f : -0.5f, float(j) - 4.5f), Vec3(1.0f));
+            if (k % 7 == 0) b->transform().SetRotation(engine::AngleAxis(30.0f, Vec3(0, 1, 0)));
+            all.push_back({b, -1, false});
+        }
+    const size_t tiles = all.size();
+    auto body = [&](engine::Collider* c) {
+        c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        c->gameObject().AddComponent<OrderLog>();
+        all.push_back({c, int(all.size()), true});
+        return c;
+    };
+    auto* wide = body(Sphere("Wide", Vec3(2.5f, 0.02f, 0.0f), 1.3f, 0, true));
+    auto* bob = body(Sphere("Bob", Vec3(2.5f, 0.45f, -1.0f), 0.45f, 0, true));
+    auto* zig = body(Capsule("Zig", Vec3(-3.0f, 1.005f, -3.0f), 0.4f, 2.0f, 0, true));
+    auto* tilted = body(Capsule("Tilted", Vec3(-4.0f, 0.9f, 2.2f), 0.3f, 2.0f, 0, true));
+    tilted->transform().SetRotation(engine::AngleAxis(30.0f, Vec3(0, 0, 1)));
+    auto* creep = body(Sphere("Creep", Vec3(1.0f, 0.499f, 1.0f), 0.5f, 0, true));
+    auto* hero = Mover("Hero", Vec3(-2.0f, 0.0f, 2.0f), 0);
+    all.push_back({hero, int(all.size()), false});
+    auto* collector = Sphere("Collector", Vec3(0.0f), 1.3f, 0, true);
+    collector->transform().SetParent(&hero->transform(), false);
+    collector->gameObject().AddComponent<OrderLog>();
+    all.push_back({collector, all.back().body, true});
+
+    using Key = std::pair<size_t, size_t>;  // places in `all`, older first
+    auto fresh = [&] {
+        std::vector<Key> touching;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = std::max(i + 1, tiles); j < all.size(); ++j) {
+                if (all[i].body == all[j].body) continue;
+                if (!all[i].c->isTrigger() && !all[j].c->isTrigger()) continue;
+                engine::geom::Separation sep;
+                if (engine::geom::Touching(all[i].c->WorldShape(), all[j].c->WorldShape(), 0.0, sep))
+                    touching.push_back({i, j});
+            }
+        return touching;
+    };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0;
+    for (int step = 0; step < 1100; ++step) {
+        const float t = float(step);
+        wide->transform().SetPosition(Vec3(2.5f * std::cos(0.03f * t), 0.02f, 2.5f * std::sin(0.03f * t)));
+        bob->transform().SetPosition(Vec3(1.0f + 1.5f * std::cos(0.05f * t),
+                                          0.45f + 0.02f * std::sin(0.7f * t),
+                                          -1.0f + 1.5f * std::sin(0.05f * t)));
+        Vec3 z = zig->transform().position() + Vec3(step % 2 ? 0.06f : -0.05f, 0.0f, 0.003f);
+        if (z.x > 4.0f) z.x = -4.0f;
+        if (z.z > 4.0f) z.z = -4.0f;
+        zig->transform().SetPosition(z);
+        tilted->transform().SetPosition(Vec3(-4.0f + 0.01f * float(step % 800), 0.9f, 2.2f));
+        creep->transform().SetPosition(Vec3(1.0f + 2e-5f * t, 0.499f, 1.0f - 1e-5f * t));
+        hero->Move(Vec3(0.05f * std::cos(0.02f * t), -0.02f, 0.05f * std::sin(0.02f * t)));
+        if (step == 500) {
+            // A tile rises under the wide one: every list is made again.
+            engine::Collider* under = all[size_t(std::lround(wide->transform().position().x + 4.5f)) * 10 +
+                                          size_t(std::lround(wide->transform().position().z + 4.5f))]
+                                          .c;
+            under->transform().SetPosition(under->transform().position() + Vec3(0, 0.3f, 0));
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        std::vector<Key> both;
+        std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
+        std::vector<std::string> want;
+        for (const Key& k : both) {
+            const bool was = std::binary_search(before.begin(), before.end(), k);
+            const bool is = std::binary_search(now.begin(), now.end(), k);
+            const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
+            changes += !(was && is);
+            const std::string a = all[k.first].c->gameObject().name(),
+                              b = all[k.second].c->gameObject().name();
+            if (all[k.first].logs) want.push_back(std::string(phase) + ":" + a + ">" + b);
+            if (all[k.second].logs) want.push_back(std::string(phase) + ":" + b + ">" + a);
+        }
+        ASSERT_EQ(reports, want) << "step " << step;
+        before = now;
+    }
+    EXPECT_GT(changes, 300);  // the walks cross many tiles' edges
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,57 @@ TEST_F(ContactTest, HandlersMayDestroyEitherSideOnTheSpot) {
     Step();
     EXPECT_EQ(ball2Log->Take(), Lines{});    // its partner is gone: no stay, no exit
     EXPECT_EQ(World().ColliderCount(), 3u);  // Zone, Zone2, Ball2
+}
+
+// What a handler changes holds for the rest of the same delivery: a listener it gives an
+// object hears that object's later reports at once, and a collider it switches off reports
+// nothing more while the other pairs go on.
+TEST_F(ContactTest, AHandlerChangesWhoHearsTheRestOfTheDelivery) {
+    struct Handler : engine::Component {
+        engine::GameObject* recruit = nullptr;  // given a log on the first enter
+        ContactLog* recruited = nullptr;
+        engine::Collider* switchOff = nullptr;  // switched off on the first enter
+        void OnTriggerEnter(engine::Collider&) override {
+            if (recruit && !recruited) recruited = recruit->AddComponent<ContactLog>();
+            if (switchOff) std::exchange(switchOff, nullptr)->SetEnabled(false);
+        }
+    };
+    // Pairs in creation order: the zone's with the drone first, then the drone's with the
+    // quiet zone (nobody listening to it when the step's reports are made), then the quiet
+    // zone's with a third body.
+    auto* handler = zone->gameObject().AddComponent<Handler>();
+    auto* drone = Sphere("Drone", Vec3(30, 0, 0), 0.5f);
+    drone->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* quiet = Box("Quiet", Vec3(30, 0, 0), Vec3(2, 2, 2), 0, true);
+    auto* third = Sphere("Third", Vec3(30, 0, 0), 0.5f);
+    third->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    Step();
+
+    // The drone and the third body already touch the quiet zone: its new listener hears stays.
+    handler->recruit = &quiet->gameObject();
+    zone->transform().SetPosition(Vec3(30, 0, 0));
+    Step();
+    ASSERT_NE(handler->recruited, nullptr);
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"stay:Drone", "stay:Third"}));
+    EXPECT_EQ(zoneLog->Take(), (Lines{"enter:Drone", "enter:Third"}));
+    Step();
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"stay:Drone", "stay:Third"}));
+
+    // The zone leaves and comes back: its first enter switches the drone off.
+    zone->transform().SetPosition(Vec3(60, 0, 0));
+    Step();
+    zoneLog->Take();
+    handler->recruited->Take();
+    handler->switchOff = drone;
+    zone->transform().SetPosition(Vec3(30, 0, 0));
+    Step();
+    EXPECT_EQ(zoneLog->Take(), (Lines{"enter:Drone", "enter:Third"}));
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"stay:Third"}));
+    Step();
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"stay:Third"}));  // gone without an exit
+    drone->SetEnabled(true);
+    Step();
+    EXPECT_EQ(handler->recruited->Take(), (Lines{"enter:Drone", "stay:Third"}));
 }
 
 TEST_F(ContactTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
@@ -399,6 +451,57 @@ TEST_F(ContactTest, ALateListenerOfATouchHearsWhereItIsNow) {
         ASSERT_EQ(late->heard, all->heard - allBefore) << c.what;  // one stay per tile touched
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(late->point[k], all->point[k], 1e-3f) << c.what;
         EXPECT_NEAR(late->separation, all->separation, 1e-4f) << c.what;
+    }
+}
+
+// A mover creeping over small tiles keeps its touches in a list, most of them standing from
+// step to step unmeasured while nobody listens. A listener that comes gets each touch as
+// measured from where both sides stand now, to the bit, whether the mover stood still or goes
+// on creeping.
+TEST_F(ContactTest, AListenerOfTouchesKeptInAListHearsThemMeasuredNow) {
+    struct Heard {
+        engine::Vec3 point, normal;
+        float separation;
+    };
+    struct Touches : engine::Component {
+        std::vector<std::pair<engine::Collider*, Heard>> stays;
+        void OnCollisionStay(const engine::Collision& c) override {
+            stays.push_back({c.collider, {c.point, c.normal, c.separation}});
+        }
+    };
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            Box("Tile", Vec3(float(i) * 0.8f - 2.0f, -0.5f, float(j) * 0.8f - 2.0f), Vec3(0.8f, 1.0f, 0.8f));
+    auto* hero = Mover("Hero", Vec3(-0.13f, 0.011f, -0.08f), 0);  // creeps to where four tiles meet
+    const Vec3 creep(0.004f, -0.001f, 0.0025f);
+    for (int i = 0; i < 30; ++i) {
+        hero->Move(creep);
+        Step();
+    }
+    auto* touches = hero->gameObject().AddComponent<Touches>();
+    // Then, listened to, every step's touches are measured again, on over the tiles' edges
+    // (while none comes or goes, the list of pairs stays in place with the new measures).
+    std::vector<std::string> steps = {"standing still"};
+    for (int i = 0; i < 40; ++i) steps.push_back("walking on, step " + std::to_string(i));
+    for (const std::string& what : steps) {
+        if (what[0] == 'w') hero->Move(Vec3(0.02f, -0.001f, 0.012f));
+        touches->stays.clear();
+        Step();
+        ASSERT_GE(touches->stays.size(), what == steps[0] ? 2u : 1u)
+            << what;  // where four tiles meet, then on
+        for (const auto& [tile, got] : touches->stays) {
+            // The tile is the older side: the mover hears the far end of the gap, facing back.
+            const engine::geom::Shape* t = World().PlacedShape(*tile);
+            const engine::geom::Shape* m = World().PlacedShape(*hero);
+            ASSERT_TRUE(t && m);
+            engine::geom::Separation sep;
+            ASSERT_TRUE(engine::geom::Touching(*t, *m, double(hero->skinWidth() + 0.01f), sep)) << what;
+            const Vec3 point(sep.point), normal(sep.normal);
+            const float separation = static_cast<float>(sep.gap);
+            EXPECT_EQ(got.point, point + normal * separation) << what;
+            EXPECT_EQ(got.normal, -normal) << what;
+            EXPECT_EQ(got.separation, separation) << what;
+        }
     }
 }
 

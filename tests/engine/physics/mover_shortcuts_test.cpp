@@ -7,6 +7,7 @@
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/Physics.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,52 @@ TEST(GeometryShortcutTest, SweptClearOnBoxesTurnedAboutYAnswersAsTheFullTest) {
               geom::SweptClearGeneral(far, DVec3(1e308, 0.0, 0.0), boxes[0], 1e-5));
 }
 
+// A run of tests near one place keeps the still solids gathered for an earlier region only
+// while every box compares with the new region's faces alike: a probe that creeps through a
+// field of small boxes (each test gathers again, with hardly any room around it) overlaps and
+// meets exactly what the plain queries find, whichever face of a box it comes through.
+class NearSolidsTest : public testsupport::PhysicsTest {};
+
+TEST_F(NearSolidsTest, KeptStillSolidsAnswerAsThePlainQueries) {
+    for (int x = 0; x < 6; ++x)
+        for (int z = 0; z < 6; ++z)
+            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
+                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids near;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    DVec3 at(2.2, 0.3, 2.2), heading(1.0, 0.0, 0.0);
+    int overlapsMet = 0, hitsMet = 0;
+    for (int i = 0; i < 3000; ++i) {
+        heading = glm::normalize(heading + DVec3(unit(rng), 0.3 * unit(rng), unit(rng)) * 0.4);
+        at = glm::clamp(at + heading * 0.02, DVec3(-0.5, -0.4, -0.5), DVec3(5.0, 1.0, 5.0));
+        const geom::Probe probe{at, at + DVec3(0.0, 0.25, 0.0), 0.2};
+        near.Reset();
+        std::vector<std::pair<const engine::Collider*, double>> kept, plain;
+        for (const auto& o : world.OverlapNearSolids(*self, near, 0.01f, probe))
+            kept.emplace_back(o.collider, o.separation.gap);
+        for (const auto& o : world.OverlapSolids(*self, probe))
+            plain.emplace_back(o.collider, o.separation.gap);
+        ASSERT_EQ(kept, plain) << i;
+        overlapsMet += kept.empty() ? 0 : 1;
+        geom::SweepResult a, b;
+        engine::Collider *hitA = nullptr, *hitB = nullptr;
+        const bool metA = world.SweepNearSolids(*self, near, 0.01f, probe, heading, 0.05, a, hitA);
+        const bool metB = world.SweepAgainstSolids(*self, probe, heading, 0.05, b, hitB);
+        ASSERT_EQ(metA, metB) << i;
+        ASSERT_EQ(hitA, hitB) << i;
+        if (metA) {
+            ++hitsMet;
+            ASSERT_EQ(a.distance, b.distance) << i;
+        }
+    }
+    EXPECT_GT(overlapsMet, 100);  // the probe went into boxes and out again
+    EXPECT_GT(hitsMet, 100);
+}
+
 // The lava arena with characters spread over it, driven through a fixed script.
 class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
@@ -279,6 +326,70 @@ TEST_F(MoverShortcutTest, GatheringOncePerMoveMovesExactlyAsQueryingEverySlide) 
     const std::string gathered = Script();
     ASSERT_FALSE(plain.empty());
     EXPECT_NE(plain.find("hit:Crate"), std::string::npos);  // the script meets what came
+    EXPECT_EQ(plain, gathered);
+}
+
+// A mover keeps the still solids it gathered for the next move whose region compares alike
+// with their boxes. Between two moves of one frame (no sync between them) a tile's layer, a
+// mover's own layer and the world's slots change; each character walks slowly so that most
+// of its moves keep what the last one gathered, and some move twice a frame.
+TEST_F(MoverShortcutTest, KeptStillSolidsFollowWhatChangesBetweenMoves) {
+    bool fellThrough = false, blocked = false;
+    auto script = [&] {
+        engine::Physics::IgnoreLayerCollision(engine::Layer::Player, engine::Layer::Grass);
+        engine::Physics::IgnoreLayerCollision(engine::Layer::Grass, engine::Layer::Default);
+        auto setTileLayer = [&](int i, int layer) {
+            for (int c = 0; c < tile[i]->childCount(); ++c)
+                tile[i]->GetChild(c)->gameObject().SetLayer(layer);
+        };
+        const Vec3 starts[] = {Top(30), Top(22), Top(4), Top(40), Top(31) + Vec3(1.2f, 0, 0)};
+        std::vector<engine::CharacterController*> heroes;
+        for (const Vec3& s : starts)
+            heroes.push_back(Mover("Hero", s + Vec3(0, 0.02f, 0), engine::Layer::Player));
+        std::vector<float> fall(heroes.size(), 0.0f);
+        std::ostringstream out;
+        out.precision(9);
+        fellThrough = blocked = false;
+        for (int frame = 0; frame < 90; ++frame) {
+            for (size_t i = 0; i < heroes.size(); ++i) {
+                // Changes after the first character's move and before the others' of this frame.
+                if (i == 1 && frame == 20) setTileLayer(22, engine::Layer::Grass);  // hero 1 falls through
+                if (i == 1 && frame == 40) setTileLayer(22, engine::Layer::Default);
+                if (i == 2 && frame == 30) heroes[2]->gameObject().SetLayer(engine::Layer::Grass);
+                if (i == 2 && frame == 33) heroes[2]->gameObject().SetLayer(engine::Layer::Player);
+                if (i == 3 && frame == 40) {
+                    // Solids that come move the world's slots; the last one stands in the way.
+                    for (int k = 0; k < 40; ++k) Box("Far", Vec3(40.0f + float(k), 0, 40.0f), Vec3(0.5f));
+                    Box("Crate", heroes[3]->transform().position() + Vec3(0.8f, 1.0f, 0.0f), Vec3(0.5f, 2, 2),
+                        engine::Layer::Wall);
+                }
+                engine::CharacterController* h = heroes[i];
+                const float a = float(i) * 1.3f;
+                fall[i] = h->isGrounded() ? -1.0f : fall[i] - 9.81f / 60.0f;
+                const Vec3 motion(std::cos(a) * 0.04f, fall[i] / 60.0f, std::sin(a) * 0.04f);
+                for (int twice = 0; twice < (i == 0 ? 2 : 1); ++twice) {
+                    const int flags = h->Move(i == 3 ? Vec3(0.04f, motion.y, 0.0f) : motion);
+                    const Vec3 p = h->transform().position();
+                    if (i == 1 && frame == 39) fellThrough = p.y < -1.5f;
+                    if (i == 3 && frame > 40) blocked = blocked || (flags & engine::CollisionSides) != 0;
+                    out << frame << ' ' << i << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << flags
+                        << '\n';
+                }
+            }
+            Step();
+        }
+        return out.str();
+    };
+    engine::CharacterController::gatherOncePerMove = false;
+    const std::string plain = script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::gatherOncePerMove = true;
+    const std::string gathered = script();
+    // What the changes do, the plain way: a character falls through a tile it no longer
+    // collides with, and one walks into the crate.
+    EXPECT_TRUE(fellThrough);
+    EXPECT_TRUE(blocked);
     EXPECT_EQ(plain, gathered);
 }
 

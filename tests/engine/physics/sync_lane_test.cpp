@@ -1,0 +1,252 @@
+// A lone sphere on a root object that moves with a body (a shot) is watched by its
+// transform's change stamp instead of the moved list, and its centre and box follow the
+// position directly. Whatever happens to such an object (it turns, scales, gains a parent, a
+// second collider or a child collider, loses its body, changes layer or trigger, goes and
+// comes back), every shape, query and contact must come out exactly as the full way gives
+// them, to the last bit.
+
+#include "PhysicsFixture.h"
+#include "engine/Layers.h"
+#include "engine/physics/Physics.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Quat;
+using engine::Vec3;
+namespace geom = engine::geom;
+
+void Bits(std::ostringstream& out, double v) {
+    out << std::hex << std::bit_cast<uint64_t>(v) << std::dec << ' ';
+}
+void Bits(std::ostringstream& out, const geom::DVec3& v) {
+    Bits(out, v.x);
+    Bits(out, v.y);
+    Bits(out, v.z);
+}
+
+class SyncLaneTest : public testsupport::PhysicsTest {
+protected:
+    void TearDown() override {
+        engine::PhysicsWorld::syncShortcuts = true;
+        PhysicsTest::TearDown();
+    }
+
+    struct Run {
+        std::string trace;
+        int watched = 0;  // frames times shots watched by their stamps
+    };
+
+    Run Script() {
+        Run run;
+        std::mt19937 rng(23);
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        std::uniform_int_distribution<int> pick(0, 99);
+        auto zeroish = [&](float v) {
+            const int r = pick(rng);
+            return r < 8 ? 0.0f : r < 16 ? -0.0f : v;
+        };
+        Box("Floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40), engine::Layer::Wall);
+        Box("Crate", Vec3(1.0f, 0.5f, -1.0f), Vec3(1, 1, 1), engine::Layer::Wall);
+        auto* hero = Mover("Hero", Vec3(0.0f, 0.02f, 0.0f), engine::Layer::Player);
+        auto* heroLog = hero->gameObject().AddComponent<testsupport::ContactLog>();
+        auto* holder = Object("Holder", Vec3(2.0f, 0.5f, 2.0f));
+        holder->transform().SetLocalRotation(engine::AngleAxis(35.0f, Vec3(0, 1, 0)));
+        holder->transform().SetLocalScale(Vec3(1.5f, 0.5f, 1.5f));
+
+        // Shots with centres off their origin (signed zeros among them), some turned,
+        // scaled or mirrored.
+        std::vector<engine::SphereCollider*> shots;
+        for (int i = 0; i < 12; ++i) {
+            auto* s = Sphere("Shot" + std::to_string(i), Vec3(unit(rng) * 3, 0.6f, unit(rng) * 3), 0.4f,
+                             engine::Layer::Weapon, i % 3 != 0);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(i != 5);
+            if (i % 4 == 1) s->SetCenter(Vec3(0.25f, -0.0f, 0.125f));
+            if (i % 4 == 2) s->SetCenter(Vec3(-0.0f, 0.0f, -0.0f));
+            if (i % 3 == 1)
+                s->transform().SetLocalRotation(engine::AngleAxis(40.0f * float(i), Vec3(0, 1, 0)));
+            if (i == 4) s->transform().SetLocalScale(Vec3(1.0f, -2.0f, 0.5f));
+            if (i == 7) s->transform().SetLocalRotation(Quat(1.0f, -0.0f, 0.0f, -0.0f));
+            shots.push_back(s);
+        }
+        std::vector<engine::Collider*> extras;  // colliders that come and go beside the shots
+        engine::BoxCollider* second = nullptr;
+        engine::SphereCollider* child = nullptr;
+
+        std::ostringstream out;
+        std::vector<engine::Collider*> found;
+        auto query = [&] {
+            const Vec3 at(unit(rng) * 3, 0.6f, unit(rng) * 3);
+            World().OverlapSphere(at, 1.5f, found, engine::AllLayers,
+                                  engine::QueryTriggerInteraction::Collide);
+            for (engine::Collider* c : found) out << c->gameObject().name() << ' ';
+            out << '\n';
+        };
+        for (int frame = 0; frame < 200; ++frame) {
+            for (engine::SphereCollider* s : shots) {
+                engine::Transform& t = s->transform();
+                const Vec3 p = t.localPosition() + Vec3(unit(rng), 0.0f, unit(rng)) * 0.25f;
+                t.SetLocalPosition(Vec3(zeroish(p.x), pick(rng) < 5 ? -0.0f : p.y, zeroish(p.z)));
+            }
+            if (frame % 7 == 3) query();  // the first query of the frame syncs; later moves wait
+            engine::SphereCollider* s = shots[size_t(frame) % shots.size()];
+            switch (frame % 50) {
+                case 4:
+                    s->transform().SetLocalRotation(engine::AngleAxis(unit(rng) * 90.0f, Vec3(0, 1, 0)));
+                    break;
+                case 6:
+                    s->transform().SetLocalScale(s->transform().localScale() * 1.25f);
+                    break;
+                case 9:
+                    s->transform().SetParent(&holder->transform(), frame % 100 == 9);
+                    break;
+                case 11:
+                    s->transform().SetParent(nullptr, true);
+                    break;
+                case 14:
+                    second = s->gameObject().AddComponent<engine::BoxCollider>();
+                    break;
+                case 17:
+                    if (second) engine::DestroyImmediate(second);
+                    second = nullptr;
+                    break;
+                case 19: {
+                    auto* go = engine::GameObject::Create("Child" + std::to_string(frame), &s->transform());
+                    go->transform().SetLocalPosition(Vec3(0.5f, 0.0f, 0.0f));
+                    child = go->AddComponent<engine::SphereCollider>();
+                    child->SetRadius(0.2f);
+                    extras.push_back(child);
+                    break;
+                }
+                case 23:
+                    if (child) {
+                        std::erase(extras, child);
+                        engine::DestroyImmediate(&child->gameObject());
+                    }
+                    child = nullptr;
+                    break;
+                case 26:
+                    engine::DestroyImmediate(s->gameObject().GetComponent<engine::Rigidbody>());
+                    break;
+                case 29:
+                    s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+                    break;
+                case 31:
+                    s->gameObject().SetLayer(engine::Layer::Player);
+                    break;
+                case 33:
+                    s->SetIsTrigger(!s->isTrigger());
+                    break;
+                case 35:
+                    s->SetRadius(s->radius() * 1.1f);
+                    break;
+                case 37:
+                    s->SetEnabled(false);
+                    break;
+                case 39:
+                    s->SetEnabled(true);
+                    break;
+                case 41:
+                    s->SetCenter(Vec3(0.0f, 0.25f, -0.0f));
+                    break;
+                default:
+                    break;
+            }
+            hero->Move(Vec3(unit(rng) * 0.1f, -0.05f, unit(rng) * 0.1f));
+            Frames(1);
+            engine::Physics::SyncTransforms();
+            for (engine::SphereCollider* c : shots) {
+                run.watched += c->transform().WatchedByStamp() ? 1 : 0;
+                out << c->gameObject().name() << ' ';
+                if (const geom::Shape* placed = World().PlacedShape(*c)) {
+                    Bits(out, placed->center);
+                    Bits(out, placed->a);
+                    Bits(out, placed->b);
+                    Bits(out, placed->radius);
+                }
+                out << '\n';
+            }
+            for (engine::Collider* c : extras)
+                if (const geom::Shape* placed = World().PlacedShape(*c)) Bits(out, placed->center);
+            query();
+            for (const std::string& line : heroLog->Take()) out << line << ' ';
+            out << '\n';
+        }
+        run.trace = out.str();
+        return run;
+    }
+};
+
+TEST_F(SyncLaneTest, LoneRootSpheresComeOutAsTheFullWayWhateverHappensToThem) {
+    engine::PhysicsWorld::syncShortcuts = false;
+    const Run full = Script();
+    TearDown();
+    SetUp();
+    engine::PhysicsWorld::syncShortcuts = true;
+    const Run lane = Script();
+    EXPECT_EQ(full.watched, 0);
+    EXPECT_GT(lane.watched, 1000);  // most shots spend most frames watched by their stamps
+    EXPECT_NE(full.trace.find("enter:"), std::string::npos);
+    std::istringstream a(full.trace), b(lane.trace);
+    std::string la, lb;
+    int line = 0;
+    while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+    EXPECT_EQ(full.trace, lane.trace) << "first difference at line " << line << ":\n" << la << "\n" << lb;
+}
+
+// A shot watched by its stamp that gains a parent, and a parent that gains a shot's
+// collider below it, are brought up to date by the parent's moves from then on.
+TEST_F(SyncLaneTest, AWatchedShotGoesBackToTheMovedListWhenItStopsBeingALoneRoot) {
+    auto* shot = Sphere("Shot", Vec3(0.0f, 0.6f, 0.0f), 0.4f, engine::Layer::Weapon, true);
+    shot->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* parent = Object("Parent", Vec3(3.0f, 0.0f, 0.0f));
+    auto expectPlaced = [&](engine::Collider& c, const char* when) {
+        SCOPED_TRACE(when);
+        engine::Physics::SyncTransforms();
+        const geom::Shape* placed = World().PlacedShape(c);
+        ASSERT_NE(placed, nullptr);
+        const geom::Shape now = c.WorldShape();
+        EXPECT_EQ(placed->center.x, now.center.x);
+        EXPECT_EQ(placed->center.y, now.center.y);
+        EXPECT_EQ(placed->center.z, now.center.z);
+    };
+    for (int i = 0; i < 3; ++i) {
+        shot->transform().SetPosition(Vec3(0.5f * float(i), 0.6f, 0.0f));
+        expectPlaced(*shot, "flying");
+    }
+    EXPECT_TRUE(shot->transform().WatchedByStamp());
+
+    shot->transform().SetParent(&parent->transform(), true);
+    parent->transform().SetPosition(Vec3(4.0f, 1.0f, 0.0f));
+    expectPlaced(*shot, "below a parent that moved");
+    EXPECT_FALSE(shot->transform().WatchedByStamp());
+    parent->transform().SetPosition(Vec3(5.0f, 1.0f, 2.0f));
+    expectPlaced(*shot, "below a parent that moved again");
+
+    shot->transform().SetParent(nullptr, true);
+    for (int i = 0; i < 2; ++i) {
+        shot->transform().SetPosition(Vec3(-1.0f, 0.6f, float(i)));
+        expectPlaced(*shot, "a root again");
+    }
+    EXPECT_TRUE(shot->transform().WatchedByStamp());
+
+    // A collider comes below the watched shot: the shot's moves must carry it along.
+    auto* tail = engine::GameObject::Create("Tail", &shot->transform());
+    tail->transform().SetLocalPosition(Vec3(0.0f, 0.0f, -1.0f));
+    auto* tailBall = tail->AddComponent<engine::SphereCollider>();
+    shot->transform().SetPosition(Vec3(-2.0f, 0.6f, 1.0f));
+    expectPlaced(*tailBall, "a child's collider after the shot moved");
+    expectPlaced(*shot, "the shot with a child collider");
+    shot->transform().SetPosition(Vec3(-3.0f, 0.6f, 1.0f));
+    expectPlaced(*tailBall, "a child's collider after the shot moved again");
+}
+
+}  // namespace
