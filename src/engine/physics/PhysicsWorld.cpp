@@ -1108,6 +1108,23 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     const bool straightDown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
                               probe.p0.z == probe.p1.z && skipsBeatenSweeps;
     const double lowY = std::min(probe.p0.y, probe.p1.y);
+    // The best hit is the least distance, then the least serial: the same whichever order the
+    // candidates are swept in. Going straight down, the boxes the probe stands over come first
+    // and the rest (up to a few) after, so that the bound above has a best to compare with.
+    constexpr int kDeferred = 16;
+    uint32_t deferred[kDeferred];
+    int deferredCount = 0;
+    auto consider = [&](const SolidCandidate& c) {
+        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
+        if (!r.hit) return;
+        if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
+        if (!hitCollider || r.distance < result.distance ||
+            (r.distance == result.distance && c.serial < bestSerial)) {
+            result = r;
+            hitCollider = c.collider;
+            bestSerial = c.serial;
+        }
+    };
     for (size_t i = 0; i < count; ++i) {
         const SolidCandidate& c = items[i];
         if (i < stillItems && c.box.max.y < box.min.y) {
@@ -1115,22 +1132,30 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             continue;
         }
         if (!OverlapsSoon(c.box, box)) continue;
-        if (hitCollider && straightDown && c.shape->turnedAboutY &&
-            MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
-            continue;  // it cannot come first, nor tie
         // A hit needs the gap to come within the sweep's touch distance (1e-6). The bound only
         // spares work: a probe whose core stands over the box's bounds (a character over the
         // floor it walks on) goes straight to the exact sweep, which the bound would not spare.
-        if (!StandsOver(probe.p0, *c.shape) && geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
-        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
-        if (!r.hit) continue;
-        if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
-        if (!hitCollider || r.distance < result.distance ||
-            (r.distance == result.distance && c.serial < bestSerial)) {
-            result = r;
-            hitCollider = c.collider;
-            bestSerial = c.serial;
+        if (StandsOver(probe.p0, *c.shape)) {
+            consider(c);
+            continue;
         }
+        if (straightDown && c.shape->turnedAboutY) {
+            if (deferredCount < kDeferred) {
+                deferred[deferredCount++] = uint32_t(i);
+                continue;
+            }
+            if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
+                continue;  // it cannot come first, nor tie
+        }
+        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        consider(c);
+    }
+    for (int k = 0; k < deferredCount; ++k) {
+        const SolidCandidate& c = items[deferred[k]];
+        if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
+            continue;  // it cannot come first, nor tie
+        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        consider(c);
     }
     return hitCollider != nullptr;
 }
