@@ -971,6 +971,29 @@ inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
     return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
 }
 
+// Whether a probe whose core is upright (one x and z), swept straight down, can only meet
+// `s` (a box turned about y only) farther than `best`. Its core point over the footprint at
+// horizontal distance h stays above the box's top by its height less the sweep, so meeting
+// (the core within radius plus the sweep's touch distance of the box) needs a sweep of at
+// least lowY - top - sqrt(reach^2 - h^2). The slack covers the sweep's touch distance and
+// every rounding of the exact search many times over; values that are not finite spare nothing.
+inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, const geom::Shape& s, double best) {
+    const double x = probe.p0.x - s.center.x, z = probe.p0.z - s.center.z;
+    const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
+    const double ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
+    const double ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
+    const double top = s.center.y + s.half.y;
+    const double size = 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) +
+                        std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) + s.half.x +
+                        s.half.y + s.half.z + probe.radius + s.radius + std::abs(best);
+    if (!(size < std::numeric_limits<double>::infinity())) return false;
+    const double slack = 1e-5 + 1e-12 * size;
+    const double reach = probe.radius + s.radius + slack;
+    const double h2 = ex * ex + ez * ez;
+    const double rise = h2 < reach * reach ? std::sqrt(reach * reach - h2) : 0.0;
+    return lowY - top - rise - slack > best;
+}
+
 // Whether `r`'s faces keep every comparison the overlap tests with the kept still boxes made
 // against the faces of the region they were gathered for.
 bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
@@ -1104,6 +1127,28 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     // In locals: the result written below might otherwise be taken to change the list.
     const SolidCandidate* items = near.items.data();
     const size_t count = near.items.size(), stillItems = near.stillItems;
+    // Straight down with an upright core (a mover's fall and its step back down): a box
+    // turned about y that it can only meet farther than the best hit so far is passed over.
+    const bool straightDown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
+                              probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+    const double lowY = std::min(probe.p0.y, probe.p1.y);
+    // The best hit is the least distance, then the least serial: the same whichever order the
+    // candidates are swept in. Going straight down, the boxes the probe stands over come first
+    // and the rest (up to a few) after, so that the bound above has a best to compare with.
+    constexpr int kDeferred = 16;
+    uint32_t deferred[kDeferred];
+    int deferredCount = 0;
+    auto consider = [&](const SolidCandidate& c) {
+        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
+        if (!r.hit) return;
+        if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
+        if (!hitCollider || r.distance < result.distance ||
+            (r.distance == result.distance && c.serial < bestSerial)) {
+            result = r;
+            hitCollider = c.collider;
+            bestSerial = c.serial;
+        }
+    };
     for (size_t i = 0; i < count; ++i) {
         const SolidCandidate& c = items[i];
         if (i < stillItems && c.box.max.y < box.min.y) {
@@ -1114,16 +1159,27 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         // A hit needs the gap to come within the sweep's touch distance (1e-6). The bound only
         // spares work: a probe whose core stands over the box's bounds (a character over the
         // floor it walks on) goes straight to the exact sweep, which the bound would not spare.
-        if (!StandsOver(probe.p0, *c.shape) && geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
-        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
-        if (!r.hit) continue;
-        if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) continue;  // leaving it
-        if (!hitCollider || r.distance < result.distance ||
-            (r.distance == result.distance && c.serial < bestSerial)) {
-            result = r;
-            hitCollider = c.collider;
-            bestSerial = c.serial;
+        if (StandsOver(probe.p0, *c.shape)) {
+            consider(c);
+            continue;
         }
+        if (straightDown && c.shape->turnedAboutY) {
+            if (deferredCount < kDeferred) {
+                deferred[deferredCount++] = uint32_t(i);
+                continue;
+            }
+            if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
+                continue;  // it cannot come first, nor tie
+        }
+        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        consider(c);
+    }
+    for (int k = 0; k < deferredCount; ++k) {
+        const SolidCandidate& c = items[deferred[k]];
+        if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
+            continue;  // it cannot come first, nor tie
+        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        consider(c);
     }
     return hitCollider != nullptr;
 }

@@ -165,6 +165,9 @@ public:
     bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
                          const geom::DVec3& dir, double distance, geom::SweepResult& result,
                          Collider*& hitCollider);
+    // Off, SweepNearSolids sweeps every candidate in full, also those a bound shows cannot
+    // beat the best hit so far; both give the same answers: tests compare them.
+    static inline bool skipsBeatenSweeps = true;
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near, float grow,
                                                   const geom::Probe& probe);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.

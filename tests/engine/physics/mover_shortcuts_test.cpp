@@ -259,6 +259,56 @@ TEST_F(NearSolidsTest, KeptStillSolidsAnswerAsThePlainQueries) {
     EXPECT_GT(hitsMet, 100);
 }
 
+// Straight down onto a heap of boxes turned about y (tiles side by side, tiles laid twice,
+// steps and slabs at many heights, some a hair apart): passing over the boxes a bound shows
+// cannot come first gives the same hit, distance, normal and point as sweeping them all.
+TEST_F(NearSolidsTest, DownSweepsPassOverOnlyBoxesThatCannotComeFirst) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int x = 0; x < 5; ++x)
+        for (int z = 0; z < 5; ++z) {
+            const Vec3 at(float(x) * 1.0f, 0.0f, float(z) * 1.0f);
+            Box("Tile", at, Vec3(1.0f, 0.5f, 1.0f));
+            if ((x + z) % 3 == 0) Box("Twin", at, Vec3(1.0f, 0.5f, 1.0f));  // the same top twice
+            auto* step = Box("Step", at + Vec3(unit(rng) - 0.5f, 0.2f * unit(rng), unit(rng) - 0.5f),
+                             Vec3(0.3f + unit(rng), 0.5f + 1e-6f * float(x), 0.3f + unit(rng)));
+            step->transform().SetEulerAngles(Vec3(0.0f, 90.0f * unit(rng), 0.0f));
+        }
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids near;
+    std::uniform_real_distribution<double> across(-0.6, 4.6), height(0.3, 1.5), len(0.0, 0.2);
+    int hits = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const DVec3 at(across(rng), height(rng), across(rng));
+        const geom::Probe probe{at, at + DVec3(0.0, len(rng), 0.0), 0.1 + 0.4 * double(i % 5) / 4.0};
+        const DVec3 down(0.0, -1.0, 0.0);
+        const double distance = 2.0 * double(i % 7 + 1) / 7.0;
+        geom::SweepResult a, b, c;
+        engine::Collider *hitA = nullptr, *hitB = nullptr, *hitC = nullptr;
+        near.Reset();
+        const bool metA = world.SweepNearSolids(*self, near, 0.01f, probe, down, distance, a, hitA);
+        engine::PhysicsWorld::skipsBeatenSweeps = false;
+        near.Reset();
+        const bool metB = world.SweepNearSolids(*self, near, 0.01f, probe, down, distance, b, hitB);
+        engine::PhysicsWorld::skipsBeatenSweeps = true;
+        const bool metC = world.SweepAgainstSolids(*self, probe, down, distance, c, hitC);
+        ASSERT_EQ(metA, metB) << i;
+        ASSERT_EQ(metA, metC) << i;
+        ASSERT_EQ(hitA, hitB) << i;
+        ASSERT_EQ(hitA, hitC) << i;
+        if (!metA) continue;
+        ++hits;
+        ASSERT_EQ(a.distance, b.distance) << i;
+        ASSERT_EQ(a.distance, c.distance) << i;
+        ASSERT_EQ(a.normal, b.normal) << i;
+        ASSERT_EQ(a.point, b.point) << i;
+        ASSERT_EQ(a.startsInside, b.startsInside) << i;
+    }
+    EXPECT_GT(hits, 2000);
+}
+
 // The lava arena with characters spread over it, driven through a fixed script.
 class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
