@@ -80,6 +80,21 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    // A component whose Update only waits for a change can leave the Update passes until
+    // the change wakes it; the pass then reaches it in its usual place, in this very pass
+    // if the pass has not passed it yet.
+    void SleepUpdate() {
+        if (updateAsleep) return;
+        updateAsleep = true;
+        NoteHookStateChanged();
+    }
+    void WakeUpdate() {
+        if (!updateAsleep) return;
+        updateAsleep = false;
+        NoteHookStateChanged();
+    }
+    bool UpdateAsleep() const { return updateAsleep; }
+
 public:
     // Physics, called after the physics step, never from inside it.
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -146,6 +161,7 @@ private:
     bool started = false;
     bool startQueued = false;
     bool enableCalled = false;  // OnEnable ran and OnDisable has not yet
+    bool updateAsleep = false;  // SleepUpdate: left out of the Update passes
     uint64_t hookSerial = 0;    // its place among the engine's hooked components (0: not listed)
 };
 

@@ -205,6 +205,8 @@ void Engine::RunHookPass(const char* hookName) {
                     continue;
                 }
                 if (!c->started || !c->isEnabled || c->destroyRequested) continue;
+                if constexpr (HookIndex == 0)
+                    if (c->updateAsleep) continue;
                 if (recording) replay.calls.push_back({c, static_cast<uint32_t>(i)});
                 calling = go;
                 call(c);

@@ -72,6 +72,7 @@ std::vector<Transform*> movedList;  // one thread drives the engine
 Transform::Transform() : changeStamp(++changeCounter) {}
 
 Transform::~Transform() {
+    for (TransformWatcher* w = watchers; w; w = w->nextWatcher) w->watched = nullptr;
     if (movedIndex < 0) return;  // not listed, or watched by the physics
     Transform* last = movedList.back();
     movedList[static_cast<size_t>(movedIndex)] = last;
@@ -90,14 +91,47 @@ void Transform::ClearMoved() {
 
 // Out of line: NoteMoved stays a stamp and a test where it is inlined.
 [[gnu::noinline]] void Transform::ListMoved() {
+    if (watchedBelow) TellWatchers();
+    // Listed already or watched by its stamp, or nothing below for the physics: called for
+    // the watchers alone.
+    if (movedIndex != kNotListed || collidersBelow <= 0) return;
     movedIndex = static_cast<int>(movedList.size());
     movedList.push_back(this);
+}
+
+void Transform::AddWatcher(TransformWatcher& w) {
+    if (w.watched == this) return;
+    if (w.watched) w.watched->RemoveWatcher(w);
+    w.watched = this;
+    w.nextWatcher = watchers;
+    watchers = &w;
+    AddWatchedBelow(1);
+}
+
+void Transform::RemoveWatcher(TransformWatcher& w) {
+    if (w.watched != this) return;
+    for (TransformWatcher** p = &watchers; *p; p = &(*p)->nextWatcher)
+        if (*p == &w) {
+            *p = w.nextWatcher;
+            break;
+        }
+    w.watched = nullptr;
+    w.nextWatcher = nullptr;
+    AddWatchedBelow(-1);
+}
+
+// Out of line: a transform nobody watches pays one test in NoteMoved.
+[[gnu::noinline]] void Transform::TellWatchers() {
+    for (TransformWatcher* w = watchers; w; w = w->nextWatcher) w->OnWatchedTransformMoved();
+    for (Transform* c : childList)
+        if (c->watchedBelow) c->TellWatchers();
 }
 
 void Transform::DetachFromParent() {
     if (!parentTransform) return;
     NoteMoved();
     if (collidersBelow) parentTransform->AddCollidersBelow(-collidersBelow);
+    if (watchedBelow) parentTransform->AddWatchedBelow(-watchedBelow);
     auto& siblings = parentTransform->childList;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parentTransform = nullptr;
@@ -116,6 +150,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
     if (newParent && collidersBelow) newParent->AddCollidersBelow(collidersBelow);
+    if (newParent && watchedBelow) newParent->AddWatchedBelow(watchedBelow);
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);

@@ -29,6 +29,25 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 Quat AngleAxis(float degrees, const Vec3& axis);
 inline const Quat kQuatIdentity = Quat(1, 0, 0, 0);
 
+class Transform;
+
+// Hears when a transform it watches, or one of that transform's parents, is set: what
+// depends on a placement can wait for a change instead of looking every frame.
+class TransformWatcher {
+public:
+    virtual void OnWatchedTransformMoved() = 0;
+
+protected:
+    TransformWatcher() = default;
+    ~TransformWatcher() = default;
+    Transform* WatchedTransform() const { return watched; }
+
+private:
+    friend class Transform;
+    Transform* watched = nullptr;
+    TransformWatcher* nextWatcher = nullptr;
+};
+
 class Transform : public Component {
 public:
     Transform();
@@ -119,8 +138,12 @@ public:
     // the physics could miss: a collider that comes below it is placed as it comes.
     void NoteMoved() {
         changeStamp = ++changeCounter;
-        if (movedIndex == kNotListed && collidersBelow > 0) ListMoved();
+        if ((movedIndex == kNotListed && collidersBelow > 0) || watchedBelow) ListMoved();
     }
+    // Watching: `watcher` hears of every NoteMoved of this transform or a parent until it is
+    // taken off (or this transform goes); a watcher watches one transform at a time.
+    void AddWatcher(TransformWatcher& watcher);
+    void RemoveWatcher(TransformWatcher& watcher);
     // The physics looks at this transform's change stamp itself at every sync (a root object
     // with a lone collider, such as a shot): its changes stay off the moved list until
     // StopWatching. Call only while it is not on the list.
@@ -155,6 +178,10 @@ private:
     Vec3 PositionBelowParent() const;
     void SetPositionBelowParent(const Vec3& value);
     void ListMoved();
+    void AddWatchedBelow(int delta) {
+        for (Transform* t = this; t; t = t->parentTransform) t->watchedBelow += delta;
+    }
+    void TellWatchers();
 
     Transform* parentTransform = nullptr;
     std::vector<Transform*> childList;
@@ -164,6 +191,8 @@ private:
     static constexpr int kNotListed = -1, kWatched = -2;
     int movedIndex = kNotListed;  // place on the moved list, or kNotListed, or kWatched
     int collidersBelow = 0;
+    int watchedBelow = 0;  // watchers at this transform and below it
+    TransformWatcher* watchers = nullptr;
     uint64_t changeStamp = 0;
     // localToWorldMatrix as last worked out, good while neither this transform nor a parent
     // changed after matrixAt (a change stamp).

@@ -1,6 +1,7 @@
 #include "engine/nav/NavMesh.h"
 
 #include "engine/Log.h"
+#include "engine/nav/NavMeshSurface.h"
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
@@ -163,7 +164,7 @@ NavMeshWorld& NavMeshWorld::Get() {
 }
 
 void NavMeshWorld::Clear() {
-    ++walkEpoch;
+    NoteWalkChanged();
     impl->query.reset();
     impl->mesh.reset();
     impl->regionPolys.clear();
@@ -401,7 +402,7 @@ bool NavMeshWorld::Build(const std::vector<NavMeshBuildSource>& sources, const N
     BuildPolyGraph(*tile);
     impl->touched.reserve(size_t(impl->polyCount));
     impl->candidates.reserve(size_t(impl->polyCount));
-    ++walkEpoch;
+    NoteWalkChanged();
     return true;
 }
 
@@ -788,6 +789,11 @@ bool NavMeshWorld::NearestPoly(const float* center, const float* halfExtents, ui
     return have;
 }
 
+void NavMeshWorld::NoteWalkChanged() {
+    ++walkEpoch;
+    WakeNavRegions();  // they wait for such a change
+}
+
 bool NavMeshWorld::HasRegion(int region) const {
     return impl->regionWalkable.count(region) != 0;
 }
@@ -801,7 +807,7 @@ void NavMeshWorld::SetRegionWalkable(int region, bool walkable) {
     auto it = impl->regionWalkable.find(region);
     if (it == impl->regionWalkable.end() || it->second == walkable || !impl->mesh) return;
     it->second = walkable;
-    ++walkEpoch;
+    NoteWalkChanged();
     auto polys = impl->regionPolys.find(region);
     if (polys == impl->regionPolys.end()) return;
     for (dtPolyRef ref : polys->second) impl->mesh->setPolyFlags(ref, walkable ? kWalkFlag : 0);

@@ -108,6 +108,7 @@ public:
 
 private:
     inline static uint64_t walkEpoch = 1;  // one thread drives the engine
+    static void NoteWalkChanged();         // moves the epoch on and wakes the regions
 
     // The search behind NearestPoint on the library's arrays: polygon reference and point.
     bool NearestPoly(const float* center, const float* halfExtents, uint32_t* ref, float* point,

@@ -83,11 +83,41 @@ void NavRegion::MarkBuilt() {
     Refresh();
 }
 
+namespace {
+std::vector<NavRegion*> liveRegions;  // one thread drives the engine
+}  // namespace
+
+void WakeNavRegions() {
+    NavRegion::WakeAll();
+}
+
+NavRegion::NavRegion() {
+    listIndex = static_cast<int>(liveRegions.size());
+    liveRegions.push_back(this);
+}
+
+NavRegion::~NavRegion() {
+    if (Transform* t = WatchedTransform()) t->RemoveWatcher(*this);
+    NavRegion* last = liveRegions.back();
+    liveRegions[static_cast<size_t>(listIndex)] = last;
+    last->listIndex = listIndex;
+    liveRegions.pop_back();
+}
+
+void NavRegion::WakeAll() {
+    for (NavRegion* r : liveRegions) r->WakeUpdate();
+}
+
+void NavRegion::Awake() {
+    transform().AddWatcher(*this);
+}
+
 void NavRegion::Update() {
-    if (!built) return;
-    if (seenEpoch == NavMeshWorld::WalkEpoch() && seenId == Id() && seenFollow == followHeight &&
-        seenTolerance == heightTolerance && !transform().ChangedSince(seenStamp))
+    if (!built || (seenEpoch == NavMeshWorld::WalkEpoch() && seenId == Id() && seenFollow == followHeight &&
+                   seenTolerance == heightTolerance && !transform().ChangedSince(seenStamp))) {
+        SleepUpdate();
         return;
+    }
     Refresh();
 }
 

@@ -13,12 +13,15 @@
 
 #include "engine/Component.h"
 #include "engine/Layers.h"
+#include "engine/Transform.h"
 #include "engine/nav/NavMesh.h"
 
 #include <cstdint>
 #include <string>
 
 namespace engine {
+
+void WakeNavRegions();  // NavRegion::WakeAll
 
 class NavMeshSurface : public Component {
 public:
@@ -36,18 +39,42 @@ protected:
     void Start() override;
 };
 
-class NavRegion : public Component {
+// A region's setting: a plain value to read and write, whose writes wake the regions (a
+// region waits for a change rather than looking every frame).
+template <class T>
+class RegionSetting {
 public:
-    int regionId = -1;  // -1: the object's instance id is used
-    bool followHeight = true;
-    float heightTolerance = 0.5f;  // units
+    RegionSetting(T v) : value(v) {}
+    RegionSetting(const RegionSetting&) = default;
+    RegionSetting& operator=(T v) {
+        value = v;
+        WakeNavRegions();
+        return *this;
+    }
+    RegionSetting& operator=(const RegionSetting& other) { return *this = other.value; }
+    operator T() const { return value; }
 
-    int Id() const { return regionId >= 0 ? regionId : GetInstanceID(); }
+private:
+    T value;
+};
+
+class NavRegion : public Component, private TransformWatcher {
+public:
+    NavRegion();
+    ~NavRegion() override;
+
+    RegionSetting<int> regionId = -1;  // -1: the object's instance id is used
+    RegionSetting<bool> followHeight = true;
+    RegionSetting<float> heightTolerance = 0.5f;  // units
+
+    int Id() const { return regionId >= 0 ? static_cast<int>(regionId) : GetInstanceID(); }
     // Called by the surface when a mesh has been built with this region in it.
     void MarkBuilt();
     // Re-evaluates walkability now (the per-frame update does the same). Out of line: the
     // per-frame check that nothing changed stays a few compares.
     [[gnu::noinline]] void Refresh();
+    // Wakes every region: the walkable set or a region's setting changed.
+    static void WakeAll();
 
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "NavRegion"; }
@@ -55,13 +82,18 @@ public:
 protected:
     // Looks again only when the answer may differ: the object or a parent moved, the mesh's
     // walkable set changed (another hand may have switched this region), or the fields did.
+    // Each of those wakes the region; an update that finds nothing changed puts it to sleep.
     void Update() override;
+    void Awake() override;
     void OnEnable() override { Refresh(); }
     void OnDisable() override;
 
 private:
+    void OnWatchedTransformMoved() override { WakeUpdate(); }
+
     float builtHeight = 0.0f;  // world y at the first build
     bool built = false;
+    int listIndex = -1;  // place among the live regions
     // What the last Refresh read: transform stamp, walk epoch and fields.
     uint64_t seenStamp = 0;
     uint64_t seenEpoch = 0;

@@ -699,6 +699,30 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
                 return;
             }
         }
+        if (p.chain.size() == 2 && p.syncPlaced && syncShortcuts && t.ChangeStamp() <= p.placedAt) {
+            // A collider standing still on a root object that moved (a collector on a hero):
+            // CompareChain and MoveBySync for two levels, the lower one passed by its stamp.
+            const Transform* up = t.parent();
+            Proxy::Link& top = p.chain[1];
+            if (up && top.t == up && !up->parent() && SameAxes(top.rotation, top.scale, *up)) {
+                const Vec3& position = up->localPosition();
+                if (top.position == position) return;  // the same numbers
+                const Vec4 last(position, 1.0f);
+                Mat4& m = top.world;
+                if (SameTimesZero(last, m[3])) {
+                    top.position = position;
+                    Proxy::Link& below = p.chain[0];
+                    below.position = t.localPosition();
+                    const Vec4 local(below.position, 1.0f);
+                    const Vec4 next = m[0] * local[0] + m[1] * local[1] + m[2] * local[2] + last * local[3];
+                    m[3] = last;
+                    below.world[3] = next;
+                    p.placedAt = Transform::LastChangeStamp();
+                    PlaceMoved(p, slot);
+                    return;
+                }
+            }
+        }
         const ChainChange change = CompareChain(p);
         if (change == ChainChange::None) return;
         if (change == ChainChange::Positions && syncShortcuts && MoveBySync(slot)) return;

@@ -496,3 +496,67 @@ TEST_F(LifecycleTest, AChangeInTheMiddleOfASteadyPassReachesTheRestOfIt) {
         Frames(1);
     }
 }
+
+namespace {
+// Waits for a change: its update sleeps until `Wake` is called, then runs once more.
+struct Waiter : Probe {
+    using Probe::Probe;
+    using Probe::UpdateAsleep;
+    void Update() override {
+        Probe::Update();
+        SleepUpdate();
+    }
+    void Wake() { WakeUpdate(); }
+};
+}  // namespace
+
+// A sleeping update is left out of the passes, steady or not; a wake from a component
+// before it in the same pass reaches it in that pass, one from after it in the next.
+TEST_F(LifecycleTest, ASleepingUpdateRunsAgainOnlyOnceWokenAndInItsPlace) {
+    GameObject* a = GameObject::Create("A");
+    GameObject* w = GameObject::Create("W");
+    GameObject* b = GameObject::Create("B");
+    auto* pa = a->AddComponent<Probe>(j, "a");
+    auto* waiter = w->AddComponent<Waiter>(j, "w");
+    auto* pb = b->AddComponent<Probe>(j, "b");
+    int wakeFromA = -1, wakeFromB = -1;
+    pa->onUpdate = [&] {
+        if (Time::frameCount() == wakeFromA) waiter->Wake();
+    };
+    pb->onUpdate = [&] {
+        if (Time::frameCount() == wakeFromB) waiter->Wake();
+    };
+    auto waiterFrames = [&] {
+        std::vector<int> out;
+        for (int f = 1; f <= Time::frameCount(); ++f)
+            if (j.Has("w.Update@" + std::to_string(f))) out.push_back(f);
+        return out;
+    };
+    Frames(4);
+    EXPECT_EQ(waiterFrames(), (std::vector<int>{1}));
+    EXPECT_TRUE(waiter->UpdateAsleep());
+    wakeFromA = 6;
+    wakeFromB = 9;
+    Frames(8);
+    EXPECT_EQ(waiterFrames(), (std::vector<int>{1, 6, 10}));
+    // The others ran every frame, in creation order, through all of it.
+    for (int f = 1; f <= 12; ++f) {
+        const int ia = j.IndexOf("a.Update@" + std::to_string(f)),
+                  ib = j.IndexOf("b.Update@" + std::to_string(f));
+        ASSERT_GE(ia, 0) << f;
+        ASSERT_GT(ib, ia) << f;
+        const int iw = j.IndexOf("w.Update@" + std::to_string(f));
+        if (iw >= 0) {
+            EXPECT_GT(iw, ia) << f;
+            EXPECT_LT(iw, ib) << f;
+        }
+    }
+    // Woken while disabled, it runs once it is enabled again.
+    waiter->SetEnabled(false);
+    waiter->Wake();
+    Frames(2);
+    EXPECT_EQ(waiterFrames().size(), 3u);
+    waiter->SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(waiterFrames(), (std::vector<int>{1, 6, 10, 15}));
+}

@@ -121,3 +121,66 @@ TEST_F(TransformTest, KeptWorldMatrixFollowsChangesOfItselfAndItsParents) {
             << ch.what;
     }
 }
+
+namespace {
+struct CountingWatcher : TransformWatcher {
+    int heard = 0;
+    void OnWatchedTransformMoved() override { ++heard; }
+    Transform* Watched() const { return WatchedTransform(); }
+};
+}  // namespace
+
+// A watcher hears every change of its transform and of the transform's parents (also the
+// ones after the first in a frame), none of its children or of others, follows a new
+// parent and hears nothing once taken off or once its transform is gone.
+TEST_F(TransformTest, AWatcherHearsItsTransformAndItsParentsOnly) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid", &root->transform());
+    GameObject* tile = GameObject::Create("Tile", &mid->transform());
+    GameObject* below = GameObject::Create("Below", &tile->transform());
+    GameObject* other = GameObject::Create("Other");
+    GameObject* sibling = GameObject::Create("Sibling", &mid->transform());
+    CountingWatcher w;
+    tile->transform().AddWatcher(w);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int heard;
+    };
+    const std::vector<Case> cases = {
+        {"itself", [&] { tile->transform().SetLocalPosition(Vec3(1, 0, 0)); }, 1},
+        {"itself again", [&] { tile->transform().SetLocalScale(Vec3(2)); }, 1},
+        {"its parent", [&] { mid->transform().SetLocalRotation(AngleAxis(30, Vec3(0, 1, 0))); }, 1},
+        {"its root", [&] { root->transform().SetPosition(Vec3(0, -2, 0)); }, 1},
+        {"a child", [&] { below->transform().SetLocalPosition(Vec3(0, 1, 0)); }, 0},
+        {"a sibling", [&] { sibling->transform().SetLocalPosition(Vec3(0, 1, 0)); }, 0},
+        {"another object", [&] { other->transform().SetLocalPosition(Vec3(0, 1, 0)); }, 0},
+        {"it moves to another parent", [&] { tile->transform().SetParent(&other->transform()); }, -1},
+        {"its old parent", [&] { mid->transform().SetLocalPosition(Vec3(5, 0, 0)); }, 0},
+        {"its new parent", [&] { other->transform().SetLocalPosition(Vec3(0, 3, 0)); }, 1},
+    };
+    for (const Case& c : cases) {
+        const int before = w.heard;
+        c.change();
+        if (c.heard >= 0)
+            EXPECT_EQ(w.heard - before, c.heard) << c.what;
+        else
+            EXPECT_GT(w.heard, before) << c.what;
+        Frames(1);
+    }
+    other->transform().RemoveWatcher(w);  // not the one it watches: nothing changes
+    EXPECT_EQ(w.Watched(), &tile->transform());
+    tile->transform().RemoveWatcher(w);
+    EXPECT_EQ(w.Watched(), nullptr);
+    int before = w.heard;
+    tile->transform().SetLocalPosition(Vec3(0));
+    other->transform().SetLocalPosition(Vec3(0));
+    EXPECT_EQ(w.heard, before);
+
+    sibling->transform().AddWatcher(w);
+    DestroyImmediate(sibling);
+    EXPECT_EQ(w.Watched(), nullptr);
+    before = w.heard;
+    mid->transform().SetLocalPosition(Vec3(0));
+    EXPECT_EQ(w.heard, before);
+}
