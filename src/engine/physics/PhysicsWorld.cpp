@@ -1555,6 +1555,10 @@ constexpr float kStillGrow = 1.0f;     // how much wider than its search box a s
 // How much higher and lower than its search box an empty neighbourhood is looked at: shots fly
 // level, just above what stands on the floor, units.
 constexpr float kEmptyGrowY = 0.1f;
+// How much farther ahead an empty neighbourhood reaches, in moves since the last one was found,
+// and the longest move that still counts as flying on (farther: a jump), units.
+constexpr float kEmptyAhead = 2.0f;
+constexpr float kEmptyAheadReach = 8.0f;
 // A gap this far from a pair's margin decides the pair the same way whichever way it is
 // worked out: the rounding of either formula is many orders smaller, units.
 constexpr double kSureGap = 1e-6;
@@ -1665,15 +1669,26 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
             Contains(cache.emptyRegion, query))
             return;
         const Vec3 grow(kStillGrow, kEmptyGrowY, kStillGrow);
-        const Aabb wide{query.min - grow, query.max + grow};
+        Aabb wide{query.min - grow, query.max + grow};
+        if (emptyAhead && cache.emptySerial == p.serial) {
+            // Left the last empty box: what moves on the way it came (a shot flies straight)
+            // gets a box reaching twice as far that way. A jump gets none.
+            const Vec3 ahead = (query.min - cache.emptyFrom) * kEmptyAhead;
+            if (std::abs(ahead.x) + std::abs(ahead.y) + std::abs(ahead.z) <= kEmptyAheadReach) {
+                wide.min = glm::min(wide.min, wide.min + ahead);
+                wide.max = glm::max(wide.max, wide.max + ahead);
+            }
+        }
         candidates.clear();
         broad.QueryStill(wide, candidates);
         if (candidates.empty()) {
             cache.emptySerial = p.serial;
             cache.emptyEpoch = stillEpoch;
             cache.emptyRegion = wide;
+            cache.emptyFrom = query.min;
             return;
         }
+        cache.emptySerial = 0;  // met still ones: the next empty box is found around it first
         // What the wider box holds is a superset of what the search box would: the exact
         // test decides each (the broad phase's finer cut of turned boxes drops only what it
         // rejects).

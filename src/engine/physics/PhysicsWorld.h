@@ -69,6 +69,9 @@ public:
     // move of positions alone, a mover's refresh); off, every one takes the full way. Both
     // give the same shapes to the last bit: tests compare them.
     static inline bool syncShortcuts = true;
+    // A collider in open air that left the empty neighbourhood it was in looks for a new one
+    // reaching ahead the way it moved; off, only around it. The same contacts either way.
+    static inline bool emptyAhead = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -307,6 +310,7 @@ private:
         uint64_t emptySerial = 0;  // of the searcher; 0: none
         uint64_t emptyEpoch = 0;
         Aabb emptyRegion;
+        Vec3 emptyFrom{0.0f};  // the search box's low corner when emptyRegion was found empty
         std::vector<StillContact> contacts;
     };
     enum class Phase : uint8_t { Enter, Stay, Exit };

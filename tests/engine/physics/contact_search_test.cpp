@@ -407,3 +407,94 @@ TEST_F(ContactSearchTest, KeptStillListsFollowAFreshLookOverAFloorOfTiles) {
 }
 
 }  // namespace
+
+// Shots flying straight through open air, at many speeds and headings, across a field where
+// still boxes stand in their way (some far ahead, some turned, some thin), and now and then one
+// is put right in front of a shot: every step's reports are what a fresh look at every pair
+// gives, and the same whether an open-air search reaches ahead the way a shot flies or not.
+TEST_F(ContactSearchTest, ShotsFlyingStraightThroughOpenAirFollowAFreshLook) {
+    auto run = [&](bool ahead) {
+        engine::PhysicsWorld::emptyAhead = ahead;
+        std::mt19937 rng(27122026);
+        std::uniform_real_distribution<float> pos(-9.0f, 9.0f), unit(0.0f, 1.0f);
+        std::vector<engine::Collider*> all;  // in creation order
+        std::vector<engine::Transform*> shots;
+        std::vector<Vec3> velocity;
+        for (int i = 0; i < 12; ++i) {
+            auto* b = Box("Still" + std::to_string(i), Vec3(pos(rng), 0.3f + unit(rng), pos(rng)),
+                          Vec3(0.1f + 1.5f * unit(rng), 0.3f + unit(rng), 0.1f + 1.5f * unit(rng)));
+            if (i % 4 == 0) b->transform().SetRotation(engine::AngleAxis(25.0f * float(i), Vec3(0, 1, 0)));
+            b->gameObject().AddComponent<OrderLog>();
+            all.push_back(b);
+        }
+        for (int i = 0; i < 10; ++i) {
+            auto* s = Sphere("Shot" + std::to_string(i), Vec3(pos(rng), 0.5f + unit(rng), pos(rng)),
+                             0.2f + 0.3f * unit(rng), 0, true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            s->gameObject().AddComponent<OrderLog>();
+            all.push_back(s);
+            shots.push_back(&s->transform());
+            const float speed = 0.02f + 0.6f * unit(rng) * unit(rng), heading = 6.2831853f * unit(rng);
+            velocity.push_back(Vec3(std::cos(heading), i % 5 == 0 ? 0.03f : 0.0f, std::sin(heading)) * speed);
+        }
+        auto fresh = [&] {
+            std::vector<std::pair<size_t, size_t>> touching;
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j) {
+                    if (!all[i]->attachedRigidbody() && !all[j]->attachedRigidbody()) continue;
+                    engine::geom::Separation sep;
+                    if (engine::geom::Touching(all[i]->WorldShape(), all[j]->WorldShape(), 0.0, sep))
+                        touching.push_back({i, j});
+                }
+            return touching;
+        };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<std::pair<size_t, size_t>> before;
+        int enters = 0;
+        for (int step = 0; step < 240; ++step) {
+            for (size_t k = 0; k < shots.size(); ++k) {
+                Vec3 p = shots[k]->position() + velocity[k];
+                if (std::abs(p.x) > 10.0f) velocity[k].x = -velocity[k].x;
+                if (std::abs(p.z) > 10.0f) velocity[k].z = -velocity[k].z;
+                if (p.y > 2.5f || p.y < 0.2f) velocity[k].y = -velocity[k].y;
+                if (step % 60 == 59 && k == 3) p = Vec3(pos(rng), 1.0f, pos(rng));  // a jump
+                shots[k]->SetPosition(p);
+            }
+            if (step % 30 == 15) {  // a still box put into the way, a little ahead of a shot
+                const size_t k = size_t(step / 30) % shots.size();
+                all[size_t(step / 30) % 12]->transform().SetPosition(shots[k]->position() +
+                                                                     velocity[k] * 6.0f);
+            }
+            reports.clear();
+            Step();
+            const auto now = fresh();
+            std::vector<std::pair<size_t, size_t>> both;
+            std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
+            std::vector<std::string> want;
+            for (const auto& k : both) {
+                const bool was = std::binary_search(before.begin(), before.end(), k);
+                const bool is = std::binary_search(now.begin(), now.end(), k);
+                const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
+                enters += is && !was;
+                const std::string& a = all[k.first]->gameObject().name();
+                const std::string& b = all[k.second]->gameObject().name();
+                want.push_back(std::string(phase) + ":" + a + ">" + b);
+                want.push_back(std::string(phase) + ":" + b + ">" + a);
+            }
+            EXPECT_EQ(reports, want) << "step " << step << (ahead ? " reaching ahead" : " around only");
+            if (reports != want) break;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(enters, 20);  // shots really meet the still boxes
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> around = run(false);
+    const std::vector<std::string> ahead = run(true);
+    engine::PhysicsWorld::emptyAhead = true;
+    EXPECT_EQ(ahead, around);
+}
