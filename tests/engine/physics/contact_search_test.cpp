@@ -41,6 +41,41 @@ protected:
     }
 };
 
+using Key = std::pair<size_t, size_t>;  // places in a test's list of colliders, older first
+
+// What a fresh look expects of a step, from the pairs touching before and now (both sorted):
+// for each pair in order, "stay", "enter" or "exit", as heard from each side that listens
+// (`heard(i)`) under its name (`name(i)`); a pair that `gone` says lost a side reports nothing.
+struct Expected {
+    std::vector<std::string> reports;
+    int enters = 0;
+    int changes = 0;
+};
+template <class Name, class Heard, class Gone>
+Expected ExpectedReports(const std::vector<Key>& before, const std::vector<Key>& now, Name name, Heard heard,
+                         Gone gone) {
+    std::vector<Key> both;
+    std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
+    Expected e;
+    for (const Key& k : both) {
+        const bool was = std::binary_search(before.begin(), before.end(), k);
+        const bool is = std::binary_search(now.begin(), now.end(), k);
+        if (gone(k)) continue;  // no exit
+        const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
+        e.enters += is && !was;
+        e.changes += !(was && is);
+        const std::string a = name(k.first), b = name(k.second);
+        if (heard(k.first)) e.reports.push_back(std::string(phase) + ":" + a + ">" + b);
+        if (heard(k.second)) e.reports.push_back(std::string(phase) + ":" + b + ">" + a);
+    }
+    return e;
+}
+template <class Name>
+Expected ExpectedReports(const std::vector<Key>& before, const std::vector<Key>& now, Name name) {
+    return ExpectedReports(
+        before, now, name, [](size_t) { return true; }, [](const Key&) { return false; });
+}
+
 TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) {
     std::mt19937 rng(20261227);
     std::uniform_real_distribution<float> pos(-4.0f, 4.0f), unit(0.0f, 1.0f);
@@ -66,7 +101,6 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
     };
     for (int i = 0; i < 18; ++i) (i % 2 ? mover(i) : still(i));
 
-    using Key = std::pair<size_t, size_t>;  // places in `all`, older first
     auto fresh = [&] {
         std::vector<Key> touching;
         for (size_t i = 0; i < all.size(); ++i)
@@ -109,18 +143,9 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
         reports.clear();
         Step();
         const std::vector<Key> now = fresh();
-        std::vector<Key> both;
-        std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
-        std::vector<std::string> want;
-        for (const Key& k : both) {
-            const bool was = std::binary_search(before.begin(), before.end(), k);
-            const bool is = std::binary_search(now.begin(), now.end(), k);
-            const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
-            changes += !(was && is);
-            want.push_back(std::string(phase) + ":" + name(k.first) + ">" + name(k.second));
-            want.push_back(std::string(phase) + ":" + name(k.second) + ">" + name(k.first));
-        }
-        ASSERT_EQ(reports, want) << "step " << step;
+        const Expected want = ExpectedReports(before, now, name);
+        changes += want.changes;
+        ASSERT_EQ(reports, want.reports) << "step " << step;
         before = now;
     }
     EXPECT_GT(changes, 100);  // the table above really churns
@@ -167,7 +192,6 @@ TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookThroughJumpsEmptyMoversAndS
         }
     }
 
-    using Key = std::pair<size_t, size_t>;  // places in `all`, older first
     auto fresh = [&] {
         std::vector<Key> touching;
         auto out = [&](const Entry& e) { return !e.collider || (e.mover && e.mover->IsEmpty()); };
@@ -223,19 +247,11 @@ TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookThroughJumpsEmptyMoversAndS
         reports.clear();
         Step();
         const std::vector<Key> now = fresh();
-        std::vector<Key> both;
-        std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
-        std::vector<std::string> want;
-        for (const Key& k : both) {
-            const bool was = std::binary_search(before.begin(), before.end(), k);
-            const bool is = std::binary_search(now.begin(), now.end(), k);
-            if (!all[k.first].collider || !all[k.second].collider) continue;  // gone: no exit
-            const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
-            changes += !(was && is);
-            want.push_back(std::string(phase) + ":" + name(k.first) + ">" + name(k.second));
-            want.push_back(std::string(phase) + ":" + name(k.second) + ">" + name(k.first));
-        }
-        ASSERT_EQ(reports, want) << "step " << step;
+        const Expected want = ExpectedReports(
+            before, now, name, [](size_t) { return true; },
+            [&](const Key& k) { return !all[k.first].collider || !all[k.second].collider; });
+        changes += want.changes;
+        ASSERT_EQ(reports, want.reports) << "step " << step;
         before = now;
     }
     EXPECT_GT(changes, 100);
@@ -347,7 +363,6 @@ TEST_F(ContactSearchTest, KeptStillListsFollowAFreshLookOverAFloorOfTiles) {
     collector->gameObject().AddComponent<OrderLog>();
     all.push_back({collector, all.back().body, true});
 
-    using Key = std::pair<size_t, size_t>;  // places in `all`, older first
     auto fresh = [&] {
         std::vector<Key> touching;
         for (size_t i = 0; i < all.size(); ++i)
@@ -387,20 +402,11 @@ TEST_F(ContactSearchTest, KeptStillListsFollowAFreshLookOverAFloorOfTiles) {
         reports.clear();
         Step();
         const std::vector<Key> now = fresh();
-        std::vector<Key> both;
-        std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
-        std::vector<std::string> want;
-        for (const Key& k : both) {
-            const bool was = std::binary_search(before.begin(), before.end(), k);
-            const bool is = std::binary_search(now.begin(), now.end(), k);
-            const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
-            changes += !(was && is);
-            const std::string a = all[k.first].c->gameObject().name(),
-                              b = all[k.second].c->gameObject().name();
-            if (all[k.first].logs) want.push_back(std::string(phase) + ":" + a + ">" + b);
-            if (all[k.second].logs) want.push_back(std::string(phase) + ":" + b + ">" + a);
-        }
-        ASSERT_EQ(reports, want) << "step " << step;
+        const Expected want = ExpectedReports(
+            before, now, [&](size_t i) { return all[i].c->gameObject().name(); },
+            [&](size_t i) { return all[i].logs; }, [](const Key&) { return false; });
+        changes += want.changes;
+        ASSERT_EQ(reports, want.reports) << "step " << step;
         before = now;
     }
     EXPECT_GT(changes, 300);  // the walks cross many tiles' edges
@@ -469,21 +475,12 @@ TEST_F(ContactSearchTest, ShotsFlyingStraightThroughOpenAirFollowAFreshLook) {
             reports.clear();
             Step();
             const auto now = fresh();
-            std::vector<std::pair<size_t, size_t>> both;
-            std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
-            std::vector<std::string> want;
-            for (const auto& k : both) {
-                const bool was = std::binary_search(before.begin(), before.end(), k);
-                const bool is = std::binary_search(now.begin(), now.end(), k);
-                const char* phase = was && is ? "stay" : (is ? "enter" : "exit");
-                enters += is && !was;
-                const std::string& a = all[k.first]->gameObject().name();
-                const std::string& b = all[k.second]->gameObject().name();
-                want.push_back(std::string(phase) + ":" + a + ">" + b);
-                want.push_back(std::string(phase) + ":" + b + ">" + a);
-            }
-            EXPECT_EQ(reports, want) << "step " << step << (ahead ? " reaching ahead" : " around only");
-            if (reports != want) break;
+            const Expected want =
+                ExpectedReports(before, now, [&](size_t i) { return all[i]->gameObject().name(); });
+            enters += want.enters;
+            EXPECT_EQ(reports, want.reports)
+                << "step " << step << (ahead ? " reaching ahead" : " around only");
+            if (reports != want.reports) break;
             everything.insert(everything.end(), reports.begin(), reports.end());
             before = now;
         }
