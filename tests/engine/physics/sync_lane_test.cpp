@@ -5,6 +5,7 @@
 // comes back), every shape, query and contact must come out exactly as the full way gives
 // them, to the last bit.
 
+#include "BitTrace.h"
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/physics/Physics.h"
@@ -24,14 +25,7 @@ using engine::Quat;
 using engine::Vec3;
 namespace geom = engine::geom;
 
-void Bits(std::ostringstream& out, double v) {
-    out << std::hex << std::bit_cast<uint64_t>(v) << std::dec << ' ';
-}
-void Bits(std::ostringstream& out, const geom::DVec3& v) {
-    Bits(out, v.x);
-    Bits(out, v.y);
-    Bits(out, v.z);
-}
+using testsupport::Bits;
 
 class SyncLaneTest : public testsupport::PhysicsTest {
 protected:

@@ -4,6 +4,7 @@
 // query and contact exactly as the full way does, to the last bit, including zeros that change
 // their sign, parents that turn or scale, re-parenting, and colliders that come and go.
 
+#include "BitTrace.h"
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/physics/Physics.h"
@@ -24,24 +25,8 @@ using engine::Quat;
 using engine::Vec3;
 namespace geom = engine::geom;
 
-void Bits(std::ostringstream& out, double v) {
-    out << std::hex << std::bit_cast<uint64_t>(v) << ' ';
-}
-void Bits(std::ostringstream& out, const geom::DVec3& v) {
-    Bits(out, v.x);
-    Bits(out, v.y);
-    Bits(out, v.z);
-}
-
-void ShapeBits(std::ostringstream& out, const geom::Shape& s) {
-    out << int(s.kind) << ' ';
-    Bits(out, s.center);
-    for (int i = 0; i < 3; ++i) Bits(out, s.axes[i]);
-    Bits(out, s.half);
-    Bits(out, s.a);
-    Bits(out, s.b);
-    Bits(out, s.radius);
-}
+using testsupport::Bits;
+using testsupport::ShapeBits;
 
 class SyncShortcutTest : public testsupport::PhysicsTest {
 protected:
