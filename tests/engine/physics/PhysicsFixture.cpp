@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include "engine/SceneBuilder.h"
+#include "engine/physics/Physics.h"
 #include "engine/Time.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,17 @@ engine::CharacterController* PhysicsTest::Mover(const std::string& name, const e
     auto* m = Object(name, feet, layer)->AddComponent<engine::CharacterController>();
     m->SetCenter(engine::Vec3(0.0f, 1.0f, 0.0f));
     return m;
+}
+
+void PhysicsTest::ExpectPlacedWhereItStands(engine::Collider& c, const char* when) {
+    SCOPED_TRACE(when);
+    engine::Physics::SyncTransforms();
+    const engine::geom::Shape* placed = World().PlacedShape(c);
+    ASSERT_NE(placed, nullptr);
+    const engine::geom::Shape now = c.WorldShape();
+    EXPECT_EQ(placed->center.x, now.center.x);
+    EXPECT_EQ(placed->center.y, now.center.y);
+    EXPECT_EQ(placed->center.z, now.center.z);
 }
 
 void LavaArenaTest::SetUp() {

@@ -64,6 +64,8 @@ protected:
     void Step() { Frames(1); }
 
     engine::PhysicsWorld& World() { return engine::PhysicsWorld::Get(); }
+    // After a sync, the world holds the collider's centre where its transforms put it now, to the bit.
+    void ExpectPlacedWhereItStands(engine::Collider& c, const char* when);
 };
 
 // The lava arena template on a physics fixture, its tiles in scene order, after the frame in

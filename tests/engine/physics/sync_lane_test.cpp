@@ -202,33 +202,23 @@ TEST_F(SyncLaneTest, AWatchedShotGoesBackToTheMovedListWhenItStopsBeingALoneRoot
     auto* shot = Sphere("Shot", Vec3(0.0f, 0.6f, 0.0f), 0.4f, engine::Layer::Weapon, true);
     shot->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     auto* parent = Object("Parent", Vec3(3.0f, 0.0f, 0.0f));
-    auto expectPlaced = [&](engine::Collider& c, const char* when) {
-        SCOPED_TRACE(when);
-        engine::Physics::SyncTransforms();
-        const geom::Shape* placed = World().PlacedShape(c);
-        ASSERT_NE(placed, nullptr);
-        const geom::Shape now = c.WorldShape();
-        EXPECT_EQ(placed->center.x, now.center.x);
-        EXPECT_EQ(placed->center.y, now.center.y);
-        EXPECT_EQ(placed->center.z, now.center.z);
-    };
     for (int i = 0; i < 3; ++i) {
         shot->transform().SetPosition(Vec3(0.5f * float(i), 0.6f, 0.0f));
-        expectPlaced(*shot, "flying");
+        ExpectPlacedWhereItStands(*shot, "flying");
     }
     EXPECT_TRUE(shot->transform().WatchedByStamp());
 
     shot->transform().SetParent(&parent->transform(), true);
     parent->transform().SetPosition(Vec3(4.0f, 1.0f, 0.0f));
-    expectPlaced(*shot, "below a parent that moved");
+    ExpectPlacedWhereItStands(*shot, "below a parent that moved");
     EXPECT_FALSE(shot->transform().WatchedByStamp());
     parent->transform().SetPosition(Vec3(5.0f, 1.0f, 2.0f));
-    expectPlaced(*shot, "below a parent that moved again");
+    ExpectPlacedWhereItStands(*shot, "below a parent that moved again");
 
     shot->transform().SetParent(nullptr, true);
     for (int i = 0; i < 2; ++i) {
         shot->transform().SetPosition(Vec3(-1.0f, 0.6f, float(i)));
-        expectPlaced(*shot, "a root again");
+        ExpectPlacedWhereItStands(*shot, "a root again");
     }
     EXPECT_TRUE(shot->transform().WatchedByStamp());
 
@@ -237,10 +227,10 @@ TEST_F(SyncLaneTest, AWatchedShotGoesBackToTheMovedListWhenItStopsBeingALoneRoot
     tail->transform().SetLocalPosition(Vec3(0.0f, 0.0f, -1.0f));
     auto* tailBall = tail->AddComponent<engine::SphereCollider>();
     shot->transform().SetPosition(Vec3(-2.0f, 0.6f, 1.0f));
-    expectPlaced(*tailBall, "a child's collider after the shot moved");
-    expectPlaced(*shot, "the shot with a child collider");
+    ExpectPlacedWhereItStands(*tailBall, "a child's collider after the shot moved");
+    ExpectPlacedWhereItStands(*shot, "the shot with a child collider");
     shot->transform().SetPosition(Vec3(-3.0f, 0.6f, 1.0f));
-    expectPlaced(*tailBall, "a child's collider after the shot moved again");
+    ExpectPlacedWhereItStands(*tailBall, "a child's collider after the shot moved again");
 }
 
 }  // namespace

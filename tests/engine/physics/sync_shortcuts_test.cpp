@@ -237,27 +237,17 @@ TEST_F(SyncShortcutTest, MovedSubtreesKeepTheirCollidersAcrossReparentingAndComi
     auto* label = engine::GameObject::Create("Label", &panel->transform());
     auto* ball = Sphere("Ball", Vec3(5.0f, 0.0f, 0.0f), 0.5f);
     auto* other = Object("Other", Vec3(10.0f, 0.0f, 0.0f));
-    auto expectPlacedWhereItStands = [&](engine::Collider& c, const char* when) {
-        SCOPED_TRACE(when);
-        engine::Physics::SyncTransforms();
-        const geom::Shape* placed = World().PlacedShape(c);
-        ASSERT_NE(placed, nullptr);
-        const geom::Shape now = c.WorldShape();
-        EXPECT_EQ(placed->center.x, now.center.x);
-        EXPECT_EQ(placed->center.y, now.center.y);
-        EXPECT_EQ(placed->center.z, now.center.z);
-    };
     engine::Physics::SyncTransforms();
     panel->transform().SetPosition(Vec3(1.0f, 0.0f, 0.0f));  // nothing to bring up to date below
     ball->transform().SetParent(&label->transform(), true);
     panel->transform().SetPosition(Vec3(2.0f, 1.0f, 0.0f));
-    expectPlacedWhereItStands(*ball, "moved in below the panel");
+    ExpectPlacedWhereItStands(*ball, "moved in below the panel");
     EXPECT_EQ(panel->transform().CollidersBelow(), 1);
 
     ball->transform().SetParent(&other->transform(), false);
     panel->transform().SetPosition(Vec3(3.0f, 1.0f, 0.0f));
     other->transform().SetPosition(Vec3(-4.0f, 2.0f, 1.0f));
-    expectPlacedWhereItStands(*ball, "moved over to another parent");
+    ExpectPlacedWhereItStands(*ball, "moved over to another parent");
     EXPECT_EQ(panel->transform().CollidersBelow(), 0);
     EXPECT_EQ(other->transform().CollidersBelow(), 1);
 
@@ -266,7 +256,7 @@ TEST_F(SyncShortcutTest, MovedSubtreesKeepTheirCollidersAcrossReparentingAndComi
     other->transform().SetPosition(Vec3(-5.0f, 2.0f, 1.0f));
     ball->SetEnabled(true);
     other->transform().SetPosition(Vec3(-6.0f, 2.0f, 1.0f));
-    expectPlacedWhereItStands(*ball, "switched off and on again");
+    ExpectPlacedWhereItStands(*ball, "switched off and on again");
 
     auto* second = other->AddComponent<engine::BoxCollider>();
     EXPECT_EQ(other->transform().CollidersBelow(), 2);
@@ -274,7 +264,7 @@ TEST_F(SyncShortcutTest, MovedSubtreesKeepTheirCollidersAcrossReparentingAndComi
     Frames(1);
     EXPECT_EQ(other->transform().CollidersBelow(), 1);
     other->transform().SetPosition(Vec3(0.0f, 3.0f, 0.0f));
-    expectPlacedWhereItStands(*second, "after its neighbour below went");
+    ExpectPlacedWhereItStands(*second, "after its neighbour below went");
 }
 
 }  // namespace
