@@ -29,6 +29,25 @@ inline float Eased(Ease ease, float t) {
     const float u = 1.0f - t;
     return 1.0f - u * u;
 }
+
+// The steady frame of a tween whose make-up allows it (started, not a sequence, a driver and
+// a length, no per-update callback): within a loop it has already counted and short of its
+// end, a frame is the ease and one value write, with the same arithmetic as SeekFull (which
+// would go through it without a branch taken: no loop counted, no callback, nothing
+// completes). False, with nothing done, when the frame needs the general path.
+inline bool SteadyFrame(TweenCore& c, double pos) {
+    const double t = pos - c.delay;
+    const double d = c.duration;
+    if (!(t >= 0.0 && (c.loops < 0 || t + kEndSlack < d * c.loops))) return false;
+    const int cycle = static_cast<int>((t + kEndSlack) / d);  // t >= 0: truncation is the floor
+    if (cycle > c.completedLoops) return false;
+    c.position = pos;
+    const double local = std::max(0.0, t - cycle * d);
+    double p = std::min(1.0, local / d);
+    if (c.loopType == LoopType::Yoyo && (cycle & 1)) p = 1.0 - p;
+    c.driver->Apply(Eased(c.ease, static_cast<float>(p)), c.loopType == LoopType::Incremental ? cycle : 0);
+    return true;
+}
 }  // namespace
 
 double TweenCore::Span() const {
@@ -133,26 +152,8 @@ void TweenSystem::SeekChildren(TweenCore& seq, double at, bool backward) {
 }
 
 void TweenSystem::Seek(TweenCore& c, double pos, bool parentBackward) {
-    // The steady state of a plain tween: started, within a loop it has already counted, no
-    // per-update callback and short of its end. Then a frame is the ease and one value
-    // write, with the same arithmetic as SeekFull (which it would go through without a
-    // branch taken: no loop is counted, no callback fired, nothing completes).
-    const double t = pos - c.delay;
-    const double d = c.duration;
-    if (c.started && !c.isSequence && t >= 0.0 && d > 0.0 && c.driver && !c.onUpdate &&
-        (c.loops < 0 || t + kEndSlack < d * c.loops)) {
-        // t >= 0: truncation is the floor.
-        const int cycle = static_cast<int>((t + kEndSlack) / d);
-        if (cycle <= c.completedLoops) {
-            c.position = pos;
-            const double local = std::max(0.0, t - cycle * d);
-            double p = std::min(1.0, local / d);
-            if (c.loopType == LoopType::Yoyo && cycle % 2 == 1) p = 1.0 - p;
-            c.driver->Apply(EvaluateEase(c.ease, static_cast<float>(p)),
-                            c.loopType == LoopType::Incremental ? cycle : 0);
-            return;
-        }
-    }
+    if (c.started && !c.isSequence && c.duration > 0.0 && c.driver && !c.onUpdate && SteadyFrame(c, pos))
+        return;
     SeekFull(c, pos, parentBackward);
 }
 
@@ -358,23 +359,9 @@ void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
         }
         const double dt = c->ignoreTimeScale ? realDt : scaledDt;
         if (c->plain && dt > 0.0 && steadyShortcut) {
-            // Seek's steady frame in line, its make-up already known: the same arithmetic.
+            // Seek's steady frame in line, its make-up already known.
             const double pos = c->position + dt;
-            const double t = pos - c->delay;
-            const double d = c->duration;
-            if (t >= 0.0 && (c->loops < 0 || t + kEndSlack < d * c->loops)) {
-                const int cycle = static_cast<int>((t + kEndSlack) / d);  // t >= 0: the floor
-                if (cycle <= c->completedLoops) {
-                    c->position = pos;
-                    const double local = std::max(0.0, t - cycle * d);
-                    double p = std::min(1.0, local / d);
-                    if (c->loopType == LoopType::Yoyo && (cycle & 1)) p = 1.0 - p;
-                    c->driver->Apply(Eased(c->ease, static_cast<float>(p)),
-                                     c->loopType == LoopType::Incremental ? cycle : 0);
-                    continue;
-                }
-            }
-            SeekFull(*c, pos, false);
+            if (!SteadyFrame(*c, pos)) SeekFull(*c, pos, false);
             continue;
         }
         if (dt <= 0.0 && c->started) continue;
