@@ -1432,23 +1432,26 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepLeftOutBefore.swap(sweepLeftOut);
     sweepLeftOut.clear();
     size_t n = 0;
+    const Proxy* proxies = slots.data();
+    const uint64_t epoch = pairEpoch;
     auto refresh = [&](int slot) {
-        const Proxy& p = slots[slot];
+        const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
         if (p.empty || !p.box.IsFinite()) {        // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
-        const Aabb box = p.box.Inflated(grow);
+        // Aabb::Inflated, value for value.
+        const Aabb& box = p.box;
         SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
-        b.minX = box.min.x;
-        b.maxX = box.max.x;
-        b.minY = box.min.y;
-        b.maxY = box.max.y;
-        b.minZ = box.min.z;
-        b.maxZ = box.max.z;
+        b.minX = box.min.x - grow;
+        b.maxX = box.max.x + grow;
+        b.minY = box.min.y - grow;
+        b.maxY = box.max.y + grow;
+        b.minZ = box.min.z - grow;
+        b.maxZ = box.max.z + grow;
         b.slot = slot;
-        b.changed = all || p.changedEpoch == pairEpoch;
+        b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
     };
     const size_t kept = sweepBoxes.size();
@@ -1480,15 +1483,15 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     double gap = 0.0;
     const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
-        const SweepBox& a = boxes[i];
-        const float ax = a.maxX;
-        for (size_t j = i + 1; j < n && boxes[j].minX <= ax; ++j) {
+        const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
+        const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
+        for (size_t j = i + 1; j < n && boxes[j].minX <= ax1; ++j) {
             const SweepBox& b = boxes[j];
-            // The rest of the box test (z and y first: x overlaps the most on a small arena);
-            // colliders of one body never touch.
-            if (!(a.changed || b.changed) ||
-                !((a.minZ <= b.maxZ) & (a.maxZ >= b.minZ) & (a.minY <= b.maxY) & (a.maxY >= b.minY) &
-                  (a.minX <= b.maxX)) ||
+            // The rest of the box test, z first: x overlaps the most on a small arena, and most
+            // pairs met along x lie apart along z. Colliders of one body never touch.
+            if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
+            const SweepBox& a = boxes[i];
+            if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
             if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
