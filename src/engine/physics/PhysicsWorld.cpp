@@ -1649,6 +1649,8 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
 }
 
 void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
+    // Most calls end here at once (a kept list, or open air known empty): the searches are
+    // out of line, so that these cost few instructions.
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
@@ -1659,18 +1661,26 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
     // would be made again each step: search as before until they settle.
-    if (cache.worthKeeping && !stillsBusy) {
-        FindStillPairsOf(slot, query, inflate);
-        return;
+    if (!stillsBusy) {
+        if (cache.worthKeeping) {
+            FindStillPairsOf(slot, query, inflate);
+            return;
+        }
+        // In open air: a wider box found empty of still colliders stays empty until one
+        // changes, comes or goes, so a search inside it would find nothing.
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch && Contains(cache.emptyRegion, query)) {
+            cache.serial = 0;
+            return;
+        }
     }
+    SearchStillPartners(slot, query, cache);
+}
+
+void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& cache) {
+    const Proxy& p = slots[slot];
     cache.serial = 0;
     double gap = 0.0;
     if (!stillsBusy) {
-        // In open air: a wider box found empty of still colliders stays empty until one
-        // changes, comes or goes, so a search inside it would find nothing.
-        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
-            Contains(cache.emptyRegion, query))
-            return;
         const Vec3 grow(kStillGrow, kEmptyGrowY, kStillGrow);
         Aabb wide{query.min - grow, query.max + grow};
         if (emptyAhead && cache.emptySerial == p.serial) {
