@@ -1417,6 +1417,8 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
+    // Room for a still list per slot, once for the searches of still partners that follow.
+    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -1655,8 +1657,7 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
     const Aabb query = p.box.Inflated(inflate);
-    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    StillCache& cache = stillCaches[slot];
+    StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
