@@ -316,7 +316,13 @@ void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
                 if (b.yMax >= box.min.y && b.yMin <= box.max.y)  // else every box is above or below
                     for (const Item& i : b.items) {
                         if (i.box.max.y < box.min.y) break;  // the rest lie lower still
-                        if (i.box.Overlaps(box)) take(i.slot);
+                        // Aabb::Overlaps, x and z first with early exits: most of a cell's
+                        // boxes lie beside the query box.
+                        const Aabb& a = i.box;
+                        if (!(a.min.x <= box.max.x) || !(a.max.x >= box.min.x) || !(a.min.z <= box.max.z) ||
+                            !(a.max.z >= box.min.z) || !((a.min.y <= box.max.y) & (a.max.y >= box.min.y)))
+                            continue;
+                        take(i.slot);
                     }
             }
             if constexpr (Moving)
