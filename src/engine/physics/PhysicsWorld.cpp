@@ -169,6 +169,8 @@ PhysicsWorld::PhysicsWorld() {
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
+    foundAt.reserve(kBufferRoom);
+    heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
     laneJoins.reserve(kBufferRoom);
@@ -1316,6 +1318,7 @@ void PhysicsWorld::FindPairs() {
     stayFrom.resize(previousPairs.size());
     prevFound.assign(previousPairs.size(), kNotFound);
     foundCount = 0;
+    foundAt.clear();
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     if (attachedDirty) {
@@ -1334,7 +1337,16 @@ void PhysicsWorld::FindPairs() {
         fullPairSearch = false;
     } else {
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
-        for (size_t i = 0; i < previousPairs.size(); ++i) {
+        // Every pair has a side that moves with a body or mover: when each of those changed
+        // (and none left, so the changed ones are listed once each), none is carried.
+        size_t changedAttached = 0;
+        if (removals == removalsAtPairs)
+            for (int slot : changedSlots) {
+                const Proxy& p = slots[slot];
+                changedAttached += p.collider && p.listedAttached && p.changedEpoch == pairEpoch;
+            }
+        const size_t carryEnd = changedAttached == attachedSlots.size() ? 0 : previousPairs.size();
+        for (size_t i = 0; i < carryEnd; ++i) {
             const Pair& pair = previousPairs[i];
             const Proxy& a = slots[pair.slotA];
             const Proxy& b = slots[pair.slotB];
@@ -1356,6 +1368,7 @@ void PhysicsWorld::FindPairs() {
         }
     }
     changedSlots.clear();
+    removalsAtPairs = removals;
     stillEpochSeen = stillEpoch;
     ++pairEpoch;
     // The searches above find a pair from either side (measured alike from the same shapes);
@@ -1373,6 +1386,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
+            foundAt.push_back(static_cast<uint32_t>(at));
             stayPairs[at] = pair;
             stayPairs[at].measured = measured;
             stayFrom[at] = {fromSlot, fromContact};
@@ -1628,6 +1642,68 @@ bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, int up, do
 }
 }  // namespace
 
+void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
+    sc.up = FlatTopAxis(box);
+    sc.flatTop = false;
+    if (sc.up < 0) return;
+    int j = 0;
+    bool level = true;
+    for (int k = 0; k < 3; ++k) {
+        if (k == sc.up) continue;
+        level = level && box.axes[k].y == 0.0;
+        sc.levelX[j] = box.axes[k].x;
+        sc.levelZ[j] = box.axes[k].z;
+        sc.levelHalf[j] = box.half[k];
+        ++j;
+    }
+    sc.flatTop = level;
+    sc.top = box.center.y + box.half[sc.up];
+    sc.footX = box.center.x;
+    sc.footZ = box.center.z;
+}
+
+bool PhysicsWorld::GapOverKeptTop(const geom::Shape& round, const StillContact& sc, double& gap,
+                                  double& inside) {
+    // GapOverFlatTop from the box's measures kept in the contact: the same operations in the
+    // same order. A box with a tilted level axis has none (GapOverFlatTop says false there).
+    inside = -1.0;
+    if (!sc.flatTop) return false;
+    const double top = sc.top;
+    const geom::DVec3& low = round.a.y <= round.b.y ? round.a : round.b;
+    if (!(low.y > top)) return false;
+    if (round.a.x == round.b.x && round.a.z == round.b.z) {
+        double outside = 0.0;
+        double in = std::numeric_limits<double>::infinity();
+        for (int j = 0; j < 2; ++j) {
+            const double beyond =
+                std::abs((low.x - sc.footX) * sc.levelX[j] + (low.z - sc.footZ) * sc.levelZ[j]) -
+                sc.levelHalf[j];
+            if (!(beyond <= 0.0)) {
+                if (!(beyond > 0.0)) return false;  // not a number
+                outside += beyond * beyond;
+            }
+            in = std::min(in, -beyond);
+        }
+        const double height = low.y - top;
+        if (outside > 0.0) {
+            gap = std::sqrt(outside + height * height) - round.radius;
+        } else {
+            gap = height - round.radius;
+            inside = in;
+        }
+        return true;
+    }
+    // Tilted: only over the footprint.
+    for (int j = 0; j < 2; ++j)
+        for (const geom::DVec3* q : {&round.a, &round.b})
+            if (!(std::abs((q->x - sc.footX) * sc.levelX[j] + (q->z - sc.footZ) * sc.levelZ[j]) -
+                      sc.levelHalf[j] <=
+                  0.0))
+                return false;
+    gap = (low.y - top) - round.radius;
+    return true;
+}
+
 bool PhysicsWorld::HeardTouch(int slot, int other) const {
     return ((slots[slot].collider->gameObject().contactHookKinds() |
              slots[other].collider->gameObject().contactHookKinds()) &
@@ -1754,6 +1830,19 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
             c.lastA = p.shape.a;
             c.lastB = p.shape.b;
+            const double lowY = HeldLowY(p.shape);
+            if (!(lowY == c.lowY)) {
+                // The contacts held by their height over a flat top look again.
+                c.lowY = lowY;
+                if (c.anyHeld)
+                    for (StillContact& sc : c.contacts)
+                        if (sc.held) {
+                            sc.held = false;
+                            sc.slack = -1.0;
+                            sc.until = -1.0;
+                        }
+                c.anyHeld = false;
+            }
             if (c.odometer > kOdometerReach || ++c.odometerSteps > kOdometerSteps) {
                 // Started again from here, so that the rounding of the sum stays far below
                 // the margins: each contact's reading is what is left of its slack now.
@@ -1809,6 +1898,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.odometerSteps = 0;
     c.lastA = p.shape.a;
     c.lastB = p.shape.b;
+    c.lowY = HeldLowY(p.shape);
+    c.anyHeld = false;
     c.contacts.clear();
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
     if (stillCarry.capacity() < c.contacts.capacity()) stillCarry.reserve(c.contacts.capacity());
@@ -1821,6 +1912,15 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             c.contacts.push_back(stillCarry[stillCarryAt[other]]);
             StillContact& sc = c.contacts.back();
             sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
+            if (sc.held) {
+                // Held by its height over a flat top: while that stands.
+                if (!(sc.heldY == c.lowY)) {
+                    sc.held = false;
+                    sc.slack = -1.0;
+                    sc.until = -1.0;
+                }
+                c.anyHeld = c.anyHeld || sc.held;
+            }
             StepStillContact(slot, sc, at, 0.0, round);
             continue;
         }
@@ -1830,7 +1930,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const Proxy& o = slots[other];
         sc.slot = other;
         sc.partner = &o.collider->gameObject();
-        sc.up = FlatTopAxis(o.shape);  // a still partner keeps its shape with the list
+        KeepFlatTop(sc, o.shape);  // a still partner keeps its shape with the list
         sc.margin = p.collider->isTrigger() || o.collider->isTrigger()
                         ? 0.0
                         : double(std::max(p.contactOffset, o.contactOffset));
@@ -1845,6 +1945,12 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         c.contacts.push_back(sc);
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
+}
+
+double PhysicsWorld::HeldLowY(const geom::Shape& s) {
+    // A shape that is not upright holds nothing: not a number compares unequal to itself.
+    if (!(s.a.x == s.b.x && s.a.z == s.b.z)) return std::numeric_limits<double>::quiet_NaN();
+    return s.a.y <= s.b.y ? s.a.y : s.b.y;
 }
 
 double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, double odometer) {
@@ -1865,11 +1971,23 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
         // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
         // the rule above measures every step; over the top the answer is plain to see.
         // Only an answer that stays as it was is taken from there.
-        if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
+        double inside = -1.0;
+        if (round &&
+            (keptTops ? GapOverKeptTop(p.shape, sc, gap, inside)
+                      : GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap)) &&
             (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
             // The gap worked out here is the exact one up to rounding far below the slack
-            // margin: it bounds the next steps as a measure does.
-            sc.slack = std::abs(gap - sc.margin);
+            // margin: it bounds the next steps as a measure does. Over the footprint it is the
+            // height over the top alone: the same gap, to the bit, wherever the lowest end goes
+            // at that height while it stays over it (`inside` farther from its edges).
+            const double slack = std::abs(gap - sc.margin);
+            sc.held = inside > slack;
+            sc.slack = sc.held ? inside : slack;
+            if (sc.held) {
+                StillCache& c = stillCaches[slot];
+                sc.heldY = c.lowY;
+                c.anyHeld = true;
+            }
             sc.a = p.shape.a;
             sc.b = p.shape.b;
             sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
@@ -1877,6 +1995,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
             return;
         }
     }
+    sc.held = false;
     const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
     sc.touching = t == PairTest::Touching;
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
@@ -1890,6 +2009,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
 void PhysicsWorld::BuildEvents() {
     events.clear();
     heardEvents.clear();
+    eventsAllStay = false;
     stats = StepStats{};
     // Whether either side has handlers of the pair's kind now (a pair whose colliders are not
     // where they were found is left for delivery to judge), kept with the pair while no
@@ -1907,7 +2027,10 @@ void PhysicsWorld::BuildEvents() {
                  hooks);
             pair.heardStamp = hooksStamp;
         }
-        if (pair.heard) heardEvents.push_back(static_cast<uint32_t>(events.size()));
+        if (pair.heard) {
+            heardEvents.push_back(static_cast<uint32_t>(events.size()));
+            if (phase != Phase::Exit) heardPairs.push_back(static_cast<uint32_t>(index));
+        }
         events.push_back({phase, static_cast<uint32_t>(index)});
         if (phase != Phase::Exit)
             (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
@@ -1915,14 +2038,37 @@ void PhysicsWorld::BuildEvents() {
     const size_t n = previousPairs.size(), m = newPairs.size();
     if (m == 0 && foundCount == n) {
         // Every pair found again and none new: the list stays where it is, each pair in its
-        // place (so the still lists' places stand too).
-        for (size_t i = 0; i < n; ++i) {
-            if (prevFound[i] == kFound) previousPairs[i] = stayPairs[i];
-            add(Phase::Stay, i, previousPairs[i]);
+        // place (so the still lists' places stand too), and each event is the stay of the
+        // pair in its place.
+        if (heardPairsStamp == hooksStamp) {
+            // The same pairs as when the heard ones were picked out, and nobody gained
+            // handlers since: the same ones are heard. Only those measured anew are written.
+            for (uint32_t i : foundAt) {
+                Pair& pair = previousPairs[i];
+                const bool heard = pair.heard;
+                const uint64_t heardStamp = pair.heardStamp;
+                pair = stayPairs[i];
+                pair.heard = heard;
+                pair.heardStamp = heardStamp;
+            }
+            heardEvents.assign(heardPairs.begin(), heardPairs.end());
+            stats = listStats;
+        } else {
+            heardPairs.clear();
+            for (size_t i = 0; i < n; ++i) {
+                if (prevFound[i] == kFound) previousPairs[i] = stayPairs[i];
+                add(Phase::Stay, i, previousPairs[i]);
+            }
+            events.clear();
+            listStats = stats;
+            heardPairsStamp = hooksStamp;
         }
-        stats.events = static_cast<int>(events.size());
+        eventsAllStay = true;
+        eventCount = n;
+        stats.events = static_cast<int>(n);
         return;
     }
+    heardPairs.clear();
     currentPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     // The last step's pairs before each new one are the run up to its lower bound there;
@@ -1964,6 +2110,9 @@ void PhysicsWorld::BuildEvents() {
         }
     }
     stats.events = static_cast<int>(events.size());
+    eventCount = events.size();
+    listStats = stats;
+    heardPairsStamp = hooksStamp;
     previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
 }
 
@@ -1977,6 +2126,7 @@ void PhysicsWorld::DropPairsOf(uint64_t serial) {
         droppedInDelivery.push_back(serial);
         return;
     }
+    heardPairsStamp = 0;  // the heard ones are picked out again
     std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
 }
 
@@ -2003,7 +2153,7 @@ void PhysicsWorld::DeliverEvents() {
     // heard ones are visited; once one gains some, every event from there on is.
     const uint64_t hooksAtStart = GameObject::contactHooksGained;
     size_t next = 0, nextHeard = 0;
-    while (next < events.size()) {
+    while (next < eventCount) {
         size_t k = next;
         if (GameObject::contactHooksGained == hooksAtStart) {
             if (nextHeard >= heardEvents.size()) break;
@@ -2012,7 +2162,7 @@ void PhysicsWorld::DeliverEvents() {
         next = k + 1;
         {
             // Neither side listens to contacts of this kind: nothing to call, nothing to check.
-            const Pair& pair = EventPair(events[k]);
+            const Pair& pair = EventPair(EventAt(k));
             const uint8_t hooks =
                 pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
             const Proxy& pa = slots[pair.slotA];
@@ -2025,7 +2175,7 @@ void PhysicsWorld::DeliverEvents() {
         struct {
             Phase phase;
             Pair pair;
-        } ev{events[k].phase, EventPair(events[k])};
+        } ev{EventAt(k).phase, EventPair(EventAt(k))};
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
@@ -2092,6 +2242,8 @@ void PhysicsWorld::DeliverEvents() {
     }
     events.clear();
     heardEvents.clear();
+    eventsAllStay = false;
+    eventCount = 0;
     deliveringEvents = false;
     for (uint64_t serial : droppedInDelivery) DropPairsOf(serial);
     droppedInDelivery.clear();

@@ -153,6 +153,43 @@ TEST_F(ContactTest, DestroyedObjectsLeaveWithoutAnExit) {
     EXPECT_EQ(World().ColliderCount(), 1u);
 }
 
+// A still floor under a quiet body, a heard one and another quiet one: when the first leaves
+// between steps (switched off, deactivated, destroyed) the heard one's touch, now earlier in
+// the list, is still reported every step.
+TEST_F(ContactTest, APairLeavingBetweenStepsLeavesTheHeardOnesReported) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::SphereCollider&)> leave;
+    };
+    const Case cases[] = {
+        {"switched off", [](engine::SphereCollider& c) { c.SetEnabled(false); }},
+        {"deactivated", [](engine::SphereCollider& c) { c.gameObject().SetActive(false); }},
+        {"destroyed", [](engine::SphereCollider& c) { engine::DestroyImmediate(&c.gameObject()); }},
+    };
+    float x = 20.0f;
+    for (const Case& c : cases) {
+        Box("Floor", Vec3(x, -0.5f, 0), Vec3(4, 1, 4));
+        auto body = [&](const char* name, float dx) {
+            auto* s = Sphere(name, Vec3(x + dx, 0.3f, 0), 0.4f, 0, true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            return s;
+        };
+        auto* quiet = body("Quiet", -1.0f);
+        auto* loud = body("Loud", 1.0f);
+        body("AlsoQuiet", 0.0f);
+        auto* heard = loud->gameObject().AddComponent<ContactLog>();
+        Step();
+        Step();
+        EXPECT_EQ(heard->Take(), (Lines{"enter:Floor", "stay:Floor"})) << c.what;
+        c.leave(*quiet);
+        for (int i = 0; i < 3; ++i) {
+            Step();
+            EXPECT_EQ(heard->Take(), Lines{"stay:Floor"}) << c.what << ", step " << i;
+        }
+        x += 20.0f;
+    }
+}
+
 TEST_F(ContactTest, AHandlerThatDestroysTheOtherSideStopsItsReports) {
     struct Killer : engine::Component {
         void OnTriggerEnter(engine::Collider& other) override {
