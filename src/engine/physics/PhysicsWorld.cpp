@@ -164,6 +164,8 @@ PhysicsWorld::PhysicsWorld() {
     castHits.reserve(kBufferRoom);
     overlapScratch.reserve(kBufferRoom);
     prevFound.reserve(kBufferRoom);
+    previousPairs.reserve(kBufferRoom);
+    currentPairs.reserve(kBufferRoom);
     stayPairs.reserve(kBufferRoom);
     stayFrom.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
