@@ -1664,8 +1664,9 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
     sc.footZ = box.center.z;
 }
 
-bool PhysicsWorld::GapOverKeptTop(const geom::Shape& round, const StillContact& sc, double& gap,
-                                  double& inside) {
+[[gnu::always_inline]] inline bool PhysicsWorld::GapOverKeptTop(const geom::Shape& round,
+                                                                const StillContact& sc, double& gap,
+                                                                double& inside) {
     // GapOverFlatTop from the box's measures kept in the contact: the same operations in the
     // same order. A box with a tilted level axis has none (GapOverFlatTop says false there).
     inside = -1.0;
@@ -1816,6 +1817,35 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
 }
 
+// Inlined into the kept lists' loops too: a searcher on the floor looks at its tops every step.
+[[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot, int at,
+                                                                   double odometer, const geom::Shape& s) {
+    // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so the
+    // odometer's rule measures every step; over the top the answer is plain to see. Only an
+    // answer that stays as it was is taken from there.
+    double gap = 0.0, inside = -1.0;
+    if (!GapOverKeptTop(s, sc, gap, inside) ||
+        !(sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap))
+        return false;
+    // The gap worked out here is the exact one up to rounding far below the slack margin: it
+    // bounds the next steps as a measure does. Over the footprint it is the height over the
+    // top alone: the same gap, to the bit, wherever the lowest end goes at that height while it
+    // stays over it (`inside` farther from its edges).
+    const double slack = std::abs(gap - sc.margin);
+    sc.held = inside > slack;
+    sc.slack = sc.held ? inside : slack;
+    if (sc.held) {
+        StillCache& c = stillCaches[slot];
+        sc.heldY = c.lowY;
+        c.anyHeld = true;
+    }
+    sc.a = s.a;
+    sc.b = s.b;
+    sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
+    if (sc.touching) ReportStanding(sc, slot, at);
+    return true;
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
@@ -1865,8 +1895,16 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                     ReportStanding(sc, slot, static_cast<int>(at));
                     continue;
                 }
+                StepStillContact(slot, sc, static_cast<int>(at), odometer, round);
+                continue;
             }
-            StepStillContact(slot, sc, static_cast<int>(at), odometer, round);
+            // Due for a look: over a flat top the answer is often plain (not for a heard touch
+            // of solids, measured every step).
+            const bool triedTop = round && keptTops &&
+                                  !(sc.touching && sc.pair.kind == PairKind::Collision &&
+                                    ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
+            if (triedTop && StandsOverKeptTop(sc, slot, static_cast<int>(at), odometer, p.shape)) continue;
+            StepStillContact(slot, sc, static_cast<int>(at), odometer, round, triedTop);
         }
         return;
     }
@@ -1960,7 +1998,8 @@ double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, 
     return odometer + (sc.slack - kSlackMargin - CoreMove(now, sc.a, sc.b)) - kOdometerRounding;
 }
 
-void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round) {
+void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round,
+                                    bool triedTop) {
     const Proxy& p = slots[slot];
     const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     double gap = 0.0;
@@ -1973,23 +2012,13 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
         // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
         // the rule above measures every step; over the top the answer is plain to see.
         // Only an answer that stays as it was is taken from there.
-        double inside = -1.0;
-        if (round &&
-            (keptTops ? GapOverKeptTop(p.shape, sc, gap, inside)
-                      : GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap)) &&
-            (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
-            // The gap worked out here is the exact one up to rounding far below the slack
-            // margin: it bounds the next steps as a measure does. Over the footprint it is the
-            // height over the top alone: the same gap, to the bit, wherever the lowest end goes
-            // at that height while it stays over it (`inside` farther from its edges).
-            const double slack = std::abs(gap - sc.margin);
-            sc.held = inside > slack;
-            sc.slack = sc.held ? inside : slack;
-            if (sc.held) {
-                StillCache& c = stillCaches[slot];
-                sc.heldY = c.lowY;
-                c.anyHeld = true;
-            }
+        if (round && keptTops) {
+            if (!triedTop && StandsOverKeptTop(sc, slot, at, odometer, p.shape)) return;
+        } else if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
+                   (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
+            // The same from the box's shape (no hold over its footprint).
+            sc.held = false;
+            sc.slack = std::abs(gap - sc.margin);
             sc.a = p.shape.a;
             sc.b = p.shape.b;
             sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;

@@ -470,7 +470,12 @@ private:
     uint32_t stillCarryRound = 0;
     // One step of a kept contact: whether its answer stands or it is measured again, and its
     // report when it touches. `odometer` is the list's reading now.
-    void StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round);
+    // `triedTop`: the flat-top answer was looked for already and could not tell.
+    void StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round,
+                          bool triedTop = false);
+    // A due contact's answer over its box partner's kept flat top (`s`: the searcher's shape):
+    // false, changing nothing, when it cannot tell.
+    bool StandsOverKeptTop(StillContact& sc, int slot, int at, double odometer, const geom::Shape& s);
     // The odometer reading up to which a contact's measure stands, counted from `now` (the
     // searcher's shape) at reading `odometer`; -1 when it is measured every step.
     static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
