@@ -2100,10 +2100,13 @@ void PhysicsWorld::BuildEvents() {
         return;
     }
     heardPairs.clear();
-    currentPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     // The last step's pairs before each new one are the run up to its lower bound there;
-    // those taken as they were (carried, standing) are copied a block at a time.
+    // those taken as they were (carried, standing) are copied a block at a time. The list is
+    // written in place over the one of two steps ago (about as long: only the few more are
+    // made), so that a block is copied as bytes.
+    if (currentPairs.size() < n + m) currentPairs.resize(n + m);
+    size_t out = 0;
     size_t i = 0;
     for (size_t j = 0; j <= m; ++j) {
         const size_t end =
@@ -2119,15 +2122,17 @@ void PhysicsWorld::BuildEvents() {
             }
             size_t k = i + 1;
             if (found == kFound) {
-                currentPairs.push_back(stayPairs[i]);
+                currentPairs[out] = stayPairs[i];
             } else {
                 while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
-                currentPairs.insert(currentPairs.end(), previousPairs.begin() + ptrdiff_t(i),
-                                    previousPairs.begin() + ptrdiff_t(k));
+                std::copy(previousPairs.begin() + ptrdiff_t(i), previousPairs.begin() + ptrdiff_t(k),
+                          currentPairs.begin() + ptrdiff_t(out));
             }
-            for (size_t at = currentPairs.size() - (k - i); i < k; ++i, ++at) {
-                // The still list that reported it learns where it stands now.
-                if (prevFound[i] != kCarried && stayFrom[i].slot >= 0) {
+            out += k - i;
+            for (size_t at = out - (k - i); i < k; ++i, ++at) {
+                // The still list that reported it learns where it stands now (where it stood
+                // while none came or went before it).
+                if (at != i && prevFound[i] != kCarried && stayFrom[i].slot >= 0) {
                     StillCache& c = stillCaches[stayFrom[i].slot];
                     if (size_t(stayFrom[i].contact) < c.contacts.size())
                         c.contacts[stayFrom[i].contact].listed = static_cast<int>(at);
@@ -2136,10 +2141,12 @@ void PhysicsWorld::BuildEvents() {
             }
         }
         if (j < m) {
-            currentPairs.push_back(newPairs[j]);
-            add(Phase::Enter, currentPairs.size() - 1, currentPairs.back());
+            currentPairs[out] = newPairs[j];
+            add(Phase::Enter, out, currentPairs[out]);
+            ++out;
         }
     }
+    currentPairs.resize(out);
     stats.events = static_cast<int>(events.size());
     eventCount = events.size();
     listStats = stats;
