@@ -171,6 +171,8 @@ PhysicsWorld::PhysicsWorld() {
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
+    heardEventAt.reserve(kBufferRoom);
+    heardNext.reserve(kBufferRoom);
     foundAt.reserve(kBufferRoom);
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
@@ -2037,10 +2039,126 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
     if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
 }
 
+void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
+    // BuildEvents' merge while the last step's heard pairs are known (nobody gained handlers
+    // since): the same list, the same stays, exits and enters in the same order, but only the
+    // heard events are written, each with its place in the whole order (`ordinal`): an old
+    // pair's event comes after the old ones before it and the enters before it, an enter
+    // after the old ones before it and the enters before it. The counts follow from the last
+    // list's by the exits and enters. The whole order is written out only if delivery needs it.
+    const size_t n = previousPairs.size(), m = newPairs.size();
+    stats = listStats;
+    heardNext.clear();
+    const std::vector<uint32_t>& heardOld = heardPairs;
+    const size_t heardCount = heardOld.size();
+    size_t hp = 0;
+    auto heardEvent = [&](size_t ordinal, Phase phase, size_t index) {
+        heardEvents.push_back(static_cast<uint32_t>(ordinal));
+        heardEventAt.push_back({phase, static_cast<uint32_t>(index)});
+    };
+    auto count = [&](const Pair& pair, int by) {
+        (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs) += by;
+    };
+    size_t out = 0, i = 0;
+    for (size_t j = 0; j <= m; ++j) {
+        const size_t end =
+            j < m ? size_t(std::lower_bound(previousPairs.begin() + i, previousPairs.end(), newPairs[j]) -
+                           previousPairs.begin())
+                  : n;
+        while (i < end) {
+            const uint8_t found = prevFound[i];
+            if (found == kNotFound) {
+                count(previousPairs[i], -1);
+                if (hp < heardCount && heardOld[hp] == i) {
+                    heardEvent(i + j, Phase::Exit, i);
+                    ++hp;
+                }
+                ++i;
+                continue;
+            }
+            size_t k = i + 1;
+            if (found == kFound) {
+                // Measured anew: heard as it was (the same colliders).
+                Pair& pair = currentPairs[out];
+                pair = stayPairs[i];
+                pair.heard = previousPairs[i].heard;
+                pair.heardStamp = previousPairs[i].heardStamp;
+            } else {
+                while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
+                std::copy(previousPairs.begin() + ptrdiff_t(i), previousPairs.begin() + ptrdiff_t(k),
+                          currentPairs.begin() + ptrdiff_t(out));
+            }
+            if (out != i)
+                for (size_t t = i, at = out; t < k; ++t, ++at)
+                    // The still list that reported it learns where it stands now.
+                    if (prevFound[t] != kCarried && stayFrom[t].slot >= 0) {
+                        StillCache& c = stillCaches[stayFrom[t].slot];
+                        if (size_t(stayFrom[t].contact) < c.contacts.size())
+                            c.contacts[stayFrom[t].contact].listed = static_cast<int>(at);
+                    }
+            for (; hp < heardCount && heardOld[hp] < k; ++hp) {
+                const size_t at = out + (heardOld[hp] - i);
+                heardEvent(heardOld[hp] + j, Phase::Stay, at);
+                heardNext.push_back(static_cast<uint32_t>(at));
+            }
+            out += k - i;
+            i = k;
+        }
+        if (j < m) {
+            Pair& pair = currentPairs[out];
+            pair = newPairs[j];
+            const Proxy& a = slots[pair.slotA];
+            const Proxy& b = slots[pair.slotB];
+            const uint8_t hooks =
+                pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
+            pair.heard =
+                !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
+                ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
+                 hooks);
+            pair.heardStamp = hooksStamp;
+            count(pair, 1);
+            if (pair.heard) {
+                heardEvent(end + j, Phase::Enter, out);
+                heardNext.push_back(static_cast<uint32_t>(out));
+            }
+            ++out;
+        }
+    }
+    currentPairs.resize(out);
+    listStats = stats;
+    heardPairs.swap(heardNext);
+    heardPairsStamp = hooksStamp;
+    eventsUnwritten = true;
+    eventCount = n + m;
+    stats.events = static_cast<int>(n + m);
+    previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
+}
+
+void PhysicsWorld::WriteAllEvents() {
+    // The last step's list (now in currentPairs) and this step's (previousPairs) side by side:
+    // a pair of both stays, one only in the last exits, one only in this enters; in pair order.
+    events.clear();
+    const size_t n = currentPairs.size(), m = previousPairs.size();
+    size_t i = 0, a = 0;
+    while (i < n || a < m) {
+        if (a < m && (i == n || previousPairs[a] < currentPairs[i])) {
+            events.push_back({Phase::Enter, static_cast<uint32_t>(a++)});
+        } else if (prevFound[i] == kNotFound) {
+            events.push_back({Phase::Exit, static_cast<uint32_t>(i++)});
+        } else {
+            events.push_back({Phase::Stay, static_cast<uint32_t>(a++)});
+            ++i;
+        }
+    }
+    eventsUnwritten = false;
+}
+
 void PhysicsWorld::BuildEvents() {
     events.clear();
     heardEvents.clear();
+    heardEventAt.clear();
     eventsAllStay = false;
+    eventsUnwritten = false;
     stats = StepStats{};
     // Whether either side has handlers of the pair's kind now (a pair whose colliders are not
     // where they were found is left for delivery to judge), kept with the pair while no
@@ -2060,6 +2178,7 @@ void PhysicsWorld::BuildEvents() {
         }
         if (pair.heard) {
             heardEvents.push_back(static_cast<uint32_t>(events.size()));
+            heardEventAt.push_back({phase, static_cast<uint32_t>(index)});
             if (phase != Phase::Exit) heardPairs.push_back(static_cast<uint32_t>(index));
         }
         events.push_back({phase, static_cast<uint32_t>(index)});
@@ -2083,6 +2202,7 @@ void PhysicsWorld::BuildEvents() {
                 pair.heardStamp = heardStamp;
             }
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
+            for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, i});
             stats = listStats;
         } else {
             heardPairs.clear();
@@ -2099,13 +2219,17 @@ void PhysicsWorld::BuildEvents() {
         stats.events = static_cast<int>(n);
         return;
     }
+    if (currentPairs.size() < n + m) currentPairs.resize(n + m);
+    if (heardPairsStamp == hooksStamp) {
+        QuickMerge(hooksStamp);
+        return;
+    }
     heardPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     // The last step's pairs before each new one are the run up to its lower bound there;
     // those taken as they were (carried, standing) are copied a block at a time. The list is
     // written in place over the one of two steps ago (about as long: only the few more are
     // made), so that a block is copied as bytes.
-    if (currentPairs.size() < n + m) currentPairs.resize(n + m);
     size_t out = 0;
     size_t i = 0;
     for (size_t j = 0; j <= m; ++j) {
@@ -2193,14 +2317,19 @@ void PhysicsWorld::DeliverEvents() {
     size_t next = 0, nextHeard = 0;
     while (next < eventCount) {
         size_t k = next;
+        Event event;
         if (GameObject::contactHooksGained == hooksAtStart) {
             if (nextHeard >= heardEvents.size()) break;
-            k = heardEvents[nextHeard++];
+            k = heardEvents[nextHeard];
+            event = heardEventAt[nextHeard++];
+        } else {
+            if (eventsUnwritten) WriteAllEvents();
+            event = EventAt(k);
         }
         next = k + 1;
         {
             // Neither side listens to contacts of this kind: nothing to call, nothing to check.
-            const Pair& pair = EventPair(EventAt(k));
+            const Pair& pair = EventPair(event);
             const uint8_t hooks =
                 pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
             const Proxy& pa = slots[pair.slotA];
@@ -2213,7 +2342,7 @@ void PhysicsWorld::DeliverEvents() {
         struct {
             Phase phase;
             Pair pair;
-        } ev{EventAt(k).phase, EventPair(EventAt(k))};
+        } ev{event.phase, EventPair(event)};
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
@@ -2280,7 +2409,9 @@ void PhysicsWorld::DeliverEvents() {
     }
     events.clear();
     heardEvents.clear();
+    heardEventAt.clear();
     eventsAllStay = false;
+    eventsUnwritten = false;
     eventCount = 0;
     deliveringEvents = false;
     for (uint64_t serial : droppedInDelivery) DropPairsOf(serial);

@@ -559,6 +559,13 @@ private:
     uint64_t heardPairsStamp = 0;
     StepStats listStats;
     std::vector<uint32_t> foundAt;  // the places of the last step's list found anew (kFound)
+    // The heard events as they are (heardEvents holds their places in the whole order).
+    std::vector<Event> heardEventAt;
+    std::vector<uint32_t> heardNext;  // QuickMerge's heardPairs for the new list
+    // A merge that wrote only the heard events: `events` is written out when delivery needs all.
+    bool eventsUnwritten = false;
+    void QuickMerge(uint64_t hooksStamp);
+    void WriteAllEvents();
     const Pair& EventPair(const Event& e) const {
         return e.phase == Phase::Exit ? currentPairs[e.index] : previousPairs[e.index];
     }
