@@ -1435,6 +1435,8 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
+    // Room for a still list per slot, once for the searches of still partners that follow.
+    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -1450,23 +1452,26 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepLeftOutBefore.swap(sweepLeftOut);
     sweepLeftOut.clear();
     size_t n = 0;
+    const Proxy* proxies = slots.data();
+    const uint64_t epoch = pairEpoch;
     auto refresh = [&](int slot) {
-        const Proxy& p = slots[slot];
+        const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
         if (p.empty || !p.box.IsFinite()) {        // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
-        const Aabb box = p.box.Inflated(grow);
+        // Aabb::Inflated, value for value.
+        const Aabb& box = p.box;
         SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
-        b.minX = box.min.x;
-        b.maxX = box.max.x;
-        b.minY = box.min.y;
-        b.maxY = box.max.y;
-        b.minZ = box.min.z;
-        b.maxZ = box.max.z;
+        b.minX = box.min.x - grow;
+        b.maxX = box.max.x + grow;
+        b.minY = box.min.y - grow;
+        b.maxY = box.max.y + grow;
+        b.minZ = box.min.z - grow;
+        b.maxZ = box.max.z + grow;
         b.slot = slot;
-        b.changed = all || p.changedEpoch == pairEpoch;
+        b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
     };
     const size_t kept = sweepBoxes.size();
@@ -1498,15 +1503,15 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     double gap = 0.0;
     const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
-        const SweepBox& a = boxes[i];
-        const float ax = a.maxX;
-        for (size_t j = i + 1; j < n && boxes[j].minX <= ax; ++j) {
+        const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
+        const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
+        for (size_t j = i + 1; j < n && boxes[j].minX <= ax1; ++j) {
             const SweepBox& b = boxes[j];
-            // The rest of the box test (z and y first: x overlaps the most on a small arena);
-            // colliders of one body never touch.
-            if (!(a.changed || b.changed) ||
-                !((a.minZ <= b.maxZ) & (a.maxZ >= b.minZ) & (a.minY <= b.maxY) & (a.maxY >= b.minY) &
-                  (a.minX <= b.maxX)) ||
+            // The rest of the box test, z first: x overlaps the most on a small arena, and most
+            // pairs met along x lie apart along z. Colliders of one body never touch.
+            if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
+            const SweepBox& a = boxes[i];
+            if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
             if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
@@ -1727,28 +1732,37 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
 }
 
 void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
+    // Most calls end here at once (a kept list, or open air known empty): the searches are
+    // out of line, so that these cost few instructions.
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
     const Aabb query = p.box.Inflated(inflate);
-    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    StillCache& cache = stillCaches[slot];
+    StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
     // would be made again each step: search as before until they settle.
-    if (cache.worthKeeping && !stillsBusy) {
-        FindStillPairsOf(slot, query, inflate);
-        return;
+    if (!stillsBusy) {
+        if (cache.worthKeeping) {
+            FindStillPairsOf(slot, query, inflate);
+            return;
+        }
+        // In open air: a wider box found empty of still colliders stays empty until one
+        // changes, comes or goes, so a search inside it would find nothing.
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch && Contains(cache.emptyRegion, query)) {
+            cache.serial = 0;
+            return;
+        }
     }
+    SearchStillPartners(slot, query, cache);
+}
+
+void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& cache) {
+    const Proxy& p = slots[slot];
     cache.serial = 0;
     double gap = 0.0;
     if (!stillsBusy) {
-        // In open air: a wider box found empty of still colliders stays empty until one
-        // changes, comes or goes, so a search inside it would find nothing.
-        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
-            Contains(cache.emptyRegion, query))
-            return;
         const Vec3 grow(kStillGrow, kEmptyGrowY, kStillGrow);
         Aabb wide{query.min - grow, query.max + grow};
         if (emptyAhead && cache.emptySerial == p.serial) {

@@ -405,6 +405,8 @@ private:
     // The still partners of the moving collider `slot`, with a query box grown by `reach`
     // beyond its contact offset.
     void FindStillPartnersOf(int slot, float reach);
+    // Its searches in the broad phase (open air left, or still colliders busy).
+    [[gnu::noinline]] void SearchStillPartners(int slot, const Aabb& query, StillCache& cache);
     // The moving partners of the still collider `slot`, likewise.
     void FindMovingPartnersOf(int slot, float reach);
     // The still part of FindPairsOf for a collider that moves with a body or mover.
