@@ -380,6 +380,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     Proxy& p = slots[slot];
     p.syncPlaced = false;
+    if (p.laneAt >= 0) lane[p.laneAt].armed = false;
     // What it moves with depends only on the bodies and movers and on its parents.
     const bool sameLinks = RecordChain(p);
     const bool sameCarrier = p.carrierVersion == carrierVersion && sameLinks;
@@ -445,10 +446,13 @@ bool PhysicsWorld::MoveBySync(int slot) {
 }
 
 void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
+    PlaceSphereAt(p, slot, Vec3(p.chain[0].world[3]));
+}
+
+void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
     // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
-    // with only its last column new.
+    // with only its last column new (its w is 1).
     // Lane by lane (the same sums): the packed form works each out once per store.
-    const Vec4& w = p.chain[0].world[3];
     const double x = p.sphereFirst.x + (p.sphereThird.x + w.x * 1.0f);
     const double y = p.sphereFirst.y + (p.sphereThird.y + w.y * 1.0f);
     const double z = p.sphereFirst.z + (p.sphereThird.z + w.z * 1.0f);
@@ -598,6 +602,7 @@ void PhysicsWorld::SyncTransforms() {
         t.WatchByStamp();
         p.laneAt = static_cast<int>(lane.size());
         lane.push_back({slot, &t, t.ChangeStamp()});
+        ArmLane(lane.back());
     }
     laneJoins.clear();
     Engine* e = Engine::Current();
@@ -621,10 +626,25 @@ void PhysicsWorld::LeaveLane(int slot) {
     p.laneAt = -1;
 }
 
+void PhysicsWorld::ArmLane(LaneEntry& e) {
+    e.armed = false;
+    Proxy& p = slots[e.slot];
+    if (!p.syncPlaced || p.carrierVersion != carrierVersion || p.chain.size() != 1 || p.chain[0].t != e.t)
+        return;
+    Proxy::Link& l = p.chain[0];
+    if (!(l.rotation == l.rotation) || !(l.scale == l.scale)) return;  // NaN: bits alone would not tell
+    e.armed = true;
+    e.carrier = carrierVersion;
+    e.rotation = l.rotation;
+    e.scale = l.scale;
+    e.position = l.position;
+    e.link = &l;
+}
+
 void PhysicsWorld::SyncLane() {
     for (size_t i = 0; i < lane.size();) {
         LaneEntry& e = lane[i];
-        const Transform& t = *e.t;
+        Transform& t = *e.t;
         const uint64_t stamp = t.ChangeStamp();
         if (stamp == e.seen) {
             ++i;
@@ -633,6 +653,30 @@ void PhysicsWorld::SyncLane() {
         e.seen = stamp;
         const int slot = e.slot;
         Proxy& p = slots[slot];
+        // Armed, the lane's conditions that can change without a placement are a parent and a
+        // collider coming at or below (one collider below a root object is this one alone), and
+        // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
+        if (e.armed && syncShortcuts && e.carrier == carrierVersion && !t.parent() &&
+            t.CollidersBelow() == 1 && p.syncStamp != syncStamp && SameBits(e.rotation, t.localRotation()) &&
+            SameBits(e.scale, t.localScale())) {
+            ++i;
+            p.syncStamp = syncStamp;
+            // MarkChanged in line (it moves with a body: not a still one).
+            if (p.changedEpoch != pairEpoch) {
+                p.changedEpoch = pairEpoch;
+                changedSlots.push_back(slot);
+            }
+            const Vec3& position = t.localPosition();
+            if (!(e.position == position)) {
+                e.position = position;
+                Proxy::Link& l = *e.link;
+                l.position = position;
+                l.world[3] = Vec4(position, 1.0f);
+                PlaceSphereAt(p, slot, position);
+            }
+            p.placedAt = Transform::LastChangeStamp();
+            continue;
+        }
         if (!FitsLane(p, slot, t)) {
             // A parent, a second collider or a lost body: back to the moved subtrees' way.
             LeaveLane(slot);
@@ -641,27 +685,8 @@ void PhysicsWorld::SyncLane() {
         }
         ++i;
         if (p.syncStamp == syncStamp) continue;
-        if (p.carrierVersion == carrierVersion && p.syncPlaced && p.chain.size() == 1) {
-            // The root shortcut of SyncProxy: the kept matrix takes the new position.
-            Proxy::Link& l = p.chain[0];
-            const Vec3& position = t.localPosition();
-            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
-                p.syncStamp = syncStamp;
-                // MarkChanged in line (it moves with a body: not a still one).
-                if (p.changedEpoch != pairEpoch) {
-                    p.changedEpoch = pairEpoch;
-                    changedSlots.push_back(slot);
-                }
-                if (!(l.position == position)) {
-                    l.position = position;
-                    l.world[3] = Vec4(position, 1.0f);
-                    PlaceSphereMoved(p, slot);
-                }
-                p.placedAt = Transform::LastChangeStamp();
-                continue;
-            }
-        }
         SyncProxy(slot, t);
+        ArmLane(e);
     }
 }
 
