@@ -326,7 +326,9 @@ void PhysicsWorld::UpdateProxy(int slot) {
         l.scale = t.localScale();
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
-        p.shape = p.collider->ShapeAt(OriginMatrix(t));
+        // A move of its position alone keeps the capsule's measures (MoveShape tells).
+        static_cast<const CharacterController*>(p.collider)
+            ->CharacterController::MoveShape(p.shape, OriginMatrix(t));
         p.box = BoxOf(p.shape);
         FinishPlacing(slot);
         return;
