@@ -74,8 +74,12 @@ void MeasuredFrom(float (&out)[8], const Vec3& center, float radius, float heigh
 geom::Shape CharacterController::ShapeAt(const Mat4& localToWorld) const {
     // The capsule never turns with the object, so only the matrix's position is used; the
     // scale comes with its signs from the transform chain.
+    return ShapeAtOrigin(Vec3(localToWorld[3]));
+}
+
+geom::Shape CharacterController::ShapeAtOrigin(const Vec3& origin) const {
     const Vec3 scale = transform().lossyScale();
-    geom::Probe p = ProbeAt(D(Vec3(localToWorld[3])), scale);
+    geom::Probe p = ProbeAt(D(origin), scale);
     shapeMeasures = MeasuresAt(scale);
     MeasuredFrom(shapeFrom, localCenter, capsuleRadius, capsuleHeight, scale);
     shapeKnown = true;
@@ -83,6 +87,10 @@ geom::Shape CharacterController::ShapeAt(const Mat4& localToWorld) const {
 }
 
 void CharacterController::MoveShape(geom::Shape& shape, const Mat4& localToWorld) const {
+    MoveShapeTo(shape, Vec3(localToWorld[3]));
+}
+
+void CharacterController::MoveShapeTo(geom::Shape& shape, const Vec3& origin) const {
     float now[8];
     MeasuredFrom(now, localCenter, capsuleRadius, capsuleHeight, transform().lossyScale());
     uint32_t a[8], b[8], diff = 0;
@@ -90,12 +98,12 @@ void CharacterController::MoveShape(geom::Shape& shape, const Mat4& localToWorld
     std::memcpy(b, shapeFrom, sizeof b);
     for (int i = 0; i < 8; ++i) diff |= a[i] ^ b[i];
     if (!shapeKnown || diff != 0) {
-        shape = ShapeAt(localToWorld);
+        shape = ShapeAtOrigin(origin);
         return;
     }
     // ProbeAt and Shape::Capsule with the kept measures.
     const Measures& m = shapeMeasures;
-    const geom::DVec3 c = D(Vec3(localToWorld[3])) + m.offset;
+    const geom::DVec3 c = D(origin) + m.offset;
     shape.kind = geom::ShapeKind::Capsule;
     shape.a = c - geom::DVec3(0, m.half, 0);
     shape.b = c + geom::DVec3(0, m.half, 0);

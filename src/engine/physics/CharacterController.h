@@ -52,6 +52,8 @@ public:
     // ShapeAt's numbers for a new position, from the measures the last ShapeAt worked out
     // while the capsule's values and the object's world scale are the ones it used (to the bit).
     void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const override;
+    // MoveShape for a matrix whose last column is (origin, 1): the capsule reads no other.
+    void MoveShapeTo(geom::Shape& shape, const Vec3& origin) const;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "CharacterController"; }
 
@@ -73,6 +75,8 @@ private:
     Measures MeasuresAt(const Vec3& scale) const;
     // The capsule at `scale` with its feet reference at `position`.
     geom::Probe ProbeAt(const geom::DVec3& position, const Vec3& scale) const;
+    // ShapeAt for a matrix whose last column is (origin, 1).
+    geom::Shape ShapeAtOrigin(const Vec3& origin) const;
     // At the scale of the Move in progress, from the capsule's measures worked out when it started.
     geom::Probe ProbeAt(const geom::DVec3& position) const {
         const geom::DVec3 c = position + moveOffset;

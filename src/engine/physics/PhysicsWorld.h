@@ -539,6 +539,9 @@ private:
 
     int64_t syncedFrame = -1;
     int64_t syncedStep = -1;
+    // Transform::LastChangeStamp() at the end of the last sync: while it stands, no transform
+    // changed (nor came onto the moved list) and a sync has nothing to do.
+    uint64_t syncedChanges = ~uint64_t(0);
     int64_t stepCount = 0;
     bool deliveringEvents = false;
     uint64_t removals = 0;  // colliders taken out so far
