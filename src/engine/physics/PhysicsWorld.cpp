@@ -81,6 +81,7 @@ inline Aabb BoxOf(const geom::Shape& s) {
 using F4 = float __attribute__((vector_size(16)));
 using F2 = float __attribute__((vector_size(8)));
 using D2 = double __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
 inline F4 Load4(const float* v) {
     F4 out;
     std::memcpy(&out, v, sizeof out);
@@ -119,17 +120,12 @@ template <class V>
 // Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. By
 // the bits: the sign bits agree and no exponent is all ones (infinity or NaN).
 bool SameTimesZero(const Vec4& v, const Vec4& w) {
-    uint32_t a[4], b[4];
-    std::memcpy(a, &v, sizeof a);
-    std::memcpy(b, &w, sizeof b);
-    constexpr uint32_t kSign = 0x80000000u, kExp = 0x7f800000u;
-    uint32_t signs = 0;
-    bool finite = true;
-    for (int i = 0; i < 4; ++i) {
-        signs |= (a[i] ^ b[i]) & kSign;
-        finite = finite & ((a[i] & kExp) != kExp) & ((b[i] & kExp) != kExp);
-    }
-    return signs == 0 && finite;
+    U4 a, b;
+    std::memcpy(&a, &v, sizeof a);
+    std::memcpy(&b, &w, sizeof b);
+    const U4 sign = U4{} + 0x80000000u, exponent = U4{} + 0x7f800000u;
+    const U4 off = ((a ^ b) & sign) | U4((a & exponent) == exponent) | U4((b & exponent) == exponent);
+    return (off[0] | off[1] | off[2] | off[3]) == 0;
 }
 
 // Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
