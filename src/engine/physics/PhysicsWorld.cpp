@@ -77,31 +77,55 @@ inline Aabb BoxOf(const geom::Shape& s) {
     return BoxOfBox(s);
 }
 
+// Lanes of numbers worked out together, each as the same operation alone would.
+using F4 = float __attribute__((vector_size(16)));
+using F2 = float __attribute__((vector_size(8)));
+using D2 = double __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
+inline F4 Load4(const float* v) {
+    F4 out;
+    std::memcpy(&out, v, sizeof out);
+    return out;
+}
+
 template <class V>
 [[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
-    // memcmp(...) == 0 without the call.
-    constexpr size_t n = sizeof(V) / sizeof(uint32_t);
-    static_assert(n * sizeof(uint32_t) == sizeof(V));
-    uint32_t x[n], y[n];
-    std::memcpy(x, &a, sizeof(V));
-    std::memcpy(y, &b, sizeof(V));
-    uint32_t diff = 0;
-    for (size_t i = 0; i < n; ++i) diff |= x[i] ^ y[i];
-    return diff == 0;
+    // memcmp(...) == 0 without the call, eight bytes at a time.
+    static_assert(sizeof(V) == 12 || sizeof(V) == 16);
+    const char* x = reinterpret_cast<const char*>(&a);
+    const char* y = reinterpret_cast<const char*>(&b);
+    uint64_t x0, y0;
+    std::memcpy(&x0, x, 8);
+    std::memcpy(&y0, y, 8);
+    if constexpr (sizeof(V) == 16) {
+        uint64_t x1, y1;
+        std::memcpy(&x1, x + 8, 8);
+        std::memcpy(&y1, y + 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    } else {
+        uint32_t x1, y1;
+        std::memcpy(&x1, x + 8, 4);
+        std::memcpy(&y1, y + 8, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
 }
 
 // Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
 [[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
-    return rotation == t.localRotation() && scale == t.localScale() &&
-           SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale());
+    // The bits first: they mostly decide, in a few instructions.
+    return SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale()) &&
+           rotation == t.localRotation() && scale == t.localScale();
 }
 
-// Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs.
+// Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. By
+// the bits: the sign bits agree and no exponent is all ones (infinity or NaN).
 bool SameTimesZero(const Vec4& v, const Vec4& w) {
-    const Vec4 a = v - v, b = w - w;  // 0 where finite, NaN otherwise
-    if (!(a.x + a.y + a.z + a.w + b.x + b.y + b.z + b.w == 0.0f)) return false;
-    return std::signbit(v.x) == std::signbit(w.x) && std::signbit(v.y) == std::signbit(w.y) &&
-           std::signbit(v.z) == std::signbit(w.z) && std::signbit(v.w) == std::signbit(w.w);
+    U4 a, b;
+    std::memcpy(&a, &v, sizeof a);
+    std::memcpy(&b, &w, sizeof b);
+    const U4 sign = U4{} + 0x80000000u, exponent = U4{} + 0x7f800000u;
+    const U4 off = ((a ^ b) & sign) | U4((a & exponent) == exponent) | U4((b & exponent) == exponent);
+    return (off[0] | off[1] | off[2] | off[3]) == 0;
 }
 
 // Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
@@ -109,13 +133,17 @@ bool SameTimesZero(const Vec4& v, const Vec4& w) {
 // With a finite position and rotation the object's own matrix (translation, rotation and
 // scale multiplied out) ends in (position + 0, 1): the products that lead there add only
 // zeros to the position, and adding 0 is what turns a -0 into 0 there.
-Mat4 OriginMatrix(const Transform& t) {
+// Whether the object's own matrix ends in (p + 0, 1), as below.
+bool OriginIsPosition(const Vec3& p, const Quat& q) {
     constexpr float kBig = 1e18f;  // rotation parts up to this keep the rotation matrix finite
+    return Finite(p) && std::abs(q.x) < kBig && std::abs(q.y) < kBig && std::abs(q.z) < kBig &&
+           std::abs(q.w) < kBig;
+}
+
+Mat4 OriginMatrix(const Transform& t) {
     const Vec3& p = t.localPosition();
     const Quat& q = t.localRotation();
-    if (!Finite(p) ||
-        !(std::abs(q.x) < kBig && std::abs(q.y) < kBig && std::abs(q.z) < kBig && std::abs(q.w) < kBig))
-        return t.localToWorldMatrix();
+    if (!OriginIsPosition(p, q)) return t.localToWorldMatrix();
     Mat4 m(1.0f);
     const Vec4 local(p + Vec3(0.0f), 1.0f);
     if (!t.parent()) {
@@ -332,7 +360,13 @@ void PhysicsWorld::UpdateProxy(int slot) {
         l.scale = t.localScale();
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
-        p.shape = p.collider->ShapeAt(OriginMatrix(t));
+        // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
+        // root OriginMatrix's last column is the position's, mostly.
+        const auto* mover = static_cast<const CharacterController*>(p.collider);
+        if (OriginIsPosition(l.position, l.rotation))
+            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f));
+        else
+            mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
         p.box = BoxOf(p.shape);
         FinishPlacing(slot);
         return;
@@ -386,6 +420,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     Proxy& p = slots[slot];
     p.syncPlaced = false;
+    if (p.laneAt >= 0) lane[p.laneAt].armed = false;
     // What it moves with depends only on the bodies and movers and on its parents.
     const bool sameLinks = RecordChain(p);
     const bool sameCarrier = p.carrierVersion == carrierVersion && sameLinks;
@@ -451,21 +486,28 @@ bool PhysicsWorld::MoveBySync(int slot) {
 }
 
 void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
+    PlaceSphereAt(p, slot, Vec3(p.chain[0].world[3]));
+}
+
+void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
     // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
-    // with only its last column new.
-    // Lane by lane (the same sums): the packed form works each out once per store.
-    const Vec4& w = p.chain[0].world[3];
-    const double x = p.sphereFirst.x + (p.sphereThird.x + w.x * 1.0f);
-    const double y = p.sphereFirst.y + (p.sphereThird.y + w.y * 1.0f);
-    const double z = p.sphereFirst.z + (p.sphereThird.z + w.z * 1.0f);
-    const geom::DVec3 c(x, y, z);
-    p.shape.center = c;
-    p.shape.a = c;
-    p.shape.b = c;
+    // with only its last column new (its w is 1). Four lanes at once, each the same sums as
+    // one at a time (the fourth is not used).
+    const F4 sum =
+        Load4(&p.sphereFirst.x) + (Load4(&p.sphereThird.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
+    const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
+    const double z = double(sum[2]);
     const double r = p.shape.radius;
+    const D2 rr = {r, r};
+    // x and y as one store each (a DVec3 is its three numbers in a row).
+    for (geom::DVec3* to : {&p.shape.center, &p.shape.a, &p.shape.b}) {
+        std::memcpy(static_cast<void*>(to), &xy, sizeof xy);
+        to->z = z;
+    }
+    const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
     Aabb& box = p.box;
-    box.min = Vec3(float(x - r), float(y - r), float(z - r));
-    box.max = Vec3(float(x + r), float(y + r), float(z + r));
+    box.min = Vec3(lo[0], lo[1], float(z - r));
+    box.max = Vec3(hi[0], hi[1], float(z + r));
     broad.Set(slot, box, p.shape, p.attachment != nullptr);
 }
 
@@ -573,6 +615,12 @@ const Mat4& PhysicsWorld::MemoMatrix(const Transform& t) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    Engine* current = Engine::Current();
+    if (syncShortcuts && Transform::LastChangeStamp() == syncedChanges) {
+        syncedFrame = current ? current->time().frameCount : 0;
+        syncedStep = stepCount;
+        return;
+    }
     // Room for every collider's object and its parents, kept at most half full.
     size_t want = 64;
     while (want < active.size() * 8) want *= 2;
@@ -604,11 +652,12 @@ void PhysicsWorld::SyncTransforms() {
         t.WatchByStamp();
         p.laneAt = static_cast<int>(lane.size());
         lane.push_back({slot, &t, t.ChangeStamp()});
+        ArmLane(lane.back());
     }
     laneJoins.clear();
-    Engine* e = Engine::Current();
-    syncedFrame = e ? e->time().frameCount : 0;
+    syncedFrame = current ? current->time().frameCount : 0;
     syncedStep = stepCount;
+    syncedChanges = Transform::LastChangeStamp();
 }
 
 bool PhysicsWorld::FitsLane(const Proxy& p, int slot, const Transform& t) const {
@@ -627,10 +676,25 @@ void PhysicsWorld::LeaveLane(int slot) {
     p.laneAt = -1;
 }
 
+void PhysicsWorld::ArmLane(LaneEntry& e) {
+    e.armed = false;
+    Proxy& p = slots[e.slot];
+    if (!p.syncPlaced || p.carrierVersion != carrierVersion || p.chain.size() != 1 || p.chain[0].t != e.t)
+        return;
+    Proxy::Link& l = p.chain[0];
+    if (!(l.rotation == l.rotation) || !(l.scale == l.scale)) return;  // NaN: bits alone would not tell
+    e.armed = true;
+    e.carrier = carrierVersion;
+    e.rotation = l.rotation;
+    e.scale = l.scale;
+    e.position = l.position;
+    e.link = &l;
+}
+
 void PhysicsWorld::SyncLane() {
     for (size_t i = 0; i < lane.size();) {
         LaneEntry& e = lane[i];
-        const Transform& t = *e.t;
+        Transform& t = *e.t;
         const uint64_t stamp = t.ChangeStamp();
         if (stamp == e.seen) {
             ++i;
@@ -639,6 +703,30 @@ void PhysicsWorld::SyncLane() {
         e.seen = stamp;
         const int slot = e.slot;
         Proxy& p = slots[slot];
+        // Armed, the lane's conditions that can change without a placement are a parent and a
+        // collider coming at or below (one collider below a root object is this one alone), and
+        // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
+        if (e.armed && syncShortcuts && e.carrier == carrierVersion && !t.parent() &&
+            t.CollidersBelow() == 1 && p.syncStamp != syncStamp && SameBits(e.rotation, t.localRotation()) &&
+            SameBits(e.scale, t.localScale())) {
+            ++i;
+            p.syncStamp = syncStamp;
+            // MarkChanged in line (it moves with a body: not a still one).
+            if (p.changedEpoch != pairEpoch) {
+                p.changedEpoch = pairEpoch;
+                changedSlots.push_back(slot);
+            }
+            const Vec3& position = t.localPosition();
+            if (!(e.position == position)) {
+                e.position = position;
+                Proxy::Link& l = *e.link;
+                l.position = position;
+                l.world[3] = Vec4(position, 1.0f);
+                PlaceSphereAt(p, slot, position);
+            }
+            p.placedAt = Transform::LastChangeStamp();
+            continue;
+        }
         if (!FitsLane(p, slot, t)) {
             // A parent, a second collider or a lost body: back to the moved subtrees' way.
             LeaveLane(slot);
@@ -647,27 +735,8 @@ void PhysicsWorld::SyncLane() {
         }
         ++i;
         if (p.syncStamp == syncStamp) continue;
-        if (p.carrierVersion == carrierVersion && p.syncPlaced && p.chain.size() == 1) {
-            // The root shortcut of SyncProxy: the kept matrix takes the new position.
-            Proxy::Link& l = p.chain[0];
-            const Vec3& position = t.localPosition();
-            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
-                p.syncStamp = syncStamp;
-                // MarkChanged in line (it moves with a body: not a still one).
-                if (p.changedEpoch != pairEpoch) {
-                    p.changedEpoch = pairEpoch;
-                    changedSlots.push_back(slot);
-                }
-                if (!(l.position == position)) {
-                    l.position = position;
-                    l.world[3] = Vec4(position, 1.0f);
-                    PlaceSphereMoved(p, slot);
-                }
-                p.placedAt = Transform::LastChangeStamp();
-                continue;
-            }
-        }
         SyncProxy(slot, t);
+        ArmLane(e);
     }
 }
 

@@ -359,6 +359,8 @@ private:
     bool FitsLane(const Proxy& p, int slot, const Transform& t) const;
     void SyncLane();
     void LeaveLane(int slot);
+    // PlaceSphereMoved with the kept matrix's last column (w, 1).
+    void PlaceSphereAt(Proxy& p, int slot, const Vec3& w);
     // PlaceMoved for a sphere: its centre from the kept matrix, its box around it.
     void PlaceSphereMoved(Proxy& p, int slot);
     void UpdateProxy(int slot);
@@ -455,8 +457,20 @@ private:
         int slot;
         Transform* t;
         uint64_t seen;  // t's change stamp when the sync last looked at it
+        // Armed: the collider stands as the sync placed it from its one-level chain (`link`),
+        // at carrierVersion `carrier`, with the rotation and scale below (no NaN among them,
+        // so that equal bits are equal numbers); a change of position alone then follows in
+        // line. Any other placement disarms it (UpdateProxy); the sync arms it again.
+        bool armed = false;
+        uint64_t carrier = 0;
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        Vec3 position{0.0f};  // link->position, read without the chain
+        Proxy::Link* link = nullptr;
     };
     std::vector<LaneEntry> lane;
+    // Arms `e` when its collider stands as the lane's short way needs (see LaneEntry).
+    void ArmLane(LaneEntry& e);
     std::vector<int> laneJoins;  // slots that fit the lane, seen in this sync
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
@@ -575,6 +589,9 @@ private:
 
     int64_t syncedFrame = -1;
     int64_t syncedStep = -1;
+    // Transform::LastChangeStamp() at the end of the last sync: while it stands, no transform
+    // changed (nor came onto the moved list) and a sync has nothing to do.
+    uint64_t syncedChanges = ~uint64_t(0);
     int64_t stepCount = 0;
     bool deliveringEvents = false;
     uint64_t removals = 0;         // colliders taken out so far
