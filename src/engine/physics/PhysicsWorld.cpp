@@ -1139,7 +1139,16 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
     auto consider = [&](const SolidCandidate& c) {
-        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
+        // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
+        // best can be beaten by (its travel only grows): as far as the best for a lower serial,
+        // short of it for a higher one. What it misses then could not have come first.
+        double reach = distance;
+        if (hitCollider && skipsBeatenSweeps) {
+            const double beat =
+                c.serial < bestSerial ? result.distance : std::nextafter(result.distance, -1.0);
+            reach = std::min(reach, beat);
+        }
+        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape);
         if (!r.hit) return;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
         if (!hitCollider || r.distance < result.distance ||
