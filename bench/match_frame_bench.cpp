@@ -37,14 +37,15 @@ using engine::Vec3;
 
 // Walks in a slow circle under gravity, the way a hero's controller drives its mover.
 struct Walker : engine::Component {
+    static constexpr float kSpeed = 4.0f, kTurn = 0.8f, kRadius = kSpeed / kTurn;
     engine::CharacterController* mover = nullptr;
     float heading = 0.0f;
     float fall = 0.0f;
     void Update() override {
         const float dt = 1.0f / 60.0f;
-        heading += 0.8f * dt;
+        heading += kTurn * dt;
         fall = mover->isGrounded() ? -1.0f : fall - 9.81f * dt;
-        mover->Move(Vec3(std::cos(heading) * 4.0f * dt, fall * dt, std::sin(heading) * 4.0f * dt));
+        mover->Move(Vec3(std::cos(heading) * kSpeed * dt, fall * dt, std::sin(heading) * kSpeed * dt));
     }
 };
 
@@ -97,12 +98,20 @@ struct MatchFrame {
             auto* go = engine::GameObject::Create("Hero");
             go->SetLayer(engine::Layer::Player);
             go->SetTag("Player");
-            go->transform().SetPosition(Vec3(pos(rng), -0.98f, pos(rng)));
+            // Each walks a circle of radius 5 (speed 4, turning 0.8 rad/s) about a centre
+            // within 8.5 of the arena's, so that the whole circle stays on the floor: one
+            // walking off its edge would fall for ever, outside anything a match has, and
+            // cost more every second it fell.
+            const float heading = float(i) * 0.6f;
+            const float cx = 0.5f * pos(rng);
+            const float cz = 0.5f * pos(rng);
+            go->transform().SetPosition(Vec3(cx + Walker::kRadius * std::sin(heading), -0.98f,
+                                             cz - Walker::kRadius * std::cos(heading)));
             auto* mover = go->AddComponent<engine::CharacterController>();
             mover->SetCenter(Vec3(0, 1, 0));
             auto* walker = go->AddComponent<Walker>();
             walker->mover = mover;
-            walker->heading = float(i) * 0.6f;
+            walker->heading = heading;
             auto* collector = engine::GameObject::Create("Collector", &go->transform());
             auto* s = collector->AddComponent<engine::SphereCollider>();
             s->SetRadius(1.3f);
@@ -167,6 +176,12 @@ void BM_MatchFrame(benchmark::State& state) {
     for (auto _ : state) MeasuredTick(*m.engine);
     const uint64_t after = bench::AllocationCount();
     state.counters["objects"] = double(m.engine->ObjectCount());
+    // Heroes off the floor (fallen or pushed out): the world would have drifted from the
+    // match it stands for, and its figure with it.
+    int off = 0;
+    for (const Walker* w : m.engine->FindObjectsOfType<Walker>())
+        if (!w->mover->isGrounded() || w->transform().position().y < -1.5f) ++off;
+    state.counters["heroes_off_floor"] = double(off);
     state.counters["allocs_first_300_frames"] = double(warmAllocs);
     state.counters["allocs_per_frame"] =
         double(after - before) / double(std::max<int64_t>(1, state.iterations()));
