@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1046,6 +1047,14 @@ inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
     return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
 }
 
+// The double next below `d`, as std::nextafter(d, -1.0) gives it (a positive finite one by its
+// bits, without the library call).
+inline double NextBelow(double d) {
+    if (d > 0.0 && d <= std::numeric_limits<double>::max())
+        return std::bit_cast<double>(std::bit_cast<uint64_t>(d) - 1);
+    return std::nextafter(d, -1.0);
+}
+
 // Whether a probe whose core is upright (one x and z), swept straight down, can only meet
 // `s` (a box turned about y only) farther than `best`. Its core point over the footprint at
 // horizontal distance h stays above the box's top by its height less the sweep, so meeting
@@ -1204,8 +1213,14 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     const size_t count = near.items.size(), stillItems = near.stillItems;
     // Straight down with an upright core (a mover's fall and its step back down): a box
     // turned about y that it can only meet farther than the best hit so far is passed over.
-    const bool straightDown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
-                              probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+    // (Worked out when first asked: most passes meet no box turned about y they do not stand over.)
+    int straightDownKnown = -1;
+    auto straightDown = [&] {
+        if (straightDownKnown < 0)
+            straightDownKnown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
+                                probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+        return straightDownKnown == 1;
+    };
     const double lowY = std::min(probe.p0.y, probe.p1.y);
     // The best hit is the least distance, then the least serial: the same whichever order the
     // candidates are swept in. Going straight down, the boxes the probe stands over come first
@@ -1214,7 +1229,15 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
     auto consider = [&](const SolidCandidate& c) {
-        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
+        // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
+        // best can be beaten by (its travel only grows): as far as the best for a lower serial,
+        // short of it for a higher one. What it misses then could not have come first.
+        double reach = distance;
+        if (hitCollider && skipsBeatenSweeps) {
+            const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
+            reach = std::min(reach, beat);
+        }
+        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape);
         if (!r.hit) return;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
         if (!hitCollider || r.distance < result.distance ||
@@ -1238,7 +1261,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             consider(c);
             continue;
         }
-        if (straightDown && c.shape->turnedAboutY) {
+        if (c.shape->turnedAboutY && straightDown()) {
             if (deferredCount < kDeferred) {
                 deferred[deferredCount++] = uint32_t(i);
                 continue;
