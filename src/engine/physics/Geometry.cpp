@@ -564,13 +564,45 @@ double BoxOverlap(const Shape& a, const Shape& b, DVec3& axisOut) {
 }
 }  // namespace
 
+namespace {
+// Separate(probe, box) for a probe whose core is one point (p0 == p1: a sphere), the same
+// operations in the same order as CoreClosest's segment-box search for it and SeparateFrom,
+// without making the box's local frame a matrix of its own.
+Separation SeparatePointBox(const Probe& probe, const Shape& box) {
+    const DVec3& p = probe.p0;
+    const DVec3& q = probe.p1;
+    const DMat3& u = box.axes;
+    // transpose(axes) * w, row by row: (u[k].x w.x + u[k].y w.y) + u[k].z w.z.
+    auto toLocal = [&](const DVec3& w) {
+        return DVec3(u[0].x * w.x + u[0].y * w.y + u[0].z * w.z, u[1].x * w.x + u[1].y * w.y + u[1].z * w.z,
+                     u[2].x * w.x + u[2].y * w.y + u[2].z * w.z);
+    };
+    const DVec3 P = toLocal(p - box.center);
+    const DVec3 D = toLocal(q - p);
+    const DVec3& h = box.half;
+    const DVec3 x = P + D * 0.0;
+    Closest c;
+    c.onProbe = p + (q - p) * 0.0;
+    c.onShape = box.center + box.axes * glm::clamp(x, -h, h);
+    c.coreDistance = Length(c.onProbe - c.onShape);
+    return SeparateFrom(probe, box, c);
+}
+
+// Separate(AsProbe(s), shape), a sphere against a box the short way.
+Separation SeparateShape(const Shape& s, const Shape& shape) {
+    if (shortPointBox && shape.kind == ShapeKind::Box && s.a == s.b)
+        return SeparatePointBox(AsProbe(s), shape);
+    return Separate(AsProbe(s), shape);
+}
+}  // namespace
+
 bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep) {
     if (a.kind != ShapeKind::Box) {
-        sep = Separate(AsProbe(a), b);
+        sep = SeparateShape(a, b);
         return sep.gap <= margin;
     }
     if (b.kind != ShapeKind::Box) {
-        Separation s = Separate(AsProbe(b), a);
+        Separation s = SeparateShape(b, a);
         sep.gap = s.gap;
         sep.normal = -s.normal;
         sep.point = s.point + s.normal * s.gap;  // on b's surface, across the gap

@@ -110,5 +110,8 @@ Probe AsProbe(const Shape& s);
 // from b towards a and a point on b. Box against box is a separating-axis test whose gap is
 // the smallest overlap along the tested axes.
 bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep);
+// Touching takes a short way for a sphere against a box (the same operations without the
+// general search's set-up); off, the general way. Both give the same bits: tests compare them.
+inline bool shortPointBox = true;
 
 }  // namespace engine::geom
