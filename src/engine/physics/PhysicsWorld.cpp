@@ -1228,7 +1228,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     constexpr int kDeferred = 16;
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
-    auto consider = [&](const SolidCandidate& c) {
+    auto consider = [&](const SolidCandidate& c) __attribute__((always_inline)) {
         // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
         // best can be beaten by (its travel only grows): as far as the best for a lower serial,
         // short of it for a higher one. What it misses then could not have come first.
