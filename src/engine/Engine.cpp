@@ -136,9 +136,54 @@ void Engine::FlushPendingHooked() {
 // during which it stood still records the components it called; the next pass, if it still
 // stands, calls those again without judging, until a hook changes that state: from there
 // on the pass judges each listed component as usual.
+template <int HookIndex>
+inline void Engine::CallHook(Component* c) {
+    if constexpr (HookIndex == 0)
+        c->Update();
+    else if constexpr (HookIndex == 1)
+        c->LateUpdate();
+    else
+        c->FixedUpdate();
+}
+
+namespace {
+void LogHookException(const char* hookName, const GameObject* calling, const char* what) {
+    Debug::LogException(std::string(hookName) + " of '" + calling->name() + "': " + what);
+}
+}  // namespace
+
+// Makes the recorded calls from `r` on while the hook state stands (a hook that throws is
+// logged and the calls go on). Returns the index of the call after which the state moved,
+// or the number of calls when they were all made with it standing. Its own small loop, so
+// that its few locals stay in registers.
+template <int HookIndex>
+size_t Engine::ReplayHookCalls(size_t r, uint64_t epoch, const char* hookName) {
+    const HookReplay::Call* calls = replays[HookIndex].calls.data();  // only a recording pass writes it
+    const size_t n = replays[HookIndex].calls.size();
+    for (;;) {
+        const GameObject* calling = nullptr;
+        try {
+            for (; r < n; ++r) {
+                Component* c = calls[r].component;
+                calling = c->owner;
+                CallHook<HookIndex>(c);
+                if (Object::hookStateEpoch != epoch) return r;
+            }
+            return n;
+        } catch (const std::exception& e) {
+            LogHookException(hookName, calling, e.what());
+        } catch (...) {
+            LogHookException(hookName, calling, "unknown exception");
+        }
+        if (Object::hookStateEpoch != epoch) return r;
+        ++r;
+    }
+}
+
 template <int HookIndex, bool stopInactive>
 void Engine::RunHookPass(const char* hookName) {
-    FlushPendingHooked();
+    if (!pendingHooked.empty()) FlushPendingHooked();
+    if (hooked[HookIndex].empty()) return;  // no component has this hook: nothing to judge or replay
     ++hookPassDepth;
     // Nothing is inserted while the pass runs, so the list stays where it is; a destroyed
     // component's slot turns null.
@@ -147,49 +192,31 @@ void Engine::RunHookPass(const char* hookName) {
     HookReplay& replay = replays[HookIndex];
     const uint64_t epoch = Object::hookStateEpoch;
     const bool outermost = hookPassDepth == 1;
-    bool replaying = outermost && replay.valid && replay.epoch == epoch;
+    const bool replaying = outermost && replay.valid && replay.epoch == epoch;
     const bool recording = outermost && !replaying;
     if (recording) {
         replay.valid = false;
         replay.calls.clear();
         if (replay.calls.capacity() < count) replay.calls.reserve(count);
     }
-    size_t r = 0;         // the next recorded call, while replaying
     size_t i = 0;         // the next listed component, while judging
     uint64_t judged = 0;  // serial of the object judged last
     bool live = false;
-    const GameObject* calling = nullptr;  // the object of the hook being called
-    auto call = [](Component* c) {
-        if constexpr (HookIndex == 0)
-            c->Update();
-        else if constexpr (HookIndex == 1)
-            c->LateUpdate();
-        else
-            c->FixedUpdate();
-    };
-    // After recorded call r the state moved: judge from the next listed component, with the
-    // called one's object judged live (it was, and its later components check activity).
-    auto leaveReplay = [&] {
-        replaying = false;
+    if (replaying) {
+        const size_t r = ReplayHookCalls<HookIndex>(0, epoch, hookName);
+        if (r == replay.calls.size()) {  // every recorded call made, nothing changed
+            --hookPassDepth;
+            return;
+        }
+        // After recorded call r the state moved: judge from the next listed component, with
+        // the called one's object judged live (it was, and its later components check activity).
         i = replay.calls[r].index + 1;
         judged = list[replay.calls[r].index].objectSerial;
         live = true;
-    };
+    }
+    const GameObject* calling = nullptr;  // the object of the hook being called
     for (;;) {
         try {
-            if (replaying) {
-                const size_t n = replay.calls.size();
-                for (; r < n; ++r) {
-                    Component* c = replay.calls[r].component;
-                    calling = c->owner;
-                    call(c);
-                    if (Object::hookStateEpoch != epoch) {
-                        leaveReplay();
-                        break;
-                    }
-                }
-                if (replaying) break;  // every recorded call made, nothing changed
-            }
             for (; i < count; ++i) {
                 const HookedComponent& h = list[i];
                 Component* c = h.component;
@@ -209,23 +236,15 @@ void Engine::RunHookPass(const char* hookName) {
                     if (c->updateAsleep) continue;
                 if (recording) replay.calls.push_back({c, static_cast<uint32_t>(i)});
                 calling = go;
-                call(c);
+                CallHook<HookIndex>(c);
             }
             break;
         } catch (const std::exception& e) {
-            Debug::LogException(std::string(hookName) + " of '" + calling->name() + "': " + e.what());
+            LogHookException(hookName, calling, e.what());
         } catch (...) {
-            Debug::LogException(std::string(hookName) + " of '" + calling->name() + "': unknown exception");
+            LogHookException(hookName, calling, "unknown exception");
         }
-        // Go on after the component that threw.
-        if (replaying) {
-            if (Object::hookStateEpoch != epoch)
-                leaveReplay();
-            else
-                ++r;
-        } else {
-            ++i;
-        }
+        ++i;  // go on after the component that threw
     }
     if (recording && Object::hookStateEpoch == epoch) {
         replay.valid = true;
@@ -349,6 +368,7 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunStarts() {
+    if (startQueue.empty()) return;
     // Only what was ready before this point starts now; what Start creates waits for the next pass.
     std::vector<ObjectId> queue;
     queue.swap(startQueue);

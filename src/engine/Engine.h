@@ -87,6 +87,8 @@ public:
     // An engine-owned system of type T, created on first use.
     template <class T>
     T& Service();
+    template <class T>
+    [[gnu::noinline]] T& FindService();  // Service's first call in an engine: look up or create
 
     // Every live object, in creation order (destroyed ones stay until the destruction point).
     std::vector<GameObject*> AllObjects() const;
@@ -138,6 +140,10 @@ private:
     void FlushPendingHooked();
     template <int HookIndex, bool stopInactive>
     void RunHookPass(const char* hookName);
+    template <int HookIndex>
+    size_t ReplayHookCalls(size_t r, uint64_t epoch, const char* hookName);
+    template <int HookIndex>
+    static void CallHook(Component* c);
     void RequestDestroy(Object* object, float delay);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);
@@ -212,16 +218,33 @@ private:
     bool compactNeeded = false;
 };
 
+namespace detail {
+// The last engine that answered Service<T>(), by serial (an address may come back for a new
+// engine): services are asked for on hot paths, and one engine lives at a time.
 template <class T>
-T& Engine::Service() {
-    static const char key = 0;
-    // The last engine that answered, by serial (an address may come back for a new engine):
-    // services are asked for on hot paths, and one engine lives at a time.
-    static uint64_t cachedEngine = 0;
-    static T* cached = nullptr;
-    if (cachedEngine == serial) return *cached;
+struct ServiceCache {
+    static inline const char key = 0;
+    static inline uint64_t engine = 0;
+    static inline T* service = nullptr;
+};
+}  // namespace detail
+
+template <class T>
+inline T& Engine::Service() {
+    using Cache = detail::ServiceCache<T>;
+    if (Cache::engine == serial) [[likely]]
+        return *Cache::service;
+    return FindService<T>();
+}
+
+template <class T>
+T& Engine::FindService() {
+    using Cache = detail::ServiceCache<T>;
+    const void* key = &Cache::key;
+    uint64_t& cachedEngine = Cache::engine;
+    T*& cached = Cache::service;
     for (auto& [k, s] : serviceIndex)
-        if (k == &key) {
+        if (k == key) {
             cachedEngine = serial;
             cached = static_cast<T*>(s);
             return *cached;
@@ -229,7 +252,7 @@ T& Engine::Service() {
     auto owned = std::make_shared<T>();
     T* raw = owned.get();
     ownedSystems.push_back(owned);
-    serviceIndex.emplace_back(&key, raw);
+    serviceIndex.emplace_back(key, raw);
     AddSystem(raw, T::kPriority);
     cachedEngine = serial;
     cached = raw;

@@ -259,8 +259,29 @@ void RoutineScheduler::TakeAll(std::vector<Entry*>& queue) {
     queue.clear();
 }
 
+bool RoutineScheduler::AnyDue(RoutinePhase phase) const {
+    switch (phase) {
+        case RoutinePhase::Fixed:
+            return !fixedWaiters.empty();
+        case RoutinePhase::EndOfFrame:
+            return !endOfFrameWaiters.empty();
+        case RoutinePhase::Update:
+            break;
+    }
+    if (!frameWaiters.empty() || !polled.empty()) return true;
+    const Engine::TimeState& t = Engine::Get().time();
+    return (!gameTimers.empty() && gameTimers.front().at <= t.time + kTimeEpsilon) ||
+           (!realTimers.empty() && realTimers.front().at <= t.realtime + kTimeEpsilon);
+}
+
 void RoutineScheduler::Resume(RoutinePhase phase) {
     ++passStamp;
+    // Nothing this phase wakes is waiting or due (the soonest timers are not): the pass would
+    // take no routine up.
+    if (!AnyDue(phase)) {
+        if (resumeDepth == 0 && needsCompact) Compact();
+        return;
+    }
     ++resumeDepth;
     // Only the queues this phase can wake are looked at; what they hold is resumed in start
     // order. Routines started or re-queued during the pass wait for the next one.
@@ -353,6 +374,7 @@ bool RoutineScheduler::IsInvoking(const Component& host, std::string_view name) 
 }
 
 void RoutineScheduler::RunInvokes() {
+    if (invokes.empty()) return;
     double now = Engine::Get().time().time;
     size_t count = invokes.size();  // invokes added by a call wait for the next frame
     for (size_t i = 0; i < count; ++i) {

@@ -62,6 +62,8 @@ private:
     // Files a suspended routine under what it waits for.
     void Enqueue(Entry& entry);
     void TakeDueTimers(std::vector<Timer>& timers, double now);
+    // Whether a pass of `phase` would find anything to take up.
+    bool AnyDue(RoutinePhase phase) const;
     void TakeAll(std::vector<Entry*>& queue);
     void Compact();
 

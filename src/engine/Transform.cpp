@@ -254,8 +254,8 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
     SetRotation(r);
 }
 
-Vec3 Transform::lossyScale() const {
-    return parentTransform ? parentTransform->lossyScale() * localScl : localScl;
+Vec3 Transform::LossyScaleBelowParent() const {
+    return parentTransform->lossyScale() * localScl;
 }
 
 Vec3 Transform::forward() const {

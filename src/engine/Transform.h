@@ -101,7 +101,8 @@ public:
     void SetRotation(const Quat& value);
     Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
     void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
-    Vec3 lossyScale() const;
+    // At the root the world scale is the local one (a mover asks for it at every move).
+    Vec3 lossyScale() const { return parentTransform ? LossyScaleBelowParent() : localScl; }
     void SetPositionAndRotation(const Vec3& p, const Quat& r);
 
     Vec3 forward() const;
@@ -176,6 +177,7 @@ private:
     friend class Engine;
     void DetachFromParent();
     Vec3 PositionBelowParent() const;
+    Vec3 LossyScaleBelowParent() const;
     void SetPositionBelowParent(const Vec3& value);
     void ListMoved();
     void AddWatchedBelow(int delta) {

@@ -405,6 +405,8 @@ void TweenSystem::Refresh(LaneEntry& e, TweenUpdate update) {
     e.cycleArg = c.loopType == LoopType::Incremental ? cycle : 0;
     e.back = c.loopType == LoopType::Yoyo && (cycle & 1);
     e.realTime = c.ignoreTimeScale;
+    e.delay = c.delay;
+    e.duration = d;
     e.write = c.write;
     e.steady = true;
 }
@@ -413,6 +415,7 @@ size_t TweenSystem::RunLane(Lane& lane, TweenUpdate update, double scaledDt, dou
     const uint64_t epoch = changeEpoch;
     const uint64_t gone = goneAtSweep;
     const size_t n = lane.entries.size();
+    const double dts[2] = {scaledDt, realDt};
     for (size_t k = 0; k < n; ++k) {
         LaneEntry& e = lane.entries[k];
         TweenCore* c = e.core;
@@ -421,12 +424,12 @@ size_t TweenSystem::RunLane(Lane& lane, TweenUpdate update, double scaledDt, dou
             // The play head only went forward since the entry was worked out (anything else
             // moving it changes the epoch or refreshes the entry), and the rounded sums and
             // quotients follow it, so t >= 0 and the loop found then still hold: only the end can come.
-            const double pos = c->position + (e.realTime ? realDt : scaledDt);
-            const double t = pos - c->delay;
+            const double pos = c->position + dts[e.realTime];
+            const double t = pos - e.delay;
             const double x = t + kEndSlack;
             if (x < e.until) {
                 c->position = pos;
-                const double d = c->duration;
+                const double d = e.duration;
                 const double local = std::max(0.0, t - e.cycleStart);
                 double p = std::min(1.0, local / d);
                 if (e.back) p = 1.0 - p;

@@ -150,10 +150,11 @@ private:
     struct LaneEntry {
         TweenCore* core = nullptr;
         const TransformWrite* write = nullptr;
-        double until = 0.0;       // steady while t + slack < until (t past the delay)
-        double cycleStart = 0.0;  // the loop's start (loop * duration)
-        int cycleArg = 0;         // the loop for incremental loops, else 0
-        bool back = false;        // a yoyo loop going back
+        double until = 0.0;                  // steady while t + slack < until (t past the delay)
+        double delay = 0.0, duration = 0.0;  // the tween's, as doubles
+        double cycleStart = 0.0;             // the loop's start (loop * duration)
+        int cycleArg = 0;                    // the loop for incremental loops, else 0
+        bool back = false;                   // a yoyo loop going back
         bool realTime = false;
         bool steady = false;  // its next frame may take the short way
     };

@@ -90,6 +90,12 @@ void EventSystem::RefreshCanvases(bool force) {
     uint64_t serial = Screen::ChangeCount();
     bool screenChanged = serial != seenScreenSerial;
     seenScreenSerial = serial;
+    // Most frames nothing moved the screen and no canvas follows a camera: then none needs a
+    // refresh, and the list is not copied.
+    if (!force && !screenChanged && std::none_of(canvases.begin(), canvases.end(), [](const Canvas* c) {
+            return c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera && c->isRootCanvas();
+        }))
+        return;
     // A refresh may enable or disable canvases, so walk a copy; the outermost call keeps
     // its copy's memory from frame to frame.
     std::vector<Canvas*> nested;
