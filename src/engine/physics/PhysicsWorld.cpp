@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -192,11 +193,17 @@ PhysicsWorld::PhysicsWorld() {
     castHits.reserve(kBufferRoom);
     overlapScratch.reserve(kBufferRoom);
     prevFound.reserve(kBufferRoom);
+    previousPairs.reserve(kBufferRoom);
+    currentPairs.reserve(kBufferRoom);
     stayPairs.reserve(kBufferRoom);
     stayFrom.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
+    heardEventAt.reserve(kBufferRoom);
+    heardNext.reserve(kBufferRoom);
+    foundAt.reserve(kBufferRoom);
+    heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
     laneJoins.reserve(kBufferRoom);
@@ -1039,6 +1046,14 @@ inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
     return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
 }
 
+// The double next below `d`, as std::nextafter(d, -1.0) gives it (a positive finite one by its
+// bits, without the library call).
+inline double NextBelow(double d) {
+    if (d > 0.0 && d <= std::numeric_limits<double>::max())
+        return std::bit_cast<double>(std::bit_cast<uint64_t>(d) - 1);
+    return std::nextafter(d, -1.0);
+}
+
 // Whether a probe whose core is upright (one x and z), swept straight down, can only meet
 // `s` (a box turned about y only) farther than `best`. Its core point over the footprint at
 // horizontal distance h stays above the box's top by its height less the sweep, so meeting
@@ -1197,8 +1212,14 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     const size_t count = near.items.size(), stillItems = near.stillItems;
     // Straight down with an upright core (a mover's fall and its step back down): a box
     // turned about y that it can only meet farther than the best hit so far is passed over.
-    const bool straightDown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
-                              probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+    // (Worked out when first asked: most passes meet no box turned about y they do not stand over.)
+    int straightDownKnown = -1;
+    auto straightDown = [&] {
+        if (straightDownKnown < 0)
+            straightDownKnown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
+                                probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+        return straightDownKnown == 1;
+    };
     const double lowY = std::min(probe.p0.y, probe.p1.y);
     // The best hit is the least distance, then the least serial: the same whichever order the
     // candidates are swept in. Going straight down, the boxes the probe stands over come first
@@ -1207,7 +1228,15 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
     auto consider = [&](const SolidCandidate& c) {
-        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
+        // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
+        // best can be beaten by (its travel only grows): as far as the best for a lower serial,
+        // short of it for a higher one. What it misses then could not have come first.
+        double reach = distance;
+        if (hitCollider && skipsBeatenSweeps) {
+            const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
+            reach = std::min(reach, beat);
+        }
+        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape);
         if (!r.hit) return;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
         if (!hitCollider || r.distance < result.distance ||
@@ -1231,7 +1260,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             consider(c);
             continue;
         }
-        if (straightDown && c.shape->turnedAboutY) {
+        if (c.shape->turnedAboutY && straightDown()) {
             if (deferredCount < kDeferred) {
                 deferred[deferredCount++] = uint32_t(i);
                 continue;
@@ -1384,6 +1413,7 @@ void PhysicsWorld::FindPairs() {
     stayFrom.resize(previousPairs.size());
     prevFound.assign(previousPairs.size(), kNotFound);
     foundCount = 0;
+    foundAt.clear();
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     if (attachedDirty) {
@@ -1402,7 +1432,16 @@ void PhysicsWorld::FindPairs() {
         fullPairSearch = false;
     } else {
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
-        for (size_t i = 0; i < previousPairs.size(); ++i) {
+        // Every pair has a side that moves with a body or mover: when each of those changed
+        // (and none left, so the changed ones are listed once each), none is carried.
+        size_t changedAttached = 0;
+        if (removals == removalsAtPairs)
+            for (int slot : changedSlots) {
+                const Proxy& p = slots[slot];
+                changedAttached += p.collider && p.listedAttached && p.changedEpoch == pairEpoch;
+            }
+        const size_t carryEnd = changedAttached == attachedSlots.size() ? 0 : previousPairs.size();
+        for (size_t i = 0; i < carryEnd; ++i) {
             const Pair& pair = previousPairs[i];
             const Proxy& a = slots[pair.slotA];
             const Proxy& b = slots[pair.slotB];
@@ -1424,6 +1463,7 @@ void PhysicsWorld::FindPairs() {
         }
     }
     changedSlots.clear();
+    removalsAtPairs = removals;
     stillEpochSeen = stillEpoch;
     ++pairEpoch;
     // The searches above find a pair from either side (measured alike from the same shapes);
@@ -1441,6 +1481,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
+            foundAt.push_back(static_cast<uint32_t>(at));
             stayPairs[at] = pair;
             stayPairs[at].measured = measured;
             stayFrom[at] = {fromSlot, fromContact};
@@ -1485,6 +1526,8 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
+    // Room for a still list per slot, once for the searches of still partners that follow.
+    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -1500,23 +1543,26 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepLeftOutBefore.swap(sweepLeftOut);
     sweepLeftOut.clear();
     size_t n = 0;
+    const Proxy* proxies = slots.data();
+    const uint64_t epoch = pairEpoch;
     auto refresh = [&](int slot) {
-        const Proxy& p = slots[slot];
+        const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
         if (p.empty || !p.box.IsFinite()) {        // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
-        const Aabb box = p.box.Inflated(grow);
+        // Aabb::Inflated, value for value.
+        const Aabb& box = p.box;
         SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
-        b.minX = box.min.x;
-        b.maxX = box.max.x;
-        b.minY = box.min.y;
-        b.maxY = box.max.y;
-        b.minZ = box.min.z;
-        b.maxZ = box.max.z;
+        b.minX = box.min.x - grow;
+        b.maxX = box.max.x + grow;
+        b.minY = box.min.y - grow;
+        b.maxY = box.max.y + grow;
+        b.minZ = box.min.z - grow;
+        b.maxZ = box.max.z + grow;
         b.slot = slot;
-        b.changed = all || p.changedEpoch == pairEpoch;
+        b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
     };
     const size_t kept = sweepBoxes.size();
@@ -1548,15 +1594,15 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     double gap = 0.0;
     const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
-        const SweepBox& a = boxes[i];
-        const float ax = a.maxX;
-        for (size_t j = i + 1; j < n && boxes[j].minX <= ax; ++j) {
+        const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
+        const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
+        for (size_t j = i + 1; j < n && boxes[j].minX <= ax1; ++j) {
             const SweepBox& b = boxes[j];
-            // The rest of the box test (z and y first: x overlaps the most on a small arena);
-            // colliders of one body never touch.
-            if (!(a.changed || b.changed) ||
-                !((a.minZ <= b.maxZ) & (a.maxZ >= b.minZ) & (a.minY <= b.maxY) & (a.maxY >= b.minY) &
-                  (a.minX <= b.maxX)) ||
+            // The rest of the box test, z first: x overlaps the most on a small arena, and most
+            // pairs met along x lie apart along z. Colliders of one body never touch.
+            if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
+            const SweepBox& a = boxes[i];
+            if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
             if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
@@ -1696,6 +1742,69 @@ bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, int up, do
 }
 }  // namespace
 
+void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
+    sc.up = FlatTopAxis(box);
+    sc.flatTop = false;
+    if (sc.up < 0) return;
+    int j = 0;
+    bool level = true;
+    for (int k = 0; k < 3; ++k) {
+        if (k == sc.up) continue;
+        level = level && box.axes[k].y == 0.0;
+        sc.levelX[j] = box.axes[k].x;
+        sc.levelZ[j] = box.axes[k].z;
+        sc.levelHalf[j] = box.half[k];
+        ++j;
+    }
+    sc.flatTop = level;
+    sc.top = box.center.y + box.half[sc.up];
+    sc.footX = box.center.x;
+    sc.footZ = box.center.z;
+}
+
+[[gnu::always_inline]] inline bool PhysicsWorld::GapOverKeptTop(const geom::Shape& round,
+                                                                const StillContact& sc, double& gap,
+                                                                double& inside) {
+    // GapOverFlatTop from the box's measures kept in the contact: the same operations in the
+    // same order. A box with a tilted level axis has none (GapOverFlatTop says false there).
+    inside = -1.0;
+    if (!sc.flatTop) return false;
+    const double top = sc.top;
+    const geom::DVec3& low = round.a.y <= round.b.y ? round.a : round.b;
+    if (!(low.y > top)) return false;
+    if (round.a.x == round.b.x && round.a.z == round.b.z) {
+        double outside = 0.0;
+        double in = std::numeric_limits<double>::infinity();
+        for (int j = 0; j < 2; ++j) {
+            const double beyond =
+                std::abs((low.x - sc.footX) * sc.levelX[j] + (low.z - sc.footZ) * sc.levelZ[j]) -
+                sc.levelHalf[j];
+            if (!(beyond <= 0.0)) {
+                if (!(beyond > 0.0)) return false;  // not a number
+                outside += beyond * beyond;
+            }
+            in = std::min(in, -beyond);
+        }
+        const double height = low.y - top;
+        if (outside > 0.0) {
+            gap = std::sqrt(outside + height * height) - round.radius;
+        } else {
+            gap = height - round.radius;
+            inside = in;
+        }
+        return true;
+    }
+    // Tilted: only over the footprint.
+    for (int j = 0; j < 2; ++j)
+        for (const geom::DVec3* q : {&round.a, &round.b})
+            if (!(std::abs((q->x - sc.footX) * sc.levelX[j] + (q->z - sc.footZ) * sc.levelZ[j]) -
+                      sc.levelHalf[j] <=
+                  0.0))
+                return false;
+    gap = (low.y - top) - round.radius;
+    return true;
+}
+
 bool PhysicsWorld::HeardTouch(int slot, int other) const {
     return ((slots[slot].collider->gameObject().contactHookKinds() |
              slots[other].collider->gameObject().contactHookKinds()) &
@@ -1714,28 +1823,37 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
 }
 
 void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
+    // Most calls end here at once (a kept list, or open air known empty): the searches are
+    // out of line, so that these cost few instructions.
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
     const Aabb query = p.box.Inflated(inflate);
-    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    StillCache& cache = stillCaches[slot];
+    StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
     // would be made again each step: search as before until they settle.
-    if (cache.worthKeeping && !stillsBusy) {
-        FindStillPairsOf(slot, query, inflate);
-        return;
+    if (!stillsBusy) {
+        if (cache.worthKeeping) {
+            FindStillPairsOf(slot, query, inflate);
+            return;
+        }
+        // In open air: a wider box found empty of still colliders stays empty until one
+        // changes, comes or goes, so a search inside it would find nothing.
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch && Contains(cache.emptyRegion, query)) {
+            cache.serial = 0;
+            return;
+        }
     }
+    SearchStillPartners(slot, query, cache);
+}
+
+void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& cache) {
+    const Proxy& p = slots[slot];
     cache.serial = 0;
     double gap = 0.0;
     if (!stillsBusy) {
-        // In open air: a wider box found empty of still colliders stays empty until one
-        // changes, comes or goes, so a search inside it would find nothing.
-        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
-            Contains(cache.emptyRegion, query))
-            return;
         const Vec3 grow(kStillGrow, kEmptyGrowY, kStillGrow);
         Aabb wide{query.min - grow, query.max + grow};
         if (emptyAhead && cache.emptySerial == p.serial) {
@@ -1806,6 +1924,35 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
 }
 
+// Inlined into the kept lists' loops too: a searcher on the floor looks at its tops every step.
+[[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot, int at,
+                                                                   double odometer, const geom::Shape& s) {
+    // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so the
+    // odometer's rule measures every step; over the top the answer is plain to see. Only an
+    // answer that stays as it was is taken from there.
+    double gap = 0.0, inside = -1.0;
+    if (!GapOverKeptTop(s, sc, gap, inside) ||
+        !(sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap))
+        return false;
+    // The gap worked out here is the exact one up to rounding far below the slack margin: it
+    // bounds the next steps as a measure does. Over the footprint it is the height over the
+    // top alone: the same gap, to the bit, wherever the lowest end goes at that height while it
+    // stays over it (`inside` farther from its edges).
+    const double slack = std::abs(gap - sc.margin);
+    sc.held = inside > slack;
+    sc.slack = sc.held ? inside : slack;
+    if (sc.held) {
+        StillCache& c = stillCaches[slot];
+        sc.heldY = c.lowY;
+        c.anyHeld = true;
+    }
+    sc.a = s.a;
+    sc.b = s.b;
+    sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
+    if (sc.touching) ReportStanding(sc, slot, at);
+    return true;
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
@@ -1822,6 +1969,19 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
             c.lastA = p.shape.a;
             c.lastB = p.shape.b;
+            const double lowY = HeldLowY(p.shape);
+            if (!(lowY == c.lowY)) {
+                // The contacts held by their height over a flat top look again.
+                c.lowY = lowY;
+                if (c.anyHeld)
+                    for (StillContact& sc : c.contacts)
+                        if (sc.held) {
+                            sc.held = false;
+                            sc.slack = -1.0;
+                            sc.until = -1.0;
+                        }
+                c.anyHeld = false;
+            }
             if (c.odometer > kOdometerReach || ++c.odometerSteps > kOdometerSteps) {
                 // Started again from here, so that the rounding of the sum stays far below
                 // the margins: each contact's reading is what is left of its slack now.
@@ -1842,8 +2002,16 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                     ReportStanding(sc, slot, static_cast<int>(at));
                     continue;
                 }
+                StepStillContact(slot, sc, static_cast<int>(at), odometer, round);
+                continue;
             }
-            StepStillContact(slot, sc, static_cast<int>(at), odometer, round);
+            // Due for a look: over a flat top the answer is often plain (not for a heard touch
+            // of solids, measured every step).
+            const bool triedTop = round && keptTops &&
+                                  !(sc.touching && sc.pair.kind == PairKind::Collision &&
+                                    ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
+            if (triedTop && StandsOverKeptTop(sc, slot, static_cast<int>(at), odometer, p.shape)) continue;
+            StepStillContact(slot, sc, static_cast<int>(at), odometer, round, triedTop);
         }
         return;
     }
@@ -1877,6 +2045,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.odometerSteps = 0;
     c.lastA = p.shape.a;
     c.lastB = p.shape.b;
+    c.lowY = HeldLowY(p.shape);
+    c.anyHeld = false;
     c.contacts.clear();
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
     if (stillCarry.capacity() < c.contacts.capacity()) stillCarry.reserve(c.contacts.capacity());
@@ -1889,6 +2059,15 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             c.contacts.push_back(stillCarry[stillCarryAt[other]]);
             StillContact& sc = c.contacts.back();
             sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
+            if (sc.held) {
+                // Held by its height over a flat top: while that stands.
+                if (!(sc.heldY == c.lowY)) {
+                    sc.held = false;
+                    sc.slack = -1.0;
+                    sc.until = -1.0;
+                }
+                c.anyHeld = c.anyHeld || sc.held;
+            }
             StepStillContact(slot, sc, at, 0.0, round);
             continue;
         }
@@ -1898,7 +2077,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const Proxy& o = slots[other];
         sc.slot = other;
         sc.partner = &o.collider->gameObject();
-        sc.up = FlatTopAxis(o.shape);  // a still partner keeps its shape with the list
+        KeepFlatTop(sc, o.shape);  // a still partner keeps its shape with the list
         sc.margin = p.collider->isTrigger() || o.collider->isTrigger()
                         ? 0.0
                         : double(std::max(p.contactOffset, o.contactOffset));
@@ -1915,12 +2094,19 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
 }
 
+double PhysicsWorld::HeldLowY(const geom::Shape& s) {
+    // A shape that is not upright holds nothing: not a number compares unequal to itself.
+    if (!(s.a.x == s.b.x && s.a.z == s.b.z)) return std::numeric_limits<double>::quiet_NaN();
+    return s.a.y <= s.b.y ? s.a.y : s.b.y;
+}
+
 double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, double odometer) {
     if (!(sc.slack > kSlackMargin)) return -1.0;
     return odometer + (sc.slack - kSlackMargin - CoreMove(now, sc.a, sc.b)) - kOdometerRounding;
 }
 
-void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round) {
+void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round,
+                                    bool triedTop) {
     const Proxy& p = slots[slot];
     const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     double gap = 0.0;
@@ -1933,10 +2119,12 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
         // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
         // the rule above measures every step; over the top the answer is plain to see.
         // Only an answer that stays as it was is taken from there.
-        if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
-            (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
-            // The gap worked out here is the exact one up to rounding far below the slack
-            // margin: it bounds the next steps as a measure does.
+        if (round && keptTops) {
+            if (!triedTop && StandsOverKeptTop(sc, slot, at, odometer, p.shape)) return;
+        } else if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
+                   (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
+            // The same from the box's shape (no hold over its footprint).
+            sc.held = false;
             sc.slack = std::abs(gap - sc.margin);
             sc.a = p.shape.a;
             sc.b = p.shape.b;
@@ -1945,6 +2133,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
             return;
         }
     }
+    sc.held = false;
     const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
     sc.touching = t == PairTest::Touching;
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
@@ -1955,9 +2144,126 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
     if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
 }
 
+void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
+    // BuildEvents' merge while the last step's heard pairs are known (nobody gained handlers
+    // since): the same list, the same stays, exits and enters in the same order, but only the
+    // heard events are written, each with its place in the whole order (`ordinal`): an old
+    // pair's event comes after the old ones before it and the enters before it, an enter
+    // after the old ones before it and the enters before it. The counts follow from the last
+    // list's by the exits and enters. The whole order is written out only if delivery needs it.
+    const size_t n = previousPairs.size(), m = newPairs.size();
+    stats = listStats;
+    heardNext.clear();
+    const std::vector<uint32_t>& heardOld = heardPairs;
+    const size_t heardCount = heardOld.size();
+    size_t hp = 0;
+    auto heardEvent = [&](size_t ordinal, Phase phase, size_t index) {
+        heardEvents.push_back(static_cast<uint32_t>(ordinal));
+        heardEventAt.push_back({phase, static_cast<uint32_t>(index)});
+    };
+    auto count = [&](const Pair& pair, int by) {
+        (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs) += by;
+    };
+    size_t out = 0, i = 0;
+    for (size_t j = 0; j <= m; ++j) {
+        const size_t end =
+            j < m ? size_t(std::lower_bound(previousPairs.begin() + i, previousPairs.end(), newPairs[j]) -
+                           previousPairs.begin())
+                  : n;
+        while (i < end) {
+            const uint8_t found = prevFound[i];
+            if (found == kNotFound) {
+                count(previousPairs[i], -1);
+                if (hp < heardCount && heardOld[hp] == i) {
+                    heardEvent(i + j, Phase::Exit, i);
+                    ++hp;
+                }
+                ++i;
+                continue;
+            }
+            size_t k = i + 1;
+            if (found == kFound) {
+                // Measured anew: heard as it was (the same colliders).
+                Pair& pair = currentPairs[out];
+                pair = stayPairs[i];
+                pair.heard = previousPairs[i].heard;
+                pair.heardStamp = previousPairs[i].heardStamp;
+            } else {
+                while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
+                std::copy(previousPairs.begin() + ptrdiff_t(i), previousPairs.begin() + ptrdiff_t(k),
+                          currentPairs.begin() + ptrdiff_t(out));
+            }
+            if (out != i)
+                for (size_t t = i, at = out; t < k; ++t, ++at)
+                    // The still list that reported it learns where it stands now.
+                    if (prevFound[t] != kCarried && stayFrom[t].slot >= 0) {
+                        StillCache& c = stillCaches[stayFrom[t].slot];
+                        if (size_t(stayFrom[t].contact) < c.contacts.size())
+                            c.contacts[stayFrom[t].contact].listed = static_cast<int>(at);
+                    }
+            for (; hp < heardCount && heardOld[hp] < k; ++hp) {
+                const size_t at = out + (heardOld[hp] - i);
+                heardEvent(heardOld[hp] + j, Phase::Stay, at);
+                heardNext.push_back(static_cast<uint32_t>(at));
+            }
+            out += k - i;
+            i = k;
+        }
+        if (j < m) {
+            Pair& pair = currentPairs[out];
+            pair = newPairs[j];
+            const Proxy& a = slots[pair.slotA];
+            const Proxy& b = slots[pair.slotB];
+            const uint8_t hooks =
+                pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
+            pair.heard =
+                !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
+                ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
+                 hooks);
+            pair.heardStamp = hooksStamp;
+            count(pair, 1);
+            if (pair.heard) {
+                heardEvent(end + j, Phase::Enter, out);
+                heardNext.push_back(static_cast<uint32_t>(out));
+            }
+            ++out;
+        }
+    }
+    currentPairs.resize(out);
+    listStats = stats;
+    heardPairs.swap(heardNext);
+    heardPairsStamp = hooksStamp;
+    eventsUnwritten = true;
+    eventCount = n + m;
+    stats.events = static_cast<int>(n + m);
+    previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
+}
+
+void PhysicsWorld::WriteAllEvents() {
+    // The last step's list (now in currentPairs) and this step's (previousPairs) side by side:
+    // a pair of both stays, one only in the last exits, one only in this enters; in pair order.
+    events.clear();
+    const size_t n = currentPairs.size(), m = previousPairs.size();
+    size_t i = 0, a = 0;
+    while (i < n || a < m) {
+        if (a < m && (i == n || previousPairs[a] < currentPairs[i])) {
+            events.push_back({Phase::Enter, static_cast<uint32_t>(a++)});
+        } else if (prevFound[i] == kNotFound) {
+            events.push_back({Phase::Exit, static_cast<uint32_t>(i++)});
+        } else {
+            events.push_back({Phase::Stay, static_cast<uint32_t>(a++)});
+            ++i;
+        }
+    }
+    eventsUnwritten = false;
+}
+
 void PhysicsWorld::BuildEvents() {
     events.clear();
     heardEvents.clear();
+    heardEventAt.clear();
+    eventsAllStay = false;
+    eventsUnwritten = false;
     stats = StepStats{};
     // Whether either side has handlers of the pair's kind now (a pair whose colliders are not
     // where they were found is left for delivery to judge), kept with the pair while no
@@ -1975,7 +2281,11 @@ void PhysicsWorld::BuildEvents() {
                  hooks);
             pair.heardStamp = hooksStamp;
         }
-        if (pair.heard) heardEvents.push_back(static_cast<uint32_t>(events.size()));
+        if (pair.heard) {
+            heardEvents.push_back(static_cast<uint32_t>(events.size()));
+            heardEventAt.push_back({phase, static_cast<uint32_t>(index)});
+            if (phase != Phase::Exit) heardPairs.push_back(static_cast<uint32_t>(index));
+        }
         events.push_back({phase, static_cast<uint32_t>(index)});
         if (phase != Phase::Exit)
             (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
@@ -1983,18 +2293,49 @@ void PhysicsWorld::BuildEvents() {
     const size_t n = previousPairs.size(), m = newPairs.size();
     if (m == 0 && foundCount == n) {
         // Every pair found again and none new: the list stays where it is, each pair in its
-        // place (so the still lists' places stand too).
-        for (size_t i = 0; i < n; ++i) {
-            if (prevFound[i] == kFound) previousPairs[i] = stayPairs[i];
-            add(Phase::Stay, i, previousPairs[i]);
+        // place (so the still lists' places stand too), and each event is the stay of the
+        // pair in its place.
+        if (heardPairsStamp == hooksStamp) {
+            // The same pairs as when the heard ones were picked out, and nobody gained
+            // handlers since: the same ones are heard. Only those measured anew are written.
+            for (uint32_t i : foundAt) {
+                Pair& pair = previousPairs[i];
+                const bool heard = pair.heard;
+                const uint64_t heardStamp = pair.heardStamp;
+                pair = stayPairs[i];
+                pair.heard = heard;
+                pair.heardStamp = heardStamp;
+            }
+            heardEvents.assign(heardPairs.begin(), heardPairs.end());
+            for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, i});
+            stats = listStats;
+        } else {
+            heardPairs.clear();
+            for (size_t i = 0; i < n; ++i) {
+                if (prevFound[i] == kFound) previousPairs[i] = stayPairs[i];
+                add(Phase::Stay, i, previousPairs[i]);
+            }
+            events.clear();
+            listStats = stats;
+            heardPairsStamp = hooksStamp;
         }
-        stats.events = static_cast<int>(events.size());
+        eventsAllStay = true;
+        eventCount = n;
+        stats.events = static_cast<int>(n);
         return;
     }
-    currentPairs.clear();
+    if (currentPairs.size() < n + m) currentPairs.resize(n + m);
+    if (heardPairsStamp == hooksStamp) {
+        QuickMerge(hooksStamp);
+        return;
+    }
+    heardPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
     // The last step's pairs before each new one are the run up to its lower bound there;
-    // those taken as they were (carried, standing) are copied a block at a time.
+    // those taken as they were (carried, standing) are copied a block at a time. The list is
+    // written in place over the one of two steps ago (about as long: only the few more are
+    // made), so that a block is copied as bytes.
+    size_t out = 0;
     size_t i = 0;
     for (size_t j = 0; j <= m; ++j) {
         const size_t end =
@@ -2010,15 +2351,17 @@ void PhysicsWorld::BuildEvents() {
             }
             size_t k = i + 1;
             if (found == kFound) {
-                currentPairs.push_back(stayPairs[i]);
+                currentPairs[out] = stayPairs[i];
             } else {
                 while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
-                currentPairs.insert(currentPairs.end(), previousPairs.begin() + ptrdiff_t(i),
-                                    previousPairs.begin() + ptrdiff_t(k));
+                std::copy(previousPairs.begin() + ptrdiff_t(i), previousPairs.begin() + ptrdiff_t(k),
+                          currentPairs.begin() + ptrdiff_t(out));
             }
-            for (size_t at = currentPairs.size() - (k - i); i < k; ++i, ++at) {
-                // The still list that reported it learns where it stands now.
-                if (prevFound[i] != kCarried && stayFrom[i].slot >= 0) {
+            out += k - i;
+            for (size_t at = out - (k - i); i < k; ++i, ++at) {
+                // The still list that reported it learns where it stands now (where it stood
+                // while none came or went before it).
+                if (at != i && prevFound[i] != kCarried && stayFrom[i].slot >= 0) {
                     StillCache& c = stillCaches[stayFrom[i].slot];
                     if (size_t(stayFrom[i].contact) < c.contacts.size())
                         c.contacts[stayFrom[i].contact].listed = static_cast<int>(at);
@@ -2027,11 +2370,16 @@ void PhysicsWorld::BuildEvents() {
             }
         }
         if (j < m) {
-            currentPairs.push_back(newPairs[j]);
-            add(Phase::Enter, currentPairs.size() - 1, currentPairs.back());
+            currentPairs[out] = newPairs[j];
+            add(Phase::Enter, out, currentPairs[out]);
+            ++out;
         }
     }
+    currentPairs.resize(out);
     stats.events = static_cast<int>(events.size());
+    eventCount = events.size();
+    listStats = stats;
+    heardPairsStamp = hooksStamp;
     previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
 }
 
@@ -2045,6 +2393,7 @@ void PhysicsWorld::DropPairsOf(uint64_t serial) {
         droppedInDelivery.push_back(serial);
         return;
     }
+    heardPairsStamp = 0;  // the heard ones are picked out again
     std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
 }
 
@@ -2071,16 +2420,21 @@ void PhysicsWorld::DeliverEvents() {
     // heard ones are visited; once one gains some, every event from there on is.
     const uint64_t hooksAtStart = GameObject::contactHooksGained;
     size_t next = 0, nextHeard = 0;
-    while (next < events.size()) {
+    while (next < eventCount) {
         size_t k = next;
+        Event event;
         if (GameObject::contactHooksGained == hooksAtStart) {
             if (nextHeard >= heardEvents.size()) break;
-            k = heardEvents[nextHeard++];
+            k = heardEvents[nextHeard];
+            event = heardEventAt[nextHeard++];
+        } else {
+            if (eventsUnwritten) WriteAllEvents();
+            event = EventAt(k);
         }
         next = k + 1;
         {
             // Neither side listens to contacts of this kind: nothing to call, nothing to check.
-            const Pair& pair = EventPair(events[k]);
+            const Pair& pair = EventPair(event);
             const uint8_t hooks =
                 pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
             const Proxy& pa = slots[pair.slotA];
@@ -2093,7 +2447,7 @@ void PhysicsWorld::DeliverEvents() {
         struct {
             Phase phase;
             Pair pair;
-        } ev{events[k].phase, EventPair(events[k])};
+        } ev{event.phase, EventPair(event)};
         uint64_t seen = 0;  // objects gone plus colliders removed when the pair was last checked
         for (int side = 0; side < 2; ++side) {
             // A handler may have switched either collider off: then it reports nothing more.
@@ -2160,6 +2514,10 @@ void PhysicsWorld::DeliverEvents() {
     }
     events.clear();
     heardEvents.clear();
+    heardEventAt.clear();
+    eventsAllStay = false;
+    eventsUnwritten = false;
+    eventCount = 0;
     deliveringEvents = false;
     for (uint64_t serial : droppedInDelivery) DropPairsOf(serial);
     droppedInDelivery.clear();

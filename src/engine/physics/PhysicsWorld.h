@@ -72,6 +72,9 @@ public:
     // A collider in open air that left the empty neighbourhood it was in looks for a new one
     // reaching ahead the way it moved; off, only around it. The same contacts either way.
     static inline bool emptyAhead = true;
+    // A kept still list reads its box partners' flat tops from measures kept with it; off,
+    // from their shapes each time. The same gaps to the bit.
+    static inline bool keptTops = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -285,7 +288,25 @@ private:
         double until = -1.0;
         double margin = 0.0;                  // the pair's contact margin, units
         const GameObject* partner = nullptr;  // the still partner's object
+        // The partner box's top and level footprint while it lies flat with level sides
+        // (`flatTop`): its centre's x and z, its two level axes' x and z and half sizes.
+        bool flatTop = false;
+        double top = 0.0;
+        double footX = 0.0, footZ = 0.0;
+        double levelX[2] = {0.0, 0.0}, levelZ[2] = {0.0, 0.0}, levelHalf[2] = {0.0, 0.0};
+        // Held by the height over that top: `slack` is how far inside the footprint the lowest
+        // end was, good while the searcher stays upright with that end at `heldY`.
+        bool held = false;
+        double heldY = 0.0;
     };
+    static void KeepFlatTop(StillContact& sc, const geom::Shape& box);
+    // The gap of a round searcher over its still box partner's flat top, from the measures
+    // kept in the contact; false where the shapes do not allow it.
+    // `inside` gets how far the lowest end is inside the footprint's edges when it is over the
+    // footprint, else -1.
+    static bool GapOverKeptTop(const geom::Shape& round, const StillContact& sc, double& gap, double& inside);
+    // The height of an upright searcher's lowest end, not a number for one that is not upright.
+    static double HeldLowY(const geom::Shape& s);
     struct StillCache {
         uint64_t serial = 0;  // of the searcher it was built for; 0: none
         uint64_t epoch = 0;   // stillEpoch at the build
@@ -305,6 +326,9 @@ private:
         int odometerSteps = 0;
         geom::DVec3 lastA{0.0};
         geom::DVec3 lastB{0.0};
+        // HeldLowY of the searcher at the last step of the list; whether any contact is held.
+        double lowY = 0.0;
+        bool anyHeld = false;
         bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
         // A box around the searcher's search box that held no still collider at `emptyEpoch`.
         uint64_t emptySerial = 0;  // of the searcher; 0: none
@@ -383,6 +407,8 @@ private:
     // The still partners of the moving collider `slot`, with a query box grown by `reach`
     // beyond its contact offset.
     void FindStillPartnersOf(int slot, float reach);
+    // Its searches in the broad phase (open air left, or still colliders busy).
+    [[gnu::noinline]] void SearchStillPartners(int slot, const Aabb& query, StillCache& cache);
     // The moving partners of the still collider `slot`, likewise.
     void FindMovingPartnersOf(int slot, float reach);
     // The still part of FindPairsOf for a collider that moves with a body or mover.
@@ -459,7 +485,12 @@ private:
     uint32_t stillCarryRound = 0;
     // One step of a kept contact: whether its answer stands or it is measured again, and its
     // report when it touches. `odometer` is the list's reading now.
-    void StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round);
+    // `triedTop`: the flat-top answer was looked for already and could not tell.
+    void StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round,
+                          bool triedTop = false);
+    // A due contact's answer over its box partner's kept flat top (`s`: the searcher's shape):
+    // false, changing nothing, when it cannot tell.
+    bool StandsOverKeptTop(StillContact& sc, int slot, int at, double odometer, const geom::Shape& s);
     // The odometer reading up to which a contact's measure stands, counted from `now` (the
     // searcher's shape) at reading `odometer`; -1 when it is measured every step.
     static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
@@ -531,6 +562,25 @@ private:
     // Colliders removed during delivery: their pairs leave the list once it is done, so that
     // the events keep their places.
     std::vector<uint64_t> droppedInDelivery;
+    // A step whose list stayed in place has only stays, each pair's in its place: they are not
+    // written out then.
+    bool eventsAllStay = false;
+    size_t eventCount = 0;
+    Event EventAt(size_t k) const { return eventsAllStay ? Event{Phase::Stay, uint32_t(k)} : events[k]; }
+    // The places of this step's pairs in the list that either side had handlers for, and the
+    // list's counts, good while `heardPairsStamp` is BuildEvents' stamp (no object gained
+    // handlers) and no pair came or went since.
+    std::vector<uint32_t> heardPairs;
+    uint64_t heardPairsStamp = 0;
+    StepStats listStats;
+    std::vector<uint32_t> foundAt;  // the places of the last step's list found anew (kFound)
+    // The heard events as they are (heardEvents holds their places in the whole order).
+    std::vector<Event> heardEventAt;
+    std::vector<uint32_t> heardNext;  // QuickMerge's heardPairs for the new list
+    // A merge that wrote only the heard events: `events` is written out when delivery needs all.
+    bool eventsUnwritten = false;
+    void QuickMerge(uint64_t hooksStamp);
+    void WriteAllEvents();
     const Pair& EventPair(const Event& e) const {
         return e.phase == Phase::Exit ? currentPairs[e.index] : previousPairs[e.index];
     }
@@ -543,7 +593,8 @@ private:
     uint64_t syncedChanges = ~uint64_t(0);
     int64_t stepCount = 0;
     bool deliveringEvents = false;
-    uint64_t removals = 0;  // colliders taken out so far
+    uint64_t removals = 0;         // colliders taken out so far
+    uint64_t removalsAtPairs = 0;  // `removals` when the last step's pairs were found
     StepStats stats;
 };
 

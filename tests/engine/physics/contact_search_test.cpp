@@ -495,3 +495,101 @@ TEST_F(ContactSearchTest, ShotsFlyingStraightThroughOpenAirFollowAFreshLook) {
     engine::PhysicsWorld::emptyAhead = true;
     EXPECT_EQ(ahead, around);
 }
+
+// Spheres and upright capsules walking slowly over flat tops (some turned about y, some
+// tilted, some higher), their lowest ends a hair above or below the tops, now and then
+// stepping down or up across them, and a tilted capsule among them: every step's reports are
+// what a fresh look gives, and the same whether a kept list reads the tops from measures kept
+// with it (holding an answer while the lowest end stays at its height over a footprint) or
+// from the boxes' shapes each time.
+TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAndDown) {
+    auto run = [&](bool kept) {
+        engine::PhysicsWorld::keptTops = kept;
+        std::vector<engine::Collider*> all;  // in creation order
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                const int k = i * 8 + j;
+                const float high = k % 9 == 4 ? 0.25f : 0.0f;
+                auto* b = Box("Tile" + std::to_string(k), Vec3(float(i) - 3.5f, high - 0.5f, float(j) - 3.5f),
+                              Vec3(1.0f));
+                if (k % 3 == 1)
+                    b->transform().SetRotation(engine::AngleAxis(20.0f * float(k % 5), Vec3(0, 1, 0)));
+                if (k % 11 == 7) b->transform().SetRotation(engine::AngleAxis(8.0f, Vec3(1, 0, 0)));
+                all.push_back(b);
+            }
+        struct Walk {
+            engine::Transform* t;
+            Vec3 start;
+            Vec3 step;   // per step, level
+            float lift;  // of the lowest end over the tops at rest, units
+            int period;  // steps between going down across the tops and back
+        };
+        std::vector<Walk> walks;
+        auto body = [&](engine::Collider* c, Vec3 step, float lift, int period) {
+            c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            c->gameObject().AddComponent<OrderLog>();
+            all.push_back(c);
+            walks.push_back({&c->transform(), c->transform().position(), step, lift, period});
+        };
+        body(Sphere("Ball", Vec3(-2.9f, 0.4f, -3.1f), 0.4f, 0, true), Vec3(0.011f, 0, 0.004f), 0.002f, 37);
+        body(Sphere("Pebble", Vec3(1.2f, 0.15f, -2.0f), 0.15f, 0, true), Vec3(-0.003f, 0, 0.013f), -0.003f,
+             23);
+        body(Sphere("Wide", Vec3(0.3f, 1.1f, 0.4f), 1.1f, 0, true), Vec3(0.006f, 0, -0.009f), 0.004f, 51);
+        body(Capsule("Post", Vec3(-1.0f, 1.0f, 2.0f), 0.3f, 2.0f, 0, true), Vec3(0.012f, 0, -0.002f), 0.001f,
+             29);
+        body(Capsule("Stub", Vec3(2.5f, 0.5f, 2.5f), 0.25f, 1.0f, 0, true), Vec3(-0.008f, 0, -0.008f),
+             -0.002f, 41);
+        auto* leaning = Capsule("Leaning", Vec3(-3.0f, 1.0f, 0.5f), 0.3f, 2.0f, 0, true);
+        leaning->transform().SetRotation(engine::AngleAxis(12.0f, Vec3(0, 0, 1)));
+        body(leaning, Vec3(0.01f, 0, 0.003f), 0.002f, 33);
+
+        auto fresh = [&] {
+            std::vector<Key> touching;
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j) {
+                    if (!all[i]->attachedRigidbody() && !all[j]->attachedRigidbody()) continue;
+                    engine::geom::Separation sep;
+                    if (engine::geom::Touching(all[i]->WorldShape(), all[j]->WorldShape(), 0.0, sep))
+                        touching.push_back({i, j});
+                }
+            return touching;
+        };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0;
+        for (int step = 0; step < 700; ++step) {
+            for (Walk& w : walks) {
+                // Level for most of a period, then a few steps a little lower (across the tops),
+                // and a bounce at the field's edge.
+                const int phase = step % w.period;
+                const float down = phase >= w.period - 4 ? -2.0f * std::abs(w.lift) - 0.003f : 0.0f;
+                Vec3 p = w.t->position() + w.step;
+                if (std::abs(p.x) > 3.6f) w.step.x = -w.step.x;
+                if (std::abs(p.z) > 3.6f) w.step.z = -w.step.z;
+                p.y = w.start.y + w.lift + down;
+                w.t->SetPosition(p);
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+                [&](size_t i) { return i >= 64; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports) << "step " << step << (kept ? " kept tops" : " plain tops");
+            if (reports != want.reports) break;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(changes, 150);  // the walks cross edges and tops
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> plain = run(false);
+    const std::vector<std::string> kept = run(true);
+    engine::PhysicsWorld::keptTops = true;
+    EXPECT_EQ(kept, plain);
+}

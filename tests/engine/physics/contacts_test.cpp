@@ -153,6 +153,43 @@ TEST_F(ContactTest, DestroyedObjectsLeaveWithoutAnExit) {
     EXPECT_EQ(World().ColliderCount(), 1u);
 }
 
+// A still floor under a quiet body, a heard one and another quiet one: when the first leaves
+// between steps (switched off, deactivated, destroyed) the heard one's touch, now earlier in
+// the list, is still reported every step.
+TEST_F(ContactTest, APairLeavingBetweenStepsLeavesTheHeardOnesReported) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::SphereCollider&)> leave;
+    };
+    const Case cases[] = {
+        {"switched off", [](engine::SphereCollider& c) { c.SetEnabled(false); }},
+        {"deactivated", [](engine::SphereCollider& c) { c.gameObject().SetActive(false); }},
+        {"destroyed", [](engine::SphereCollider& c) { engine::DestroyImmediate(&c.gameObject()); }},
+    };
+    float x = 20.0f;
+    for (const Case& c : cases) {
+        Box("Floor", Vec3(x, -0.5f, 0), Vec3(4, 1, 4));
+        auto body = [&](const char* name, float dx) {
+            auto* s = Sphere(name, Vec3(x + dx, 0.3f, 0), 0.4f, 0, true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            return s;
+        };
+        auto* quiet = body("Quiet", -1.0f);
+        auto* loud = body("Loud", 1.0f);
+        body("AlsoQuiet", 0.0f);
+        auto* heard = loud->gameObject().AddComponent<ContactLog>();
+        Step();
+        Step();
+        EXPECT_EQ(heard->Take(), (Lines{"enter:Floor", "stay:Floor"})) << c.what;
+        c.leave(*quiet);
+        for (int i = 0; i < 3; ++i) {
+            Step();
+            EXPECT_EQ(heard->Take(), Lines{"stay:Floor"}) << c.what << ", step " << i;
+        }
+        x += 20.0f;
+    }
+}
+
 TEST_F(ContactTest, AHandlerThatDestroysTheOtherSideStopsItsReports) {
     struct Killer : engine::Component {
         void OnTriggerEnter(engine::Collider& other) override {
@@ -243,6 +280,63 @@ TEST_F(ContactTest, AHandlerChangesWhoHearsTheRestOfTheDelivery) {
     drone->SetEnabled(true);
     Step();
     EXPECT_EQ(handler->recruited->Take(), (Lines{"enter:Drone", "stay:Third"}));
+}
+
+// A handler that gives another object a listener in the middle of a delivery: the rest of the
+// step's reports, in pair order, reach it from the next one on, whether the handler is an enter,
+// a stay or an exit, and while quiet pairs before it come and go in the same step.
+TEST_F(ContactTest, AListenerGainedMidDeliveryHearsTheRestOfTheStepInOrder) {
+    struct Recruiter : engine::Component {
+        const char* on = "";  // the phase that recruits, once armed
+        bool armed = false;
+        engine::GameObject* target = nullptr;
+        ContactLog* recruited = nullptr;
+        void Recruit(const char* phase) {
+            if (!armed || std::string(phase) != on) return;
+            armed = false;
+            recruited = target->AddComponent<ContactLog>();
+        }
+        void OnTriggerEnter(engine::Collider&) override { Recruit("enter"); }
+        void OnTriggerStay(engine::Collider&) override { Recruit("stay"); }
+        void OnTriggerExit(engine::Collider&) override { Recruit("exit"); }
+    };
+    struct Case {
+        const char* on;
+        bool heardBefore, heardAt;  // whether the heard body touches before and at the step
+    };
+    const Case cases[] = {{"enter", false, true}, {"stay", true, true}, {"exit", true, false}};
+    float x = 40.0f;
+    for (const Case& c : cases) {
+        Box("Floor", Vec3(x, -0.5f, 0), Vec3(10, 1, 10));
+        auto body = [&](const char* name, float dx, bool touching) {
+            auto* s = Sphere(name, Vec3(x + dx, touching ? 0.3f : 3.0f, 0), 0.4f, 0, true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            return s;
+        };
+        auto* early = body("Early", -3.0f, false);  // enters in the step, before the heard one
+        auto* gone = body("Gone", -2.0f, true);     // leaves in the step, before the heard one
+        auto* heard = body("Heard", -1.0f, c.heardBefore);
+        body("Between", 1.0f, true);
+        auto* target = body("Target", 3.0f, true);
+        auto* heardLog = heard->gameObject().AddComponent<ContactLog>();
+        auto* recruiter = heard->gameObject().AddComponent<Recruiter>();
+        recruiter->on = c.on;
+        recruiter->target = &target->gameObject();
+        Step();
+        Step();
+        heardLog->Take();
+        recruiter->armed = true;
+        early->transform().SetPosition(Vec3(x - 3.0f, 0.3f, 0));
+        gone->transform().SetPosition(Vec3(x - 2.0f, 3.0f, 0));
+        heard->transform().SetPosition(Vec3(x - 1.0f, c.heardAt ? 0.3f : 3.0f, 0));
+        Step();
+        EXPECT_EQ(heardLog->Take(), Lines{std::string(c.on) + ":Floor"}) << c.on;
+        ASSERT_NE(recruiter->recruited, nullptr) << c.on;
+        EXPECT_EQ(recruiter->recruited->Take(), Lines{"stay:Floor"}) << c.on;  // later in pair order
+        Step();
+        EXPECT_EQ(recruiter->recruited->Take(), Lines{"stay:Floor"}) << c.on;
+        x += 20.0f;
+    }
 }
 
 TEST_F(ContactTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
