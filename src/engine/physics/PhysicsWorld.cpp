@@ -690,7 +690,6 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
     e.rotation = l.rotation;
     e.scale = l.scale;
     e.position = l.position;
-    e.link = &l;
 }
 
 void PhysicsWorld::SyncLane() {
@@ -721,7 +720,7 @@ void PhysicsWorld::SyncLane() {
             const Vec3& position = t.localPosition();
             if (!(e.position == position)) {
                 e.position = position;
-                Proxy::Link& l = *e.link;
+                Proxy::Link& l = p.chain[0];  // its one level while armed
                 l.position = position;
                 l.world[3] = Vec4(position, 1.0f);
                 PlaceSphereAt(p, slot, position);

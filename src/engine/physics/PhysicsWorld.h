@@ -457,7 +457,7 @@ private:
         int slot;
         Transform* t;
         uint64_t seen;  // t's change stamp when the sync last looked at it
-        // Armed: the collider stands as the sync placed it from its one-level chain (`link`),
+        // Armed: the collider stands as the sync placed it from its one-level chain,
         // at carrierVersion `carrier`, with the rotation and scale below (no NaN among them,
         // so that equal bits are equal numbers); a change of position alone then follows in
         // line. Any other placement disarms it (UpdateProxy); the sync arms it again.
@@ -465,8 +465,7 @@ private:
         uint64_t carrier = 0;
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
-        Vec3 position{0.0f};  // link->position, read without the chain
-        Proxy::Link* link = nullptr;
+        Vec3 position{0.0f};  // the chain's position, read without it
     };
     std::vector<LaneEntry> lane;
     // Arms `e` when its collider stands as the lane's short way needs (see LaneEntry).

@@ -233,4 +233,35 @@ TEST_F(SyncLaneTest, AWatchedShotGoesBackToTheMovedListWhenItStopsBeingALoneRoot
     ExpectPlacedWhereItStands(*tailBall, "a child's collider after the shot moved again");
 }
 
+// Shots watched by their stamps keep following their positions while the world's room for
+// colliders grows under them many times over (each grown room holds every collider anew),
+// and afterwards when one of them turns and takes the full way.
+TEST_F(SyncLaneTest, WatchedShotsFollowThroughTheWorldGrowingAroundThem) {
+    std::vector<engine::SphereCollider*> shots;
+    for (int i = 0; i < 4; ++i) {
+        auto* s =
+            Sphere("Shot" + std::to_string(i), Vec3(float(i), 0.6f, 0.0f), 0.4f, engine::Layer::Weapon, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        shots.push_back(s);
+    }
+    for (int round = 0; round < 6; ++round) {
+        for (size_t i = 0; i < shots.size(); ++i) {
+            shots[i]->transform().SetPosition(Vec3(float(i), 0.6f, 0.25f * float(round)));
+            ExpectPlacedWhereItStands(*shots[i], "flying before the world grew");
+        }
+        if (round > 0) {  // it joins after a step or two
+            EXPECT_TRUE(shots[0]->transform().WatchedByStamp());
+        }
+        for (int k = 0; k < 40 << round; ++k)
+            Box("Tile", Vec3(float(k % 30), -0.5f, float(k / 30)), Vec3(1.0f));
+        for (size_t i = 0; i < shots.size(); ++i) {
+            shots[i]->transform().SetPosition(Vec3(float(i), 0.6f, 0.25f * float(round) + 0.1f));
+            ExpectPlacedWhereItStands(*shots[i], "flying after the world grew");
+        }
+    }
+    shots[1]->transform().SetLocalRotation(engine::AngleAxis(30.0f, Vec3(0, 1, 0)));
+    shots[1]->transform().SetPosition(Vec3(-2.0f, 0.6f, 1.0f));
+    ExpectPlacedWhereItStands(*shots[1], "turned after the world grew");
+}
+
 }  // namespace
