@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -104,13 +105,17 @@ private:
         // scaled value at or above its cell's low side and below the next one's is in that cell
         // (CellOf floors the same values; whatever is not inside, infinities and NaN among it,
         // falls to the full test).
+        // The four values are scaled and compared side by side, each as on its own.
         bool SameCells(const Aabb& box, float invCell) const {
-            const float a = box.min.x * invCell, b = box.min.z * invCell, c = box.max.x * invCell,
-                        d = box.max.z * invCell;
+            using F4 = float __attribute__((vector_size(16)));
+            using I4 = int32_t __attribute__((vector_size(16)));
+            const F4 scaled = F4{box.min.x, box.min.z, box.max.x, box.max.z} * invCell;
+            F4 low, high;
+            std::memcpy(&low, &cellLow, sizeof low);
+            std::memcpy(&high, &cellHigh, sizeof high);
+            const I4 inside = (scaled >= low) & (scaled < high);
             const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
-            return (a >= cellLow.x) & (a < cellHigh.x) & (b >= cellLow.y) & (b < cellHigh.y) &
-                   (c >= cellLow.z) & (c < cellHigh.z) & (d >= cellLow.w) & (d < cellHigh.w) &
-                   (heights == 0.0f);
+            return (inside[0] & inside[1] & inside[2] & inside[3]) != 0 && heights == 0.0f;
         }
         void Requalify() {
             quick = present && moving && !oriented && !at.large && at.x1 >= at.x0;

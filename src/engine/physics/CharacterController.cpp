@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -40,11 +42,18 @@ void CharacterController::SetHeight(float value) {
     ShapeChanged();
 }
 
+CharacterController::Measures CharacterController::MeasuresAt(const Vec3& scale) const {
+    Measures m;
+    m.offset = D(localCenter * scale);
+    m.radius = double(capsuleRadius) * std::max(std::abs(scale.x), std::abs(scale.z));
+    m.half = std::max(0.0, double(capsuleHeight) * std::abs(scale.y) * 0.5 - m.radius);
+    return m;
+}
+
 geom::Probe CharacterController::ProbeAt(const geom::DVec3& position, const Vec3& scale) const {
-    geom::DVec3 c = position + D(localCenter * scale);
-    double r = double(capsuleRadius) * std::max(std::abs(scale.x), std::abs(scale.z));
-    double half = std::max(0.0, double(capsuleHeight) * std::abs(scale.y) * 0.5 - r);
-    return geom::Probe{c - geom::DVec3(0, half, 0), c + geom::DVec3(0, half, 0), r};
+    const Measures m = MeasuresAt(scale);
+    geom::DVec3 c = position + m.offset;
+    return geom::Probe{c - geom::DVec3(0, m.half, 0), c + geom::DVec3(0, m.half, 0), m.radius};
 }
 
 void CharacterController::MeasureForMove() {
@@ -54,11 +63,52 @@ void CharacterController::MeasureForMove() {
     moveHalf = std::max(0.0, double(capsuleHeight) * std::abs(moveScale.y) * 0.5 - moveRadius);
 }
 
+namespace {
+// The values a capsule's measures follow from, as bits.
+void MeasuredFrom(float (&out)[8], const Vec3& center, float radius, float height, const Vec3& scale) {
+    const float v[8] = {center.x, center.y, center.z, radius, height, scale.x, scale.y, scale.z};
+    std::memcpy(out, v, sizeof v);
+}
+}  // namespace
+
 geom::Shape CharacterController::ShapeAt(const Mat4& localToWorld) const {
     // The capsule never turns with the object, so only the matrix's position is used; the
     // scale comes with its signs from the transform chain.
-    geom::Probe p = ProbeAt(D(Vec3(localToWorld[3])), transform().lossyScale());
+    return ShapeAtOrigin(Vec3(localToWorld[3]));
+}
+
+geom::Shape CharacterController::ShapeAtOrigin(const Vec3& origin) const {
+    const Vec3 scale = transform().lossyScale();
+    geom::Probe p = ProbeAt(D(origin), scale);
+    shapeMeasures = MeasuresAt(scale);
+    MeasuredFrom(shapeFrom, localCenter, capsuleRadius, capsuleHeight, scale);
+    shapeKnown = true;
     return geom::Shape::Capsule(p.p0, p.p1, p.radius);
+}
+
+void CharacterController::MoveShape(geom::Shape& shape, const Mat4& localToWorld) const {
+    MoveShapeTo(shape, Vec3(localToWorld[3]));
+}
+
+void CharacterController::MoveShapeTo(geom::Shape& shape, const Vec3& origin) const {
+    float now[8];
+    MeasuredFrom(now, localCenter, capsuleRadius, capsuleHeight, transform().lossyScale());
+    uint32_t a[8], b[8], diff = 0;
+    std::memcpy(a, now, sizeof a);
+    std::memcpy(b, shapeFrom, sizeof b);
+    for (int i = 0; i < 8; ++i) diff |= a[i] ^ b[i];
+    if (!shapeKnown || diff != 0) {
+        shape = ShapeAtOrigin(origin);
+        return;
+    }
+    // ProbeAt and Shape::Capsule with the kept measures.
+    const Measures& m = shapeMeasures;
+    const geom::DVec3 c = D(origin) + m.offset;
+    shape.kind = geom::ShapeKind::Capsule;
+    shape.a = c - geom::DVec3(0, m.half, 0);
+    shape.b = c + geom::DVec3(0, m.half, 0);
+    shape.center = (shape.a + shape.b) * 0.5;
+    shape.radius = std::max(0.0, m.radius);
 }
 
 bool CharacterController::IsEmpty() const {

@@ -49,6 +49,11 @@ public:
     void SetSlopeLimit(float degrees) { slopeDegrees = degrees; }
 
     geom::Shape ShapeAt(const Mat4& localToWorld) const override;
+    // ShapeAt's numbers for a new position, from the measures the last ShapeAt worked out
+    // while the capsule's values and the object's world scale are the ones it used (to the bit).
+    void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const override;
+    // MoveShape for a matrix whose last column is (origin, 1): the capsule reads no other.
+    void MoveShapeTo(geom::Shape& shape, const Vec3& origin) const;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "CharacterController"; }
 
@@ -60,8 +65,18 @@ public:
     static inline bool gatherOncePerMove = true;
 
 private:
+    // The capsule at a scale, less its position: centre from the feet, half its core's length
+    // and its radius, units.
+    struct Measures {
+        geom::DVec3 offset{0.0};
+        double half = 0.0;
+        double radius = 0.0;
+    };
+    Measures MeasuresAt(const Vec3& scale) const;
     // The capsule at `scale` with its feet reference at `position`.
     geom::Probe ProbeAt(const geom::DVec3& position, const Vec3& scale) const;
+    // ShapeAt for a matrix whose last column is (origin, 1).
+    geom::Shape ShapeAtOrigin(const Vec3& origin) const;
     // At the scale of the Move in progress, from the capsule's measures worked out when it started.
     geom::Probe ProbeAt(const geom::DVec3& position) const {
         const geom::DVec3 c = position + moveOffset;
@@ -91,6 +106,12 @@ private:
     geom::DVec3 moveOffset{0.0};
     double moveHalf = 0.0;
     double moveRadius = 0.0;
+
+    // What the last ShapeAt measured, and the values it measured from (centre, radius,
+    // height, world scale), for MoveShape.
+    mutable Measures shapeMeasures;
+    mutable float shapeFrom[8] = {};
+    mutable bool shapeKnown = false;
 
     CollisionFlags lastFlags = CollisionNone;
     Vec3 lastVelocity{0.0f};

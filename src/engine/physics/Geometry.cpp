@@ -343,7 +343,80 @@ Separation Separate(const Probe& probe, const Shape& shape) {
 
 // ---- sweeps
 
+namespace {
+// Sweep for an upright core (one x and z, neither zero) going straight down onto a box turned
+// about y only, all values far inside the finite range: the general loop's operations minus
+// the terms with an exact zero factor (the box's y axis off y, its level axes' y, the core's
+// and the direction's x and z), and times an exact one. Dropping a zero from a sum changes
+// its bits only when the sum is zero itself, so a zero result of a shortened sum (or a core
+// that is a point, or starts inside) gives up: false, and the caller runs the general loop.
+// True with `r` set otherwise, the general loop's answer to the last bit.
+bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape& shape, SweepResult& r) {
+    const DVec3 &c = shape.center, &u = shape.axes[0], &w = shape.axes[2], &h = shape.half;
+    const double x0 = probe.p0.x, z0 = probe.p0.z, y0 = probe.p0.y, y1 = probe.p1.y;
+    // Every value well inside the finite range, so that nothing below overflows (a NaN fails too).
+    const double size = std::abs(x0) + std::abs(z0) + std::abs(y0) + std::abs(y1) + std::abs(probe.radius) +
+                        std::abs(shape.radius) + std::abs(c.x) + std::abs(c.y) + std::abs(c.z) +
+                        std::abs(u.x) + std::abs(u.z) + std::abs(w.x) + std::abs(w.z) + std::abs(h.x) +
+                        std::abs(h.y) + std::abs(h.z) + std::abs(maxDistance);
+    if (!(size < 1e100)) return false;
+    // The core keeps its x and z (plus a zero) as it goes down, so everything across y is the
+    // same at every step: the core's place in the box's frame, the nearest point of the box
+    // across, and their distance across. A product of them that is not zero has no zero factor.
+    const double vx = x0 - c.x, vz = z0 - c.z;
+    const double px = u.x * vx + u.z * vz, pz = w.x * vx + w.z * vz;
+    const double kx = glm::clamp(px, -h.x, h.x), kz = glm::clamp(pz, -h.z, h.z);
+    const double sx = u.x * kx + w.x * kz, sz = u.z * kx + w.z * kz;
+    if (px * pz * sx * sz == 0.0) return false;
+    const double onX = c.x + sx, onZ = c.z + sz;
+    const double dx = x0 - onX, dz = z0 - onZ;
+    const double dx2 = dx * dx, dz2 = dz * dz;
+    double t = 0.0;
+    for (int step = 0; step < kMaxSweepSteps; ++step) {
+        // The moved core's ends go down by t; in the box's frame the core is (0, len, 0).
+        const double m0y = y0 + -t, m1y = y1 + -t;
+        const double len = m1y - m0y;
+        const double py = m0y - c.y;
+        if (len == 0.0 || py == 0.0) return false;  // a point core: the general loop's own branch
+        const DVec3 P(px, py, pz);
+        // The search's first answer, without the call, when it keeps it.
+        const double s = len > 0.0 && py >= h.y ? 0.0 : NearestOnSegmentAlongY(P, len, h);
+        const double onY = m0y + len * s;  // on the core
+        const double ky = glm::clamp(py + len * s, -h.y, h.y);
+        if (ky == 0.0) return false;
+        const double onBoxY = c.y + ky;
+        const double dy = onY - onBoxY;
+        const double cd = std::sqrt(dx2 + dy * dy + dz2);
+        const double gap = cd - probe.radius - shape.radius;
+        if (!(cd > 1e-12)) return false;                // cores that meet: the general loop's branches
+        if (step == 0 && gap < -kTouch) return false;   // starting inside
+        const double closing = -((onBoxY - onY) / cd);  // the direction's x and z add zeros
+        if (gap <= kTouch) {
+            if (step == 0 && closing <= 0.0) return true;  // touching, moving away
+            r.hit = true;
+            r.distance = t;
+            r.normal = DVec3(dx, dy, dz) / cd;
+            r.point = DVec3(onX, onBoxY, onZ) + r.normal * shape.radius;
+            return true;
+        }
+        if (closing <= 1e-12) return true;
+        t += gap / closing;
+        if (t > maxDistance) return true;
+    }
+    return true;
+}
+}  // namespace
+
 SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape) {
+    if (shape.kind == ShapeKind::Box && shape.turnedAboutY && dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 &&
+        probe.p0.x == probe.p1.x && probe.p0.z == probe.p1.z && probe.p0.x != 0.0 && probe.p0.z != 0.0) {
+        SweepResult r;
+        if (SweepDownOntoTurnedBox(probe, maxDistance, shape, r)) return r;
+    }
+    return SweepGeneral(probe, dir, maxDistance, shape);
+}
+
+SweepResult SweepGeneral(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape) {
     SweepResult r;
     double t = 0.0;
     for (int step = 0; step < kMaxSweepSteps; ++step) {
@@ -491,13 +564,45 @@ double BoxOverlap(const Shape& a, const Shape& b, DVec3& axisOut) {
 }
 }  // namespace
 
+namespace {
+// Separate(probe, box) for a probe whose core is one point (p0 == p1: a sphere), the same
+// operations in the same order as CoreClosest's segment-box search for it and SeparateFrom,
+// without making the box's local frame a matrix of its own.
+Separation SeparatePointBox(const Probe& probe, const Shape& box) {
+    const DVec3& p = probe.p0;
+    const DVec3& q = probe.p1;
+    const DMat3& u = box.axes;
+    // transpose(axes) * w, row by row: (u[k].x w.x + u[k].y w.y) + u[k].z w.z.
+    auto toLocal = [&](const DVec3& w) {
+        return DVec3(u[0].x * w.x + u[0].y * w.y + u[0].z * w.z, u[1].x * w.x + u[1].y * w.y + u[1].z * w.z,
+                     u[2].x * w.x + u[2].y * w.y + u[2].z * w.z);
+    };
+    const DVec3 P = toLocal(p - box.center);
+    const DVec3 D = toLocal(q - p);
+    const DVec3& h = box.half;
+    const DVec3 x = P + D * 0.0;
+    Closest c;
+    c.onProbe = p + (q - p) * 0.0;
+    c.onShape = box.center + box.axes * glm::clamp(x, -h, h);
+    c.coreDistance = Length(c.onProbe - c.onShape);
+    return SeparateFrom(probe, box, c);
+}
+
+// Separate(AsProbe(s), shape), a sphere against a box the short way.
+Separation SeparateShape(const Shape& s, const Shape& shape) {
+    if (shortPointBox && shape.kind == ShapeKind::Box && s.a == s.b)
+        return SeparatePointBox(AsProbe(s), shape);
+    return Separate(AsProbe(s), shape);
+}
+}  // namespace
+
 bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep) {
     if (a.kind != ShapeKind::Box) {
-        sep = Separate(AsProbe(a), b);
+        sep = SeparateShape(a, b);
         return sep.gap <= margin;
     }
     if (b.kind != ShapeKind::Box) {
-        Separation s = Separate(AsProbe(b), a);
+        Separation s = SeparateShape(b, a);
         sep.gap = s.gap;
         sep.normal = -s.normal;
         sep.point = s.point + s.normal * s.gap;  // on b's surface, across the gap

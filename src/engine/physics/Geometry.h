@@ -90,6 +90,9 @@ struct SweepResult {
 // stepping by gap / closing speed never passes the first touch and stops when the probe
 // moves away.
 SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape);
+// The same answer by the general loop alone, without the shortcut for an upright core swept
+// straight down onto a box turned about y; for comparing.
+SweepResult SweepGeneral(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape);
 
 // A cheap lower bound on the exact tests: whether the probe, swept along `motion` (the whole
 // travel; zero for a probe standing still), stays further than `margin` from the shape's
@@ -107,5 +110,8 @@ Probe AsProbe(const Shape& s);
 // from b towards a and a point on b. Box against box is a separating-axis test whose gap is
 // the smallest overlap along the tested axes.
 bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep);
+// Touching takes a short way for a sphere against a box (the same operations without the
+// general search's set-up); off, the general way. Both give the same bits: tests compare them.
+inline bool shortPointBox = true;
 
 }  // namespace engine::geom

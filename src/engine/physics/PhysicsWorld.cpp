@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -77,31 +78,55 @@ inline Aabb BoxOf(const geom::Shape& s) {
     return BoxOfBox(s);
 }
 
+// Lanes of numbers worked out together, each as the same operation alone would.
+using F4 = float __attribute__((vector_size(16)));
+using F2 = float __attribute__((vector_size(8)));
+using D2 = double __attribute__((vector_size(16)));
+using U4 = uint32_t __attribute__((vector_size(16)));
+inline F4 Load4(const float* v) {
+    F4 out;
+    std::memcpy(&out, v, sizeof out);
+    return out;
+}
+
 template <class V>
 [[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
-    // memcmp(...) == 0 without the call.
-    constexpr size_t n = sizeof(V) / sizeof(uint32_t);
-    static_assert(n * sizeof(uint32_t) == sizeof(V));
-    uint32_t x[n], y[n];
-    std::memcpy(x, &a, sizeof(V));
-    std::memcpy(y, &b, sizeof(V));
-    uint32_t diff = 0;
-    for (size_t i = 0; i < n; ++i) diff |= x[i] ^ y[i];
-    return diff == 0;
+    // memcmp(...) == 0 without the call, eight bytes at a time.
+    static_assert(sizeof(V) == 12 || sizeof(V) == 16);
+    const char* x = reinterpret_cast<const char*>(&a);
+    const char* y = reinterpret_cast<const char*>(&b);
+    uint64_t x0, y0;
+    std::memcpy(&x0, x, 8);
+    std::memcpy(&y0, y, 8);
+    if constexpr (sizeof(V) == 16) {
+        uint64_t x1, y1;
+        std::memcpy(&x1, x + 8, 8);
+        std::memcpy(&y1, y + 8, 8);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    } else {
+        uint32_t x1, y1;
+        std::memcpy(&x1, x + 8, 4);
+        std::memcpy(&y1, y + 8, 4);
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    }
 }
 
 // Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
 [[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
-    return rotation == t.localRotation() && scale == t.localScale() &&
-           SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale());
+    // The bits first: they mostly decide, in a few instructions.
+    return SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale()) &&
+           rotation == t.localRotation() && scale == t.localScale();
 }
 
-// Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs.
+// Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. By
+// the bits: the sign bits agree and no exponent is all ones (infinity or NaN).
 bool SameTimesZero(const Vec4& v, const Vec4& w) {
-    const Vec4 a = v - v, b = w - w;  // 0 where finite, NaN otherwise
-    if (!(a.x + a.y + a.z + a.w + b.x + b.y + b.z + b.w == 0.0f)) return false;
-    return std::signbit(v.x) == std::signbit(w.x) && std::signbit(v.y) == std::signbit(w.y) &&
-           std::signbit(v.z) == std::signbit(w.z) && std::signbit(v.w) == std::signbit(w.w);
+    U4 a, b;
+    std::memcpy(&a, &v, sizeof a);
+    std::memcpy(&b, &w, sizeof b);
+    const U4 sign = U4{} + 0x80000000u, exponent = U4{} + 0x7f800000u;
+    const U4 off = ((a ^ b) & sign) | U4((a & exponent) == exponent) | U4((b & exponent) == exponent);
+    return (off[0] | off[1] | off[2] | off[3]) == 0;
 }
 
 // Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
@@ -109,13 +134,17 @@ bool SameTimesZero(const Vec4& v, const Vec4& w) {
 // With a finite position and rotation the object's own matrix (translation, rotation and
 // scale multiplied out) ends in (position + 0, 1): the products that lead there add only
 // zeros to the position, and adding 0 is what turns a -0 into 0 there.
-Mat4 OriginMatrix(const Transform& t) {
+// Whether the object's own matrix ends in (p + 0, 1), as below.
+bool OriginIsPosition(const Vec3& p, const Quat& q) {
     constexpr float kBig = 1e18f;  // rotation parts up to this keep the rotation matrix finite
+    return Finite(p) && std::abs(q.x) < kBig && std::abs(q.y) < kBig && std::abs(q.z) < kBig &&
+           std::abs(q.w) < kBig;
+}
+
+Mat4 OriginMatrix(const Transform& t) {
     const Vec3& p = t.localPosition();
     const Quat& q = t.localRotation();
-    if (!Finite(p) ||
-        !(std::abs(q.x) < kBig && std::abs(q.y) < kBig && std::abs(q.z) < kBig && std::abs(q.w) < kBig))
-        return t.localToWorldMatrix();
+    if (!OriginIsPosition(p, q)) return t.localToWorldMatrix();
     Mat4 m(1.0f);
     const Vec4 local(p + Vec3(0.0f), 1.0f);
     if (!t.parent()) {
@@ -332,7 +361,13 @@ void PhysicsWorld::UpdateProxy(int slot) {
         l.scale = t.localScale();
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
-        p.shape = p.collider->ShapeAt(OriginMatrix(t));
+        // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
+        // root OriginMatrix's last column is the position's, mostly.
+        const auto* mover = static_cast<const CharacterController*>(p.collider);
+        if (OriginIsPosition(l.position, l.rotation))
+            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f));
+        else
+            mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
         p.box = BoxOf(p.shape);
         FinishPlacing(slot);
         return;
@@ -386,6 +421,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     Proxy& p = slots[slot];
     p.syncPlaced = false;
+    if (p.laneAt >= 0) lane[p.laneAt].armed = false;
     // What it moves with depends only on the bodies and movers and on its parents.
     const bool sameLinks = RecordChain(p);
     const bool sameCarrier = p.carrierVersion == carrierVersion && sameLinks;
@@ -451,21 +487,28 @@ bool PhysicsWorld::MoveBySync(int slot) {
 }
 
 void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
+    PlaceSphereAt(p, slot, Vec3(p.chain[0].world[3]));
+}
+
+void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
     // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
-    // with only its last column new.
-    // Lane by lane (the same sums): the packed form works each out once per store.
-    const Vec4& w = p.chain[0].world[3];
-    const double x = p.sphereFirst.x + (p.sphereThird.x + w.x * 1.0f);
-    const double y = p.sphereFirst.y + (p.sphereThird.y + w.y * 1.0f);
-    const double z = p.sphereFirst.z + (p.sphereThird.z + w.z * 1.0f);
-    const geom::DVec3 c(x, y, z);
-    p.shape.center = c;
-    p.shape.a = c;
-    p.shape.b = c;
+    // with only its last column new (its w is 1). Four lanes at once, each the same sums as
+    // one at a time (the fourth is not used).
+    const F4 sum =
+        Load4(&p.sphereFirst.x) + (Load4(&p.sphereThird.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
+    const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
+    const double z = double(sum[2]);
     const double r = p.shape.radius;
+    const D2 rr = {r, r};
+    // x and y as one store each (a DVec3 is its three numbers in a row).
+    for (geom::DVec3* to : {&p.shape.center, &p.shape.a, &p.shape.b}) {
+        std::memcpy(static_cast<void*>(to), &xy, sizeof xy);
+        to->z = z;
+    }
+    const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
     Aabb& box = p.box;
-    box.min = Vec3(float(x - r), float(y - r), float(z - r));
-    box.max = Vec3(float(x + r), float(y + r), float(z + r));
+    box.min = Vec3(lo[0], lo[1], float(z - r));
+    box.max = Vec3(hi[0], hi[1], float(z + r));
     broad.Set(slot, box, p.shape, p.attachment != nullptr);
 }
 
@@ -573,6 +616,12 @@ const Mat4& PhysicsWorld::MemoMatrix(const Transform& t) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    Engine* current = Engine::Current();
+    if (syncShortcuts && Transform::LastChangeStamp() == syncedChanges) {
+        syncedFrame = current ? current->time().frameCount : 0;
+        syncedStep = stepCount;
+        return;
+    }
     // Room for every collider's object and its parents, kept at most half full.
     size_t want = 64;
     while (want < active.size() * 8) want *= 2;
@@ -604,11 +653,12 @@ void PhysicsWorld::SyncTransforms() {
         t.WatchByStamp();
         p.laneAt = static_cast<int>(lane.size());
         lane.push_back({slot, &t, t.ChangeStamp()});
+        ArmLane(lane.back());
     }
     laneJoins.clear();
-    Engine* e = Engine::Current();
-    syncedFrame = e ? e->time().frameCount : 0;
+    syncedFrame = current ? current->time().frameCount : 0;
     syncedStep = stepCount;
+    syncedChanges = Transform::LastChangeStamp();
 }
 
 bool PhysicsWorld::FitsLane(const Proxy& p, int slot, const Transform& t) const {
@@ -627,10 +677,25 @@ void PhysicsWorld::LeaveLane(int slot) {
     p.laneAt = -1;
 }
 
+void PhysicsWorld::ArmLane(LaneEntry& e) {
+    e.armed = false;
+    Proxy& p = slots[e.slot];
+    if (!p.syncPlaced || p.carrierVersion != carrierVersion || p.chain.size() != 1 || p.chain[0].t != e.t)
+        return;
+    Proxy::Link& l = p.chain[0];
+    if (!(l.rotation == l.rotation) || !(l.scale == l.scale)) return;  // NaN: bits alone would not tell
+    e.armed = true;
+    e.carrier = carrierVersion;
+    e.rotation = l.rotation;
+    e.scale = l.scale;
+    e.position = l.position;
+    e.link = &l;
+}
+
 void PhysicsWorld::SyncLane() {
     for (size_t i = 0; i < lane.size();) {
         LaneEntry& e = lane[i];
-        const Transform& t = *e.t;
+        Transform& t = *e.t;
         const uint64_t stamp = t.ChangeStamp();
         if (stamp == e.seen) {
             ++i;
@@ -639,6 +704,30 @@ void PhysicsWorld::SyncLane() {
         e.seen = stamp;
         const int slot = e.slot;
         Proxy& p = slots[slot];
+        // Armed, the lane's conditions that can change without a placement are a parent and a
+        // collider coming at or below (one collider below a root object is this one alone), and
+        // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
+        if (e.armed && syncShortcuts && e.carrier == carrierVersion && !t.parent() &&
+            t.CollidersBelow() == 1 && p.syncStamp != syncStamp && SameBits(e.rotation, t.localRotation()) &&
+            SameBits(e.scale, t.localScale())) {
+            ++i;
+            p.syncStamp = syncStamp;
+            // MarkChanged in line (it moves with a body: not a still one).
+            if (p.changedEpoch != pairEpoch) {
+                p.changedEpoch = pairEpoch;
+                changedSlots.push_back(slot);
+            }
+            const Vec3& position = t.localPosition();
+            if (!(e.position == position)) {
+                e.position = position;
+                Proxy::Link& l = *e.link;
+                l.position = position;
+                l.world[3] = Vec4(position, 1.0f);
+                PlaceSphereAt(p, slot, position);
+            }
+            p.placedAt = Transform::LastChangeStamp();
+            continue;
+        }
         if (!FitsLane(p, slot, t)) {
             // A parent, a second collider or a lost body: back to the moved subtrees' way.
             LeaveLane(slot);
@@ -647,27 +736,8 @@ void PhysicsWorld::SyncLane() {
         }
         ++i;
         if (p.syncStamp == syncStamp) continue;
-        if (p.carrierVersion == carrierVersion && p.syncPlaced && p.chain.size() == 1) {
-            // The root shortcut of SyncProxy: the kept matrix takes the new position.
-            Proxy::Link& l = p.chain[0];
-            const Vec3& position = t.localPosition();
-            if (l.t == &t && SameAxes(l.rotation, l.scale, t)) {
-                p.syncStamp = syncStamp;
-                // MarkChanged in line (it moves with a body: not a still one).
-                if (p.changedEpoch != pairEpoch) {
-                    p.changedEpoch = pairEpoch;
-                    changedSlots.push_back(slot);
-                }
-                if (!(l.position == position)) {
-                    l.position = position;
-                    l.world[3] = Vec4(position, 1.0f);
-                    PlaceSphereMoved(p, slot);
-                }
-                p.placedAt = Transform::LastChangeStamp();
-                continue;
-            }
-        }
         SyncProxy(slot, t);
+        ArmLane(e);
     }
 }
 
@@ -977,6 +1047,14 @@ inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
     return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
 }
 
+// The double next below `d`, as std::nextafter(d, -1.0) gives it (a positive finite one by its
+// bits, without the library call).
+inline double NextBelow(double d) {
+    if (d > 0.0 && d <= std::numeric_limits<double>::max())
+        return std::bit_cast<double>(std::bit_cast<uint64_t>(d) - 1);
+    return std::nextafter(d, -1.0);
+}
+
 // Whether a probe whose core is upright (one x and z), swept straight down, can only meet
 // `s` (a box turned about y only) farther than `best`. Its core point over the footprint at
 // horizontal distance h stays above the box's top by its height less the sweep, so meeting
@@ -1135,8 +1213,14 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     const size_t count = near.items.size(), stillItems = near.stillItems;
     // Straight down with an upright core (a mover's fall and its step back down): a box
     // turned about y that it can only meet farther than the best hit so far is passed over.
-    const bool straightDown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
-                              probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+    // (Worked out when first asked: most passes meet no box turned about y they do not stand over.)
+    int straightDownKnown = -1;
+    auto straightDown = [&] {
+        if (straightDownKnown < 0)
+            straightDownKnown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
+                                probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+        return straightDownKnown == 1;
+    };
     const double lowY = std::min(probe.p0.y, probe.p1.y);
     // The best hit is the least distance, then the least serial: the same whichever order the
     // candidates are swept in. Going straight down, the boxes the probe stands over come first
@@ -1145,7 +1229,15 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
     auto consider = [&](const SolidCandidate& c) {
-        geom::SweepResult r = geom::Sweep(probe, dir, distance, *c.shape);
+        // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
+        // best can be beaten by (its travel only grows): as far as the best for a lower serial,
+        // short of it for a higher one. What it misses then could not have come first.
+        double reach = distance;
+        if (hitCollider && skipsBeatenSweeps) {
+            const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
+            reach = std::min(reach, beat);
+        }
+        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape);
         if (!r.hit) return;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
         if (!hitCollider || r.distance < result.distance ||
@@ -1169,7 +1261,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             consider(c);
             continue;
         }
-        if (straightDown && c.shape->turnedAboutY) {
+        if (c.shape->turnedAboutY && straightDown()) {
             if (deferredCount < kDeferred) {
                 deferred[deferredCount++] = uint32_t(i);
                 continue;
@@ -1435,6 +1527,8 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
+    // Room for a still list per slot, once for the searches of still partners that follow.
+    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -1450,23 +1544,26 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepLeftOutBefore.swap(sweepLeftOut);
     sweepLeftOut.clear();
     size_t n = 0;
+    const Proxy* proxies = slots.data();
+    const uint64_t epoch = pairEpoch;
     auto refresh = [&](int slot) {
-        const Proxy& p = slots[slot];
+        const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
         if (p.empty || !p.box.IsFinite()) {        // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
-        const Aabb box = p.box.Inflated(grow);
+        // Aabb::Inflated, value for value.
+        const Aabb& box = p.box;
         SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
-        b.minX = box.min.x;
-        b.maxX = box.max.x;
-        b.minY = box.min.y;
-        b.maxY = box.max.y;
-        b.minZ = box.min.z;
-        b.maxZ = box.max.z;
+        b.minX = box.min.x - grow;
+        b.maxX = box.max.x + grow;
+        b.minY = box.min.y - grow;
+        b.maxY = box.max.y + grow;
+        b.minZ = box.min.z - grow;
+        b.maxZ = box.max.z + grow;
         b.slot = slot;
-        b.changed = all || p.changedEpoch == pairEpoch;
+        b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
     };
     const size_t kept = sweepBoxes.size();
@@ -1498,15 +1595,15 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     double gap = 0.0;
     const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
-        const SweepBox& a = boxes[i];
-        const float ax = a.maxX;
-        for (size_t j = i + 1; j < n && boxes[j].minX <= ax; ++j) {
+        const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
+        const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
+        for (size_t j = i + 1; j < n && boxes[j].minX <= ax1; ++j) {
             const SweepBox& b = boxes[j];
-            // The rest of the box test (z and y first: x overlaps the most on a small arena);
-            // colliders of one body never touch.
-            if (!(a.changed || b.changed) ||
-                !((a.minZ <= b.maxZ) & (a.maxZ >= b.minZ) & (a.minY <= b.maxY) & (a.maxY >= b.minY) &
-                  (a.minX <= b.maxX)) ||
+            // The rest of the box test, z first: x overlaps the most on a small arena, and most
+            // pairs met along x lie apart along z. Colliders of one body never touch.
+            if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
+            const SweepBox& a = boxes[i];
+            if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
             if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
@@ -1731,28 +1828,37 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
 }
 
 void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
+    // Most calls end here at once (a kept list, or open air known empty): the searches are
+    // out of line, so that these cost few instructions.
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
     const Aabb query = p.box.Inflated(inflate);
-    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    StillCache& cache = stillCaches[slot];
+    StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
     // would be made again each step: search as before until they settle.
-    if (cache.worthKeeping && !stillsBusy) {
-        FindStillPairsOf(slot, query, inflate);
-        return;
+    if (!stillsBusy) {
+        if (cache.worthKeeping) {
+            FindStillPairsOf(slot, query, inflate);
+            return;
+        }
+        // In open air: a wider box found empty of still colliders stays empty until one
+        // changes, comes or goes, so a search inside it would find nothing.
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch && Contains(cache.emptyRegion, query)) {
+            cache.serial = 0;
+            return;
+        }
     }
+    SearchStillPartners(slot, query, cache);
+}
+
+void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& cache) {
+    const Proxy& p = slots[slot];
     cache.serial = 0;
     double gap = 0.0;
     if (!stillsBusy) {
-        // In open air: a wider box found empty of still colliders stays empty until one
-        // changes, comes or goes, so a search inside it would find nothing.
-        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
-            Contains(cache.emptyRegion, query))
-            return;
         const Vec3 grow(kStillGrow, kEmptyGrowY, kStillGrow);
         Aabb wide{query.min - grow, query.max + grow};
         if (emptyAhead && cache.emptySerial == p.serial) {

@@ -362,6 +362,8 @@ private:
     bool FitsLane(const Proxy& p, int slot, const Transform& t) const;
     void SyncLane();
     void LeaveLane(int slot);
+    // PlaceSphereMoved with the kept matrix's last column (w, 1).
+    void PlaceSphereAt(Proxy& p, int slot, const Vec3& w);
     // PlaceMoved for a sphere: its centre from the kept matrix, its box around it.
     void PlaceSphereMoved(Proxy& p, int slot);
     void UpdateProxy(int slot);
@@ -408,6 +410,8 @@ private:
     // The still partners of the moving collider `slot`, with a query box grown by `reach`
     // beyond its contact offset.
     void FindStillPartnersOf(int slot, float reach);
+    // Its searches in the broad phase (open air left, or still colliders busy).
+    [[gnu::noinline]] void SearchStillPartners(int slot, const Aabb& query, StillCache& cache);
     // The moving partners of the still collider `slot`, likewise.
     void FindMovingPartnersOf(int slot, float reach);
     // The still part of FindPairsOf for a collider that moves with a body or mover.
@@ -456,8 +460,20 @@ private:
         int slot;
         Transform* t;
         uint64_t seen;  // t's change stamp when the sync last looked at it
+        // Armed: the collider stands as the sync placed it from its one-level chain (`link`),
+        // at carrierVersion `carrier`, with the rotation and scale below (no NaN among them,
+        // so that equal bits are equal numbers); a change of position alone then follows in
+        // line. Any other placement disarms it (UpdateProxy); the sync arms it again.
+        bool armed = false;
+        uint64_t carrier = 0;
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        Vec3 position{0.0f};  // link->position, read without the chain
+        Proxy::Link* link = nullptr;
     };
     std::vector<LaneEntry> lane;
+    // Arms `e` when its collider stands as the lane's short way needs (see LaneEntry).
+    void ArmLane(LaneEntry& e);
     std::vector<int> laneJoins;  // slots that fit the lane, seen in this sync
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
@@ -576,6 +592,9 @@ private:
 
     int64_t syncedFrame = -1;
     int64_t syncedStep = -1;
+    // Transform::LastChangeStamp() at the end of the last sync: while it stands, no transform
+    // changed (nor came onto the moved list) and a sync has nothing to do.
+    uint64_t syncedChanges = ~uint64_t(0);
     int64_t stepCount = 0;
     bool deliveringEvents = false;
     uint64_t removals = 0;         // colliders taken out so far

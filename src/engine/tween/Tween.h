@@ -67,6 +67,8 @@ protected:
     friend class TweenSystem;
     friend class Sequence;
     TweenCore* Core() const;
+    // The core, for a call that changes it (the system's kept lanes are then looked at again).
+    TweenCore* CoreToChange() const;
 
     uint32_t slot = 0;
     uint64_t serial = 0;  // unique over all engines, so stale handles never match

@@ -20,14 +20,24 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Frame times add up with rounding: a tween within this of its end has reached it.
 constexpr double kEndSlack = 1e-5;
 
-// EvaluateEase with the default ease in line (the same operations).
+// EvaluateEase for progress within [0, 1], the default ease in line: there its clamp changes
+// nothing and its ends are what the formula gives (1 - 1 * 1 = 0, 1 - 0 * 0 = 1), so the
+// same numbers.
 inline float Eased(Ease ease, float t) {
     if (ease != Ease::OutQuad) return EvaluateEase(ease, t);
-    t = std::clamp(t, 0.0f, 1.0f);
-    if (t <= 0.0f) return 0.0f;
-    if (t >= 1.0f) return 1.0f;
     const float u = 1.0f - t;
     return 1.0f - u * u;
+}
+
+// The least play-head value x (past the delay, plus the end slack) whose loop x / d, rounded
+// down, is past `cycle`: the division rounds monotonically, so every smaller x at or after
+// one in `cycle` stays in it.
+double NextCycleAt(int cycle, double d) {
+    const double next = static_cast<double>(cycle) + 1.0;
+    double x = next * d;
+    while (x / d >= next) x = std::nextafter(x, -kInfinity);
+    while (x / d < next) x = std::nextafter(x, kInfinity);
+    return x;
 }
 
 // The steady frame of a tween whose make-up allows it (started, not a sequence, a driver and
@@ -45,7 +55,12 @@ inline bool SteadyFrame(TweenCore& c, double pos) {
     const double local = std::max(0.0, t - cycle * d);
     double p = std::min(1.0, local / d);
     if (c.loopType == LoopType::Yoyo && (cycle & 1)) p = 1.0 - p;
-    c.driver->Apply(Eased(c.ease, static_cast<float>(p)), c.loopType == LoopType::Incremental ? cycle : 0);
+    const float eased = Eased(c.ease, static_cast<float>(p));
+    const int incremental = c.loopType == LoopType::Incremental ? cycle : 0;
+    if (c.write)
+        c.write->Write(eased, incremental);
+    else
+        c.driver->Apply(eased, incremental);
     return true;
 }
 }  // namespace
@@ -61,6 +76,7 @@ TweenSystem* TweenSystem::Current() {
 }
 
 Tween TweenSystem::Create(std::unique_ptr<TweenDriver> driver, float duration, const Object* target) {
+    NoteChanged();
     auto core = std::make_unique<TweenCore>();
     core->serial = NextSerial();
     core->driver = std::move(driver);
@@ -171,7 +187,10 @@ void TweenSystem::SeekFull(TweenCore& c, double pos, bool /*parentBackward*/) {
     }
     if (!c.started) {
         c.started = true;
-        if (c.driver) c.driver->Start(c.relative);
+        if (c.driver) {
+            c.driver->Start(c.relative);
+            c.write = c.driver->InlineWrite();
+        }
         if (!Fire(c, c.onStart)) return;
     }
     c.plain = !c.isSequence && c.driver && c.duration > 0.0f && !c.onUpdate;
@@ -223,6 +242,7 @@ void TweenSystem::SeekFull(TweenCore& c, double pos, bool /*parentBackward*/) {
 
 void TweenSystem::Kill(TweenCore& core, bool complete) {
     if (core.killed) return;
+    NoteChanged();
     ++advancing;  // no slot is freed while callbacks run
     if (complete && !core.complete && !core.TargetGone()) {
         if (core.loops < 0) core.loops = core.completedLoops + 1;  // ends after this loop
@@ -241,6 +261,7 @@ void TweenSystem::Kill(TweenCore& core, bool complete) {
 
 void TweenSystem::Restart(TweenCore& core) {
     if (core.killed) return;
+    NoteChanged();
     if (core.isSequence) Rewind(core);
     if (core.started && core.driver) core.driver->Apply(EvaluateEase(core.ease, 0.0f), 0);
     core.position = 0.0;
@@ -250,6 +271,7 @@ void TweenSystem::Restart(TweenCore& core) {
 }
 
 bool TweenSystem::Nest(TweenCore& seq, uint32_t childSlot, uint64_t childSerial, float at) {
+    NoteChanged();
     TweenCore* child = Resolve(childSlot, childSerial);
     if (seq.started) {
         Debug::LogError("A sequence cannot take tweens once it has started");
@@ -334,6 +356,7 @@ void TweenSystem::FreeKilled() {
     if (!freeDue && gone == goneAtSweep) return;
     freeDue = false;
     goneAtSweep = gone;
+    NoteChanged();
     std::vector<uint32_t> dead;
     std::erase_if(order, [&](uint32_t s) {
         const TweenCore* c = slots[s].get();
@@ -344,31 +367,115 @@ void TweenSystem::FreeKilled() {
     for (uint32_t s : dead) FreeSlot(s);
 }
 
+// One tween's part of a pass, the general way.
+inline void TweenSystem::Step(TweenCore* c, TweenUpdate update, double scaledDt, double realDt) {
+    if (!c || c->killed || c->update != update || c->paused) return;
+    // The last sweep took out every tween whose target had gone; while no object has gone
+    // since, no target can be gone (GoneCount only grows).
+    if (c->hasTarget && ObjectRegistry::GoneCount() != goneAtSweep && c->TargetGone()) {
+        c->killed = true;  // died with its target: no callbacks
+        freeDue = true;
+        return;
+    }
+    const double dt = c->ignoreTimeScale ? realDt : scaledDt;
+    if (c->plain && dt > 0.0 && steadyShortcut) {
+        // Seek's steady frame in line, its make-up already known.
+        const double pos = c->position + dt;
+        if (!SteadyFrame(*c, pos)) SeekFull(*c, pos, false);
+        return;
+    }
+    if (dt <= 0.0 && c->started) return;
+    Seek(*c, c->position + std::max(0.0, dt), false);
+}
+
+void TweenSystem::Refresh(LaneEntry& e, TweenUpdate update) {
+    // What SteadyFrame would find at a later play head, worked out from where the tween is.
+    TweenCore& c = *e.core;
+    e.steady = false;
+    if (c.killed || c.paused || c.update != update || !c.plain) return;
+    const double t = c.position - c.delay;
+    const double d = c.duration;
+    const double x = t + kEndSlack;
+    if (!(t >= 0.0) || (c.loops >= 0 && !(x < d * c.loops))) return;
+    const int cycle = static_cast<int>(x / d);
+    if (cycle > c.completedLoops) return;
+    e.until = NextCycleAt(cycle, d);
+    if (c.loops >= 0) e.until = std::min(e.until, d * c.loops);
+    e.cycleStart = cycle * d;
+    e.cycleArg = c.loopType == LoopType::Incremental ? cycle : 0;
+    e.back = c.loopType == LoopType::Yoyo && (cycle & 1);
+    e.realTime = c.ignoreTimeScale;
+    e.write = c.write;
+    e.steady = true;
+}
+
+size_t TweenSystem::RunLane(Lane& lane, TweenUpdate update, double scaledDt, double realDt) {
+    const uint64_t epoch = changeEpoch;
+    const uint64_t gone = goneAtSweep;
+    const size_t n = lane.entries.size();
+    for (size_t k = 0; k < n; ++k) {
+        LaneEntry& e = lane.entries[k];
+        TweenCore* c = e.core;
+        if (e.steady) {
+            // SteadyFrame with its loop known: the same play head, progress, ease and write.
+            // The play head only went forward since the entry was worked out (anything else
+            // moving it changes the epoch or refreshes the entry), and the rounded sums and
+            // quotients follow it, so t >= 0 and the loop found then still hold: only the end can come.
+            const double pos = c->position + (e.realTime ? realDt : scaledDt);
+            const double t = pos - c->delay;
+            const double x = t + kEndSlack;
+            if (x < e.until) {
+                c->position = pos;
+                const double d = c->duration;
+                const double local = std::max(0.0, t - e.cycleStart);
+                double p = std::min(1.0, local / d);
+                if (e.back) p = 1.0 - p;
+                const float eased = Eased(c->ease, static_cast<float>(p));
+                if (e.write)
+                    e.write->Write(eased, e.cycleArg);
+                else
+                    c->driver->Apply(eased, e.cycleArg);
+                // A setter or a watcher of the value may have changed tweens or objects.
+                if (changeEpoch != epoch || ObjectRegistry::GoneCount() != gone) return k + 1;
+                continue;
+            }
+        }
+        Step(c, update, scaledDt, realDt);
+        if (changeEpoch != epoch || ObjectRegistry::GoneCount() != gone) return k + 1;
+        Refresh(e, update);
+    }
+    return n;
+}
+
 void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
     ++advancing;
+    Lane& lane = lanes[static_cast<int>(update)];
     size_t count = order.size();  // tweens made during the pass start on the next one
-    for (size_t i = 0; i < count && i < order.size(); ++i) {
-        TweenCore* c = slots[order[i]].get();
-        if (!c || c->killed || c->update != update || c->paused) continue;
-        // The last sweep took out every tween whose target had gone; while no object has gone
-        // since, no target can be gone (GoneCount only grows).
-        if (c->hasTarget && ObjectRegistry::GoneCount() != goneAtSweep && c->TargetGone()) {
-            c->killed = true;  // died with its target: no callbacks
-            freeDue = true;
-            continue;
-        }
-        const double dt = c->ignoreTimeScale ? realDt : scaledDt;
-        if (c->plain && dt > 0.0 && steadyShortcut) {
-            // Seek's steady frame in line, its make-up already known.
-            const double pos = c->position + dt;
-            if (!SteadyFrame(*c, pos)) SeekFull(*c, pos, false);
-            continue;
-        }
-        if (dt <= 0.0 && c->started) continue;
-        Seek(*c, c->position + std::max(0.0, dt), false);
-    }
+    size_t i = 0;
+    // The lane stands for `order` while nothing changed through a call; it is used only when
+    // every tween's time goes forward (a frame without time leaves started tweens alone).
+    if (lane.valid && lane.epoch == changeEpoch && steadyShortcut && scaledDt > 0.0 && realDt > 0.0 &&
+        ObjectRegistry::GoneCount() == goneAtSweep)
+        i = RunLane(lane, update, scaledDt, realDt);
+    for (; i < count && i < order.size(); ++i) Step(slots[order[i]].get(), update, scaledDt, realDt);
     --advancing;
     if (advancing == 0) FreeKilled();
+    // The lane is made again once a whole pass went by without a change (a game that makes
+    // or changes tweens every frame keeps the general loop and pays nothing for the lane).
+    if (lane.valid && lane.epoch == changeEpoch) return;
+    lane.valid = false;
+    if (advancing != 0 || epochAtLastPass != changeEpoch) {
+        epochAtLastPass = changeEpoch;
+        return;
+    }
+    count = order.size();
+    lane.entries.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        lane.entries[k].core = slots[order[k]].get();
+        Refresh(lane.entries[k], update);
+    }
+    lane.epoch = changeEpoch;
+    lane.valid = true;
 }
 
 void TweenSystem::Update() {
@@ -384,6 +491,13 @@ void TweenSystem::FixedStep(double fixedDt) {
 TweenCore* Tween::Core() const {
     TweenSystem* sys = TweenSystem::Current();
     return sys ? sys->Resolve(slot, serial) : nullptr;
+}
+
+TweenCore* Tween::CoreToChange() const {
+    TweenSystem* sys = TweenSystem::Current();
+    TweenCore* c = sys ? sys->Resolve(slot, serial) : nullptr;
+    if (c) sys->NoteChanged();
+    return c;
 }
 
 bool Tween::IsActive() const {
@@ -427,11 +541,11 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Pause() {
-    if (TweenCore* c = Core()) c->paused = true;
+    if (TweenCore* c = CoreToChange()) c->paused = true;
 }
 
 void Tween::Play() {
-    if (TweenCore* c = Core()) c->paused = false;
+    if (TweenCore* c = CoreToChange()) c->paused = false;
 }
 
 void Tween::Restart() {
@@ -440,17 +554,17 @@ void Tween::Restart() {
 }
 
 Tween& Tween::SetEase(Ease e) {
-    if (TweenCore* c = Core()) c->ease = e;
+    if (TweenCore* c = CoreToChange()) c->ease = e;
     return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (TweenCore* c = Core(); c && !c->started) c->delay = std::max(0.0f, seconds);
+    if (TweenCore* c = CoreToChange(); c && !c->started) c->delay = std::max(0.0f, seconds);
     return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (TweenCore* c = Core(); c && !c->started) {
+    if (TweenCore* c = CoreToChange(); c && !c->started) {
         c->loops = loops < 0 ? -1 : std::max(1, loops);
         c->loopType = type;
     }
@@ -458,12 +572,12 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetUpdate(bool ignoreTimeScale) {
-    if (TweenCore* c = Core()) c->ignoreTimeScale = ignoreTimeScale;
+    if (TweenCore* c = CoreToChange()) c->ignoreTimeScale = ignoreTimeScale;
     return *this;
 }
 
 Tween& Tween::SetUpdate(TweenUpdate update, bool ignoreTimeScale) {
-    if (TweenCore* c = Core()) {
+    if (TweenCore* c = CoreToChange()) {
         c->update = update;
         c->ignoreTimeScale = ignoreTimeScale;
         if (update == TweenUpdate::Fixed) TweenSystem::Current()->NoteFixedTween();
@@ -472,12 +586,12 @@ Tween& Tween::SetUpdate(TweenUpdate update, bool ignoreTimeScale) {
 }
 
 Tween& Tween::SetRelative(bool relative) {
-    if (TweenCore* c = Core(); c && !c->started) c->relative = relative;
+    if (TweenCore* c = CoreToChange(); c && !c->started) c->relative = relative;
     return *this;
 }
 
 Tween& Tween::SetLink(const Object* target) {
-    if (TweenCore* c = Core()) {
+    if (TweenCore* c = CoreToChange()) {
         c->target = Ref<Object>(const_cast<Object*>(target));
         c->hasTarget = target != nullptr;
     }
@@ -485,12 +599,12 @@ Tween& Tween::SetLink(const Object* target) {
 }
 
 Tween& Tween::OnStart(std::function<void()> cb) {
-    if (TweenCore* c = Core()) c->onStart = std::move(cb);
+    if (TweenCore* c = CoreToChange()) c->onStart = std::move(cb);
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> cb) {
-    if (TweenCore* c = Core()) {
+    if (TweenCore* c = CoreToChange()) {
         c->onUpdate = std::move(cb);
         c->plain = false;
     }
@@ -498,17 +612,17 @@ Tween& Tween::OnUpdate(std::function<void()> cb) {
 }
 
 Tween& Tween::OnStepComplete(std::function<void()> cb) {
-    if (TweenCore* c = Core()) c->onStepComplete = std::move(cb);
+    if (TweenCore* c = CoreToChange()) c->onStepComplete = std::move(cb);
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> cb) {
-    if (TweenCore* c = Core()) c->onComplete = std::move(cb);
+    if (TweenCore* c = CoreToChange()) c->onComplete = std::move(cb);
     return *this;
 }
 
 Tween& Tween::OnKill(std::function<void()> cb) {
-    if (TweenCore* c = Core()) c->onKill = std::move(cb);
+    if (TweenCore* c = CoreToChange()) c->onKill = std::move(cb);
     return *this;
 }
 
@@ -536,12 +650,12 @@ Sequence& Sequence::Insert(float atSeconds, Tween tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-    if (TweenCore* c = Core(); c && !c->started) c->duration += std::max(0.0f, seconds);
+    if (TweenCore* c = CoreToChange(); c && !c->started) c->duration += std::max(0.0f, seconds);
     return *this;
 }
 
 Sequence& Sequence::PrependInterval(float seconds) {
-    TweenCore* c = Core();
+    TweenCore* c = CoreToChange();
     if (!c || c->started) return *this;
     float s = std::max(0.0f, seconds);
     for (auto& item : c->items) item.at += s;
@@ -551,12 +665,12 @@ Sequence& Sequence::PrependInterval(float seconds) {
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-    if (TweenCore* c = Core()) return InsertCallback(c->duration, std::move(callback));
+    if (TweenCore* c = CoreToChange()) return InsertCallback(c->duration, std::move(callback));
     return *this;
 }
 
 Sequence& Sequence::InsertCallback(float atSeconds, std::function<void()> callback) {
-    TweenCore* c = Core();
+    TweenCore* c = CoreToChange();
     if (!c || c->started) return *this;
     float at = std::max(0.0f, atSeconds);
     TweenCore::Item item;

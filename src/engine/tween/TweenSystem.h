@@ -11,9 +11,41 @@
 
 #include "engine/Engine.h"
 #include "engine/Handle.h"
+#include "engine/Transform.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
+
+// The value write of a driver that moves a transform's local scale, its local position or
+// one axis of it in a straight line between two values (the most common tweens of all): the
+// advance makes it in line instead of calling the driver, and the driver's Apply makes it
+// through the same function, so both give the same numbers.
+struct TransformWrite {
+    enum class Field : uint8_t { LocalScale, LocalPosition, LocalPositionAxis };
+    Transform* transform = nullptr;
+    Field field = Field::LocalScale;
+    uint8_t axis = 0;  // LocalPositionAxis: which one (its from/to are that component)
+    Vec3 from{0.0f};
+    Vec3 to{0.0f};
+
+    void Write(float eased, int cycle) const {
+        if (field == Field::LocalPositionAxis) {
+            const float a = from[axis], b = to[axis];
+            float v = a + (b - a) * eased;
+            if (cycle > 0) v = v + (b + a * -1.0f) * static_cast<float>(cycle);
+            Vec3 p = transform->localPosition();
+            p[axis] = v;
+            transform->SetLocalPosition(p);
+            return;
+        }
+        Vec3 v = from + (to - from) * eased;
+        if (cycle > 0) v = v + (to + from * -1.0f) * static_cast<float>(cycle);
+        if (field == Field::LocalScale)
+            transform->SetLocalScale(v);
+        else
+            transform->SetLocalPosition(v);
+    }
+};
 
 // Moves one value; made by the tween factories.
 struct TweenDriver {
@@ -22,6 +54,9 @@ struct TweenDriver {
     virtual void Start(bool relative) = 0;
     // Writes the value at eased progress `eased`; `cycle` counts loops for incremental loops.
     virtual void Apply(float eased, int cycle) = 0;
+    // A driver whose Apply is exactly a TransformWrite's Write, once started, hands it out
+    // here (it stays the driver's and does not change after Start).
+    virtual const TransformWrite* InlineWrite() const { return nullptr; }
 };
 
 struct TweenCore {
@@ -60,7 +95,8 @@ struct TweenCore {
     // Its make-up allows the steady frame: started, not a sequence, a driver and a length,
     // no per-update callback. Set by the general path, cleared when a callback is set.
     bool plain = false;
-    float lastAppendAt = 0.0f;  // sequences: where Join places a tween
+    const TransformWrite* write = nullptr;  // the driver's InlineWrite, taken once it started
+    float lastAppendAt = 0.0f;              // sequences: where Join places a tween
 
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
 
@@ -98,11 +134,39 @@ public:
     uint32_t NextShakeSeed() { return ++shakeSeed; }
     // A tween was set to advance with the physics steps (until then FixedStep does nothing).
     void NoteFixedTween() { anyFixed = true; }
+    // Something about a tween or the list of tweens changed through a call (a new tween, a
+    // kill, a setting): the kept lanes are made again before they are used.
+    void NoteChanged() { ++changeEpoch; }
 
     void Update() override;
     void FixedStep(double fixedDt) override;
 
 private:
+    // The tweens of one update kind as the last passes found them, in the order of `order`
+    // (entry k is order[k]), each with what its next steady frames need worked out ahead:
+    // the span of play-head values (past the delay, plus the end slack) over which its loop
+    // stays the same and it does not end. Good while changeEpoch stands; an entry the pass
+    // had to take the general way is worked out again from its new state.
+    struct LaneEntry {
+        TweenCore* core = nullptr;
+        const TransformWrite* write = nullptr;
+        double until = 0.0;       // steady while t + slack < until (t past the delay)
+        double cycleStart = 0.0;  // the loop's start (loop * duration)
+        int cycleArg = 0;         // the loop for incremental loops, else 0
+        bool back = false;        // a yoyo loop going back
+        bool realTime = false;
+        bool steady = false;  // its next frame may take the short way
+    };
+    struct Lane {
+        std::vector<LaneEntry> entries;
+        uint64_t epoch = 0;
+        bool valid = false;
+    };
+    static void Refresh(LaneEntry& entry, TweenUpdate update);
+    // Runs the pass from the lane; returns the place in `order` from which the general loop
+    // goes on (order.size() once the lane ran to its end).
+    size_t RunLane(Lane& lane, TweenUpdate update, double scaledDt, double realDt);
+    void Step(TweenCore* c, TweenUpdate update, double scaledDt, double realDt);
     void Advance(TweenUpdate update, double scaledDt, double realDt);
     void Seek(TweenCore& core, double position, bool backward);
     // Seek's general path: delays, loops counted, callbacks, completion, sequences.
@@ -121,6 +185,9 @@ private:
     bool anyFixed = false;     // some tween was ever set to TweenUpdate::Fixed
     bool freeDue = false;      // a tween was killed since the last sweep of FreeKilled
     uint64_t goneAtSweep = 0;  // ObjectRegistry::GoneCount() at that sweep
+    uint64_t changeEpoch = 1;  // moves on with every change NoteChanged follows
+    uint64_t epochAtLastPass = 0;
+    Lane lanes[2];  // by TweenUpdate
 };
 
 }  // namespace engine

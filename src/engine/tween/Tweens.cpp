@@ -79,6 +79,39 @@ private:
     T to;
 };
 
+// A transform's local scale, local position or one axis of it, written by a TransformWrite
+// (the advance makes the write in line; the numbers are those of a ValueDriver with a
+// getter and setter of the same value).
+class TransformDriver : public TweenDriver {
+public:
+    TransformDriver(Transform& t, TransformWrite::Field field, const Vec3& goal, int axis = 0) {
+        write.transform = &t;
+        write.field = field;
+        write.axis = static_cast<uint8_t>(axis);
+        write.to = goal;
+    }
+    void Start(bool relative) override {
+        Transform& t = *write.transform;
+        switch (write.field) {
+            case TransformWrite::Field::LocalScale:
+                write.from = t.localScale();
+                break;
+            case TransformWrite::Field::LocalPosition:
+                write.from = t.localPosition();
+                break;
+            case TransformWrite::Field::LocalPositionAxis:
+                write.from[write.axis] = t.localPosition()[write.axis];
+                break;
+        }
+        if (relative) write.to = write.from + write.to;
+    }
+    void Apply(float e, int cycle) override { write.Write(e, cycle); }
+    const TransformWrite* InlineWrite() const override { return &write; }
+
+private:
+    TransformWrite write;
+};
+
 template <class T, class Get, class Set>
 Tween Make(Get get, Set set, T to, float duration, const Object* target) {
     TweenSystem* sys = TweenSystem::Current();
@@ -222,6 +255,13 @@ Tween Attach(std::unique_ptr<TweenDriver> driver, float duration, const Object* 
 }
 
 Tween Axis(Transform& t, int axis, float to, float duration, bool local) {
+    if (local) {
+        Vec3 goal(0.0f);
+        goal[axis] = to;
+        return Attach(
+            std::make_unique<TransformDriver>(t, TransformWrite::Field::LocalPositionAxis, goal, axis),
+            duration, &t);
+    }
     Transform* p = &t;
     return Make<float>([p, axis, local] { return (local ? p->localPosition() : p->position())[axis]; },
                        [p, axis, local](float v) {
@@ -244,6 +284,9 @@ Tween Tweens::Move(Transform& t, const Vec3& to, float duration, bool snapping) 
 }
 
 Tween Tweens::LocalMove(Transform& t, const Vec3& to, float duration, bool snapping) {
+    if (!snapping)
+        return Attach(std::make_unique<TransformDriver>(t, TransformWrite::Field::LocalPosition, to),
+                      duration, &t);
     Transform* p = &t;
     return Make<Vec3>([p] { return p->localPosition(); },
                       [p, snapping](Vec3 v) { p->SetLocalPosition(snapping ? Snap(v) : v); }, to, duration,
@@ -288,8 +331,7 @@ Tween Tweens::AnchorPosY(RectTransform& t, float to, float d) {
 }
 
 Tween Tweens::Scale(Transform& t, const Vec3& to, float d) {
-    Transform* p = &t;
-    return Make<Vec3>([p] { return p->localScale(); }, [p](Vec3 v) { p->SetLocalScale(v); }, to, d, &t);
+    return Attach(std::make_unique<TransformDriver>(t, TransformWrite::Field::LocalScale, to), d, &t);
 }
 
 Tween Tweens::Scale(Transform& t, float to, float d) {

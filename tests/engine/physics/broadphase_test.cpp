@@ -115,6 +115,56 @@ TEST(BroadPhaseTest, QueriesFindExactlyTheOverlappingBoxesThroughMovesHeightChan
     }
 }
 
+// Round moving entries (a shot's sphere) that stay in their cells skip the relinking; one
+// whose box reaches a cell's edge exactly, or the float either side of it, must be found from
+// that cell as a brute-force look finds it, on both sides of zero and along both axes.
+TEST(BroadPhaseTest, RoundMovingBoxesOnCellEdgesAreFoundFromEveryCellTheyReach) {
+    const float cell = 4.0f;
+    BroadPhase grid(cell);
+    struct Case {
+        float edge;  // a cell boundary
+        bool alongX;
+    };
+    const Case cases[] = {{4.0f, true},   {4.0f, false}, {-4.0f, true},
+                          {-8.0f, false}, {0.0f, true},  {12.0f, false}};
+    for (const Case& c : cases) {
+        for (int fromBelow = 0; fromBelow < 2; ++fromBelow) {
+            const int slot = 7;
+            const float r = 0.5f;
+            auto boxAt = [&](float along) {
+                // The box's leading side (max from below, min from above) at `along`.
+                const float lo = fromBelow ? along - 2.0f * r : along;
+                const Vec3 a = c.alongX ? Vec3(lo, 0.0f, 1.0f) : Vec3(1.0f, 0.0f, lo);
+                return Aabb{a, a + Vec3(2.0f * r)};
+            };
+            const engine::geom::Shape sphere = engine::geom::Shape::Sphere(engine::geom::DVec3(0.0), r);
+            // From a quarter cell away, in float steps onto the edge and past it.
+            float along = fromBelow ? c.edge - 1.0f : c.edge + 1.0f;
+            grid.Set(slot, boxAt(along), sphere, true);
+            std::vector<float> stops = {c.edge - 0.5f, std::nextafter(c.edge, -1e9f), c.edge,
+                                        std::nextafter(c.edge, 1e9f), c.edge + 0.5f};
+            if (!fromBelow) std::reverse(stops.begin(), stops.end());
+            for (float stop : stops) {
+                const Aabb box = boxAt(stop);
+                grid.Set(slot, box, sphere, true);
+                // Small queries on either side of the edge and across it.
+                for (float q : {c.edge - 0.3f, std::nextafter(c.edge, -1e9f), c.edge, c.edge + 0.3f}) {
+                    const Vec3 at = c.alongX ? Vec3(q, 0.2f, 1.2f) : Vec3(1.2f, 0.2f, q);
+                    const Aabb query{at, at + Vec3(0.0f, 0.1f, 0.1f)};
+                    std::vector<int> got;
+                    grid.QueryMoving(query, got);
+                    const bool want = box.Overlaps(query);
+                    EXPECT_EQ(got.size(), want ? 1u : 0u)
+                        << "edge " << c.edge << (c.alongX ? " x" : " z")
+                        << (fromBelow ? " from below" : " from above") << ", leading side at " << stop
+                        << ", query at " << q;
+                }
+            }
+            grid.Remove(slot);
+        }
+    }
+}
+
 // Kinematic trigger spheres drifting, jumping across the field (so that their order along
 // the sweep's axis shuffles), growing, changing layer and being switched off; each one's
 // enters and exits must add up to what an overlap test finds after every step.

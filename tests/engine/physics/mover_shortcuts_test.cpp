@@ -4,11 +4,13 @@
 // around it once instead of asking the world for every slide (over tiles, walls, tile
 // edges, a sinking and a raised tile, and other characters).
 
+#include "BitTrace.h"
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,6 +86,115 @@ TEST(GeometryShortcutTest, UprightSegmentsAgainstTurnedBoxesMatchTheGeneralSearc
         ASSERT_EQ(s1, s2) << i;
         ASSERT_EQ(b1, b2) << i;
     }
+}
+
+// A box turned about y as the colliders make one: its axes from a float rotation, normalised
+// in double (orthonormal only to about 1e-7, exact zeros off the turning plane).
+geom::Shape PlacedTurnedBox(const DVec3& center, float degrees, const DVec3& half) {
+    const glm::mat3 r = glm::mat3_cast(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)));
+    geom::DMat3 axes(1.0);
+    for (int i = 0; i < 3; ++i) axes[i] = glm::normalize(DVec3(r[i]));
+    return geom::Shape::Box(center, axes, half);
+}
+
+void ExpectSameSweep(const geom::SweepResult& a, const geom::SweepResult& b, const std::string& what) {
+    ASSERT_EQ(a.hit, b.hit) << what;
+    ASSERT_EQ(a.startsInside, b.startsInside) << what;
+    std::ostringstream x, y;
+    testsupport::Bits(x, a.distance);
+    testsupport::Bits(x, a.point);
+    testsupport::Bits(x, a.normal);
+    testsupport::Bits(y, b.distance);
+    testsupport::Bits(y, b.point);
+    testsupport::Bits(y, b.normal);
+    ASSERT_EQ(x.str(), y.str()) << what;  // every bit, the signs of zeros too
+}
+
+TEST(GeometryShortcutTest, UprightSweepsDownOntoTurnedBoxesMatchTheGeneralLoop) {
+    // A hex tile's three parts (same top), a wall, a flat box, a box at the origin.
+    const geom::Shape boxes[] = {
+        PlacedTurnedBox(DVec3(3.25, -6.05, -1.5), 0.0f, DVec3(1.25, 5.0, 2.165)),
+        PlacedTurnedBox(DVec3(3.25, -6.05, -1.5), 60.0f, DVec3(1.25, 5.0, 2.165)),
+        PlacedTurnedBox(DVec3(3.25, -6.05, -1.5), 120.0f, DVec3(1.25, 5.0, 2.165)),
+        PlacedTurnedBox(DVec3(-14.5, 1.0, 7.25), 90.0f, DVec3(0.5, 2.0, 15.0)),
+        PlacedTurnedBox(DVec3(0.5, 1.0, -0.75), 33.0f, DVec3(0.7, 0.0, 0.4)),
+        PlacedTurnedBox(DVec3(0.0), 180.0f, DVec3(1.0, 0.5, 1.0)),
+    };
+    const DVec3 down(0.0, -1.0, 0.0);
+    // Named places over the first tile part, in its own frame (x across, z along, y up from
+    // the top): a character standing on it, on an edge, on a corner, just off a face, resting
+    // within the touch distance, already sunk in, and under it.
+    struct Case {
+        const char* name;
+        DVec3 local;  // the core's lower end: x, z as fractions of the half sizes; y over the top
+        double length, radius, distance;
+    };
+    const Case cases[] = {
+        {"standing in the middle", DVec3(0.1, 0.32, 0.2), 1.0, 0.5, 0.35},
+        {"over the middle, too far", DVec3(0.1, 3.0, 0.2), 1.0, 0.5, 0.35},
+        {"over an edge", DVec3(1.2, 0.4, 0.3), 1.0, 0.5, 0.5},
+        {"over a corner", DVec3(1.15, 0.45, 1.1), 1.0, 0.5, 0.6},
+        {"beside a face, reaching over it", DVec3(1.3, 0.3, 0.0), 1.0, 0.5, 0.4},
+        {"clear beside a face", DVec3(1.9, 0.3, 0.0), 1.0, 0.5, 2.0},
+        {"resting on the top", DVec3(-0.3, 0.5 + 1e-7, 0.6), 1.0, 0.5, 0.3},
+        {"sunk into the top", DVec3(0.2, 0.3, -0.2), 1.0, 0.5, 0.3},
+        {"under the box", DVec3(0.3, -12.0, 0.1), 1.0, 0.5, 1.0},
+        {"a thin ray-like core", DVec3(0.7, 0.01, -0.6), 0.3, 0.0, 0.05},
+        {"a point core", DVec3(0.4, 0.8, 0.1), 0.0, 0.5, 0.5},
+    };
+    for (const Case& k : cases) {
+        const geom::Shape& box = boxes[0];
+        const DVec3 at = box.center + box.axes[0] * (k.local.x * box.half.x) +
+                         box.axes[2] * (k.local.z * box.half.z) + DVec3(0.0, box.half.y + k.local.y, 0.0);
+        const geom::Probe probe{at, at + DVec3(0.0, k.length, 0.0), k.radius};
+        ExpectSameSweep(geom::Sweep(probe, down, k.distance, box),
+                        geom::SweepGeneral(probe, down, k.distance, box), k.name);
+    }
+
+    // And crowds of them over every box: above the top, over its edges and corners, beside
+    // it, under it, sunk in; some placed on the box's own lines through the centre (zeros).
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
+    std::uniform_int_distribution<int> place(0, 5);
+    int hits = 0, edgeHits = 0, misses = 0;
+    for (int i = 0; i < 60000; ++i) {
+        const geom::Shape& box = boxes[i % 6];
+        double lx = unit(rng) * 1.4, lz = unit(rng) * 1.4;
+        switch (place(rng)) {
+            case 0:  // on an edge line
+                lx = lx < 0.0 ? -1.0 : 1.0;
+                break;
+            case 1:  // near a corner
+                lx = (lx < 0.0 ? -1.0 : 1.0) + 0.05 * unit(rng);
+                lz = (lz < 0.0 ? -1.0 : 1.0) + 0.05 * unit(rng);
+                break;
+            case 2:  // on the box's own line through its centre
+                if (i % 5 == 0) lx = 0.0;
+                break;
+            default:
+                break;
+        }
+        const double radius = i % 11 == 0 ? 0.0 : 0.05 + frac(rng);
+        const double over = i % 13 == 0 ? -2.0 * box.half.y * frac(rng) : 3.0 * frac(rng) * frac(rng);
+        DVec3 at = box.center + box.axes[0] * (lx * box.half.x) + box.axes[2] * (lz * box.half.z) +
+                   DVec3(0.0, box.half.y + radius + over, 0.0);
+        if (i % 17 == 0) at.y = box.center.y + box.half.y + radius + 1e-6 * unit(rng);  // at the touch
+        if (i % 19 == 0) at.x = 0.0;
+        const double length = i % 23 == 0 ? 0.0 : 2.0 * frac(rng);
+        const geom::Probe probe{at, at + DVec3(0.0, length, 0.0), radius};
+        const double distance = 4.0 * frac(rng);
+        const geom::SweepResult fast = geom::Sweep(probe, down, distance, box);
+        ExpectSameSweep(fast, geom::SweepGeneral(probe, down, distance, box), std::to_string(i));
+        if (!fast.hit) {
+            ++misses;
+        } else if (!fast.startsInside) {
+            ++hits;
+            edgeHits += fast.normal.y < 0.999 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(hits, 10000);  // every kind of answer was met often
+    EXPECT_GT(edgeHits, 2000);
+    EXPECT_GT(misses, 10000);
 }
 
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {

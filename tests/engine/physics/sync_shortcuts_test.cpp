@@ -267,4 +267,64 @@ TEST_F(SyncShortcutTest, MovedSubtreesKeepTheirCollidersAcrossReparentingAndComi
     ExpectPlacedWhereItStands(*second, "after its neighbour below went");
 }
 
+// A mover's capsule moved to a new position from the measures it kept comes out as ShapeAt
+// gives it there, whatever changed in between: its centre, radius or height, its object's
+// scale or a parent's (signed zeros, mirrors, nothing at all), and shapes asked for elsewhere.
+TEST_F(SyncShortcutTest, AMoverCapsuleMovedFromItsKeptMeasuresIsTheOneShapeAtGives) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    auto zeroish = [&](float v) {
+        const int r = pick(rng);
+        return r < 8 ? 0.0f : r < 16 ? -0.0f : v;
+    };
+    auto* holder = Object("Holder", Vec3(1.0f, 0.0f, -2.0f));
+    auto* mover = Mover("Hero", Vec3(0.0f, 0.5f, 0.0f));
+    engine::Transform& t = mover->transform();
+    geom::Shape kept = mover->ShapeAt(t.localToWorldMatrix());
+    for (int step = 0; step < 600; ++step) {
+        switch (pick(rng) % 25) {
+            case 0:
+                mover->SetRadius(0.2f + 0.5f * std::abs(unit(rng)));
+                break;
+            case 1:
+                mover->SetHeight(std::abs(unit(rng)) * 3.0f);
+                break;
+            case 2:
+                mover->SetCenter(Vec3(zeroish(unit(rng)), zeroish(1.0f + unit(rng)), zeroish(unit(rng))));
+                break;
+            case 3:
+                t.SetLocalScale(Vec3(zeroish(1.0f + unit(rng)), zeroish(unit(rng) * 2.0f), zeroish(1.0f)));
+                break;
+            case 4:
+                t.SetLocalScale(Vec3(1.0f));
+                break;
+            case 5:
+                holder->transform().SetLocalScale(Vec3(1.0f, zeroish(unit(rng)) + 1.5f, -1.0f));
+                break;
+            case 6:
+                t.SetParent(t.parent() ? nullptr : &holder->transform(), pick(rng) < 50);
+                break;
+            case 7:
+                (void)mover->WorldShape();
+                break;  // a shape worked out for someone else
+            case 8:
+                t.SetLocalRotation(engine::AngleAxis(unit(rng) * 180.0f, Vec3(0, 1, 0)));
+                break;
+            default:
+                break;
+        }
+        t.SetLocalPosition(Vec3(zeroish(unit(rng) * 8.0f), zeroish(unit(rng)), zeroish(unit(rng) * 8.0f)));
+        const engine::Mat4 m = t.localToWorldMatrix();
+        mover->MoveShape(kept, m);
+        // Looked at now and then only: ShapeAt keeps its own measures, and the runs between
+        // looks leave MoveShape to its own.
+        if (pick(rng) < 40) continue;
+        std::ostringstream got, want;
+        testsupport::ShapeBits(got, kept);
+        testsupport::ShapeBits(want, mover->ShapeAt(m));
+        ASSERT_EQ(got.str(), want.str()) << "step " << step;
+    }
+}
+
 }  // namespace
