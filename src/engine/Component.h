@@ -146,6 +146,16 @@ public:
             bits |= kCollisionHooks;
         return bits;
     }
+    // Whether the type overrides OnControllerColliderHit: a mover's hits are offered only to
+    // the components that do (the same answer for an override the engine cannot name).
+    template <class T>
+    static constexpr bool HearsControllerHitsOf() {
+        using OnHit = void (Component::*)(const ControllerColliderHit&);
+        return !requires {
+            requires std::is_same_v<decltype(&T::OnControllerColliderHit), OnHit>;
+        };
+    }
+    bool hearsControllerHits() const { return controllerHitHook; }
 
 private:
     void RunAwake();
@@ -156,6 +166,7 @@ private:
     uint8_t frameHookBits =
         kAllHooks;  // FrameHook bits; set from the type when added through AddComponent<T>
     uint8_t contactHookBits = kAllContactHooks;  // ContactHook bits, the same way
+    bool controllerHitHook = true;               // HearsControllerHitsOf, the same way
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;

@@ -159,6 +159,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     componentList.push_back(std::move(component));
     if ((contactHooks | raw->contactHookBits) != contactHooks) ++contactHooksGained;
     contactHooks |= raw->contactHookBits;
+    controllerHitHooks = controllerHitHooks || raw->controllerHitHook;
     frameHooks |= raw->frameHookBits;
     if (raw->frameHookBits) Engine::Get().ListFrameHooks(*raw);
     if (activeInHierarchyFlag && !building) {

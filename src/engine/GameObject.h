@@ -83,6 +83,8 @@ public:
     // Moves on whenever any object's contactHookKinds gains a bit (they never lose one), so
     // that the physics may judge which contacts are heard once per step.
     static inline uint64_t contactHooksGained = 0;
+    // Whether any component it has had overrides OnControllerColliderHit (never unset).
+    bool hearsControllerHits() const { return controllerHitHooks; }
 
     // Whether the object was made from a template and is still being filled in; awake is
     // held back until the whole template stands.
@@ -123,6 +125,7 @@ private:
     uint8_t frameHooks = 0;
     uint8_t contactHooks = 0;  // Component::ContactHook bits of the components it has had  //
                                // Component::FrameHook bits of its components; the engine lists it per bit
+    bool controllerHitHooks = false;                // a component it has had hears a mover's hits
     std::shared_ptr<const void> sourceDescription;  // the description it was built from, for copies
 };
 
@@ -149,6 +152,7 @@ T* GameObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     component->frameHookBits = Component::FrameHooksOf<T>();
     component->contactHookBits = Component::ContactHooksOf<T>();
+    component->controllerHitHook = Component::HearsControllerHitsOf<T>();
     return static_cast<T*>(AddComponentInstance(std::move(component)));
 }
 

@@ -296,6 +296,12 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
 
 void CharacterController::DeliverHits() {
     if (delivering) return;  // a Move from inside a hit handler: the outer loop delivers
+    if (!gameObject().hearsControllerHits()) {
+        // No component of the object has a handler: nothing would run.
+        hits.clear();
+        hitColliders.clear();
+        return;
+    }
     delivering = true;
     Ref<CharacterController> self(this);
     for (size_t i = 0; i < hits.size() && i < kMaxHitsDelivered; ++i) {
@@ -306,7 +312,8 @@ void CharacterController::DeliverHits() {
         auto& list = go.components();
         for (size_t k = 0; k < list.size(); ++k) {
             Component* c = list[k].get();
-            if (!c || c->IsDestroyRequested() || !c->enabled()) continue;
+            // One without a handler of its own would run the empty default.
+            if (!c || !c->hearsControllerHits() || c->IsDestroyRequested() || !c->enabled()) continue;
             CallGuarded(go.name(), "OnControllerColliderHit", [&] { c->OnControllerColliderHit(h); });
             if (!self.Get()) return;            // destroyed by the handler: touch nothing of it
             if (!hitColliders[i].Get()) break;  // the collider hit is gone: no more reports of it

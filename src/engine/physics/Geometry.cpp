@@ -377,13 +377,13 @@ bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape&
         const double m0y = y0 + -t, m1y = y1 + -t;
         const double len = m1y - m0y;
         const double py = m0y - c.y;
-        if (len == 0.0 || py == 0.0) return false;  // a point core: the general loop's own branch
         const DVec3 P(px, py, pz);
         // The search's first answer, without the call, when it keeps it.
         const double s = len > 0.0 && py >= h.y ? 0.0 : NearestOnSegmentAlongY(P, len, h);
         const double onY = m0y + len * s;  // on the core
         const double ky = glm::clamp(py + len * s, -h.y, h.y);
-        if (ky == 0.0) return false;
+        // A point core (len 0) is the general loop's own branch; py and ky as above.
+        if (len * py * ky == 0.0) return false;
         const double onBoxY = c.y + ky;
         const double dy = onY - onBoxY;
         const double cd = std::sqrt(dx2 + dy * dy + dz2);

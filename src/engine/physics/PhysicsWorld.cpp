@@ -35,6 +35,7 @@ constexpr size_t kBufferRoom = 256;  // candidates of one query, to begin with
 // region costs the grid no more cells).
 constexpr float kStillReach = 1.5f;
 constexpr float kStillReachY = 12.0f;
+constexpr float kStillReachBehind = 0.5f;  // of the 2 x kStillReach across, on the side it came from
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -1097,24 +1098,43 @@ bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
 void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer) {
     near.items.clear();
     near.stillSeen.clear();
-    // Each face of `r` against the facing faces of every kept still box: the nearest on
-    // either side bound where that face may go with every answer the same. A face that is
-    // not a number compares with nothing; a region that is not finite is not kept.
+    // Faces of `r` against the facing faces of the kept still boxes clear of it: the nearest
+    // on either side bound where that face may go with no box coming in, so that the list
+    // stays a superset of what overlaps (what a test's own box filters is never missed; one
+    // that left stays listed until the next gather). A box clear of `r` is watched on one
+    // axis it is clear on, the one it lies farthest off on: while that axis's comparisons
+    // stand it stays clear, whatever the others do. A face that is not a number compares
+    // with nothing (the box is clear on that axis for good); a region that is not finite is
+    // not kept.
     constexpr float inf = std::numeric_limits<float>::infinity();
     glm::vec3 maxLo(-inf), maxHi(inf), minLo(-inf), minHi(inf);
+    auto watch = [&](const Aabb& b, int a) {
+        const float lo = b.min[a], hi = b.max[a];
+        if (lo <= r.max[a])
+            maxLo[a] = std::max(maxLo[a], lo);
+        else if (lo > r.max[a])
+            maxHi[a] = std::min(maxHi[a], lo);
+        if (hi >= r.min[a])
+            minHi[a] = std::min(minHi[a], hi);
+        else if (hi < r.min[a])
+            minLo[a] = std::max(minLo[a], hi);
+    };
     for (const NearSolids::Still& k : near.still) {
-        for (int a = 0; a < 3; ++a) {
-            const float lo = k.box.min[a], hi = k.box.max[a];
-            if (lo <= r.max[a])
-                maxLo[a] = std::max(maxLo[a], lo);
-            else if (lo > r.max[a])
-                maxHi[a] = std::min(maxHi[a], lo);
-            if (hi >= r.min[a])
-                minHi[a] = std::min(minHi[a], hi);
-            else if (hi < r.min[a])
-                minLo[a] = std::max(minLo[a], hi);
+        if (!k.box.Overlaps(r)) {
+            int axis = 0;  // at least one axis is clear
+            float farthest = -1.0f;
+            for (int a = 0; a < 3; ++a) {
+                const float lo = k.box.min[a], hi = k.box.max[a];
+                if (lo <= r.max[a] && hi >= r.min[a]) continue;  // they meet on this axis
+                const float off = lo > r.max[a] ? lo - r.max[a] : hi < r.min[a] ? r.min[a] - hi : inf;
+                if (off > farthest) {
+                    farthest = off;
+                    axis = a;
+                }
+            }
+            watch(k.box, axis);
+            continue;
         }
-        if (!k.box.Overlaps(r)) continue;
         const Proxy& p = slots[k.slot];
         const GameObject& object = p.collider->gameObject();
         near.stillSeen.push_back({&object, object.layer()});
@@ -1147,10 +1167,24 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
                            r.min.y >= s.min.y && r.min.z >= s.min.z && r.max.x <= s.max.x &&
                            r.max.y <= s.max.y && r.max.z <= s.max.z;
     if (!stillKept) {
+        // Reaching farther ahead than behind, level, the way the region went since the last
+        // one was taken (a walker leaves it later; any region holding `r` gives the same answers).
+        glm::vec3 behind(kStillReach, kStillReachY, kStillReach), ahead = behind;
+        if (near.stillWorld == this) {
+            const glm::vec3 went = (r.min + r.max) - (s.min + s.max);
+            for (int a = 0; a < 3; a += 2) {
+                if (went[a] > 0.0f) {
+                    behind[a] = kStillReachBehind;
+                    ahead[a] = 2.0f * kStillReach - kStillReachBehind;
+                } else if (went[a] < 0.0f) {
+                    ahead[a] = kStillReachBehind;
+                    behind[a] = 2.0f * kStillReach - kStillReachBehind;
+                }
+            }
+        }
         near.stillWorld = this;
         near.stillEpoch = stillEpoch;
-        near.stillRegion = Aabb{r.min - glm::vec3(kStillReach, kStillReachY, kStillReach),
-                                r.max + glm::vec3(kStillReach, kStillReachY, kStillReach)};
+        near.stillRegion = Aabb{r.min - behind, r.max + ahead};
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
         near.still.clear();
@@ -1228,7 +1262,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     constexpr int kDeferred = 16;
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
-    auto consider = [&](const SolidCandidate& c) {
+    auto consider = [&](const SolidCandidate& c) __attribute__((always_inline)) {
         // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
         // best can be beaten by (its travel only grows): as far as the best for a lower serial,
         // short of it for a higher one. What it misses then could not have come first.

@@ -153,10 +153,10 @@ public:
         Aabb stillRegion;
         std::vector<Still> still;
         // The still part of `items` as last gathered from `still`, kept for a later gather
-        // whose region compares with every face of `still` as that one's did (each of its
-        // faces within its kept interval): the same boxes overlap it, in the same order. The
-        // layers are looked at again (`stillSeen`: each still one that overlapped, and its
-        // layer then).
+        // whose region compares with the faces of the boxes of `still` that were clear of it
+        // as that one's did (each of its faces within its kept interval): no other box
+        // overlaps it, and the kept ones stand in the same order. The layers are looked at
+        // again (`stillSeen`: each still one that overlapped, and its layer then).
         struct Seen {
             const GameObject* object;
             int layer;

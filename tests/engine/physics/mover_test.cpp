@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -225,6 +228,38 @@ TEST_F(MoverTest, ReportsHitsAfterTheMoveAndSurvivesHandlersThatMoveIt) {
     EXPECT_EQ(hero->Move(Vec3(std::nanf(""), 0, 0)), engine::CollisionNone);
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "not a number"));
     (void)wall;
+}
+
+// Hits go to the components with a handler of their own, in the object's order, whether
+// added by type or as a bare instance, and to one added after the object's first moves.
+TEST_F(MoverTest, OffersHitsToEveryHandlerInTheObjectsOrder) {
+    Box("Wall", Vec3(0, 1, 2), Vec3(20, 2, 1), engine::Layer::Wall);
+    static std::vector<std::string> heard;
+    heard.clear();
+    struct Silent : engine::Component {};
+    struct Hearer : engine::Component {
+        std::string name;
+        void OnControllerColliderHit(const engine::ControllerColliderHit& h) override {
+            heard.push_back(name + ":" + h.gameObject()->name());
+        }
+    };
+    static_assert(engine::Component::HearsControllerHitsOf<Hearer>());
+    static_assert(!engine::Component::HearsControllerHitsOf<Silent>());
+    engine::GameObject& go = hero->gameObject();
+    hero->Move(Vec3(0, 0, 0.5f));  // nobody listens yet
+    EXPECT_TRUE(heard.empty());
+    go.AddComponent<Silent>();
+    go.AddComponent<Hearer>()->name = "a";
+    auto bare = std::make_unique<Hearer>();
+    bare->name = "b";
+    go.AddComponentInstance(std::move(bare));
+    go.AddComponent<Silent>();  // takes nothing away
+    EXPECT_TRUE(go.hearsControllerHits());
+    hero->Move(Vec3(0, 0, 5));  // the wall across, the floor on the step back down
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:Wall", "b:Wall", "a:Floor", "b:Floor"}));
+    heard.clear();
+    hero->Move(Vec3(0, -1, 0));
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:Floor", "b:Floor"}));
 }
 
 TEST_F(MoverTest, AThrownBodyLandsAndRestsOnTheFloor) {
