@@ -1700,6 +1700,10 @@ double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
 constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
+// How much farther a still list made again reaches the way its searcher went: its last step's
+// move this many times, up to a reach, units.
+constexpr int kStillAheadSteps = 30;
+constexpr float kStillAheadReach = 3.0f;
 // How much higher and lower than its search box an empty neighbourhood is looked at: shots fly
 // level, just above what stands on the floor, units.
 constexpr float kEmptyGrowY = 0.1f;
@@ -2067,6 +2071,17 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.serial = p.serial;
     c.epoch = stillEpoch;
     c.region = query.Inflated(kStillGrow);
+    if (same && round && stillAhead) {
+        // Left the region walking on: the new one reaches farther the way it went (the last
+        // step's move, some steps ahead), so that it is left again later. Any box around the
+        // search box finds the same partners in it.
+        const geom::DVec3 move = (p.shape.a - c.lastA) * double(kStillAheadSteps);
+        for (int k = 0; k < 3; ++k) {
+            const float ahead = std::clamp(static_cast<float>(move[k]), -kStillAheadReach, kStillAheadReach);
+            if (ahead < 0.0f) c.region.min[k] += ahead;
+            if (ahead > 0.0f) c.region.max[k] += ahead;
+        }
+    }
     c.kind = p.shape.kind;
     c.radius = p.shape.radius;
     c.layer = p.collider->gameObject().layer();

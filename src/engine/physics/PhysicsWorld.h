@@ -75,6 +75,9 @@ public:
     // A kept still list reads its box partners' flat tops from measures kept with it; off,
     // from their shapes each time. The same gaps to the bit.
     static inline bool keptTops = true;
+    // A kept still list made again for a searcher that left it reaches farther the way it
+    // went; off, as far every way. The same contacts either way.
+    static inline bool stillAhead = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,

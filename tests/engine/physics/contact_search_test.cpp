@@ -501,10 +501,12 @@ TEST_F(ContactSearchTest, ShotsFlyingStraightThroughOpenAirFollowAFreshLook) {
 // stepping down or up across them, and a tilted capsule among them: every step's reports are
 // what a fresh look gives, and the same whether a kept list reads the tops from measures kept
 // with it (holding an answer while the lowest end stays at its height over a footprint) or
-// from the boxes' shapes each time.
+// from the boxes' shapes each time, and whether a list made again reaches farther the way its
+// searcher went or as far every way.
 TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAndDown) {
-    auto run = [&](bool kept) {
+    auto run = [&](bool kept, bool ahead) {
         engine::PhysicsWorld::keptTops = kept;
+        engine::PhysicsWorld::stillAhead = ahead;
         std::vector<engine::Collider*> all;  // in creation order
         for (int i = 0; i < 8; ++i)
             for (int j = 0; j < 8; ++j) {
@@ -532,6 +534,7 @@ TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAn
             walks.push_back({&c->transform(), c->transform().position(), step, lift, period});
         };
         body(Sphere("Ball", Vec3(-2.9f, 0.4f, -3.1f), 0.4f, 0, true), Vec3(0.011f, 0, 0.004f), 0.002f, 37);
+        body(Sphere("Runner", Vec3(2.0f, 0.6f, -3.0f), 0.6f, 0, true), Vec3(-0.07f, 0, 0.045f), 0.003f, 17);
         body(Sphere("Pebble", Vec3(1.2f, 0.15f, -2.0f), 0.15f, 0, true), Vec3(-0.003f, 0, 0.013f), -0.003f,
              23);
         body(Sphere("Wide", Vec3(0.3f, 1.1f, 0.4f), 1.1f, 0, true), Vec3(0.006f, 0, -0.009f), 0.004f, 51);
@@ -577,7 +580,8 @@ TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAn
                 before, now, [&](size_t i) { return all[i]->gameObject().name(); },
                 [&](size_t i) { return i >= 64; }, [](const Key&) { return false; });
             changes += want.changes;
-            EXPECT_EQ(reports, want.reports) << "step " << step << (kept ? " kept tops" : " plain tops");
+            EXPECT_EQ(reports, want.reports) << "step " << step << (kept ? " kept tops" : " plain tops")
+                                             << (ahead ? ", reaching ahead" : ", around only");
             if (reports != want.reports) break;
             everything.insert(everything.end(), reports.begin(), reports.end());
             before = now;
@@ -588,8 +592,10 @@ TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAn
         Step();
         return everything;
     };
-    const std::vector<std::string> plain = run(false);
-    const std::vector<std::string> kept = run(true);
+    const std::vector<std::string> plain = run(false, false);
+    EXPECT_EQ(run(true, false), plain);
+    EXPECT_EQ(run(false, true), plain);
+    EXPECT_EQ(run(true, true), plain);
     engine::PhysicsWorld::keptTops = true;
-    EXPECT_EQ(kept, plain);
+    engine::PhysicsWorld::stillAhead = true;
 }
