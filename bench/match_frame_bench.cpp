@@ -172,9 +172,14 @@ void BM_MatchFrame(benchmark::State& state) {
     const uint64_t warmStart = bench::AllocationCount();
     for (int i = 0; i < 300; ++i) m.engine->Tick(1.0 / 60.0);
     const uint64_t warmAllocs = bench::AllocationCount() - warmStart;
-    uint64_t before = bench::AllocationCount();
-    for (auto _ : state) MeasuredTick(*m.engine);
-    const uint64_t after = bench::AllocationCount();
+    // Counted around each tick alone: the benchmark loop's own start allocates once a run,
+    // which would otherwise read as one allocation in every few ten thousand frames.
+    uint64_t allocs = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::AllocationCount();
+        MeasuredTick(*m.engine);
+        allocs += bench::AllocationCount() - before;
+    }
     state.counters["objects"] = double(m.engine->ObjectCount());
     // Heroes off the floor (fallen or pushed out): the world would have drifted from the
     // match it stands for, and its figure with it.
@@ -184,7 +189,7 @@ void BM_MatchFrame(benchmark::State& state) {
     state.counters["heroes_off_floor"] = double(off);
     state.counters["allocs_first_300_frames"] = double(warmAllocs);
     state.counters["allocs_per_frame"] =
-        double(after - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(allocs) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_MatchFrame)->Unit(benchmark::kMicrosecond);
 // The same frames in a fixed number, so that a profiler's counts compare run with run.
