@@ -205,10 +205,13 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
         boxes.resize(slot + 1);
     }
     Entry& e = entries[slot];
-    if (moving && (!e.present || !e.moving) && ++movingEntries == MovingBucket::kInline + 1) {
-        // From now on a cell may crowd: room for a crowd in every cell, so that shots
-        // reaching a crowded cell in the middle of a match allocate nothing.
-        for (MovingBucket& b : movingBuckets) b.more.reserve(kSpillRoom);
+    if (moving && (!e.present || !e.moving) &&
+        ++movingEntries > MovingBucket::kInline + int(spillRoom)) {
+        // A cell may crowd with every moving entry there is: each bucket has room for all of
+        // them (and a few more, so that this runs once per few arrivals), so that a crowd
+        // forming in the middle of a match allocates nothing. Only an arrival reserves.
+        spillRoom = size_t(movingEntries - MovingBucket::kInline) + kSpillRoom;
+        for (MovingBucket& b : movingBuckets) b.more.reserve(spillRoom);
     }
     const bool oriented = shape.kind == geom::ShapeKind::Box && !AxisAligned(shape.axes) &&
                           Orthonormal(shape.axes) && std::isfinite(shape.center.x) &&

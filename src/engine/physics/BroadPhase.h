@@ -202,9 +202,10 @@ private:
     std::vector<int> everything;              // slots present, for queries wider than the grid
     uint32_t stamp = 0;
     // Entries that have been set moving so far; past a bucket's inline room every moving
-    // bucket gets room for `kSpillRoom` more at once.
+    // bucket gets room for all of them and `kSpillRoom` more at once (`spillRoom`).
     static constexpr size_t kSpillRoom = 10;
     int movingEntries = 0;
+    size_t spillRoom = 0;
     Aabb nearBox;                // the region QueryNear walked
     std::vector<int> nearSlots;  // what it found there
     bool nearValid = false;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsRegistry.h"
+#include "engine/physics/BroadPhase.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -119,6 +121,23 @@ TEST_F(IdleFrameAllocTest, AnIdleFrameAllocatesNothing) {
     EXPECT_EQ(ticker->updates, 125);
     EXPECT_EQ(ticker->fixedSteps, 125);
     EXPECT_EQ(stays->stays - staysBefore, 120);  // the contacts were there all along
+}
+
+// Shots spread over the arena that crowd into one cell in the middle of a match: the
+// cell's list of moving entries must already have room for every one of them.
+TEST_F(IdleFrameAllocTest, MovingEntriesCrowdingIntoOneCellAllocateNothing) {
+    BroadPhase grid(4.0f);
+    auto boxAt = [](Vec3 c) { return Aabb{c - Vec3(0.1f), c + Vec3(0.1f)}; };
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 c(float(i % 8) * 9.0f, 0.5f, float(i / 8) * 9.0f);
+        grid.Set(i, boxAt(c), geom::Shape::Sphere(geom::DVec3(c), 0.1), true);
+    }
+    const long before = allocations;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 c(0.3f + 0.5f * float(i % 7), 0.5f, 0.3f + 0.5f * float(i / 7));
+        grid.Set(i, boxAt(c), geom::Shape::Sphere(geom::DVec3(c), 0.1), true);
+    }
+    EXPECT_EQ(allocations - before, 0);
 }
 
 }  // namespace
