@@ -2193,6 +2193,16 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
     if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
 }
 
+inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
+    const Proxy& a = slots[pair.slotA];
+    const Proxy& b = slots[pair.slotB];
+    const uint8_t hooks =
+        pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
+    return !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
+           ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
+            hooks);
+}
+
 void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // BuildEvents' merge while the last step's heard pairs are known (nobody gained handlers
     // since): the same list, the same stays, exits and enters in the same order, but only the
@@ -2261,14 +2271,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         if (j < m) {
             Pair& pair = currentPairs[out];
             pair = newPairs[j];
-            const Proxy& a = slots[pair.slotA];
-            const Proxy& b = slots[pair.slotB];
-            const uint8_t hooks =
-                pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
-            pair.heard =
-                !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
-                ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
-                 hooks);
+            pair.heard = HeardNow(pair);
             pair.heardStamp = hooksStamp;
             count(pair, 1);
             if (pair.heard) {
@@ -2314,20 +2317,11 @@ void PhysicsWorld::BuildEvents() {
     eventsAllStay = false;
     eventsUnwritten = false;
     stats = StepStats{};
-    // Whether either side has handlers of the pair's kind now (a pair whose colliders are not
-    // where they were found is left for delivery to judge), kept with the pair while no
-    // object gains handlers.
+    // Whether a pair is heard is kept with it while no object gains handlers.
     const uint64_t hooksStamp = GameObject::contactHooksGained + 1;
     auto add = [&](Phase phase, size_t index, Pair& pair) {
         if (pair.heardStamp != hooksStamp) {
-            const Proxy& a = slots[pair.slotA];
-            const Proxy& b = slots[pair.slotB];
-            const uint8_t hooks =
-                pair.kind == PairKind::Trigger ? Component::kTriggerHooks : Component::kCollisionHooks;
-            pair.heard =
-                !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
-                ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
-                 hooks);
+            pair.heard = HeardNow(pair);
             pair.heardStamp = hooksStamp;
         }
         if (pair.heard) {

@@ -583,6 +583,9 @@ private:
     // A merge that wrote only the heard events: `events` is written out when delivery needs all.
     bool eventsUnwritten = false;
     void QuickMerge(uint64_t hooksStamp);
+    // Whether either side of `pair` has handlers of its kind now (a pair whose colliders are
+    // not where they were found is left for delivery to judge).
+    bool HeardNow(const Pair& pair) const;
     void WriteAllEvents();
     const Pair& EventPair(const Event& e) const {
         return e.phase == Phase::Exit ? currentPairs[e.index] : previousPairs[e.index];
