@@ -43,6 +43,20 @@ protected:
 
 using Key = std::pair<size_t, size_t>;  // places in a test's list of colliders, older first
 
+// What a fresh look finds touching among `n` colliders: every pair i < j that `keep` lets
+// through and whose world shapes (`shapeOf(i)`) touch, in pair order.
+template <class Keep, class ShapeOf>
+std::vector<Key> FreshLook(size_t n, Keep keep, ShapeOf shapeOf) {
+    std::vector<Key> touching;
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            if (!keep(i, j)) continue;
+            engine::geom::Separation sep;
+            if (engine::geom::Touching(shapeOf(i), shapeOf(j), 0.0, sep)) touching.push_back({i, j});
+        }
+    return touching;
+}
+
 // What a fresh look expects of a step, from the pairs touching before and now (both sorted):
 // for each pair in order, "stay", "enter" or "exit", as heard from each side that listens
 // (`heard(i)`) under its name (`name(i)`); a pair that `gone` says lost a side reports nothing.
@@ -102,17 +116,14 @@ TEST_F(ContactSearchTest, ReportsFollowAFreshLookInPairOrderWhileManyComeAndGo) 
     for (int i = 0; i < 18; ++i) (i % 2 ? mover(i) : still(i));
 
     auto fresh = [&] {
-        std::vector<Key> touching;
-        for (size_t i = 0; i < all.size(); ++i)
-            for (size_t j = i + 1; j < all.size(); ++j) {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
                 const bool body = all[i]->attachedRigidbody() || all[j]->attachedRigidbody();
                 const bool trigger = all[i]->isTrigger() || all[j]->isTrigger();
-                if (!body || !trigger) continue;
-                engine::geom::Separation sep;
-                if (engine::geom::Touching(all[i]->WorldShape(), all[j]->WorldShape(), 0.0, sep))
-                    touching.push_back({i, j});
-            }
-        return touching;
+                return body && trigger;
+            },
+            [&](size_t i) { return all[i]->WorldShape(); });
     };
     auto name = [&](size_t i) { return all[i]->gameObject().name(); };
 
@@ -193,18 +204,15 @@ TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookThroughJumpsEmptyMoversAndS
     }
 
     auto fresh = [&] {
-        std::vector<Key> touching;
         auto out = [&](const Entry& e) { return !e.collider || (e.mover && e.mover->IsEmpty()); };
-        for (size_t i = 0; i < all.size(); ++i)
-            for (size_t j = i + 1; j < all.size(); ++j) {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
                 const Entry &a = all[i], &b = all[j];
-                if (out(a) || out(b) || a.body == b.body) continue;
-                if (!a.collider->isTrigger() && !b.collider->isTrigger()) continue;  // collisions aside
-                engine::geom::Separation sep;
-                if (engine::geom::Touching(a.collider->WorldShape(), b.collider->WorldShape(), 0.0, sep))
-                    touching.push_back({i, j});
-            }
-        return touching;
+                if (out(a) || out(b) || a.body == b.body) return false;
+                return a.collider->isTrigger() || b.collider->isTrigger();  // collisions aside
+            },
+            [&](size_t i) { return all[i].collider->WorldShape(); });
     };
     auto name = [&](size_t i) { return all[i].collider->gameObject().name(); };
 
@@ -364,16 +372,13 @@ TEST_F(ContactSearchTest, KeptStillListsFollowAFreshLookOverAFloorOfTiles) {
     all.push_back({collector, all.back().body, true});
 
     auto fresh = [&] {
-        std::vector<Key> touching;
-        for (size_t i = 0; i < all.size(); ++i)
-            for (size_t j = std::max(i + 1, tiles); j < all.size(); ++j) {
-                if (all[i].body == all[j].body) continue;
-                if (!all[i].c->isTrigger() && !all[j].c->isTrigger()) continue;
-                engine::geom::Separation sep;
-                if (engine::geom::Touching(all[i].c->WorldShape(), all[j].c->WorldShape(), 0.0, sep))
-                    touching.push_back({i, j});
-            }
-        return touching;
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
+                if (j < tiles || all[i].body == all[j].body) return false;
+                return all[i].c->isTrigger() || all[j].c->isTrigger();
+            },
+            [&](size_t i) { return all[i].c->WorldShape(); });
     };
     std::vector<std::string> reports;
     gSink = &reports;
@@ -444,15 +449,12 @@ TEST_F(ContactSearchTest, ShotsFlyingStraightThroughOpenAirFollowAFreshLook) {
             velocity.push_back(Vec3(std::cos(heading), i % 5 == 0 ? 0.03f : 0.0f, std::sin(heading)) * speed);
         }
         auto fresh = [&] {
-            std::vector<std::pair<size_t, size_t>> touching;
-            for (size_t i = 0; i < all.size(); ++i)
-                for (size_t j = i + 1; j < all.size(); ++j) {
-                    if (!all[i]->attachedRigidbody() && !all[j]->attachedRigidbody()) continue;
-                    engine::geom::Separation sep;
-                    if (engine::geom::Touching(all[i]->WorldShape(), all[j]->WorldShape(), 0.0, sep))
-                        touching.push_back({i, j});
-                }
-            return touching;
+            return FreshLook(
+                all.size(),
+                [&](size_t i, size_t j) {
+                    return all[i]->attachedRigidbody() || all[j]->attachedRigidbody();
+                },
+                [&](size_t i) { return all[i]->WorldShape(); });
         };
         std::vector<std::string> reports, everything;
         gSink = &reports;
@@ -547,15 +549,12 @@ TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAn
         body(leaning, Vec3(0.01f, 0, 0.003f), 0.002f, 33);
 
         auto fresh = [&] {
-            std::vector<Key> touching;
-            for (size_t i = 0; i < all.size(); ++i)
-                for (size_t j = i + 1; j < all.size(); ++j) {
-                    if (!all[i]->attachedRigidbody() && !all[j]->attachedRigidbody()) continue;
-                    engine::geom::Separation sep;
-                    if (engine::geom::Touching(all[i]->WorldShape(), all[j]->WorldShape(), 0.0, sep))
-                        touching.push_back({i, j});
-                }
-            return touching;
+            return FreshLook(
+                all.size(),
+                [&](size_t i, size_t j) {
+                    return all[i]->attachedRigidbody() || all[j]->attachedRigidbody();
+                },
+                [&](size_t i) { return all[i]->WorldShape(); });
         };
         std::vector<std::string> reports, everything;
         gSink = &reports;
