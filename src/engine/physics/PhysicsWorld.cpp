@@ -194,10 +194,12 @@ PhysicsWorld::PhysicsWorld() {
     castHits.reserve(kBufferRoom);
     overlapScratch.reserve(kBufferRoom);
     prevFound.reserve(kBufferRoom);
-    previousPairs.reserve(kBufferRoom);
-    currentPairs.reserve(kBufferRoom);
+    pairPool.reserve(kBufferRoom);
+    freePairs.reserve(kBufferRoom);
+    exitedPairs.reserve(kBufferRoom);
+    pairOrder.reserve(kBufferRoom);
+    pairOrderBefore.reserve(kBufferRoom);
     stayPairs.reserve(kBufferRoom);
-    stayFrom.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
@@ -1442,10 +1444,15 @@ void PhysicsWorld::FixedStep(double fixedDt) {
 void PhysicsWorld::FindPairs() {
     // Every pair found is looked up in the last step's list (in order already): one found
     // again is kept in its place there, and only the new ones are sorted. BuildEvents then
-    // merges the two into this step's list.
-    stayPairs.resize(previousPairs.size());
-    stayFrom.resize(previousPairs.size());
-    prevFound.assign(previousPairs.size(), kNotFound);
+    // merges the two into this step's list. The last step's exits are delivered: their places
+    // are free now.
+    for (uint32_t at : exitedPairs) {
+        pairPool[at].first = pairPool[at].second = 0;
+        freePairs.push_back(at);
+    }
+    exitedPairs.clear();
+    stayPairs.resize(pairPool.size());
+    prevFound.assign(pairPool.size(), kNotFound);
     foundCount = 0;
     foundAt.clear();
     newPairs.clear();
@@ -1474,14 +1481,14 @@ void PhysicsWorld::FindPairs() {
                 const Proxy& p = slots[slot];
                 changedAttached += p.collider && p.listedAttached && p.changedEpoch == pairEpoch;
             }
-        const size_t carryEnd = changedAttached == attachedSlots.size() ? 0 : previousPairs.size();
+        const size_t carryEnd = changedAttached == attachedSlots.size() ? 0 : pairOrder.size();
         for (size_t i = 0; i < carryEnd; ++i) {
-            const Pair& pair = previousPairs[i];
+            const Pair& pair = pairPool[pairOrder[i]];
             const Proxy& a = slots[pair.slotA];
             const Proxy& b = slots[pair.slotB];
             if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
             if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
-            prevFound[i] = kCarried;
+            prevFound[pairOrder[i]] = kCarried;
             ++foundCount;
         }
         FindMovingPairs(false);
@@ -1508,55 +1515,47 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
-int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot, int fromContact) {
-    const size_t n = previousPairs.size();
-    // Found again at `at` of the last step's list: it stays there (the first report of it counts).
-    auto stay = [&](size_t at) {
+int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
+    // Found again at `at` of the pool: it stays there (the first report of it counts).
+    auto stay = [&](uint32_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
-            foundAt.push_back(static_cast<uint32_t>(at));
+            foundAt.push_back(at);
             stayPairs[at] = pair;
             stayPairs[at].measured = measured;
-            stayFrom[at] = {fromSlot, fromContact};
         }
         return static_cast<int>(at);
     };
-    // Told where it stands now (the usual case: a still partner kept from step to step).
-    if (hint >= 0 && size_t(hint) < n && previousPairs[hint].SameAs(pair)) return stay(size_t(hint));
-    // The first place in the last step's list not before `pair`: a few steps from the hint
-    // (where it stood last time, shifted by the pairs that came or went before it), else a
-    // binary search.
-    size_t lo = 0, hi = n;
-    size_t h = hint < 0 ? n : std::min(size_t(hint), n);
-    if (hint >= 0) {
-        if (h < n && previousPairs[h] < pair) {
-            lo = h + 1;
-            for (int k = 0; k < 3 && lo < n && previousPairs[lo] < pair; ++k) ++lo;
-            if (lo < n && previousPairs[lo] < pair)
-                ++lo;  // still before: search the rest
-            else
-                hi = lo;
-        } else {
-            hi = h;
-            for (int k = 0; k < 3 && hi > 0 && !(previousPairs[hi - 1] < pair); ++k) --hi;
-            if (hi > 0 && !(previousPairs[hi - 1] < pair))
-                --hi;  // still not before: search below
-            else
-                lo = hi;
-        }
-    }
+    // Told where it stands (the usual case: a still partner kept from step to step). A place
+    // with the pair's serials holds it: the last step's exits were freed before the search.
+    if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
+        return stay(uint32_t(hint));
+    // The first place in the last step's list not before `pair`.
+    size_t lo = 0, hi = pairOrder.size();
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        if (previousPairs[mid] < pair)
+        if (pairPool[pairOrder[mid]] < pair)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo < n && previousPairs[lo].SameAs(pair)) return stay(lo);
+    if (lo < pairOrder.size() && pairPool[pairOrder[lo]].SameAs(pair)) return stay(pairOrder[lo]);
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
-    return static_cast<int>(lo);
+    return -1;
+}
+
+uint32_t PhysicsWorld::PairPlace() {
+    if (!freePairs.empty()) {
+        const uint32_t at = freePairs.back();
+        freePairs.pop_back();
+        return at;
+    }
+    pairPool.emplace_back();
+    // Room to free every place, so that freeing allocates nothing.
+    if (freePairs.capacity() < pairPool.capacity()) freePairs.reserve(pairPool.capacity());
+    return static_cast<uint32_t>(pairPool.size() - 1);
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
@@ -1946,24 +1945,23 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 }
 
 // Inlined into the kept lists' loops: most touches they keep are reported here every step.
-[[gnu::always_inline]] inline void PhysicsWorld::ReportStanding(StillContact& sc, int slot, int at) {
+[[gnu::always_inline]] inline void PhysicsWorld::ReportStanding(StillContact& sc) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     const int listed = sc.listed;
-    if (listed >= 0 && size_t(listed) < previousPairs.size() && previousPairs[listed].SameAs(sc.pair)) {
+    if (listed >= 0 && size_t(listed) < pairPool.size() && pairPool[listed].SameAs(sc.pair)) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            previousPairs[listed].measured = sc.pair.kind == PairKind::Trigger;
-            stayFrom[listed] = {slot, at};
+            pairPool[listed].measured = sc.pair.kind == PairKind::Trigger;
         }
         return;
     }
-    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
+    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, -1);
 }
 
 // Inlined into the kept lists' loops too: a searcher on the floor looks at its tops every step.
-[[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot, int at,
+[[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot,
                                                                    double odometer, const geom::Shape& s) {
     // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so the
     // odometer's rule measures every step; over the top the answer is plain to see. Only an
@@ -1987,7 +1985,7 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     sc.a = s.a;
     sc.b = s.b;
     sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
-    if (sc.touching) ReportStanding(sc, slot, at);
+    if (sc.touching) ReportStanding(sc);
     return true;
 }
 
@@ -2037,10 +2035,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                 if (!sc.touching) continue;
                 if (sc.pair.kind == PairKind::Trigger ||
                     !((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks)) {
-                    ReportStanding(sc, slot, static_cast<int>(at));
+                    ReportStanding(sc);
                     continue;
                 }
-                StepStillContact(slot, sc, static_cast<int>(at), odometer, round);
+                StepStillContact(slot, sc, odometer, round);
                 continue;
             }
             // Due for a look: over a flat top the answer is often plain (not for a heard touch
@@ -2048,8 +2046,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             const bool triedTop = round && keptTops &&
                                   !(sc.touching && sc.pair.kind == PairKind::Collision &&
                                     ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
-            if (triedTop && StandsOverKeptTop(sc, slot, static_cast<int>(at), odometer, p.shape)) continue;
-            StepStillContact(slot, sc, static_cast<int>(at), odometer, round, triedTop);
+            if (triedTop && StandsOverKeptTop(sc, slot, odometer, p.shape)) continue;
+            StepStillContact(slot, sc, odometer, round, triedTop);
         }
         return;
     }
@@ -2103,7 +2101,6 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     broad.QueryStill(c.region, stillCandidates);
     double gap = 0.0;
     for (int other : stillCandidates) {
-        const int at = static_cast<int>(c.contacts.size());
         if (stillCarryStamp[other] == stillCarryRound) {
             c.contacts.push_back(stillCarry[stillCarryAt[other]]);
             StillContact& sc = c.contacts.back();
@@ -2117,7 +2114,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                 }
                 c.anyHeld = c.anyHeld || sc.held;
             }
-            StepStillContact(slot, sc, at, 0.0, round);
+            StepStillContact(slot, sc, 0.0, round);
             continue;
         }
         StillContact sc;
@@ -2137,7 +2134,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
-        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
+        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
         c.contacts.push_back(sc);
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
@@ -2154,22 +2151,21 @@ double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, 
     return odometer + (sc.slack - kSlackMargin - CoreMove(now, sc.a, sc.b)) - kOdometerRounding;
 }
 
-void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round,
-                                    bool triedTop) {
+void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer, bool round, bool triedTop) {
     const Proxy& p = slots[slot];
     const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     double gap = 0.0;
     if (!heard) {
         // The path travelled since the measure is no shorter than the move.
         if (odometer < sc.until) {
-            if (sc.touching) ReportStanding(sc, slot, at);
+            if (sc.touching) ReportStanding(sc);
             return;
         }
         // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
         // the rule above measures every step; over the top the answer is plain to see.
         // Only an answer that stays as it was is taken from there.
         if (round && keptTops) {
-            if (!triedTop && StandsOverKeptTop(sc, slot, at, odometer, p.shape)) return;
+            if (!triedTop && StandsOverKeptTop(sc, slot, odometer, p.shape)) return;
         } else if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
                    (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
             // The same from the box's shape (no hold over its footprint).
@@ -2178,7 +2174,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
             sc.a = p.shape.a;
             sc.b = p.shape.b;
             sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
-            if (sc.touching) ReportStanding(sc, slot, at);
+            if (sc.touching) ReportStanding(sc);
             return;
         }
     }
@@ -2190,7 +2186,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
     sc.until = sc.slack > kSlackMargin ? odometer + sc.slack - kSlackMargin - kOdometerRounding : -1.0;
     sc.a = p.shape.a;
     sc.b = p.shape.b;
-    if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
+    if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
 }
 
 inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
@@ -2210,100 +2206,97 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // pair's event comes after the old ones before it and the enters before it, an enter
     // after the old ones before it and the enters before it. The counts follow from the last
     // list's by the exits and enters. The whole order is written out only if delivery needs it.
-    const size_t n = previousPairs.size(), m = newPairs.size();
+    const size_t n = pairOrder.size(), m = newPairs.size();
     stats = listStats;
     heardNext.clear();
     const std::vector<uint32_t>& heardOld = heardPairs;
     const size_t heardCount = heardOld.size();
     size_t hp = 0;
-    auto heardEvent = [&](size_t ordinal, Phase phase, size_t index) {
+    auto heardEvent = [&](size_t ordinal, Phase phase, uint32_t at) {
         heardEvents.push_back(static_cast<uint32_t>(ordinal));
-        heardEventAt.push_back({phase, static_cast<uint32_t>(index)});
+        heardEventAt.push_back({phase, at});
     };
     auto count = [&](const Pair& pair, int by) {
         (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs) += by;
     };
     size_t out = 0, i = 0;
     for (size_t j = 0; j <= m; ++j) {
-        const size_t end =
-            j < m ? size_t(std::lower_bound(previousPairs.begin() + i, previousPairs.end(), newPairs[j]) -
-                           previousPairs.begin())
-                  : n;
-        while (i < end) {
-            const uint8_t found = prevFound[i];
+        size_t end = n;
+        if (j < m) {
+            // The first of the last step's pairs not before the new one.
+            size_t lo = i, hi = n;
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                if (pairPool[pairOrder[mid]] < newPairs[j])
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            end = lo;
+        }
+        for (; i < end; ++i) {
+            const uint32_t at = pairOrder[i];
+            const uint8_t found = prevFound[at];
+            const bool heard = hp < heardCount && heardOld[hp] == i;
+            hp += heard;
             if (found == kNotFound) {
-                count(previousPairs[i], -1);
-                if (hp < heardCount && heardOld[hp] == i) {
-                    heardEvent(i + j, Phase::Exit, i);
-                    ++hp;
-                }
-                ++i;
+                count(pairPool[at], -1);
+                exitedPairs.push_back(at);
+                if (heard) heardEvent(i + j, Phase::Exit, at);
                 continue;
             }
-            size_t k = i + 1;
             if (found == kFound) {
                 // Measured anew: heard as it was (the same colliders).
-                Pair& pair = currentPairs[out];
-                pair = stayPairs[i];
-                pair.heard = previousPairs[i].heard;
-                pair.heardStamp = previousPairs[i].heardStamp;
-            } else {
-                while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
-                std::copy(previousPairs.begin() + ptrdiff_t(i), previousPairs.begin() + ptrdiff_t(k),
-                          currentPairs.begin() + ptrdiff_t(out));
+                Pair& pair = pairPool[at];
+                const bool wasHeard = pair.heard;
+                const uint64_t heardStamp = pair.heardStamp;
+                pair = stayPairs[at];
+                pair.heard = wasHeard;
+                pair.heardStamp = heardStamp;
             }
-            if (out != i)
-                for (size_t t = i, at = out; t < k; ++t, ++at)
-                    // The still list that reported it learns where it stands now.
-                    if (prevFound[t] != kCarried && stayFrom[t].slot >= 0) {
-                        StillCache& c = stillCaches[stayFrom[t].slot];
-                        if (size_t(stayFrom[t].contact) < c.contacts.size())
-                            c.contacts[stayFrom[t].contact].listed = static_cast<int>(at);
-                    }
-            for (; hp < heardCount && heardOld[hp] < k; ++hp) {
-                const size_t at = out + (heardOld[hp] - i);
-                heardEvent(heardOld[hp] + j, Phase::Stay, at);
-                heardNext.push_back(static_cast<uint32_t>(at));
+            if (heard) {
+                heardEvent(i + j, Phase::Stay, at);
+                heardNext.push_back(static_cast<uint32_t>(out));
             }
-            out += k - i;
-            i = k;
+            pairOrderBefore[out++] = at;
         }
         if (j < m) {
-            Pair& pair = currentPairs[out];
+            const uint32_t at = PairPlace();
+            Pair& pair = pairPool[at];
             pair = newPairs[j];
             pair.heard = HeardNow(pair);
             pair.heardStamp = hooksStamp;
             count(pair, 1);
             if (pair.heard) {
-                heardEvent(end + j, Phase::Enter, out);
+                heardEvent(end + j, Phase::Enter, at);
                 heardNext.push_back(static_cast<uint32_t>(out));
             }
-            ++out;
+            pairOrderBefore[out++] = at;
         }
     }
-    currentPairs.resize(out);
+    pairOrderBefore.resize(out);
     listStats = stats;
     heardPairs.swap(heardNext);
     heardPairsStamp = hooksStamp;
     eventsUnwritten = true;
     eventCount = n + m;
     stats.events = static_cast<int>(n + m);
-    previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
+    pairOrder.swap(pairOrderBefore);  // the last step's list stays in pairOrderBefore for the exits
 }
 
 void PhysicsWorld::WriteAllEvents() {
-    // The last step's list (now in currentPairs) and this step's (previousPairs) side by side:
+    // The last step's list (now in pairOrderBefore) and this step's (pairOrder) side by side:
     // a pair of both stays, one only in the last exits, one only in this enters; in pair order.
     events.clear();
-    const size_t n = currentPairs.size(), m = previousPairs.size();
+    const size_t n = pairOrderBefore.size(), m = pairOrder.size();
     size_t i = 0, a = 0;
     while (i < n || a < m) {
-        if (a < m && (i == n || previousPairs[a] < currentPairs[i])) {
-            events.push_back({Phase::Enter, static_cast<uint32_t>(a++)});
-        } else if (prevFound[i] == kNotFound) {
-            events.push_back({Phase::Exit, static_cast<uint32_t>(i++)});
+        if (a < m && (i == n || pairPool[pairOrder[a]] < pairPool[pairOrderBefore[i]])) {
+            events.push_back({Phase::Enter, pairOrder[a++]});
+        } else if (prevFound[pairOrderBefore[i]] == kNotFound) {
+            events.push_back({Phase::Exit, pairOrderBefore[i++]});
         } else {
-            events.push_back({Phase::Stay, static_cast<uint32_t>(a++)});
+            events.push_back({Phase::Stay, pairOrder[a++]});
             ++i;
         }
     }
@@ -2319,44 +2312,46 @@ void PhysicsWorld::BuildEvents() {
     stats = StepStats{};
     // Whether a pair is heard is kept with it while no object gains handlers.
     const uint64_t hooksStamp = GameObject::contactHooksGained + 1;
-    auto add = [&](Phase phase, size_t index, Pair& pair) {
+    // `place`: the pair's place in the list of its event (an exit's in the last step's).
+    auto add = [&](Phase phase, size_t place, uint32_t at) {
+        Pair& pair = pairPool[at];
         if (pair.heardStamp != hooksStamp) {
             pair.heard = HeardNow(pair);
             pair.heardStamp = hooksStamp;
         }
         if (pair.heard) {
             heardEvents.push_back(static_cast<uint32_t>(events.size()));
-            heardEventAt.push_back({phase, static_cast<uint32_t>(index)});
-            if (phase != Phase::Exit) heardPairs.push_back(static_cast<uint32_t>(index));
+            heardEventAt.push_back({phase, at});
+            if (phase != Phase::Exit) heardPairs.push_back(static_cast<uint32_t>(place));
         }
-        events.push_back({phase, static_cast<uint32_t>(index)});
+        events.push_back({phase, at});
         if (phase != Phase::Exit)
             (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
     };
-    const size_t n = previousPairs.size(), m = newPairs.size();
+    const size_t n = pairOrder.size(), m = newPairs.size();
     if (m == 0 && foundCount == n) {
-        // Every pair found again and none new: the list stays where it is, each pair in its
-        // place (so the still lists' places stand too), and each event is the stay of the
-        // pair in its place.
+        // Every pair found again and none new: the list stays where it is, and each event is
+        // the stay of the pair in its place.
         if (heardPairsStamp == hooksStamp) {
             // The same pairs as when the heard ones were picked out, and nobody gained
             // handlers since: the same ones are heard. Only those measured anew are written.
-            for (uint32_t i : foundAt) {
-                Pair& pair = previousPairs[i];
+            for (uint32_t at : foundAt) {
+                Pair& pair = pairPool[at];
                 const bool heard = pair.heard;
                 const uint64_t heardStamp = pair.heardStamp;
-                pair = stayPairs[i];
+                pair = stayPairs[at];
                 pair.heard = heard;
                 pair.heardStamp = heardStamp;
             }
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
-            for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, i});
+            for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, pairOrder[i]});
             stats = listStats;
         } else {
             heardPairs.clear();
             for (size_t i = 0; i < n; ++i) {
-                if (prevFound[i] == kFound) previousPairs[i] = stayPairs[i];
-                add(Phase::Stay, i, previousPairs[i]);
+                const uint32_t at = pairOrder[i];
+                if (prevFound[at] == kFound) pairPool[at] = stayPairs[at];
+                add(Phase::Stay, i, at);
             }
             events.clear();
             listStats = stats;
@@ -2367,63 +2362,56 @@ void PhysicsWorld::BuildEvents() {
         stats.events = static_cast<int>(n);
         return;
     }
-    if (currentPairs.size() < n + m) currentPairs.resize(n + m);
+    if (pairOrderBefore.size() < n + m) pairOrderBefore.resize(n + m);
     if (heardPairsStamp == hooksStamp) {
         QuickMerge(hooksStamp);
         return;
     }
     heardPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
-    // The last step's pairs before each new one are the run up to its lower bound there;
-    // those taken as they were (carried, standing) are copied a block at a time. The list is
-    // written in place over the one of two steps ago (about as long: only the few more are
-    // made), so that a block is copied as bytes.
+    // The last step's pairs before each new one are the run up to its lower bound there.
     size_t out = 0;
     size_t i = 0;
     for (size_t j = 0; j <= m; ++j) {
-        const size_t end =
-            j < m ? size_t(std::lower_bound(previousPairs.begin() + i, previousPairs.end(), newPairs[j]) -
-                           previousPairs.begin())
-                  : n;
-        while (i < end) {
-            const uint8_t found = prevFound[i];
+        size_t end = n;
+        if (j < m) {
+            size_t lo = i, hi = n;
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                if (pairPool[pairOrder[mid]] < newPairs[j])
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            end = lo;
+        }
+        for (; i < end; ++i) {
+            const uint32_t at = pairOrder[i];
+            const uint8_t found = prevFound[at];
             if (found == kNotFound) {
-                add(Phase::Exit, i, previousPairs[i]);
-                ++i;
+                add(Phase::Exit, i, at);
+                exitedPairs.push_back(at);
                 continue;
             }
-            size_t k = i + 1;
-            if (found == kFound) {
-                currentPairs[out] = stayPairs[i];
-            } else {
-                while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
-                std::copy(previousPairs.begin() + ptrdiff_t(i), previousPairs.begin() + ptrdiff_t(k),
-                          currentPairs.begin() + ptrdiff_t(out));
-            }
-            out += k - i;
-            for (size_t at = out - (k - i); i < k; ++i, ++at) {
-                // The still list that reported it learns where it stands now (where it stood
-                // while none came or went before it).
-                if (at != i && prevFound[i] != kCarried && stayFrom[i].slot >= 0) {
-                    StillCache& c = stillCaches[stayFrom[i].slot];
-                    if (size_t(stayFrom[i].contact) < c.contacts.size())
-                        c.contacts[stayFrom[i].contact].listed = static_cast<int>(at);
-                }
-                add(Phase::Stay, at, currentPairs[at]);
-            }
+            if (found == kFound) pairPool[at] = stayPairs[at];
+            pairOrderBefore[out] = at;
+            add(Phase::Stay, out, at);
+            ++out;
         }
         if (j < m) {
-            currentPairs[out] = newPairs[j];
-            add(Phase::Enter, out, currentPairs[out]);
+            const uint32_t at = PairPlace();
+            pairPool[at] = newPairs[j];
+            pairOrderBefore[out] = at;
+            add(Phase::Enter, out, at);
             ++out;
         }
     }
-    currentPairs.resize(out);
+    pairOrderBefore.resize(out);
     stats.events = static_cast<int>(events.size());
     eventCount = events.size();
     listStats = stats;
     heardPairsStamp = hooksStamp;
-    previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
+    pairOrder.swap(pairOrderBefore);  // the last step's list stays in pairOrderBefore for the exits
 }
 
 bool PhysicsWorld::Registered(const Ref<Collider>& ref) const {
@@ -2437,7 +2425,13 @@ void PhysicsWorld::DropPairsOf(uint64_t serial) {
         return;
     }
     heardPairsStamp = 0;  // the heard ones are picked out again
-    std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
+    std::erase_if(pairOrder, [&](uint32_t at) {
+        Pair& p = pairPool[at];
+        if (p.first != serial && p.second != serial) return false;
+        p.first = p.second = 0;
+        freePairs.push_back(at);
+        return true;
+    });
 }
 
 Vec3 PhysicsWorld::VelocityOf(Proxy& p) {
