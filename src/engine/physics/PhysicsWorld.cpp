@@ -2029,8 +2029,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         // Most answers stand: those are told apart here, the rest measured by the step.
         const double odometer = c.odometer;
         const uint8_t hooks = p.collider->gameObject().contactHookKinds();
-        for (size_t at = 0; at < c.contacts.size(); ++at) {
-            StillContact& sc = c.contacts[at];
+        // Nothing below adds or takes contacts: their run is read once.
+        StillContact* const end = c.contacts.data() + c.contacts.size();
+        for (StillContact* next = c.contacts.data(); next != end; ++next) {
+            StillContact& sc = *next;
             if (odometer < sc.until) {
                 if (!sc.touching) continue;
                 if (sc.pair.kind == PairKind::Trigger ||
@@ -2236,7 +2238,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         }
         for (; i < end; ++i) {
             const uint32_t at = pairOrder[i];
-            const uint8_t found = prevFound[at];
+            const Found found = prevFound[at];
             const bool heard = hp < heardCount && heardOld[hp] == i;
             hp += heard;
             if (found == kNotFound) {
@@ -2387,7 +2389,7 @@ void PhysicsWorld::BuildEvents() {
         }
         for (; i < end; ++i) {
             const uint32_t at = pairOrder[i];
-            const uint8_t found = prevFound[at];
+            const Found found = prevFound[at];
             if (found == kNotFound) {
                 add(Phase::Exit, i, at);
                 exitedPairs.push_back(at);

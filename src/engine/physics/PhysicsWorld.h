@@ -553,8 +553,9 @@ private:
     uint32_t PairPlace();                   // a free place in the pool
     // What this step's search made of the last step's pairs, by their place in the pool.
     // carried: as it was; standing: as it was, reported by a still list (its measure flag set)
-    static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3;
-    std::vector<uint8_t> prevFound;
+    // (Not a character type, so that a store to it leaves the loads around it standing.)
+    enum Found : uint8_t { kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3 };
+    std::vector<Found> prevFound;
     size_t foundCount = 0;        // of prevFound not kNotFound
     std::vector<Pair> stayPairs;  // kFound: as found now, by place in the pool
     std::vector<Pair> newPairs;   // not in the last step's list
