@@ -195,10 +195,12 @@ PhysicsWorld::PhysicsWorld() {
     overlapScratch.reserve(kBufferRoom);
     prevFound.reserve(kBufferRoom);
     pairPool.reserve(kBufferRoom);
+    placeMarks.reserve(kBufferRoom);
     freePairs.reserve(kBufferRoom);
     exitedPairs.reserve(kBufferRoom);
     pairOrder.reserve(kBufferRoom);
     pairOrderBefore.reserve(kBufferRoom);
+    exitAt.reserve(kBufferRoom);
     stayPairs.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
@@ -1448,11 +1450,12 @@ void PhysicsWorld::FindPairs() {
     // are free now.
     for (uint32_t at : exitedPairs) {
         pairPool[at].first = pairPool[at].second = 0;
+        placeMarks[at] = kFree;
         freePairs.push_back(at);
     }
     exitedPairs.clear();
     stayPairs.resize(pairPool.size());
-    prevFound.assign(pairPool.size(), kNotFound);
+    prevFound.assign(placeMarks.begin(), placeMarks.end());
     foundCount = 0;
     foundAt.clear();
     newPairs.clear();
@@ -1550,9 +1553,11 @@ uint32_t PhysicsWorld::PairPlace() {
     if (!freePairs.empty()) {
         const uint32_t at = freePairs.back();
         freePairs.pop_back();
+        placeMarks[at] = kNotFound;
         return at;
     }
     pairPool.emplace_back();
+    placeMarks.push_back(kNotFound);
     // Room to free every place, so that freeing allocates nothing.
     if (freePairs.capacity() < pairPool.capacity()) freePairs.reserve(pairPool.capacity());
     return static_cast<uint32_t>(pairPool.size() - 1);
@@ -2208,12 +2213,13 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // pair's event comes after the old ones before it and the enters before it, an enter
     // after the old ones before it and the enters before it. The counts follow from the last
     // list's by the exits and enters. The whole order is written out only if delivery needs it.
+    // Only what changed is looked at: the exits, the enters, the pairs measured anew and the
+    // heard ones; the runs between them are copied as they are.
     const size_t n = pairOrder.size(), m = newPairs.size();
     stats = listStats;
     heardNext.clear();
     const std::vector<uint32_t>& heardOld = heardPairs;
     const size_t heardCount = heardOld.size();
-    size_t hp = 0;
     auto heardEvent = [&](size_t ordinal, Phase phase, uint32_t at) {
         heardEvents.push_back(static_cast<uint32_t>(ordinal));
         heardEventAt.push_back({phase, at});
@@ -2221,61 +2227,82 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     auto count = [&](const Pair& pair, int by) {
         (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs) += by;
     };
-    size_t out = 0, i = 0;
-    for (size_t j = 0; j <= m; ++j) {
-        size_t end = n;
-        if (j < m) {
-            // The first of the last step's pairs not before the new one.
-            size_t lo = i, hi = n;
-            while (lo < hi) {
-                const size_t mid = (lo + hi) / 2;
-                if (pairPool[pairOrder[mid]] < newPairs[j])
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            end = lo;
+    // The first place in the last step's list from `lo` on not before `pair`.
+    auto lowerBound = [&](size_t lo, const Pair& pair) {
+        size_t hi = n;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (pairPool[pairOrder[mid]] < pair)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
-        for (; i < end; ++i) {
-            const uint32_t at = pairOrder[i];
-            const Found found = prevFound[at];
-            const bool heard = hp < heardCount && heardOld[hp] == i;
-            hp += heard;
-            if (found == kNotFound) {
-                count(pairPool[at], -1);
-                exitedPairs.push_back(at);
-                if (heard) heardEvent(i + j, Phase::Exit, at);
-                continue;
-            }
-            if (found == kFound) {
-                // Measured anew: heard as it was (the same colliders).
-                Pair& pair = pairPool[at];
-                const bool wasHeard = pair.heard;
-                const uint64_t heardStamp = pair.heardStamp;
-                pair = stayPairs[at];
-                pair.heard = wasHeard;
-                pair.heardStamp = heardStamp;
-            }
-            if (heard) {
-                heardEvent(i + j, Phase::Stay, at);
-                heardNext.push_back(static_cast<uint32_t>(out));
-            }
-            pairOrderBefore[out++] = at;
-        }
-        if (j < m) {
-            const uint32_t at = PairPlace();
-            Pair& pair = pairPool[at];
-            pair = newPairs[j];
-            pair.heard = HeardNow(pair);
-            pair.heardStamp = hooksStamp;
-            count(pair, 1);
-            if (pair.heard) {
-                heardEvent(end + j, Phase::Enter, at);
-                heardNext.push_back(static_cast<uint32_t>(out));
-            }
-            pairOrderBefore[out++] = at;
-        }
+        return lo;
+    };
+    // The exits: every pool place in use is in the last step's list (its exits were freed
+    // before the search), so the unmarked ones are they.
+    exitAt.clear();
+    const Found* const marks = prevFound.data();
+    const size_t places = prevFound.size();
+    for (size_t from = 0; from < places;) {
+        const void* hit = std::memchr(marks + from, kNotFound, places - from);
+        if (!hit) break;
+        const uint32_t at = static_cast<uint32_t>(static_cast<const Found*>(hit) - marks);
+        from = size_t(at) + 1;
+        const Pair& pair = pairPool[at];
+        exitAt.push_back(static_cast<uint32_t>(lowerBound(0, pair)));
+        exitedPairs.push_back(at);
+        count(pair, -1);
     }
+    std::sort(exitAt.begin(), exitAt.end());
+    // Measured anew: heard as they were (the same colliders).
+    for (uint32_t at : foundAt) {
+        Pair& pair = pairPool[at];
+        const bool heard = pair.heard;
+        const uint64_t heardStamp = pair.heardStamp;
+        pair = stayPairs[at];
+        pair.heard = heard;
+        pair.heardStamp = heardStamp;
+    }
+    size_t out = 0, i = 0, e = 0, hp = 0;
+    // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
+    auto takeOld = [&](size_t upto, size_t j) {
+        while (i < upto) {
+            const size_t stop = e < exitAt.size() && exitAt[e] < upto ? size_t(exitAt[e]) : upto;
+            std::copy(pairOrder.begin() + ptrdiff_t(i), pairOrder.begin() + ptrdiff_t(stop),
+                      pairOrderBefore.begin() + ptrdiff_t(out));
+            for (; hp < heardCount && heardOld[hp] < stop; ++hp) {
+                heardEvent(heardOld[hp] + j, Phase::Stay, pairOrder[heardOld[hp]]);
+                heardNext.push_back(static_cast<uint32_t>(out + (heardOld[hp] - i)));
+            }
+            out += stop - i;
+            i = stop;
+            if (stop < upto) {  // an exit
+                if (hp < heardCount && heardOld[hp] == stop) {
+                    heardEvent(stop + j, Phase::Exit, pairOrder[stop]);
+                    ++hp;
+                }
+                ++i;
+                ++e;
+            }
+        }
+    };
+    for (size_t j = 0; j < m; ++j) {
+        const size_t end = lowerBound(i, newPairs[j]);
+        takeOld(end, j);
+        const uint32_t at = PairPlace();
+        Pair& pair = pairPool[at];
+        pair = newPairs[j];
+        pair.heard = HeardNow(pair);
+        pair.heardStamp = hooksStamp;
+        count(pair, 1);
+        if (pair.heard) {
+            heardEvent(end + j, Phase::Enter, at);
+            heardNext.push_back(static_cast<uint32_t>(out));
+        }
+        pairOrderBefore[out++] = at;
+    }
+    takeOld(n, m);
     pairOrderBefore.resize(out);
     listStats = stats;
     heardPairs.swap(heardNext);
@@ -2431,6 +2458,7 @@ void PhysicsWorld::DropPairsOf(uint64_t serial) {
         Pair& p = pairPool[at];
         if (p.first != serial && p.second != serial) return false;
         p.first = p.second = 0;
+        placeMarks[at] = kFree;
         freePairs.push_back(at);
         return true;
     });

@@ -554,11 +554,13 @@ private:
     // What this step's search made of the last step's pairs, by their place in the pool.
     // carried: as it was; standing: as it was, reported by a still list (its measure flag set)
     // (Not a character type, so that a store to it leaves the loads around it standing.)
-    enum Found : uint8_t { kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3 };
+    // A free place of the pool is marked kFree.
+    enum Found : uint8_t { kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3, kFree = 4 };
     std::vector<Found> prevFound;
-    size_t foundCount = 0;        // of prevFound not kNotFound
-    std::vector<Pair> stayPairs;  // kFound: as found now, by place in the pool
-    std::vector<Pair> newPairs;   // not in the last step's list
+    std::vector<Found> placeMarks;  // prevFound before the search: kFree or kNotFound
+    size_t foundCount = 0;          // of prevFound not kNotFound
+    std::vector<Pair> stayPairs;    // kFound: as found now, by place in the pool
+    std::vector<Pair> newPairs;     // not in the last step's list
     std::vector<Event> events;
     // The events that either side had handlers of the kind for when they were built; while no
     // object gains handlers, delivery visits only these (the others would call nobody).
@@ -581,6 +583,7 @@ private:
     // The heard events as they are (heardEvents holds their places in the whole order).
     std::vector<Event> heardEventAt;
     std::vector<uint32_t> heardNext;  // QuickMerge's heardPairs for the new list
+    std::vector<uint32_t> exitAt;     // QuickMerge's exits: their places in the last step's list
     // A merge that wrote only the heard events: `events` is written out when delivery needs all.
     bool eventsUnwritten = false;
     void QuickMerge(uint64_t hooksStamp);
