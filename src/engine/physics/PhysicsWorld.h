@@ -276,21 +276,22 @@ private:
     // than |gap - margin| since a partner was measured, that partner's answer stands. Touches
     // of solids are measured every step when either side listens to collisions: their point
     // and normal are reported.
-    struct StillContact {
+    // What a kept list's loop reads of every contact each step comes first, on a line of its own.
+    struct alignas(64) StillContact {
+        // The reading of the list's odometer up to which the answer stands: the path the
+        // searcher's core ends travelled since the measure is no shorter than their move, so
+        // one distance per list and step serves all of its contacts; < 0: look closer.
+        double until = -1.0;
+        int listed = -1;  // its pair's place in the pair pool when last reported, -1: none
+        bool touching = false;
+        const GameObject* partner = nullptr;  // the still partner's object
+        Pair pair;                            // as found, when touching
         int slot = -1;
         int up = -1;         // the partner's axis straight up when it is a box lying flat, else -1
         double slack = 0.0;  // |gap - margin| at the measure, units; < 0: measure every step
         geom::DVec3 a{0.0};  // the searcher's core ends at the measure
         geom::DVec3 b{0.0};
-        bool touching = false;
-        int listed = -1;  // its pair's place in the pair pool when last reported, -1: none
-        Pair pair;        // as found, when touching
-        // The reading of the list's odometer up to which the answer stands: the path the
-        // searcher's core ends travelled since the measure is no shorter than their move, so
-        // one distance per list and step serves all of its contacts; < 0: look closer.
-        double until = -1.0;
-        double margin = 0.0;                  // the pair's contact margin, units
-        const GameObject* partner = nullptr;  // the still partner's object
+        double margin = 0.0;  // the pair's contact margin, units
         // The partner box's top and level footprint while it lies flat with level sides
         // (`flatTop`): its centre's x and z, its two level axes' x and z and half sizes.
         bool flatTop = false;
