@@ -446,7 +446,8 @@ private:
     // The moving colliders' boxes in the order of their low x at the last step, so that the
     // next step's sort has little to do.
     struct SweepBox {
-        float minX, maxX, minY, maxY, minZ, maxZ;  // the box grown by the largest contact offset
+        // The box grown by the largest contact offset, in Aabb's order (min, then max).
+        float minX, minY, minZ, maxX, maxY, maxZ;
         int slot;
         bool changed;
         const Component* attachment;
