@@ -1585,6 +1585,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot
 void PhysicsWorld::FindMovingPairs(bool all) {
     // Room for a still list per slot, once for the searches of still partners that follow.
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
+    if (movingHints.size() < slots.size()) movingHints.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -1665,7 +1666,12 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
+            if (TestPair(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
+            // Mostly the pair of the last step, where it stood then (Report checks).
+            MovingHint& hint = movingHints[size_t(pair.slotA)];
+            const int at = hint.partner == pair.second ? hint.at : -1;
+            hint.partner = pair.second;
+            hint.at = Report(pair, true, at);
         }
     }
 }

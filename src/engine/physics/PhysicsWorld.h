@@ -455,6 +455,13 @@ private:
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
+    // By slot: the newer side of the last pair the sweep reported with this slot as its older
+    // side, and where Report placed it, a hint for the next step's report of that pair.
+    struct MovingHint {
+        uint64_t partner = 0;
+        int at = -1;
+    };
+    std::vector<MovingHint> movingHints;
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     struct LaneEntry {
