@@ -105,12 +105,14 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
 }
 // What Aabb::Inflated(by) subtracts from each lane of the two runs (x - -by is x + by, to the
-// bit).
+// bit): `by` in every lane, its sign bit turned where the lane is a max.
 [[gnu::always_inline]] inline F4 LowGrowth(float by) {
-    return F4{by, by, by, -by};
+    const F4 all = F4{} + by;
+    return F4(U4(all) ^ U4{0u, 0u, 0u, 0x80000000u});
 }
 [[gnu::always_inline]] inline F4 HighGrowth(float by) {
-    return F4{by, -by, -by, -by};
+    const F4 all = F4{} + by;
+    return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
 template <class V>
