@@ -568,7 +568,7 @@ namespace {
 // Separate(probe, box) for a probe whose core is one point (p0 == p1: a sphere), the same
 // operations in the same order as CoreClosest's segment-box search for it and SeparateFrom,
 // without making the box's local frame a matrix of its own.
-Separation SeparatePointBox(const Probe& probe, const Shape& box) {
+Closest PointBoxClosest(const Probe& probe, const Shape& box) {
     const DVec3& p = probe.p0;
     const DVec3& q = probe.p1;
     const DMat3& u = box.axes;
@@ -585,7 +585,10 @@ Separation SeparatePointBox(const Probe& probe, const Shape& box) {
     c.onProbe = p + (q - p) * 0.0;
     c.onShape = box.center + box.axes * glm::clamp(x, -h, h);
     c.coreDistance = Length(c.onProbe - c.onShape);
-    return SeparateFrom(probe, box, c);
+    return c;
+}
+Separation SeparatePointBox(const Probe& probe, const Shape& box) {
+    return SeparateFrom(probe, box, PointBoxClosest(probe, box));
 }
 
 // Separate(AsProbe(s), shape), a sphere against a box the short way.
@@ -613,6 +616,40 @@ bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep) {
     sep.gap = -overlap;
     sep.normal = axis;
     sep.point = b.ClosestPoint(a.center);
+    return sep.gap <= margin;
+}
+
+bool TouchingOrGap(const Shape& a, const Shape& b, double margin, Separation& sep) {
+    if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box) return Touching(a, b, margin, sep);
+    // Touching's way: the round one (a sphere or capsule) as the probe, the other as the shape,
+    // and the answer turned round when the box came first.
+    const bool turned = a.kind == ShapeKind::Box;
+    const Shape& round = turned ? b : a;
+    const Shape& shape = turned ? a : b;
+    const Probe probe = AsProbe(round);
+    const Closest c = shortPointBox && shape.kind == ShapeKind::Box && round.a == round.b
+                          ? PointBoxClosest(probe, shape)
+                          : CoreClosest(probe, shape);
+    Separation s;
+    if (c.coreDistance > 1e-12) {
+        // SeparateFrom's usual case, its normal and point left for a touch.
+        s.gap = c.coreDistance - probe.radius - shape.radius;
+        if (!(s.gap <= margin)) {
+            sep.gap = s.gap;
+            return false;
+        }
+        s.normal = (c.onProbe - c.onShape) / c.coreDistance;
+        s.point = c.onShape + s.normal * shape.radius;
+    } else {
+        s = SeparateFrom(probe, shape, c);
+    }
+    if (!turned) {
+        sep = s;
+    } else {
+        sep.gap = s.gap;
+        sep.normal = -s.normal;
+        sep.point = s.point + s.normal * s.gap;
+    }
     return sep.gap <= margin;
 }
 

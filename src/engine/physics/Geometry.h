@@ -113,5 +113,8 @@ bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep);
 // Touching takes a short way for a sphere against a box (the same operations without the
 // general search's set-up); off, the general way. Both give the same bits: tests compare them.
 inline bool shortPointBox = true;
+// Touching's answer and gap, the same bits, with the normal and point worked out only when
+// the shapes touch (then all of `sep` is Touching's); apart, they are not to be read.
+bool TouchingOrGap(const Shape& a, const Shape& b, double margin, Separation& sep);
 
 }  // namespace engine::geom

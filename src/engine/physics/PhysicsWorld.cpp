@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -88,6 +89,30 @@ inline F4 Load4(const float* v) {
     F4 out;
     std::memcpy(&out, v, sizeof out);
     return out;
+}
+
+// A box as two runs of four numbers that overlap, (min.x, min.y, min.z, max.x) and
+// (min.z, max.x, max.y, max.z), read from and written to six floats in Aabb's order.
+static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * sizeof(float));
+[[gnu::always_inline]] inline void LoadBox(const void* from, F4& low, F4& high) {
+    const char* at = static_cast<const char*>(from);
+    std::memcpy(&low, at, sizeof low);
+    std::memcpy(&high, at + 2 * sizeof(float), sizeof high);
+}
+[[gnu::always_inline]] inline void StoreBox(void* to, const F4& low, const F4& high) {
+    char* at = static_cast<char*>(to);
+    std::memcpy(at, &low, sizeof low);
+    std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
+}
+// What Aabb::Inflated(by) subtracts from each lane of the two runs (x - -by is x + by, to the
+// bit): `by` in every lane, its sign bit turned where the lane is a max.
+[[gnu::always_inline]] inline F4 LowGrowth(float by) {
+    const F4 all = F4{} + by;
+    return F4(U4(all) ^ U4{0u, 0u, 0u, 0x80000000u});
+}
+[[gnu::always_inline]] inline F4 HighGrowth(float by) {
+    const F4 all = F4{} + by;
+    return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
 template <class V>
@@ -1566,6 +1591,7 @@ uint32_t PhysicsWorld::PairPlace() {
 void PhysicsWorld::FindMovingPairs(bool all) {
     // Room for a still list per slot, once for the searches of still partners that follow.
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
+    if (movingHints.size() < slots.size()) movingHints.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -1583,22 +1609,25 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     size_t n = 0;
     const Proxy* proxies = slots.data();
     const uint64_t epoch = pairEpoch;
+    const F4 growLow = LowGrowth(grow), growHigh = HighGrowth(grow);
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
-        if (p.empty || !p.box.IsFinite()) {        // in no query either
+        F4 low, high;
+        LoadBox(&p.box, low, high);
+        // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise, so the sums are all
+        // +0 (no bit set) exactly when the six numbers are finite.
+        const F4 zero = (low - low) + (high - high);
+        uint64_t bits[2];
+        std::memcpy(bits, &zero, sizeof bits);
+        if (p.empty || (bits[0] | bits[1]) != 0) {  // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
         // Aabb::Inflated, value for value.
-        const Aabb& box = p.box;
         SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
-        b.minX = box.min.x - grow;
-        b.maxX = box.max.x + grow;
-        b.minY = box.min.y - grow;
-        b.maxY = box.max.y + grow;
-        b.minZ = box.min.z - grow;
-        b.maxZ = box.max.z + grow;
+        static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
+        StoreBox(&b, low - growLow, high - growHigh);
         b.slot = slot;
         b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
@@ -1643,7 +1672,12 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
+            if (TestPair(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
+            // Mostly the pair of the last step, where it stood then (Report checks).
+            MovingHint& hint = movingHints[size_t(pair.slotA)];
+            const int at = hint.partner == pair.second ? hint.at : -1;
+            hint.partner = pair.second;
+            hint.at = Report(pair, true, at);
         }
     }
 }
@@ -1652,12 +1686,14 @@ namespace {
 bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, geom::Separation& sep) {
     // geom::Touching of two spheres, step for step: the probe is a's centre (a segment of no
     // length), its closest point to b's centre that centre itself.
+    // Apart, only the gap is of use.
     const geom::DVec3 d = a.a - b.center;
     const double core = std::sqrt(glm::dot(d, d));
     sep.gap = core - a.radius - b.radius;
+    if (!(sep.gap <= margin)) return false;
     sep.normal = core > 1e-12 ? d / core : geom::DVec3(0.0, 1.0, 0.0);  // on one spot: upwards
     sep.point = b.center + sep.normal * b.radius;
-    return sep.gap <= margin;
+    return true;
 }
 }  // namespace
 
@@ -1678,7 +1714,7 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     const bool spheres = older.shape.kind == geom::ShapeKind::Sphere && older.shape.a == older.shape.b &&
                          newer.shape.kind == geom::ShapeKind::Sphere;
     const bool touching = spheres ? SpheresTouching(older.shape, newer.shape, margin, sep)
-                                  : geom::Touching(older.shape, newer.shape, margin, sep);
+                                  : geom::TouchingOrGap(older.shape, newer.shape, margin, sep);
     gapOverMargin = sep.gap - margin;
     if (!touching) return PairTest::Apart;
     pair.first = older.serial;
@@ -1870,7 +1906,12 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
-    const Aabb query = p.box.Inflated(inflate);
+    Aabb query;  // p.box.Inflated(inflate)
+    {
+        F4 low, high;
+        LoadBox(&p.box, low, high);
+        StoreBox(&query, low - LowGrowth(inflate), high - HighGrowth(inflate));
+    }
     StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.

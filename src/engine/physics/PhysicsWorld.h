@@ -445,7 +445,8 @@ private:
     // The moving colliders' boxes in the order of their low x at the last step, so that the
     // next step's sort has little to do.
     struct SweepBox {
-        float minX, maxX, minY, maxY, minZ, maxZ;  // the box grown by the largest contact offset
+        // The box grown by the largest contact offset, in Aabb's order (min, then max).
+        float minX, minY, minZ, maxX, maxY, maxZ;
         int slot;
         bool changed;
         const Component* attachment;
@@ -453,6 +454,13 @@ private:
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
+    // By slot: the newer side of the last pair the sweep reported with this slot as its older
+    // side, and where Report placed it, a hint for the next step's report of that pair.
+    struct MovingHint {
+        uint64_t partner = 0;
+        int at = -1;
+    };
+    std::vector<MovingHint> movingHints;
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     struct LaneEntry {
