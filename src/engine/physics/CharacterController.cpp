@@ -91,8 +91,12 @@ void CharacterController::MoveShape(geom::Shape& shape, const Mat4& localToWorld
 }
 
 void CharacterController::MoveShapeTo(geom::Shape& shape, const Vec3& origin) const {
+    MoveShapeTo(shape, origin, transform().lossyScale());
+}
+
+void CharacterController::MoveShapeTo(geom::Shape& shape, const Vec3& origin, const Vec3& worldScale) const {
     float now[8];
-    MeasuredFrom(now, localCenter, capsuleRadius, capsuleHeight, transform().lossyScale());
+    MeasuredFrom(now, localCenter, capsuleRadius, capsuleHeight, worldScale);
     uint32_t a[8], b[8], diff = 0;
     std::memcpy(a, now, sizeof a);
     std::memcpy(b, shapeFrom, sizeof b);

@@ -85,6 +85,7 @@ using F4 = float __attribute__((vector_size(16)));
 using F2 = float __attribute__((vector_size(8)));
 using D2 = double __attribute__((vector_size(16)));
 using U4 = uint32_t __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
 inline F4 Load4(const float* v) {
     F4 out;
     std::memcpy(&out, v, sizeof out);
@@ -139,9 +140,15 @@ template <class V>
 
 // Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
 [[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
-    // The bits first: they mostly decide, in a few instructions.
-    return SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale()) &&
-           rotation == t.localRotation() && scale == t.localScale();
+    // The bits first: they mostly decide, in a few instructions. Numbers with the same bits
+    // are equal unless one is NaN (a NaN equals nothing), so that is what is left to ask,
+    // seven lanes at once (x == x is false for NaN alone).
+    if (!SameBits(rotation, t.localRotation()) || !SameBits(scale, t.localScale())) return false;
+    const F4 r = Load4(&rotation.x), k = F4{scale.x, scale.y, scale.z, 0.0f};
+    const I4 numbers = (r == r) & (k == k);
+    uint64_t halves[2];
+    std::memcpy(halves, &numbers, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 // Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. By
@@ -152,7 +159,9 @@ bool SameTimesZero(const Vec4& v, const Vec4& w) {
     std::memcpy(&b, &w, sizeof b);
     const U4 sign = U4{} + 0x80000000u, exponent = U4{} + 0x7f800000u;
     const U4 off = ((a ^ b) & sign) | U4((a & exponent) == exponent) | U4((b & exponent) == exponent);
-    return (off[0] | off[1] | off[2] | off[3]) == 0;
+    uint64_t halves[2];
+    std::memcpy(halves, &off, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 // Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
@@ -236,6 +245,7 @@ PhysicsWorld::PhysicsWorld() {
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
+    changedSlots.room.resize(kBufferRoom);
     laneJoins.reserve(kBufferRoom);
 }
 
@@ -392,14 +402,29 @@ void PhysicsWorld::UpdateProxy(int slot) {
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
         // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
-        // root OriginMatrix's last column is the position's, mostly.
+        // root OriginMatrix's last column is the position's, mostly, and the world scale is the
+        // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         if (OriginIsPosition(l.position, l.rotation))
-            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f));
+            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
         else
             mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
         p.box = BoxOf(p.shape);
-        FinishPlacing(slot);
+        // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
+        if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
+        p.dynamicAttachment = true;
+        p.contactOffset = mover->skinWidth() + kContactOffset;
+        p.empty = mover->IsEmptyAt(l.scale);
+        maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+        MarkChanged(slot);
+        const bool movingSolid = !p.empty && p.attachment && !p.collider->isTrigger();
+        if (movingSolid != (p.movingSolidAt >= 0)) ListMovingSolid(slot, movingSolid);
+        if (p.empty)
+            broad.Remove(slot);
+        else if (p.attachment)
+            broad.SetMovingRound(slot, p.box, p.shape);
+        else
+            broad.Set(slot, p.box, p.shape, false);
         return;
     }
     UpdateProxy(slot, OriginMatrix(t));
@@ -520,26 +545,39 @@ void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
     PlaceSphereAt(p, slot, Vec3(p.chain[0].world[3]));
 }
 
-void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
-    // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
-    // with only its last column new (its w is 1). Four lanes at once, each the same sums as
-    // one at a time (the fourth is not used).
-    const F4 sum =
-        Load4(&p.sphereFirst.x) + (Load4(&p.sphereThird.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
+namespace {
+// MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
+// with only its last column new (its w is 1), `first` and `third` its kept sums (see
+// Proxy::sphereFirst). Four lanes at once, each the same sums as one at a time (the fourth is
+// not used).
+[[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
+                                            geom::Shape& shape, Aabb& box) {
+    const F4 sum = Load4(&first.x) + (Load4(&third.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
-    const double r = p.shape.radius;
+    const double r = shape.radius;
     const D2 rr = {r, r};
     // x and y as one store each (a DVec3 is its three numbers in a row).
-    for (geom::DVec3* to : {&p.shape.center, &p.shape.a, &p.shape.b}) {
-        std::memcpy(static_cast<void*>(to), &xy, sizeof xy);
-        to->z = z;
-    }
+    std::memcpy(static_cast<void*>(&shape.center), &xy, sizeof xy);
+    shape.center.z = z;
+    std::memcpy(static_cast<void*>(&shape.a), &xy, sizeof xy);
+    shape.a.z = z;
+    std::memcpy(static_cast<void*>(&shape.b), &xy, sizeof xy);
+    shape.b.z = z;
     const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
-    Aabb& box = p.box;
-    box.min = Vec3(lo[0], lo[1], float(z - r));
-    box.max = Vec3(hi[0], hi[1], float(z + r));
-    broad.Set(slot, box, p.shape, p.attachment != nullptr);
+    // The box's six numbers in their order (min x, y, z, max x, y, z) as two stores.
+    const F4 front = {lo[0], lo[1], float(z - r), hi[0]};
+    const F2 back = {hi[1], float(z + r)};
+    static_assert(sizeof(Aabb) == sizeof front + sizeof back);
+    char* to = reinterpret_cast<char*>(&box);
+    std::memcpy(to, &front, sizeof front);
+    std::memcpy(to + sizeof front, &back, sizeof back);
+}
+}  // namespace
+
+void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
+    SphereAt(p.sphereFirst, p.sphereThird, w, p.shape, p.box);
+    broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
 }
 
 void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
@@ -752,7 +790,9 @@ void PhysicsWorld::SyncLane() {
                 Proxy::Link& l = p.chain[0];  // its one level while armed
                 l.position = position;
                 l.world[3] = Vec4(position, 1.0f);
-                PlaceSphereAt(p, slot, position);
+                // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
+                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
+                broad.SetMovingRound(slot, p.box, p.shape);
             }
             p.placedAt = Transform::LastChangeStamp();
             continue;
@@ -773,8 +813,18 @@ void PhysicsWorld::SyncLane() {
 void PhysicsWorld::SyncSubtree(const Transform& root) {
     const size_t base = walk.size();
     for (const Transform* t = &root;;) {
-        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject)
-            if (slots[slot].syncStamp != syncStamp) SyncProxy(slot, *t);
+        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
+            Proxy& p = slots[slot];
+            if (p.syncStamp == syncStamp) continue;
+            if (p.isMover && p.changedEpoch == pairEpoch && p.attachment &&
+                p.carrierVersion == carrierVersion && syncShortcuts && !t->ChangedSince(p.placedAt)) {
+                // A mover refreshed after its move (its transform changed no more since): what
+                // SyncProxy does then (marked changed already, never in the lane, nothing to place).
+                p.syncStamp = syncStamp;
+                continue;
+            }
+            SyncProxy(slot, *t);
+        }
         for (const Transform* child : t->children())
             if (child->CollidersBelow() > 0) walk.push_back(child);
         if (walk.size() == base) return;
@@ -818,12 +868,19 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
                     top.position = position;
                     Proxy::Link& below = p.chain[0];
                     below.position = t.localPosition();
-                    const Vec4 local(below.position, 1.0f);
-                    const Vec4 next = m[0] * local[0] + m[1] * local[1] + m[2] * local[2] + last * local[3];
+                    // MoveBySync's product, the four lanes side by side (the same sums in each).
+                    const Vec3& lp = below.position;
+                    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
+                                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+                    Vec4 next;
+                    std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
                     m[3] = last;
                     below.world[3] = next;
                     p.placedAt = Transform::LastChangeStamp();
-                    PlaceMoved(p, slot);
+                    if (!p.sphere) return PlaceMoved(p, slot);
+                    // PlaceSphereMoved in line.
+                    SphereAt(p.sphereFirst, p.sphereThird, Vec3(next), p.shape, p.box);
+                    broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
                     return;
                 }
             }
@@ -838,6 +895,11 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
 const geom::Shape* PhysicsWorld::PlacedShape(const Collider& c) const {
     if (c.world != this || c.proxy < 0 || slots[c.proxy].empty) return nullptr;
     return &slots[c.proxy].shape;
+}
+
+const Aabb* PhysicsWorld::PlacedBox(const Collider& c) const {
+    if (c.world != this || c.proxy < 0 || slots[c.proxy].empty) return nullptr;
+    return &slots[c.proxy].box;
 }
 
 void PhysicsWorld::SyncIfStale() {

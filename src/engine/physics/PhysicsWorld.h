@@ -65,6 +65,8 @@ public:
     size_t ColliderCount() const { return active.size(); }
     // The shape the queries and contacts see for `collider` now; null when it takes no part.
     const geom::Shape* PlacedShape(const Collider& collider) const;
+    // Its box in the broad phase, for tests; null when it takes no part.
+    const Aabb* PlacedBox(const Collider& collider) const;
     // Bringing colliders up to date takes short ways where the numbers come out the same (a
     // move of positions alone, a mover's refresh); off, every one takes the full way. Both
     // give the same shapes to the last bit: tests compare them.
@@ -484,7 +486,22 @@ private:
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
-    std::vector<int> changedSlots;
+    // A list of slots whose append is a store and a count in line (a vector's push_back is
+    // often left out of line in the sync's loops); `room` is all the space it has.
+    struct SlotList {
+        std::vector<int> room;
+        size_t count = 0;
+        void push_back(int slot) {
+            if (count == room.size()) [[unlikely]]
+                room.resize(2 * room.size() + 64);
+            room[count++] = slot;
+        }
+        const int* begin() const { return room.data(); }
+        const int* end() const { return room.data() + count; }
+        size_t size() const { return count; }
+        void clear() { count = 0; }
+    };
+    SlotList changedSlots;
     std::vector<StillCache> stillCaches;  // by slot
     std::vector<int> stillCandidates;     // FindStillPairsOf's buffer
     // A list made again for a searcher that left its region takes over the contacts it had
