@@ -1152,15 +1152,19 @@ inline double NextBelow(double d) {
 // (the core within radius plus the sweep's touch distance of the box) needs a sweep of at
 // least lowY - top - sqrt(reach^2 - h^2). The slack covers the sweep's touch distance and
 // every rounding of the exact search many times over; values that are not finite spare nothing.
-inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, const geom::Shape& s, double best) {
+// `probeSize` is the probe's part of the sum of magnitudes the slack follows (ProbeSize).
+inline double ProbeSize(const geom::Probe& probe, double lowY) {
+    return 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) + probe.radius;
+}
+inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
+                           double best) {
     const double x = probe.p0.x - s.center.x, z = probe.p0.z - s.center.z;
     const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
     const double ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
     const double ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
     const double top = s.center.y + s.half.y;
-    const double size = 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) +
-                        std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) + s.half.x +
-                        s.half.y + s.half.z + probe.radius + s.radius + std::abs(best);
+    const double size = probeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
+                        s.half.x + s.half.y + s.half.z + s.radius + std::abs(best);
     if (!(size < std::numeric_limits<double>::infinity())) return false;
     const double slack = 1e-5 + 1e-12 * size;
     const double reach = probe.radius + s.radius + slack;
@@ -1339,19 +1343,27 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     // turned about y that it can only meet farther than the best hit so far is passed over.
     // (Worked out when first asked: most passes meet no box turned about y they do not stand over.)
     int straightDownKnown = -1;
+    const double lowY = std::min(probe.p0.y, probe.p1.y);
+    double probeSize = 0.0;
     auto straightDown = [&] {
-        if (straightDownKnown < 0)
+        if (straightDownKnown < 0) {
             straightDownKnown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
                                 probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+            probeSize = ProbeSize(probe, lowY);
+        }
         return straightDownKnown == 1;
     };
-    const double lowY = std::min(probe.p0.y, probe.p1.y);
     // The best hit is the least distance, then the least serial: the same whichever order the
     // candidates are swept in. Going straight down, the boxes the probe stands over come first
     // and the rest (up to a few) after, so that the bound above has a best to compare with.
     constexpr int kDeferred = 16;
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
+    // A hex tile's parts share one top: a probe standing over two of them meets both at the
+    // same distance, and the lower serial wins the tie. What the best hit's sweep leaves in
+    // `bestTwin` shows a later part with a higher serial to run the very same steps, which
+    // then cannot come first; it is not swept.
+    geom::DownTwin twin, bestTwin;
     auto consider = [&](const SolidCandidate& c) __attribute__((always_inline)) {
         // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
         // best can be beaten by (its travel only grows): as far as the best for a lower serial,
@@ -1360,8 +1372,9 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         if (hitCollider && skipsBeatenSweeps) {
             const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
             reach = std::min(reach, beat);
+            if (c.serial > bestSerial && geom::SweepsDownAlike(probe, reach, bestTwin, *c.shape)) return;
         }
-        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape);
+        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape, &twin);
         if (!r.hit) return;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
         if (!hitCollider || r.distance < result.distance ||
@@ -1369,6 +1382,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             result = r;
             hitCollider = c.collider;
             bestSerial = c.serial;
+            bestTwin = twin;
         }
     };
     for (size_t i = 0; i < count; ++i) {
@@ -1386,24 +1400,42 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             continue;
         }
         if (c.shape->turnedAboutY && straightDown()) {
-            if (deferredCount < kDeferred) {
+            if (hitCollider) {
+                if (MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
+                    continue;  // it cannot come first, nor tie
+            } else if (deferredCount < kDeferred) {
                 deferred[deferredCount++] = uint32_t(i);
                 continue;
             }
-            if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
-                continue;  // it cannot come first, nor tie
         }
         if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         consider(c);
     }
     for (int k = 0; k < deferredCount; ++k) {
         const SolidCandidate& c = items[deferred[k]];
-        if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
+        if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
             continue;  // it cannot come first, nor tie
         if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         consider(c);
     }
     return hitCollider != nullptr;
+}
+
+bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
+                                   double distance) {
+    // The candidates SweepNearSolids would look at are those of `near` (it gathers nothing
+    // for a box inside the region), and it sweeps none whose box the sweep's box misses.
+    const Aabb box = SweptBox(probe, dir, distance);
+    if (!near.valid || !Contains(near.region, box)) return false;
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < stillItems; ++i) {
+        if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
+        if (OverlapsSoon(items[i].box, box)) return false;
+    }
+    for (size_t i = stillItems; i < count; ++i)
+        if (OverlapsSoon(items[i].box, box)) return false;
+    return true;
 }
 
 const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const Collider& self,

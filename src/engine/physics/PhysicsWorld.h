@@ -179,6 +179,11 @@ public:
     // Off, SweepNearSolids sweeps every candidate in full, also those a bound shows cannot
     // beat the best hit so far; both give the same answers: tests compare them.
     static inline bool skipsBeatenSweeps = true;
+    // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
+    // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
+    // the boxes gathered there. False says nothing.
+    static bool NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
+                                double distance);
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near, float grow,
                                                   const geom::Probe& probe);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
