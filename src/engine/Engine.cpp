@@ -13,7 +13,6 @@
 namespace engine {
 
 namespace {
-Engine* current = nullptr;
 uint64_t enginesMade = 0;
 
 template <class F>
@@ -28,11 +27,11 @@ void Each(std::vector<GameObject*>& objects, F&& f) {
 }  // namespace
 
 Engine::Engine(EngineOptions opts) : serial(++enginesMade), options(opts) {
-    if (current) {
+    if (liveEngine) {
         std::fprintf(stderr, "fatal: a second Engine was created while one is alive\n");
         std::abort();
     }
-    current = this;
+    liveEngine = this;
     if (options.realTimeClock)
         wallClock.SetReal();
     else
@@ -49,19 +48,12 @@ Engine::~Engine() {
     while (!ownedSystems.empty()) ownedSystems.pop_back();
     sceneManager.reset();
     routineScheduler.reset();
-    current = nullptr;
+    liveEngine = nullptr;
 }
 
-Engine& Engine::Get() {
-    if (!current) {
-        std::fprintf(stderr, "fatal: the engine was used before it was created\n");
-        std::abort();
-    }
-    return *current;
-}
-
-Engine* Engine::Current() {
-    return current;
+void Engine::NoEngine() {
+    std::fprintf(stderr, "fatal: the engine was used before it was created\n");
+    std::abort();
 }
 
 void Engine::Register(GameObject* object) {

@@ -82,8 +82,13 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Get();      // the live engine; aborts with a message if there is none
-    static Engine* Current();  // the live engine or null
+    // The live engine; aborts with a message if there is none. In line: asked for on hot paths.
+    static Engine& Get() {
+        if (!liveEngine) [[unlikely]]
+            NoEngine();
+        return *liveEngine;
+    }
+    static Engine* Current() { return liveEngine; }  // the live engine or null
 
     // One frame of `dt` real seconds (the headless runner passes exactly 1/60).
     void Tick(double dt);
@@ -219,6 +224,8 @@ private:
     uint64_t serial;  // unique per engine made in this process, from 1
     EngineOptions options;
     Clock wallClock;
+    [[noreturn]] static void NoEngine();
+    static inline Engine* liveEngine = nullptr;  // one engine lives at a time
     TimeState timeState;
     std::unique_ptr<RoutineScheduler> routineScheduler;
     std::unique_ptr<SceneManager> sceneManager;

@@ -8,10 +8,6 @@ namespace {
 const Engine::TimeState& T() { return Engine::Get().time(); }
 }  // namespace
 
-float Time::deltaTime() {
-    const auto& t = T();
-    return static_cast<float>(t.inFixedStep ? kFixedStep : t.deltaTime);
-}
 float Time::unscaledDeltaTime() { return static_cast<float>(T().unscaledDeltaTime); }
 float Time::time() { return static_cast<float>(T().time); }
 double Time::timeAsDouble() { return T().time; }

@@ -9,7 +9,7 @@ namespace engine {
 
 class Time {
 public:
-    static float deltaTime();            // seconds, scaled; fixedDeltaTime inside FixedUpdate
+    static float deltaTime();  // seconds, scaled; fixedDeltaTime inside FixedUpdate (in line)
     static float unscaledDeltaTime();
     static float time();                 // game time since start, seconds
     static double timeAsDouble();
@@ -29,5 +29,16 @@ public:
     static constexpr double kMaximumDeltaTime = 1.0 / 3.0;
     static constexpr double kFixedStep = 1.0 / 60.0;
 };
+
+}  // namespace engine
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+inline float Time::deltaTime() {
+    const Engine::TimeState& t = Engine::Get().time();
+    return static_cast<float>(t.inFixedStep ? kFixedStep : t.deltaTime);
+}
 
 }  // namespace engine
