@@ -106,6 +106,7 @@ void InputSystem::CancelTouch(int fingerId) {
 
 void InputSystem::SetMousePosition(const Vec2& position) {
     if (mouseSeen) mouseDeltaValue += position - mousePos;
+    frameEdges = true;
     mousePos = position;
     mouseSeen = true;
 }
@@ -116,6 +117,7 @@ void InputSystem::PressMouseButton(int button) {
     if (mouse[static_cast<size_t>(button)]) return;
     mouse[static_cast<size_t>(button)] = true;
     mouseDown[static_cast<size_t>(button)] = true;
+    frameEdges = true;
     PressKey(static_cast<KeyCode>(K(KeyCode::Mouse0) + static_cast<size_t>(button)));
 }
 
@@ -123,21 +125,27 @@ void InputSystem::ReleaseMouseButton(int button) {
     if (button < 0 || button > 2 || !mouse[static_cast<size_t>(button)]) return;
     mouse[static_cast<size_t>(button)] = false;
     mouseUp[static_cast<size_t>(button)] = true;
+    frameEdges = true;
     ReleaseKey(static_cast<KeyCode>(K(KeyCode::Mouse0) + static_cast<size_t>(button)));
 }
 
-void InputSystem::ScrollMouse(const Vec2& delta) { scroll += delta; }
+void InputSystem::ScrollMouse(const Vec2& delta) {
+    scroll += delta;
+    frameEdges = true;
+}
 
 void InputSystem::PressKey(KeyCode k) {
     if (!ValidKey(k) || keys[K(k)]) return;
     keys[K(k)] = true;
     keysDown[K(k)] = true;
+    frameEdges = true;
 }
 
 void InputSystem::ReleaseKey(KeyCode k) {
     if (!ValidKey(k) || !keys[K(k)]) return;
     keys[K(k)] = false;
     keysUp[K(k)] = true;
+    frameEdges = true;
 }
 
 void InputSystem::SetAxis(std::string_view name, float value) {
@@ -273,6 +281,10 @@ bool InputSystem::AxisButton(std::string_view name, int edge) const {
 }
 
 void InputSystem::EndOfFrame() {
+    // A frame without input (no edge, move or scroll, no finger, no axis set) leaves nothing
+    // to clear: the per-frame values are already at rest.
+    if (!frameEdges && touchStates.empty() && touchList.empty() && overrides.empty()) return;
+    frameEdges = false;
     keysDown.fill(false);
     keysUp.fill(false);
     mouseDown.fill(false);

@@ -120,6 +120,7 @@ private:
     Vec2 mouseDeltaValue{0.0f};
     Vec2 scroll{0.0f};
     bool mouseSeen = false;
+    bool frameEdges = false;  // a key or button edge, a mouse move or a scroll since the last frame end
     bool hasFocus = true;
     std::vector<AxisOverride> overrides;
     std::vector<std::pair<std::string, bool>> axisHeldBefore;  // per keyboard axis, for edges
