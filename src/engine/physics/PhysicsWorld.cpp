@@ -1530,8 +1530,13 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
         }
         return static_cast<int>(at);
     };
-    // Told where it stands (the usual case: a still partner kept from step to step). A place
-    // with the pair's serials holds it: the last step's exits were freed before the search.
+    // Told where it stands (the usual case: a still partner kept from step to step), or where
+    // a pair like it stood when last looked for (a moving pair found every step). A place with
+    // the pair's serials holds it: the last step's exits were freed before the search.
+    uint32_t& seen = pairSeen[(pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
+                               uint64_t(pair.kind)) >>
+                              (64 - kPairSeenBits)];
+    if (hint < 0) hint = int(seen);
     if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
         return stay(uint32_t(hint));
     // The first place in the last step's list not before `pair`.
@@ -1543,7 +1548,10 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
         else
             hi = mid;
     }
-    if (lo < pairOrder.size() && pairPool[pairOrder[lo]].SameAs(pair)) return stay(pairOrder[lo]);
+    if (lo < pairOrder.size() && pairPool[pairOrder[lo]].SameAs(pair)) {
+        seen = pairOrder[lo];
+        return stay(pairOrder[lo]);
+    }
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
     return -1;

@@ -552,6 +552,10 @@ private:
     std::vector<uint32_t> pairOrder;        // the last step's pairs, in creation order
     std::vector<uint32_t> pairOrderBefore;  // the one before (while its exits are delivered)
     uint32_t PairPlace();                   // a free place in the pool
+    // Where a pair was last looked up, by a hash of its ids (any place: Report checks it holds
+    // the pair).
+    static constexpr int kPairSeenBits = 8;
+    uint32_t pairSeen[1 << kPairSeenBits] = {};
     // What this step's search made of the last step's pairs, by their place in the pool.
     // carried: as it was; standing: as it was, reported by a still list (its measure flag set)
     // (Not a character type, so that a store to it leaves the loads around it standing.)
