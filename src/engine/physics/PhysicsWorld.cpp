@@ -1812,17 +1812,17 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
     sc.footZ = box.center.z;
 }
 
-[[gnu::always_inline]] inline bool PhysicsWorld::GapOverKeptTop(const geom::Shape& round,
-                                                                const StillContact& sc, double& gap,
-                                                                double& inside) {
+[[gnu::always_inline]] inline bool PhysicsWorld::GapOverKeptTop(const RoundView& r, const StillContact& sc,
+                                                                double& gap, double& inside) {
     // GapOverFlatTop from the box's measures kept in the contact: the same operations in the
     // same order. A box with a tilted level axis has none (GapOverFlatTop says false there).
     inside = -1.0;
     if (!sc.flatTop) return false;
     const double top = sc.top;
-    const geom::DVec3& low = round.a.y <= round.b.y ? round.a : round.b;
+    const geom::Shape& round = *r.shape;
+    const geom::DVec3& low = r.low;
     if (!(low.y > top)) return false;
-    if (round.a.x == round.b.x && round.a.z == round.b.z) {
+    if (r.upright) {
         double outside = 0.0;
         double in = std::numeric_limits<double>::infinity();
         for (int j = 0; j < 2; ++j) {
@@ -1837,9 +1837,9 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
         }
         const double height = low.y - top;
         if (outside > 0.0) {
-            gap = std::sqrt(outside + height * height) - round.radius;
+            gap = std::sqrt(outside + height * height) - r.radius;
         } else {
-            gap = height - round.radius;
+            gap = height - r.radius;
             inside = in;
         }
         return true;
@@ -1851,7 +1851,7 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
                       sc.levelHalf[j] <=
                   0.0))
                 return false;
-    gap = (low.y - top) - round.radius;
+    gap = (low.y - top) - r.radius;
     return true;
 }
 
@@ -1975,12 +1975,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 
 // Inlined into the kept lists' loops too: a searcher on the floor looks at its tops every step.
 [[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot,
-                                                                   double odometer, const geom::Shape& s) {
+                                                                   double odometer, const RoundView& r) {
     // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so the
     // odometer's rule measures every step; over the top the answer is plain to see. Only an
     // answer that stays as it was is taken from there.
     double gap = 0.0, inside = -1.0;
-    if (!GapOverKeptTop(s, sc, gap, inside) ||
+    if (!GapOverKeptTop(r, sc, gap, inside) ||
         !(sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap))
         return false;
     // The gap worked out here is the exact one up to rounding far below the slack margin: it
@@ -1995,8 +1995,8 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         sc.heldY = c.lowY;
         c.anyHeld = true;
     }
-    sc.a = s.a;
-    sc.b = s.b;
+    sc.a = r.shape->a;
+    sc.b = r.shape->b;
     sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
     if (sc.touching) ReportStanding(sc);
     return true;
@@ -2042,6 +2042,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         // Most answers stand: those are told apart here, the rest measured by the step.
         const double odometer = c.odometer;
         const uint8_t hooks = p.collider->gameObject().contactHookKinds();
+        const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once.
         StillContact* const end = c.contacts.data() + c.contacts.size();
         for (StillContact* next = c.contacts.data(); next != end; ++next) {
@@ -2061,7 +2062,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             const bool triedTop = round && keptTops &&
                                   !(sc.touching && sc.pair.kind == PairKind::Collision &&
                                     ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
-            if (triedTop && StandsOverKeptTop(sc, slot, odometer, p.shape)) continue;
+            if (triedTop && StandsOverKeptTop(sc, slot, odometer, view)) continue;
             StepStillContact(slot, sc, odometer, round, triedTop);
         }
         return;
@@ -2180,7 +2181,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
         // the rule above measures every step; over the top the answer is plain to see.
         // Only an answer that stays as it was is taken from there.
         if (round && keptTops) {
-            if (!triedTop && StandsOverKeptTop(sc, slot, odometer, p.shape)) return;
+            if (!triedTop && StandsOverKeptTop(sc, slot, odometer, ViewOf(p.shape))) return;
         } else if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
                    (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
             // The same from the box's shape (no hold over its footprint).

@@ -308,7 +308,17 @@ private:
     // kept in the contact; false where the shapes do not allow it.
     // `inside` gets how far the lowest end is inside the footprint's edges when it is over the
     // footprint, else -1.
-    static bool GapOverKeptTop(const geom::Shape& round, const StillContact& sc, double& gap, double& inside);
+    // A round searcher as those answers read it, worked out once for all of a list's contacts.
+    struct RoundView {
+        const geom::Shape* shape;
+        geom::DVec3 low;  // its lower core end
+        bool upright;     // its core ends one above the other
+        double radius;
+    };
+    static RoundView ViewOf(const geom::Shape& s) {
+        return {&s, s.a.y <= s.b.y ? s.a : s.b, s.a.x == s.b.x && s.a.z == s.b.z, s.radius};
+    }
+    static bool GapOverKeptTop(const RoundView& r, const StillContact& sc, double& gap, double& inside);
     // The height of an upright searcher's lowest end, not a number for one that is not upright.
     static double HeldLowY(const geom::Shape& s);
     struct StillCache {
@@ -491,7 +501,7 @@ private:
     void StepStillContact(int slot, StillContact& sc, double odometer, bool round, bool triedTop = false);
     // A due contact's answer over its box partner's kept flat top (`s`: the searcher's shape):
     // false, changing nothing, when it cannot tell.
-    bool StandsOverKeptTop(StillContact& sc, int slot, double odometer, const geom::Shape& s);
+    bool StandsOverKeptTop(StillContact& sc, int slot, double odometer, const RoundView& r);
     // The odometer reading up to which a contact's measure stands, counted from `now` (the
     // searcher's shape) at reading `odometer`; -1 when it is measured every step.
     static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
