@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -84,10 +85,35 @@ using F4 = float __attribute__((vector_size(16)));
 using F2 = float __attribute__((vector_size(8)));
 using D2 = double __attribute__((vector_size(16)));
 using U4 = uint32_t __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
 inline F4 Load4(const float* v) {
     F4 out;
     std::memcpy(&out, v, sizeof out);
     return out;
+}
+
+// A box as two runs of four numbers that overlap, (min.x, min.y, min.z, max.x) and
+// (min.z, max.x, max.y, max.z), read from and written to six floats in Aabb's order.
+static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * sizeof(float));
+[[gnu::always_inline]] inline void LoadBox(const void* from, F4& low, F4& high) {
+    const char* at = static_cast<const char*>(from);
+    std::memcpy(&low, at, sizeof low);
+    std::memcpy(&high, at + 2 * sizeof(float), sizeof high);
+}
+[[gnu::always_inline]] inline void StoreBox(void* to, const F4& low, const F4& high) {
+    char* at = static_cast<char*>(to);
+    std::memcpy(at, &low, sizeof low);
+    std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
+}
+// What Aabb::Inflated(by) subtracts from each lane of the two runs (x - -by is x + by, to the
+// bit): `by` in every lane, its sign bit turned where the lane is a max.
+[[gnu::always_inline]] inline F4 LowGrowth(float by) {
+    const F4 all = F4{} + by;
+    return F4(U4(all) ^ U4{0u, 0u, 0u, 0x80000000u});
+}
+[[gnu::always_inline]] inline F4 HighGrowth(float by) {
+    const F4 all = F4{} + by;
+    return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
 template <class V>
@@ -114,9 +140,15 @@ template <class V>
 
 // Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
 [[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
-    // The bits first: they mostly decide, in a few instructions.
-    return SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale()) &&
-           rotation == t.localRotation() && scale == t.localScale();
+    // The bits first: they mostly decide, in a few instructions. Numbers with the same bits
+    // are equal unless one is NaN (a NaN equals nothing), so that is what is left to ask,
+    // seven lanes at once (x == x is false for NaN alone).
+    if (!SameBits(rotation, t.localRotation()) || !SameBits(scale, t.localScale())) return false;
+    const F4 r = Load4(&rotation.x), k = F4{scale.x, scale.y, scale.z, 0.0f};
+    const I4 numbers = (r == r) & (k == k);
+    uint64_t halves[2];
+    std::memcpy(halves, &numbers, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 // Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. By
@@ -127,7 +159,9 @@ bool SameTimesZero(const Vec4& v, const Vec4& w) {
     std::memcpy(&b, &w, sizeof b);
     const U4 sign = U4{} + 0x80000000u, exponent = U4{} + 0x7f800000u;
     const U4 off = ((a ^ b) & sign) | U4((a & exponent) == exponent) | U4((b & exponent) == exponent);
-    return (off[0] | off[1] | off[2] | off[3]) == 0;
+    uint64_t halves[2];
+    std::memcpy(halves, &off, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 // Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
@@ -211,6 +245,7 @@ PhysicsWorld::PhysicsWorld() {
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
+    changedSlots.room.resize(kBufferRoom);
     laneJoins.reserve(kBufferRoom);
 }
 
@@ -367,14 +402,29 @@ void PhysicsWorld::UpdateProxy(int slot) {
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
         // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
-        // root OriginMatrix's last column is the position's, mostly.
+        // root OriginMatrix's last column is the position's, mostly, and the world scale is the
+        // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         if (OriginIsPosition(l.position, l.rotation))
-            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f));
+            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
         else
             mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
         p.box = BoxOf(p.shape);
-        FinishPlacing(slot);
+        // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
+        if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
+        p.dynamicAttachment = true;
+        p.contactOffset = mover->skinWidth() + kContactOffset;
+        p.empty = mover->IsEmptyAt(l.scale);
+        maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+        MarkChanged(slot);
+        const bool movingSolid = !p.empty && p.attachment && !p.collider->isTrigger();
+        if (movingSolid != (p.movingSolidAt >= 0)) ListMovingSolid(slot, movingSolid);
+        if (p.empty)
+            broad.Remove(slot);
+        else if (p.attachment)
+            broad.SetMovingRound(slot, p.box, p.shape);
+        else
+            broad.Set(slot, p.box, p.shape, false);
         return;
     }
     UpdateProxy(slot, OriginMatrix(t));
@@ -495,26 +545,39 @@ void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
     PlaceSphereAt(p, slot, Vec3(p.chain[0].world[3]));
 }
 
-void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
-    // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
-    // with only its last column new (its w is 1). Four lanes at once, each the same sums as
-    // one at a time (the fourth is not used).
-    const F4 sum =
-        Load4(&p.sphereFirst.x) + (Load4(&p.sphereThird.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
+namespace {
+// MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
+// with only its last column new (its w is 1), `first` and `third` its kept sums (see
+// Proxy::sphereFirst). Four lanes at once, each the same sums as one at a time (the fourth is
+// not used).
+[[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
+                                            geom::Shape& shape, Aabb& box) {
+    const F4 sum = Load4(&first.x) + (Load4(&third.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
-    const double r = p.shape.radius;
+    const double r = shape.radius;
     const D2 rr = {r, r};
     // x and y as one store each (a DVec3 is its three numbers in a row).
-    for (geom::DVec3* to : {&p.shape.center, &p.shape.a, &p.shape.b}) {
-        std::memcpy(static_cast<void*>(to), &xy, sizeof xy);
-        to->z = z;
-    }
+    std::memcpy(static_cast<void*>(&shape.center), &xy, sizeof xy);
+    shape.center.z = z;
+    std::memcpy(static_cast<void*>(&shape.a), &xy, sizeof xy);
+    shape.a.z = z;
+    std::memcpy(static_cast<void*>(&shape.b), &xy, sizeof xy);
+    shape.b.z = z;
     const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
-    Aabb& box = p.box;
-    box.min = Vec3(lo[0], lo[1], float(z - r));
-    box.max = Vec3(hi[0], hi[1], float(z + r));
-    broad.Set(slot, box, p.shape, p.attachment != nullptr);
+    // The box's six numbers in their order (min x, y, z, max x, y, z) as two stores.
+    const F4 front = {lo[0], lo[1], float(z - r), hi[0]};
+    const F2 back = {hi[1], float(z + r)};
+    static_assert(sizeof(Aabb) == sizeof front + sizeof back);
+    char* to = reinterpret_cast<char*>(&box);
+    std::memcpy(to, &front, sizeof front);
+    std::memcpy(to + sizeof front, &back, sizeof back);
+}
+}  // namespace
+
+void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
+    SphereAt(p.sphereFirst, p.sphereThird, w, p.shape, p.box);
+    broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
 }
 
 void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
@@ -727,7 +790,9 @@ void PhysicsWorld::SyncLane() {
                 Proxy::Link& l = p.chain[0];  // its one level while armed
                 l.position = position;
                 l.world[3] = Vec4(position, 1.0f);
-                PlaceSphereAt(p, slot, position);
+                // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
+                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
+                broad.SetMovingRound(slot, p.box, p.shape);
             }
             p.placedAt = Transform::LastChangeStamp();
             continue;
@@ -748,8 +813,18 @@ void PhysicsWorld::SyncLane() {
 void PhysicsWorld::SyncSubtree(const Transform& root) {
     const size_t base = walk.size();
     for (const Transform* t = &root;;) {
-        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject)
-            if (slots[slot].syncStamp != syncStamp) SyncProxy(slot, *t);
+        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
+            Proxy& p = slots[slot];
+            if (p.syncStamp == syncStamp) continue;
+            if (p.isMover && p.changedEpoch == pairEpoch && p.attachment &&
+                p.carrierVersion == carrierVersion && syncShortcuts && !t->ChangedSince(p.placedAt)) {
+                // A mover refreshed after its move (its transform changed no more since): what
+                // SyncProxy does then (marked changed already, never in the lane, nothing to place).
+                p.syncStamp = syncStamp;
+                continue;
+            }
+            SyncProxy(slot, *t);
+        }
         for (const Transform* child : t->children())
             if (child->CollidersBelow() > 0) walk.push_back(child);
         if (walk.size() == base) return;
@@ -793,12 +868,19 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
                     top.position = position;
                     Proxy::Link& below = p.chain[0];
                     below.position = t.localPosition();
-                    const Vec4 local(below.position, 1.0f);
-                    const Vec4 next = m[0] * local[0] + m[1] * local[1] + m[2] * local[2] + last * local[3];
+                    // MoveBySync's product, the four lanes side by side (the same sums in each).
+                    const Vec3& lp = below.position;
+                    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
+                                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+                    Vec4 next;
+                    std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
                     m[3] = last;
                     below.world[3] = next;
                     p.placedAt = Transform::LastChangeStamp();
-                    PlaceMoved(p, slot);
+                    if (!p.sphere) return PlaceMoved(p, slot);
+                    // PlaceSphereMoved in line.
+                    SphereAt(p.sphereFirst, p.sphereThird, Vec3(next), p.shape, p.box);
+                    broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
                     return;
                 }
             }
@@ -813,6 +895,11 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
 const geom::Shape* PhysicsWorld::PlacedShape(const Collider& c) const {
     if (c.world != this || c.proxy < 0 || slots[c.proxy].empty) return nullptr;
     return &slots[c.proxy].shape;
+}
+
+const Aabb* PhysicsWorld::PlacedBox(const Collider& c) const {
+    if (c.world != this || c.proxy < 0 || slots[c.proxy].empty) return nullptr;
+    return &slots[c.proxy].box;
 }
 
 void PhysicsWorld::SyncIfStale() {
@@ -1065,15 +1152,19 @@ inline double NextBelow(double d) {
 // (the core within radius plus the sweep's touch distance of the box) needs a sweep of at
 // least lowY - top - sqrt(reach^2 - h^2). The slack covers the sweep's touch distance and
 // every rounding of the exact search many times over; values that are not finite spare nothing.
-inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, const geom::Shape& s, double best) {
+// `probeSize` is the probe's part of the sum of magnitudes the slack follows (ProbeSize).
+inline double ProbeSize(const geom::Probe& probe, double lowY) {
+    return 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) + probe.radius;
+}
+inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
+                           double best) {
     const double x = probe.p0.x - s.center.x, z = probe.p0.z - s.center.z;
     const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
     const double ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
     const double ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
     const double top = s.center.y + s.half.y;
-    const double size = 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) +
-                        std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) + s.half.x +
-                        s.half.y + s.half.z + probe.radius + s.radius + std::abs(best);
+    const double size = probeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
+                        s.half.x + s.half.y + s.half.z + s.radius + std::abs(best);
     if (!(size < std::numeric_limits<double>::infinity())) return false;
     const double slack = 1e-5 + 1e-12 * size;
     const double reach = probe.radius + s.radius + slack;
@@ -1252,19 +1343,27 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     // turned about y that it can only meet farther than the best hit so far is passed over.
     // (Worked out when first asked: most passes meet no box turned about y they do not stand over.)
     int straightDownKnown = -1;
+    const double lowY = std::min(probe.p0.y, probe.p1.y);
+    double probeSize = 0.0;
     auto straightDown = [&] {
-        if (straightDownKnown < 0)
+        if (straightDownKnown < 0) {
             straightDownKnown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
                                 probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+            probeSize = ProbeSize(probe, lowY);
+        }
         return straightDownKnown == 1;
     };
-    const double lowY = std::min(probe.p0.y, probe.p1.y);
     // The best hit is the least distance, then the least serial: the same whichever order the
     // candidates are swept in. Going straight down, the boxes the probe stands over come first
     // and the rest (up to a few) after, so that the bound above has a best to compare with.
     constexpr int kDeferred = 16;
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
+    // A hex tile's parts share one top: a probe standing over two of them meets both at the
+    // same distance, and the lower serial wins the tie. What the best hit's sweep leaves in
+    // `bestTwin` shows a later part with a higher serial to run the very same steps, which
+    // then cannot come first; it is not swept.
+    geom::DownTwin twin, bestTwin;
     auto consider = [&](const SolidCandidate& c) __attribute__((always_inline)) {
         // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
         // best can be beaten by (its travel only grows): as far as the best for a lower serial,
@@ -1273,8 +1372,9 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         if (hitCollider && skipsBeatenSweeps) {
             const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
             reach = std::min(reach, beat);
+            if (c.serial > bestSerial && geom::SweepsDownAlike(probe, reach, bestTwin, *c.shape)) return;
         }
-        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape);
+        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape, &twin);
         if (!r.hit) return;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
         if (!hitCollider || r.distance < result.distance ||
@@ -1282,6 +1382,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             result = r;
             hitCollider = c.collider;
             bestSerial = c.serial;
+            bestTwin = twin;
         }
     };
     for (size_t i = 0; i < count; ++i) {
@@ -1299,24 +1400,42 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             continue;
         }
         if (c.shape->turnedAboutY && straightDown()) {
-            if (deferredCount < kDeferred) {
+            if (hitCollider) {
+                if (MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
+                    continue;  // it cannot come first, nor tie
+            } else if (deferredCount < kDeferred) {
                 deferred[deferredCount++] = uint32_t(i);
                 continue;
             }
-            if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
-                continue;  // it cannot come first, nor tie
         }
         if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         consider(c);
     }
     for (int k = 0; k < deferredCount; ++k) {
         const SolidCandidate& c = items[deferred[k]];
-        if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
+        if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
             continue;  // it cannot come first, nor tie
         if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         consider(c);
     }
     return hitCollider != nullptr;
+}
+
+bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
+                                   double distance) {
+    // The candidates SweepNearSolids would look at are those of `near` (it gathers nothing
+    // for a box inside the region), and it sweeps none whose box the sweep's box misses.
+    const Aabb box = SweptBox(probe, dir, distance);
+    if (!near.valid || !Contains(near.region, box)) return false;
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < stillItems; ++i) {
+        if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
+        if (OverlapsSoon(items[i].box, box)) return false;
+    }
+    for (size_t i = stillItems; i < count; ++i)
+        if (OverlapsSoon(items[i].box, box)) return false;
+    return true;
 }
 
 const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const Collider& self,
@@ -1574,6 +1693,7 @@ uint32_t PhysicsWorld::PairPlace() {
 void PhysicsWorld::FindMovingPairs(bool all) {
     // Room for a still list per slot, once for the searches of still partners that follow.
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
+    if (movingHints.size() < slots.size()) movingHints.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -1591,22 +1711,25 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     size_t n = 0;
     const Proxy* proxies = slots.data();
     const uint64_t epoch = pairEpoch;
+    const F4 growLow = LowGrowth(grow), growHigh = HighGrowth(grow);
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
-        if (p.empty || !p.box.IsFinite()) {        // in no query either
+        F4 low, high;
+        LoadBox(&p.box, low, high);
+        // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise, so the sums are all
+        // +0 (no bit set) exactly when the six numbers are finite.
+        const F4 zero = (low - low) + (high - high);
+        uint64_t bits[2];
+        std::memcpy(bits, &zero, sizeof bits);
+        if (p.empty || (bits[0] | bits[1]) != 0) {  // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
         // Aabb::Inflated, value for value.
-        const Aabb& box = p.box;
         SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
-        b.minX = box.min.x - grow;
-        b.maxX = box.max.x + grow;
-        b.minY = box.min.y - grow;
-        b.maxY = box.max.y + grow;
-        b.minZ = box.min.z - grow;
-        b.maxZ = box.max.z + grow;
+        static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
+        StoreBox(&b, low - growLow, high - growHigh);
         b.slot = slot;
         b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
@@ -1651,7 +1774,12 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
+            if (TestPair(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
+            // Mostly the pair of the last step, where it stood then (Report checks).
+            MovingHint& hint = movingHints[size_t(pair.slotA)];
+            const int at = hint.partner == pair.second ? hint.at : -1;
+            hint.partner = pair.second;
+            hint.at = Report(pair, true, at);
         }
     }
 }
@@ -1660,12 +1788,14 @@ namespace {
 bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, geom::Separation& sep) {
     // geom::Touching of two spheres, step for step: the probe is a's centre (a segment of no
     // length), its closest point to b's centre that centre itself.
+    // Apart, only the gap is of use.
     const geom::DVec3 d = a.a - b.center;
     const double core = std::sqrt(glm::dot(d, d));
     sep.gap = core - a.radius - b.radius;
+    if (!(sep.gap <= margin)) return false;
     sep.normal = core > 1e-12 ? d / core : geom::DVec3(0.0, 1.0, 0.0);  // on one spot: upwards
     sep.point = b.center + sep.normal * b.radius;
-    return sep.gap <= margin;
+    return true;
 }
 }  // namespace
 
@@ -1686,7 +1816,7 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     const bool spheres = older.shape.kind == geom::ShapeKind::Sphere && older.shape.a == older.shape.b &&
                          newer.shape.kind == geom::ShapeKind::Sphere;
     const bool touching = spheres ? SpheresTouching(older.shape, newer.shape, margin, sep)
-                                  : geom::Touching(older.shape, newer.shape, margin, sep);
+                                  : geom::TouchingOrGap(older.shape, newer.shape, margin, sep);
     gapOverMargin = sep.gap - margin;
     if (!touching) return PairTest::Apart;
     pair.first = older.serial;
@@ -1878,7 +2008,12 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
-    const Aabb query = p.box.Inflated(inflate);
+    Aabb query;  // p.box.Inflated(inflate)
+    {
+        F4 low, high;
+        LoadBox(&p.box, low, high);
+        StoreBox(&query, low - LowGrowth(inflate), high - HighGrowth(inflate));
+    }
     StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.

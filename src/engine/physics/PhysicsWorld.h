@@ -65,6 +65,8 @@ public:
     size_t ColliderCount() const { return active.size(); }
     // The shape the queries and contacts see for `collider` now; null when it takes no part.
     const geom::Shape* PlacedShape(const Collider& collider) const;
+    // Its box in the broad phase, for tests; null when it takes no part.
+    const Aabb* PlacedBox(const Collider& collider) const;
     // Bringing colliders up to date takes short ways where the numbers come out the same (a
     // move of positions alone, a mover's refresh); off, every one takes the full way. Both
     // give the same shapes to the last bit: tests compare them.
@@ -177,6 +179,11 @@ public:
     // Off, SweepNearSolids sweeps every candidate in full, also those a bound shows cannot
     // beat the best hit so far; both give the same answers: tests compare them.
     static inline bool skipsBeatenSweeps = true;
+    // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
+    // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
+    // the boxes gathered there. False says nothing.
+    static bool NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
+                                double distance);
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near, float grow,
                                                   const geom::Probe& probe);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
@@ -455,7 +462,8 @@ private:
     // The moving colliders' boxes in the order of their low x at the last step, so that the
     // next step's sort has little to do.
     struct SweepBox {
-        float minX, maxX, minY, maxY, minZ, maxZ;  // the box grown by the largest contact offset
+        // The box grown by the largest contact offset, in Aabb's order (min, then max).
+        float minX, minY, minZ, maxX, maxY, maxZ;
         int slot;
         bool changed;
         const Component* attachment;
@@ -463,6 +471,13 @@ private:
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
+    // By slot: the newer side of the last pair the sweep reported with this slot as its older
+    // side, and where Report placed it, a hint for the next step's report of that pair.
+    struct MovingHint {
+        uint64_t partner = 0;
+        int at = -1;
+    };
+    std::vector<MovingHint> movingHints;
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     struct LaneEntry {
@@ -486,7 +501,22 @@ private:
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
-    std::vector<int> changedSlots;
+    // A list of slots whose append is a store and a count in line (a vector's push_back is
+    // often left out of line in the sync's loops); `room` is all the space it has.
+    struct SlotList {
+        std::vector<int> room;
+        size_t count = 0;
+        void push_back(int slot) {
+            if (count == room.size()) [[unlikely]]
+                room.resize(2 * room.size() + 64);
+            room[count++] = slot;
+        }
+        const int* begin() const { return room.data(); }
+        const int* end() const { return room.data() + count; }
+        size_t size() const { return count; }
+        void clear() { count = 0; }
+    };
+    SlotList changedSlots;
     std::vector<StillCache> stillCaches;  // by slot
     std::vector<int> stillCandidates;     // FindStillPairsOf's buffer
     // A list made again for a searcher that left its region takes over the contacts it had
