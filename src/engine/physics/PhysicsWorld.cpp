@@ -116,6 +116,19 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
+// Contains(outer, inner) for `inner` as its two runs: a max lane's test is its min lane's with
+// both sides negated (-a >= -b is a <= b, not a number failing both ways).
+[[gnu::always_inline]] inline bool ContainsRuns(const Aabb& outer, const F4& innerLow, const F4& innerHigh) {
+    F4 low, high;
+    LoadBox(&outer, low, high);
+    const U4 lowSigns{0u, 0u, 0u, 0x80000000u}, highSigns{0u, 0x80000000u, 0x80000000u, 0x80000000u};
+    const auto in = (F4(U4(innerLow) ^ lowSigns) >= F4(U4(low) ^ lowSigns)) &
+                    (F4(U4(innerHigh) ^ highSigns) >= F4(U4(high) ^ highSigns));
+    uint64_t bits[2];
+    std::memcpy(bits, &in, sizeof bits);
+    return (bits[0] & bits[1]) == ~uint64_t(0);
+}
+
 template <class V>
 [[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
     // memcmp(...) == 0 without the call, eight bytes at a time.
@@ -2008,12 +2021,12 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
+    F4 low, high;
+    LoadBox(&p.box, low, high);
+    low -= LowGrowth(inflate);
+    high -= HighGrowth(inflate);
     Aabb query;  // p.box.Inflated(inflate)
-    {
-        F4 low, high;
-        LoadBox(&p.box, low, high);
-        StoreBox(&query, low - LowGrowth(inflate), high - HighGrowth(inflate));
-    }
+    StoreBox(&query, low, high);
     StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
@@ -2026,7 +2039,8 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
         }
         // In open air: a wider box found empty of still colliders stays empty until one
         // changes, comes or goes, so a search inside it would find nothing.
-        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch && Contains(cache.emptyRegion, query)) {
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
+            ContainsRuns(cache.emptyRegion, low, high)) {
             cache.serial = 0;
             return;
         }
