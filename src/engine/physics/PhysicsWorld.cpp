@@ -147,8 +147,14 @@ bool SameTimesZero(const Vec4& v, const Vec4& w) {
 // Whether the object's own matrix ends in (p + 0, 1), as below.
 bool OriginIsPosition(const Vec3& p, const Quat& q) {
     constexpr float kBig = 1e18f;  // rotation parts up to this keep the rotation matrix finite
-    return Finite(p) && std::abs(q.x) < kBig && std::abs(q.y) < kBig && std::abs(q.z) < kBig &&
-           std::abs(q.w) < kBig;
+    // Side by side: |q| < kBig in each lane, and p's numbers finite (x - x is 0 for finite x
+    // alone), as the lanes one at a time would tell.
+    const F4 a = Load4(&q.x), v = F4{p.x, p.y, p.z, 0.0f};
+    const F4 magnitude = (F4)((U4)a & (U4{} + 0x7fffffffu));
+    const I4 ok = (magnitude < kBig) & (v - v == 0.0f);
+    uint64_t halves[2];
+    std::memcpy(halves, &ok, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 Mat4 OriginMatrix(const Transform& t) {
