@@ -154,7 +154,12 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
         geom::DVec3 dir = motion / dist;
         geom::SweepResult r;
         Collider* hit = nullptr;
-        if (!Sweep(physics, ProbeAt(position), dir, dist + skin, r, hit)) {
+        const geom::Probe probe = ProbeAt(position);
+        // Going up or across, the solids around usually lie clear of the whole sweep (the floor
+        // below it): a look at their boxes instead of the sweep.
+        const bool clear = gatherOncePerMove && motion.y >= 0.0 &&
+                           PhysicsWorld::NearSolidsClear(nearSolids, probe, dir, dist + skin);
+        if (clear || !Sweep(physics, probe, dir, dist + skin, r, hit)) {
             position += motion;
             break;
         }
