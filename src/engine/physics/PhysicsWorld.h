@@ -496,12 +496,9 @@ private:
     struct SlotList {
         std::vector<int> room;
         size_t count = 0;
-        size_t roomSize = 0;  // room.size()
         void push_back(int slot) {
-            if (count == roomSize) [[unlikely]] {
+            if (count == room.size()) [[unlikely]]
                 room.resize(2 * room.size() + 64);
-                roomSize = room.size();
-            }
             room[count++] = slot;
         }
         const int* begin() const { return room.data(); }
