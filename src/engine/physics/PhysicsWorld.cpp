@@ -793,9 +793,9 @@ void PhysicsWorld::SyncLane() {
             const Vec3& position = t.localPosition();
             if (!(e.position == position)) {
                 e.position = position;
-                Proxy::Link& l = p.chain[0];  // its one level while armed
-                l.position = position;
-                l.world[3] = Vec4(position, 1.0f);
+                // Its one level while armed; the level's matrix keeps its old last column (every
+                // way that reads it writes it first).
+                p.chain[0].position = position;
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
                 SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
                 broad.SetMovingRound(slot, p.box, p.shape);
