@@ -185,8 +185,14 @@ bool SameTimesZero(const Vec4& v, const Vec4& w) {
 // Whether the object's own matrix ends in (p + 0, 1), as below.
 bool OriginIsPosition(const Vec3& p, const Quat& q) {
     constexpr float kBig = 1e18f;  // rotation parts up to this keep the rotation matrix finite
-    return Finite(p) && std::abs(q.x) < kBig && std::abs(q.y) < kBig && std::abs(q.z) < kBig &&
-           std::abs(q.w) < kBig;
+    // Side by side: |q| < kBig in each lane, and p's numbers finite (x - x is 0 for finite x
+    // alone), as the lanes one at a time would tell.
+    const F4 a = Load4(&q.x), v = F4{p.x, p.y, p.z, 0.0f};
+    const F4 magnitude = (F4)((U4)a & (U4{} + 0x7fffffffu));
+    const I4 ok = (magnitude < kBig) & (v - v == 0.0f);
+    uint64_t halves[2];
+    std::memcpy(halves, &ok, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 Mat4 OriginMatrix(const Transform& t) {
@@ -800,9 +806,9 @@ void PhysicsWorld::SyncLane() {
             const Vec3& position = t.localPosition();
             if (!(e.position == position)) {
                 e.position = position;
-                Proxy::Link& l = p.chain[0];  // its one level while armed
-                l.position = position;
-                l.world[3] = Vec4(position, 1.0f);
+                // Its one level while armed; the level's matrix keeps its old last column (every
+                // way that reads it writes it first).
+                p.chain[0].position = position;
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
                 SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
                 broad.SetMovingRound(slot, p.box, p.shape);

@@ -224,7 +224,10 @@ private:
             Vec3 position;
             Quat rotation;
             Vec3 scale;
-            Mat4 world;  // this level's world matrix as the sync worked it out, while `syncPlaced`
+            // This level's world matrix as the sync worked it out, while `syncPlaced` (a watched
+            // shot's own level keeps the last column of its last full placing: whatever reads
+            // that column writes it first).
+            Mat4 world;
         };
         std::vector<Link> chain;
         // The shape and the chain's matrices are the sync's own (WorldMatrix), so that a move of
