@@ -176,7 +176,9 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
             lastFlags = CollisionFlags(lastFlags | CollisionAbove);
         else if (!verticalPass || std::abs(n.y) < floorY)
             lastFlags = CollisionFlags(lastFlags | CollisionSides);
-        bool known = false;
+        // A hit is kept for DeliverHits only where some component of the object has a
+        // handler: otherwise it drops them all unheard (and none comes while the move runs).
+        bool known = !gameObject().hearsControllerHits();
         for (size_t i = 0; i < hits.size() && !known; ++i)
             known = hits[i].collider == hit && hitColliders[i].Get() == hit;
         if (!known && hits.size() < kMaxHitsDelivered) {
