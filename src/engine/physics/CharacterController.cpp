@@ -152,14 +152,17 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
         double dist = glm::length(motion);
         if (dist < 1e-9) break;
         geom::DVec3 dir = motion / dist;
-        geom::SweepResult r;
-        Collider* hit = nullptr;
         const geom::Probe probe = ProbeAt(position);
         // Going up or across, the solids around usually lie clear of the whole sweep (the floor
         // below it): a look at their boxes instead of the sweep.
-        const bool clear = gatherOncePerMove && motion.y >= 0.0 &&
-                           PhysicsWorld::NearSolidsClear(nearSolids, probe, dir, dist + skin);
-        if (clear || !Sweep(physics, probe, dir, dist + skin, r, hit)) {
+        if (gatherOncePerMove && motion.y >= 0.0 &&
+            PhysicsWorld::NearSolidsClear(nearSolids, probe, dir, dist + skin)) {
+            position += motion;
+            break;
+        }
+        geom::SweepResult r;
+        Collider* hit = nullptr;
+        if (!Sweep(physics, probe, dir, dist + skin, r, hit)) {
             position += motion;
             break;
         }
@@ -173,7 +176,9 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
             lastFlags = CollisionFlags(lastFlags | CollisionAbove);
         else if (!verticalPass || std::abs(n.y) < floorY)
             lastFlags = CollisionFlags(lastFlags | CollisionSides);
-        bool known = false;
+        // A hit is kept for DeliverHits only where some component of the object has a
+        // handler: otherwise it drops them all unheard (and none comes while the move runs).
+        bool known = !gameObject().hearsControllerHits();
         for (size_t i = 0; i < hits.size() && !known; ++i)
             known = hits[i].collider == hit && hitColliders[i].Get() == hit;
         if (!known && hits.size() < kMaxHitsDelivered) {
