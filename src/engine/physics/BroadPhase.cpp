@@ -203,6 +203,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
     if (static_cast<size_t>(slot) >= entries.size()) {
         entries.resize(slot + 1);
         boxes.resize(slot + 1);
+        quickCells.resize(slot + 1);
     }
     Entry& e = entries[slot];
     if (moving && (!e.present || !e.moving) &&
@@ -230,14 +231,14 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
                 // Same cells: only the boxes change.
                 boxes[slot] = box;
                 if (!moving) ForCells(e.at, [&](int k) { stillBuckets[k].Move(slot, box); });
-                e.Requalify();
+                Requalify(slot);
                 return;
             }
             // Other cells (a shot crossing a line of the grid): placed once.
             Unlink(slot);
             boxes[slot] = box;
             LinkAt(slot, at);
-            e.Requalify();
+            Requalify(slot);
             return;
         }
         Unlink(slot);
@@ -248,7 +249,18 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
     boxes[slot] = box;
     e.moving = moving;
     Link(slot);
-    e.Requalify();
+    Requalify(slot);
+}
+
+void BroadPhase::Requalify(int slot) {
+    const Entry& e = entries[slot];
+    QuickCells& q = quickCells[slot];
+    if (e.present && e.moving && !e.oriented && !e.at.large && e.at.x1 >= e.at.x0) {
+        q.low = glm::vec4(float(e.at.x0), float(e.at.z0), float(e.at.x1), float(e.at.z1));
+        q.high = q.low + 1.0f;
+    } else {
+        q = QuickCells{};
+    }
 }
 
 void BroadPhase::Remove(int slot) {
@@ -256,7 +268,7 @@ void BroadPhase::Remove(int slot) {
     nearValid = false;
     Unlink(slot);
     entries[slot].present = false;
-    entries[slot].Requalify();
+    Requalify(slot);
     auto it = std::find(everything.begin(), everything.end(), slot);
     if (it != everything.end()) {
         *it = everything.back();

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace engine {
@@ -51,15 +52,21 @@ public:
     // orientation); `moving` puts it among the entries expected to move every step.
     void Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
         // The common step of a shot or a mover: same cells, nothing else to touch.
-        if (moving && slot >= 0 && static_cast<size_t>(slot) < entries.size()) {
-            const Entry& e = entries[slot];
-            if (e.quick && shape.kind != geom::ShapeKind::Box && e.SameCells(box, invCell)) {
-                nearValid = false;
-                boxes[slot] = box;
-                return;
-            }
+        if (moving && shape.kind != geom::ShapeKind::Box && SameCells(slot, box)) {
+            nearValid = false;
+            boxes[slot] = box;
+            return;
         }
         SetSlow(slot, box, shape, moving);
+    }
+    // Set of a moving sphere or capsule (never a box): the same steps without the kind.
+    void SetMovingRound(int slot, const Aabb& box, const geom::Shape& shape) {
+        if (SameCells(slot, box)) {
+            nearValid = false;
+            boxes[slot] = box;
+            return;
+        }
+        SetSlow(slot, box, shape, true);
     }
     void Remove(int slot);
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
@@ -95,38 +102,41 @@ private:
         bool present = false;
         bool moving = false;
         bool oriented = false;  // a turned box: `center`, `axes`, `half` hold it
-        // Present, moving, upright and listed in a range of cells: a box in the same cells
-        // needs no relinking. `cellLow` holds the range's first and last cells (x0, z0, x1, z1),
-        // `cellHigh` the cells after them.
-        bool quick = false;
-        glm::vec4 cellLow{0.0f};
-        glm::vec4 cellHigh{0.0f};
-        // Whether a finite box, its corners scaled to cells, falls in the same cells: each
-        // scaled value at or above its cell's low side and below the next one's is in that cell
-        // (CellOf floors the same values; whatever is not inside, infinities and NaN among it,
-        // falls to the full test).
-        // The four values are scaled and compared side by side, each as on its own.
-        bool SameCells(const Aabb& box, float invCell) const {
-            using F4 = float __attribute__((vector_size(16)));
-            using I4 = int32_t __attribute__((vector_size(16)));
-            const F4 scaled = F4{box.min.x, box.min.z, box.max.x, box.max.z} * invCell;
-            F4 low, high;
-            std::memcpy(&low, &cellLow, sizeof low);
-            std::memcpy(&high, &cellHigh, sizeof high);
-            const I4 inside = (scaled >= low) & (scaled < high);
-            const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
-            return (inside[0] & inside[1] & inside[2] & inside[3]) != 0 && heights == 0.0f;
-        }
-        void Requalify() {
-            quick = present && moving && !oriented && !at.large && at.x1 >= at.x0;
-            cellLow = glm::vec4(float(at.x0), float(at.z0), float(at.x1), float(at.z1));
-            cellHigh = cellLow + 1.0f;
-        }
         uint32_t stamp = 0;
         glm::dvec3 center{0.0};
         glm::dmat3 axes{1.0};
         glm::dvec3 half{0.0};
     };
+
+    // Per slot, for an entry that is present, moving, upright and listed in a range of cells:
+    // the range's first and last cells (x0, z0, x1, z1) and the cells after them, so that a box
+    // in the same cells needs no relinking. Any other entry holds NaN (no box falls inside).
+    struct QuickCells {
+        glm::vec4 low{std::numeric_limits<float>::quiet_NaN()};
+        glm::vec4 high{std::numeric_limits<float>::quiet_NaN()};
+    };
+    // Whether a finite box, its corners scaled to cells, falls in the same cells as the slot's
+    // entry does: each scaled value at or above its cell's low side and below the next one's is
+    // in that cell (CellOf floors the same values; whatever is not inside, infinities and NaN
+    // among it, falls to the full test). The four values are scaled and compared side by side,
+    // each as on its own.
+    bool SameCells(int slot, const Aabb& box) const {
+        using F4 = float __attribute__((vector_size(16)));
+        using I4 = int32_t __attribute__((vector_size(16)));
+        if (slot < 0 || static_cast<size_t>(slot) >= quickCells.size()) return false;
+        const QuickCells& q = quickCells[static_cast<size_t>(slot)];
+        const F4 scaled = F4{box.min.x, box.min.z, box.max.x, box.max.z} * invCell;
+        F4 low, high;
+        std::memcpy(&low, &q.low, sizeof low);
+        std::memcpy(&high, &q.high, sizeof high);
+        const I4 inside = (scaled >= low) & (scaled < high);
+        uint64_t halves[2];
+        std::memcpy(halves, &inside, sizeof halves);
+        const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
+        return (halves[0] & halves[1]) == ~uint64_t(0) && heights == 0.0f;
+    }
+    // Brings the slot's QuickCells in line with its entry.
+    void Requalify(int slot);
 
     // A still bucket holds a copy of each box so that a query reads the cell's boxes in a row,
     // highest top first, so that a query above the floor stops at the first tile; a moving
@@ -196,6 +206,7 @@ private:
     float invCell;
     std::vector<Entry> entries;               // by slot
     std::vector<Aabb> boxes;                  // by slot, kept apart so that queries read them tightly
+    std::vector<QuickCells> quickCells;       // by slot
     std::vector<Bucket> stillBuckets;         // boxes per hashed cell
     std::vector<MovingBucket> movingBuckets;  // slots per hashed cell
     std::vector<int> large;                   // slots of large boxes

@@ -91,8 +91,12 @@ void CharacterController::MoveShape(geom::Shape& shape, const Mat4& localToWorld
 }
 
 void CharacterController::MoveShapeTo(geom::Shape& shape, const Vec3& origin) const {
+    MoveShapeTo(shape, origin, transform().lossyScale());
+}
+
+void CharacterController::MoveShapeTo(geom::Shape& shape, const Vec3& origin, const Vec3& worldScale) const {
     float now[8];
-    MeasuredFrom(now, localCenter, capsuleRadius, capsuleHeight, transform().lossyScale());
+    MeasuredFrom(now, localCenter, capsuleRadius, capsuleHeight, worldScale);
     uint32_t a[8], b[8], diff = 0;
     std::memcpy(a, now, sizeof a);
     std::memcpy(b, shapeFrom, sizeof b);
@@ -150,7 +154,12 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
         geom::DVec3 dir = motion / dist;
         geom::SweepResult r;
         Collider* hit = nullptr;
-        if (!Sweep(physics, ProbeAt(position), dir, dist + skin, r, hit)) {
+        const geom::Probe probe = ProbeAt(position);
+        // Going up or across, the solids around usually lie clear of the whole sweep (the floor
+        // below it): a look at their boxes instead of the sweep.
+        const bool clear = gatherOncePerMove && motion.y >= 0.0 &&
+                           PhysicsWorld::NearSolidsClear(nearSolids, probe, dir, dist + skin);
+        if (clear || !Sweep(physics, probe, dir, dist + skin, r, hit)) {
             position += motion;
             break;
         }

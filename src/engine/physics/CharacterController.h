@@ -54,11 +54,15 @@ public:
     void MoveShape(geom::Shape& shape, const Mat4& localToWorld) const override;
     // MoveShape for a matrix whose last column is (origin, 1): the capsule reads no other.
     void MoveShapeTo(geom::Shape& shape, const Vec3& origin) const;
+    // The same, told the object's world scale (transform().lossyScale(), read by the caller).
+    void MoveShapeTo(geom::Shape& shape, const Vec3& origin, const Vec3& worldScale) const;
     void ApplyFields(const FieldReader& fields) override;
     std::string_view TypeName() const override { return "CharacterController"; }
 
     // Whether the object's scale leaves the capsule without volume (it takes no part then).
     bool IsEmpty() const;
+    // IsEmpty at the world scale `scale`.
+    bool IsEmptyAt(const Vec3& scale) const;
 
     // A move gathers the solids around it once and tests its slides against those; off, every
     // slide asks the whole world again. Both give the same results: tests compare them.
@@ -82,7 +86,6 @@ private:
         const geom::DVec3 c = position + moveOffset;
         return geom::Probe{c - geom::DVec3(0, moveHalf, 0), c + geom::DVec3(0, moveHalf, 0), moveRadius};
     }
-    bool IsEmptyAt(const Vec3& scale) const;
     void MeasureForMove();  // sets moveOffset, moveHalf and moveRadius from moveScale
     geom::DVec3 Depenetrate(PhysicsWorld& physics, geom::DVec3 position);
     // Sweeps and slides; `lastNormal` (may be null) gets the normal of the last surface hit,

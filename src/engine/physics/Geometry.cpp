@@ -1,7 +1,10 @@
 #include "engine/physics/Geometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace engine::geom {
 
@@ -344,14 +347,16 @@ Separation Separate(const Probe& probe, const Shape& shape) {
 // ---- sweeps
 
 namespace {
-// Sweep for an upright core (one x and z, neither zero) going straight down onto a box turned
-// about y only, all values far inside the finite range: the general loop's operations minus
-// the terms with an exact zero factor (the box's y axis off y, its level axes' y, the core's
-// and the direction's x and z), and times an exact one. Dropping a zero from a sum changes
-// its bits only when the sum is zero itself, so a zero result of a shortened sum (or a core
-// that is a point, or starts inside) gives up: false, and the caller runs the general loop.
-// True with `r` set otherwise, the general loop's answer to the last bit.
-bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape& shape, SweepResult& r) {
+// What the shortcut below works out across y once for all its steps.
+struct Across {
+    double px, pz;    // the core's place in the box's frame
+    double onX, onZ;  // the nearest point of the box across
+    double dx, dz;    // from it to the core
+    double dx2, dz2;
+};
+
+// The shortcut's conditions on its values and its work across y: false where it gives up.
+inline bool AcrossOf(const Probe& probe, double maxDistance, const Shape& shape, Across& a) {
     const DVec3 &c = shape.center, &u = shape.axes[0], &w = shape.axes[2], &h = shape.half;
     const double x0 = probe.p0.x, z0 = probe.p0.z, y0 = probe.p0.y, y1 = probe.p1.y;
     // Every value well inside the finite range, so that nothing below overflows (a NaN fails too).
@@ -364,13 +369,37 @@ bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape&
     // same at every step: the core's place in the box's frame, the nearest point of the box
     // across, and their distance across. A product of them that is not zero has no zero factor.
     const double vx = x0 - c.x, vz = z0 - c.z;
-    const double px = u.x * vx + u.z * vz, pz = w.x * vx + w.z * vz;
-    const double kx = glm::clamp(px, -h.x, h.x), kz = glm::clamp(pz, -h.z, h.z);
+    a.px = u.x * vx + u.z * vz;
+    a.pz = w.x * vx + w.z * vz;
+    const double kx = glm::clamp(a.px, -h.x, h.x), kz = glm::clamp(a.pz, -h.z, h.z);
     const double sx = u.x * kx + w.x * kz, sz = u.z * kx + w.z * kz;
-    if (px * pz * sx * sz == 0.0) return false;
-    const double onX = c.x + sx, onZ = c.z + sz;
-    const double dx = x0 - onX, dz = z0 - onZ;
-    const double dx2 = dx * dx, dz2 = dz * dz;
+    if (a.px * a.pz * sx * sz == 0.0) return false;
+    a.onX = c.x + sx;
+    a.onZ = c.z + sz;
+    a.dx = x0 - a.onX;
+    a.dz = z0 - a.onZ;
+    a.dx2 = a.dx * a.dx;
+    a.dz2 = a.dz * a.dz;
+    return true;
+}
+
+// Sweep for an upright core (one x and z, neither zero) going straight down onto a box turned
+// about y only, all values far inside the finite range: the general loop's operations minus
+// the terms with an exact zero factor (the box's y axis off y, its level axes' y, the core's
+// and the direction's x and z), and times an exact one. Dropping a zero from a sum changes
+// its bits only when the sum is zero itself, so a zero result of a shortened sum (or a core
+// that is a point, or starts inside) gives up: false, and the caller runs the general loop.
+// True with `r` set otherwise, the general loop's answer to the last bit.
+// A hit it finds leaves in `twin` (when given) what SweepsDownAlike compares.
+bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape& shape, SweepResult& r,
+                            DownTwin* twin) {
+    const DVec3 &c = shape.center, &h = shape.half;
+    const double y0 = probe.p0.y, y1 = probe.p1.y;
+    Across a;
+    if (!AcrossOf(probe, maxDistance, shape, a)) return false;
+    const double px = a.px, pz = a.pz, onX = a.onX, onZ = a.onZ, dx = a.dx, dz = a.dz, dx2 = a.dx2,
+                 dz2 = a.dz2;
+    double least = std::numeric_limits<double>::infinity();  // the least dy * dy of the steps
     double t = 0.0;
     for (int step = 0; step < kMaxSweepSteps; ++step) {
         // The moved core's ends go down by t; in the box's frame the core is (0, len, 0).
@@ -386,7 +415,9 @@ bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape&
         if (len * py * ky == 0.0) return false;
         const double onBoxY = c.y + ky;
         const double dy = onY - onBoxY;
-        const double cd = std::sqrt(dx2 + dy * dy + dz2);
+        const double dy2 = dy * dy;
+        least = std::min(least, dy2);
+        const double cd = std::sqrt(dx2 + dy2 + dz2);
         const double gap = cd - probe.radius - shape.radius;
         if (!(cd > 1e-12)) return false;                // cores that meet: the general loop's branches
         if (step == 0 && gap < -kTouch) return false;   // starting inside
@@ -397,6 +428,13 @@ bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape&
             r.distance = t;
             r.normal = DVec3(dx, dy, dz) / cd;
             r.point = DVec3(onX, onBoxY, onZ) + r.normal * shape.radius;
+            if (twin) {
+                twin->least = least;
+                twin->across = std::max(dx2, dz2);
+                twin->centerY = c.y;
+                twin->halfY = h.y;
+                twin->radius = shape.radius;
+            }
             return true;
         }
         if (closing <= 1e-12) return true;
@@ -405,15 +443,46 @@ bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape&
     }
     return true;
 }
+
+// Sweep's conditions for the shortcut above.
+inline bool TakesDownShortcut(const Probe& probe, const DVec3& dir, const Shape& shape) {
+    return shape.kind == ShapeKind::Box && shape.turnedAboutY && dir.x == 0.0 && dir.y == -1.0 &&
+           dir.z == 0.0 && probe.p0.x == probe.p1.x && probe.p0.z == probe.p1.z && probe.p0.x != 0.0 &&
+           probe.p0.z != 0.0;
+}
+
+inline bool SameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
 }  // namespace
 
-SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape) {
-    if (shape.kind == ShapeKind::Box && shape.turnedAboutY && dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 &&
-        probe.p0.x == probe.p1.x && probe.p0.z == probe.p1.z && probe.p0.x != 0.0 && probe.p0.z != 0.0) {
+SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape,
+                  DownTwin* twin) {
+    if (twin) twin->least = -1.0;
+    if (TakesDownShortcut(probe, dir, shape)) {
         SweepResult r;
-        if (SweepDownOntoTurnedBox(probe, maxDistance, shape, r)) return r;
+        if (SweepDownOntoTurnedBox(probe, maxDistance, shape, r, twin)) return r;
+        if (twin) twin->least = -1.0;
     }
     return SweepGeneral(probe, dir, maxDistance, shape);
+}
+
+bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const Shape& shape) {
+    // Only the nearest point across and the distance to it (dx, dz) are the box's own in the
+    // shortcut's steps; everything along y follows from the probe, the top (the centre's y
+    // and the half height) and the radius. A sum dx2 + dy2 + dz2 keeps the bits of dy2 when
+    // dx2 and dz2 are below half the spacing of the doubles at dy2, which is more than
+    // dy2 * 2^-54; below a quarter of that at the least dy2 of the steps, for both boxes, every
+    // step measures the same core distance, and so the same gap, closing speed and travel.
+    // The probe and the direction took the shortcut for the twin's sweep (it left a `least`).
+    if (!(twin.least >= 1e-200) || shape.kind != ShapeKind::Box || !shape.turnedAboutY) return false;
+    if (!SameBits(twin.centerY, shape.center.y) || !SameBits(twin.halfY, shape.half.y) ||
+        !SameBits(twin.radius, shape.radius))
+        return false;
+    Across a;
+    if (!AcrossOf(probe, maxDistance, shape, a)) return false;  // this one would take the general loop
+    const double bound = twin.least * 0x1p-56;
+    return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
 }
 
 SweepResult SweepGeneral(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape) {
@@ -568,7 +637,7 @@ namespace {
 // Separate(probe, box) for a probe whose core is one point (p0 == p1: a sphere), the same
 // operations in the same order as CoreClosest's segment-box search for it and SeparateFrom,
 // without making the box's local frame a matrix of its own.
-Separation SeparatePointBox(const Probe& probe, const Shape& box) {
+Closest PointBoxClosest(const Probe& probe, const Shape& box) {
     const DVec3& p = probe.p0;
     const DVec3& q = probe.p1;
     const DMat3& u = box.axes;
@@ -585,7 +654,10 @@ Separation SeparatePointBox(const Probe& probe, const Shape& box) {
     c.onProbe = p + (q - p) * 0.0;
     c.onShape = box.center + box.axes * glm::clamp(x, -h, h);
     c.coreDistance = Length(c.onProbe - c.onShape);
-    return SeparateFrom(probe, box, c);
+    return c;
+}
+Separation SeparatePointBox(const Probe& probe, const Shape& box) {
+    return SeparateFrom(probe, box, PointBoxClosest(probe, box));
 }
 
 // Separate(AsProbe(s), shape), a sphere against a box the short way.
@@ -613,6 +685,40 @@ bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep) {
     sep.gap = -overlap;
     sep.normal = axis;
     sep.point = b.ClosestPoint(a.center);
+    return sep.gap <= margin;
+}
+
+bool TouchingOrGap(const Shape& a, const Shape& b, double margin, Separation& sep) {
+    if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Box) return Touching(a, b, margin, sep);
+    // Touching's way: the round one (a sphere or capsule) as the probe, the other as the shape,
+    // and the answer turned round when the box came first.
+    const bool turned = a.kind == ShapeKind::Box;
+    const Shape& round = turned ? b : a;
+    const Shape& shape = turned ? a : b;
+    const Probe probe = AsProbe(round);
+    const Closest c = shortPointBox && shape.kind == ShapeKind::Box && round.a == round.b
+                          ? PointBoxClosest(probe, shape)
+                          : CoreClosest(probe, shape);
+    Separation s;
+    if (c.coreDistance > 1e-12) {
+        // SeparateFrom's usual case, its normal and point left for a touch.
+        s.gap = c.coreDistance - probe.radius - shape.radius;
+        if (!(s.gap <= margin)) {
+            sep.gap = s.gap;
+            return false;
+        }
+        s.normal = (c.onProbe - c.onShape) / c.coreDistance;
+        s.point = c.onShape + s.normal * shape.radius;
+    } else {
+        s = SeparateFrom(probe, shape, c);
+    }
+    if (!turned) {
+        sep = s;
+    } else {
+        sep.gap = s.gap;
+        sep.normal = -s.normal;
+        sep.point = s.point + s.normal * s.gap;
+    }
     return sep.gap <= margin;
 }
 

@@ -89,7 +89,20 @@ struct SweepResult {
 // touch. Conservative advancement: the gap along a straight motion is a convex function, so
 // stepping by gap / closing speed never passes the first touch and stops when the probe
 // moves away.
-SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape);
+// What a hit going straight down onto a box turned about y leaves for SweepsDownAlike: set by
+// Sweep when the upright core's shortcut found the hit (`least` < 0 otherwise).
+struct DownTwin {
+    double least = -1.0;  // the least squared height over the box's top of the steps
+    double across = 0.0;  // the larger squared distance across y to the box's nearest point
+    double centerY = 0.0, halfY = 0.0, radius = 0.0;
+};
+SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape,
+                  DownTwin* twin = nullptr);
+// Whether sweeping `probe` straight down within `maxDistance` onto `shape`, a box turned about y
+// with the same top as the one `twin` was left by (by a sweep of the same probe straight
+// down), runs the very steps that sweep ran: it then meets `shape` at that hit's distance (or
+// not at all within `maxDistance`), never sooner. False says nothing.
+bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const Shape& shape);
 // The same answer by the general loop alone, without the shortcut for an upright core swept
 // straight down onto a box turned about y; for comparing.
 SweepResult SweepGeneral(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape);
@@ -113,5 +126,8 @@ bool Touching(const Shape& a, const Shape& b, double margin, Separation& sep);
 // Touching takes a short way for a sphere against a box (the same operations without the
 // general search's set-up); off, the general way. Both give the same bits: tests compare them.
 inline bool shortPointBox = true;
+// Touching's answer and gap, the same bits, with the normal and point worked out only when
+// the shapes touch (then all of `sep` is Touching's); apart, they are not to be read.
+bool TouchingOrGap(const Shape& a, const Shape& b, double margin, Separation& sep);
 
 }  // namespace engine::geom

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -84,10 +85,35 @@ using F4 = float __attribute__((vector_size(16)));
 using F2 = float __attribute__((vector_size(8)));
 using D2 = double __attribute__((vector_size(16)));
 using U4 = uint32_t __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
 inline F4 Load4(const float* v) {
     F4 out;
     std::memcpy(&out, v, sizeof out);
     return out;
+}
+
+// A box as two runs of four numbers that overlap, (min.x, min.y, min.z, max.x) and
+// (min.z, max.x, max.y, max.z), read from and written to six floats in Aabb's order.
+static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * sizeof(float));
+[[gnu::always_inline]] inline void LoadBox(const void* from, F4& low, F4& high) {
+    const char* at = static_cast<const char*>(from);
+    std::memcpy(&low, at, sizeof low);
+    std::memcpy(&high, at + 2 * sizeof(float), sizeof high);
+}
+[[gnu::always_inline]] inline void StoreBox(void* to, const F4& low, const F4& high) {
+    char* at = static_cast<char*>(to);
+    std::memcpy(at, &low, sizeof low);
+    std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
+}
+// What Aabb::Inflated(by) subtracts from each lane of the two runs (x - -by is x + by, to the
+// bit): `by` in every lane, its sign bit turned where the lane is a max.
+[[gnu::always_inline]] inline F4 LowGrowth(float by) {
+    const F4 all = F4{} + by;
+    return F4(U4(all) ^ U4{0u, 0u, 0u, 0x80000000u});
+}
+[[gnu::always_inline]] inline F4 HighGrowth(float by) {
+    const F4 all = F4{} + by;
+    return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
 template <class V>
@@ -114,9 +140,15 @@ template <class V>
 
 // Whether a chain level's rotation and scale are the recorded ones, as numbers and to the bit.
 [[gnu::always_inline]] inline bool SameAxes(const Quat& rotation, const Vec3& scale, const Transform& t) {
-    // The bits first: they mostly decide, in a few instructions.
-    return SameBits(rotation, t.localRotation()) && SameBits(scale, t.localScale()) &&
-           rotation == t.localRotation() && scale == t.localScale();
+    // The bits first: they mostly decide, in a few instructions. Numbers with the same bits
+    // are equal unless one is NaN (a NaN equals nothing), so that is what is left to ask,
+    // seven lanes at once (x == x is false for NaN alone).
+    if (!SameBits(rotation, t.localRotation()) || !SameBits(scale, t.localScale())) return false;
+    const F4 r = Load4(&rotation.x), k = F4{scale.x, scale.y, scale.z, 0.0f};
+    const I4 numbers = (r == r) & (k == k);
+    uint64_t halves[2];
+    std::memcpy(halves, &numbers, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 // Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. By
@@ -127,7 +159,9 @@ bool SameTimesZero(const Vec4& v, const Vec4& w) {
     std::memcpy(&b, &w, sizeof b);
     const U4 sign = U4{} + 0x80000000u, exponent = U4{} + 0x7f800000u;
     const U4 off = ((a ^ b) & sign) | U4((a & exponent) == exponent) | U4((b & exponent) == exponent);
-    return (off[0] | off[1] | off[2] | off[3]) == 0;
+    uint64_t halves[2];
+    std::memcpy(halves, &off, sizeof halves);
+    return (halves[0] | halves[1]) == 0;
 }
 
 // Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
@@ -194,10 +228,14 @@ PhysicsWorld::PhysicsWorld() {
     castHits.reserve(kBufferRoom);
     overlapScratch.reserve(kBufferRoom);
     prevFound.reserve(kBufferRoom);
-    previousPairs.reserve(kBufferRoom);
-    currentPairs.reserve(kBufferRoom);
+    pairPool.reserve(kBufferRoom);
+    placeMarks.reserve(kBufferRoom);
+    freePairs.reserve(kBufferRoom);
+    exitedPairs.reserve(kBufferRoom);
+    pairOrder.reserve(kBufferRoom);
+    pairOrderBefore.reserve(kBufferRoom);
+    exitAt.reserve(kBufferRoom);
     stayPairs.reserve(kBufferRoom);
-    stayFrom.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
@@ -207,6 +245,7 @@ PhysicsWorld::PhysicsWorld() {
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
+    changedSlots.room.resize(kBufferRoom);
     laneJoins.reserve(kBufferRoom);
 }
 
@@ -363,14 +402,29 @@ void PhysicsWorld::UpdateProxy(int slot) {
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
         // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
-        // root OriginMatrix's last column is the position's, mostly.
+        // root OriginMatrix's last column is the position's, mostly, and the world scale is the
+        // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         if (OriginIsPosition(l.position, l.rotation))
-            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f));
+            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
         else
             mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
         p.box = BoxOf(p.shape);
-        FinishPlacing(slot);
+        // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
+        if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
+        p.dynamicAttachment = true;
+        p.contactOffset = mover->skinWidth() + kContactOffset;
+        p.empty = mover->IsEmptyAt(l.scale);
+        maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+        MarkChanged(slot);
+        const bool movingSolid = !p.empty && p.attachment && !p.collider->isTrigger();
+        if (movingSolid != (p.movingSolidAt >= 0)) ListMovingSolid(slot, movingSolid);
+        if (p.empty)
+            broad.Remove(slot);
+        else if (p.attachment)
+            broad.SetMovingRound(slot, p.box, p.shape);
+        else
+            broad.Set(slot, p.box, p.shape, false);
         return;
     }
     UpdateProxy(slot, OriginMatrix(t));
@@ -491,26 +545,39 @@ void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
     PlaceSphereAt(p, slot, Vec3(p.chain[0].world[3]));
 }
 
-void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
-    // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
-    // with only its last column new (its w is 1). Four lanes at once, each the same sums as
-    // one at a time (the fourth is not used).
-    const F4 sum =
-        Load4(&p.sphereFirst.x) + (Load4(&p.sphereThird.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
+namespace {
+// MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
+// with only its last column new (its w is 1), `first` and `third` its kept sums (see
+// Proxy::sphereFirst). Four lanes at once, each the same sums as one at a time (the fourth is
+// not used).
+[[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
+                                            geom::Shape& shape, Aabb& box) {
+    const F4 sum = Load4(&first.x) + (Load4(&third.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
-    const double r = p.shape.radius;
+    const double r = shape.radius;
     const D2 rr = {r, r};
     // x and y as one store each (a DVec3 is its three numbers in a row).
-    for (geom::DVec3* to : {&p.shape.center, &p.shape.a, &p.shape.b}) {
-        std::memcpy(static_cast<void*>(to), &xy, sizeof xy);
-        to->z = z;
-    }
+    std::memcpy(static_cast<void*>(&shape.center), &xy, sizeof xy);
+    shape.center.z = z;
+    std::memcpy(static_cast<void*>(&shape.a), &xy, sizeof xy);
+    shape.a.z = z;
+    std::memcpy(static_cast<void*>(&shape.b), &xy, sizeof xy);
+    shape.b.z = z;
     const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
-    Aabb& box = p.box;
-    box.min = Vec3(lo[0], lo[1], float(z - r));
-    box.max = Vec3(hi[0], hi[1], float(z + r));
-    broad.Set(slot, box, p.shape, p.attachment != nullptr);
+    // The box's six numbers in their order (min x, y, z, max x, y, z) as two stores.
+    const F4 front = {lo[0], lo[1], float(z - r), hi[0]};
+    const F2 back = {hi[1], float(z + r)};
+    static_assert(sizeof(Aabb) == sizeof front + sizeof back);
+    char* to = reinterpret_cast<char*>(&box);
+    std::memcpy(to, &front, sizeof front);
+    std::memcpy(to + sizeof front, &back, sizeof back);
+}
+}  // namespace
+
+void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
+    SphereAt(p.sphereFirst, p.sphereThird, w, p.shape, p.box);
+    broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
 }
 
 void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
@@ -723,7 +790,9 @@ void PhysicsWorld::SyncLane() {
                 Proxy::Link& l = p.chain[0];  // its one level while armed
                 l.position = position;
                 l.world[3] = Vec4(position, 1.0f);
-                PlaceSphereAt(p, slot, position);
+                // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
+                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
+                broad.SetMovingRound(slot, p.box, p.shape);
             }
             p.placedAt = Transform::LastChangeStamp();
             continue;
@@ -744,8 +813,18 @@ void PhysicsWorld::SyncLane() {
 void PhysicsWorld::SyncSubtree(const Transform& root) {
     const size_t base = walk.size();
     for (const Transform* t = &root;;) {
-        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject)
-            if (slots[slot].syncStamp != syncStamp) SyncProxy(slot, *t);
+        for (int slot = t->gameObject().physicsProxy; slot >= 0; slot = slots[slot].nextOnObject) {
+            Proxy& p = slots[slot];
+            if (p.syncStamp == syncStamp) continue;
+            if (p.isMover && p.changedEpoch == pairEpoch && p.attachment &&
+                p.carrierVersion == carrierVersion && syncShortcuts && !t->ChangedSince(p.placedAt)) {
+                // A mover refreshed after its move (its transform changed no more since): what
+                // SyncProxy does then (marked changed already, never in the lane, nothing to place).
+                p.syncStamp = syncStamp;
+                continue;
+            }
+            SyncProxy(slot, *t);
+        }
         for (const Transform* child : t->children())
             if (child->CollidersBelow() > 0) walk.push_back(child);
         if (walk.size() == base) return;
@@ -789,12 +868,19 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
                     top.position = position;
                     Proxy::Link& below = p.chain[0];
                     below.position = t.localPosition();
-                    const Vec4 local(below.position, 1.0f);
-                    const Vec4 next = m[0] * local[0] + m[1] * local[1] + m[2] * local[2] + last * local[3];
+                    // MoveBySync's product, the four lanes side by side (the same sums in each).
+                    const Vec3& lp = below.position;
+                    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
+                                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+                    Vec4 next;
+                    std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
                     m[3] = last;
                     below.world[3] = next;
                     p.placedAt = Transform::LastChangeStamp();
-                    PlaceMoved(p, slot);
+                    if (!p.sphere) return PlaceMoved(p, slot);
+                    // PlaceSphereMoved in line.
+                    SphereAt(p.sphereFirst, p.sphereThird, Vec3(next), p.shape, p.box);
+                    broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
                     return;
                 }
             }
@@ -809,6 +895,11 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
 const geom::Shape* PhysicsWorld::PlacedShape(const Collider& c) const {
     if (c.world != this || c.proxy < 0 || slots[c.proxy].empty) return nullptr;
     return &slots[c.proxy].shape;
+}
+
+const Aabb* PhysicsWorld::PlacedBox(const Collider& c) const {
+    if (c.world != this || c.proxy < 0 || slots[c.proxy].empty) return nullptr;
+    return &slots[c.proxy].box;
 }
 
 void PhysicsWorld::SyncIfStale() {
@@ -1061,15 +1152,19 @@ inline double NextBelow(double d) {
 // (the core within radius plus the sweep's touch distance of the box) needs a sweep of at
 // least lowY - top - sqrt(reach^2 - h^2). The slack covers the sweep's touch distance and
 // every rounding of the exact search many times over; values that are not finite spare nothing.
-inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, const geom::Shape& s, double best) {
+// `probeSize` is the probe's part of the sum of magnitudes the slack follows (ProbeSize).
+inline double ProbeSize(const geom::Probe& probe, double lowY) {
+    return 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) + probe.radius;
+}
+inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
+                           double best) {
     const double x = probe.p0.x - s.center.x, z = probe.p0.z - s.center.z;
     const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
     const double ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
     const double ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
     const double top = s.center.y + s.half.y;
-    const double size = 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) +
-                        std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) + s.half.x +
-                        s.half.y + s.half.z + probe.radius + s.radius + std::abs(best);
+    const double size = probeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
+                        s.half.x + s.half.y + s.half.z + s.radius + std::abs(best);
     if (!(size < std::numeric_limits<double>::infinity())) return false;
     const double slack = 1e-5 + 1e-12 * size;
     const double reach = probe.radius + s.radius + slack;
@@ -1313,19 +1408,27 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     // turned about y that it can only meet farther than the best hit so far is passed over.
     // (Worked out when first asked: most passes meet no box turned about y they do not stand over.)
     int straightDownKnown = -1;
+    const double lowY = std::min(probe.p0.y, probe.p1.y);
+    double probeSize = 0.0;
     auto straightDown = [&] {
-        if (straightDownKnown < 0)
+        if (straightDownKnown < 0) {
             straightDownKnown = dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
                                 probe.p0.z == probe.p1.z && skipsBeatenSweeps;
+            probeSize = ProbeSize(probe, lowY);
+        }
         return straightDownKnown == 1;
     };
-    const double lowY = std::min(probe.p0.y, probe.p1.y);
     // The best hit is the least distance, then the least serial: the same whichever order the
     // candidates are swept in. Going straight down, the boxes the probe stands over come first
     // and the rest (up to a few) after, so that the bound above has a best to compare with.
     constexpr int kDeferred = 16;
     uint32_t deferred[kDeferred];
     int deferredCount = 0;
+    // A hex tile's parts share one top: a probe standing over two of them meets both at the
+    // same distance, and the lower serial wins the tie. What the best hit's sweep leaves in
+    // `bestTwin` shows a later part with a higher serial to run the very same steps, which
+    // then cannot come first; it is not swept.
+    geom::DownTwin twin, bestTwin;
     auto consider = [&](const SolidCandidate& c) __attribute__((always_inline)) {
         // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
         // best can be beaten by (its travel only grows): as far as the best for a lower serial,
@@ -1334,8 +1437,9 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         if (hitCollider && skipsBeatenSweeps) {
             const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
             reach = std::min(reach, beat);
+            if (c.serial > bestSerial && geom::SweepsDownAlike(probe, reach, bestTwin, *c.shape)) return;
         }
-        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape);
+        geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape, &twin);
         if (!r.hit) return;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
         if (!hitCollider || r.distance < result.distance ||
@@ -1343,6 +1447,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             result = r;
             hitCollider = c.collider;
             bestSerial = c.serial;
+            bestTwin = twin;
         }
     };
     for (size_t i = 0; i < count; ++i) {
@@ -1360,24 +1465,42 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             continue;
         }
         if (c.shape->turnedAboutY && straightDown()) {
-            if (deferredCount < kDeferred) {
+            if (hitCollider) {
+                if (MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
+                    continue;  // it cannot come first, nor tie
+            } else if (deferredCount < kDeferred) {
                 deferred[deferredCount++] = uint32_t(i);
                 continue;
             }
-            if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
-                continue;  // it cannot come first, nor tie
         }
         if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         consider(c);
     }
     for (int k = 0; k < deferredCount; ++k) {
         const SolidCandidate& c = items[deferred[k]];
-        if (hitCollider && MeetsOnlyAfter(probe, lowY, *c.shape, result.distance))
+        if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
             continue;  // it cannot come first, nor tie
         if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
         consider(c);
     }
     return hitCollider != nullptr;
+}
+
+bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
+                                   double distance) {
+    // The candidates SweepNearSolids would look at are those of `near` (it gathers nothing
+    // for a box inside the region), and it sweeps none whose box the sweep's box misses.
+    const Aabb box = SweptBox(probe, dir, distance);
+    if (!near.valid || !Contains(near.region, box)) return false;
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < stillItems; ++i) {
+        if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
+        if (OverlapsSoon(items[i].box, box)) return false;
+    }
+    for (size_t i = stillItems; i < count; ++i)
+        if (OverlapsSoon(items[i].box, box)) return false;
+    return true;
 }
 
 const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const Collider& self,
@@ -1507,10 +1630,16 @@ void PhysicsWorld::FixedStep(double fixedDt) {
 void PhysicsWorld::FindPairs() {
     // Every pair found is looked up in the last step's list (in order already): one found
     // again is kept in its place there, and only the new ones are sorted. BuildEvents then
-    // merges the two into this step's list.
-    stayPairs.resize(previousPairs.size());
-    stayFrom.resize(previousPairs.size());
-    prevFound.assign(previousPairs.size(), kNotFound);
+    // merges the two into this step's list. The last step's exits are delivered: their places
+    // are free now.
+    for (uint32_t at : exitedPairs) {
+        pairPool[at].first = pairPool[at].second = 0;
+        placeMarks[at] = kFree;
+        freePairs.push_back(at);
+    }
+    exitedPairs.clear();
+    stayPairs.resize(pairPool.size());
+    prevFound.assign(placeMarks.begin(), placeMarks.end());
     foundCount = 0;
     foundAt.clear();
     newPairs.clear();
@@ -1539,14 +1668,14 @@ void PhysicsWorld::FindPairs() {
                 const Proxy& p = slots[slot];
                 changedAttached += p.collider && p.listedAttached && p.changedEpoch == pairEpoch;
             }
-        const size_t carryEnd = changedAttached == attachedSlots.size() ? 0 : previousPairs.size();
+        const size_t carryEnd = changedAttached == attachedSlots.size() ? 0 : pairOrder.size();
         for (size_t i = 0; i < carryEnd; ++i) {
-            const Pair& pair = previousPairs[i];
+            const Pair& pair = pairPool[pairOrder[i]];
             const Proxy& a = slots[pair.slotA];
             const Proxy& b = slots[pair.slotB];
             if (a.changedEpoch == pairEpoch || b.changedEpoch == pairEpoch) continue;
             if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
-            prevFound[i] = kCarried;
+            prevFound[pairOrder[i]] = kCarried;
             ++foundCount;
         }
         FindMovingPairs(false);
@@ -1573,60 +1702,55 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
-int PhysicsWorld::Report(const Pair& pair, bool measured, int hint, int fromSlot, int fromContact) {
-    const size_t n = previousPairs.size();
-    // Found again at `at` of the last step's list: it stays there (the first report of it counts).
-    auto stay = [&](size_t at) {
+int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
+    // Found again at `at` of the pool: it stays there (the first report of it counts).
+    auto stay = [&](uint32_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
-            foundAt.push_back(static_cast<uint32_t>(at));
+            foundAt.push_back(at);
             stayPairs[at] = pair;
             stayPairs[at].measured = measured;
-            stayFrom[at] = {fromSlot, fromContact};
         }
         return static_cast<int>(at);
     };
-    // Told where it stands now (the usual case: a still partner kept from step to step).
-    if (hint >= 0 && size_t(hint) < n && previousPairs[hint].SameAs(pair)) return stay(size_t(hint));
-    // The first place in the last step's list not before `pair`: a few steps from the hint
-    // (where it stood last time, shifted by the pairs that came or went before it), else a
-    // binary search.
-    size_t lo = 0, hi = n;
-    size_t h = hint < 0 ? n : std::min(size_t(hint), n);
-    if (hint >= 0) {
-        if (h < n && previousPairs[h] < pair) {
-            lo = h + 1;
-            for (int k = 0; k < 3 && lo < n && previousPairs[lo] < pair; ++k) ++lo;
-            if (lo < n && previousPairs[lo] < pair)
-                ++lo;  // still before: search the rest
-            else
-                hi = lo;
-        } else {
-            hi = h;
-            for (int k = 0; k < 3 && hi > 0 && !(previousPairs[hi - 1] < pair); ++k) --hi;
-            if (hi > 0 && !(previousPairs[hi - 1] < pair))
-                --hi;  // still not before: search below
-            else
-                lo = hi;
-        }
-    }
+    // Told where it stands (the usual case: a still partner kept from step to step). A place
+    // with the pair's serials holds it: the last step's exits were freed before the search.
+    if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
+        return stay(uint32_t(hint));
+    // The first place in the last step's list not before `pair`.
+    size_t lo = 0, hi = pairOrder.size();
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        if (previousPairs[mid] < pair)
+        if (pairPool[pairOrder[mid]] < pair)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo < n && previousPairs[lo].SameAs(pair)) return stay(lo);
+    if (lo < pairOrder.size() && pairPool[pairOrder[lo]].SameAs(pair)) return stay(pairOrder[lo]);
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
-    return static_cast<int>(lo);
+    return -1;
+}
+
+uint32_t PhysicsWorld::PairPlace() {
+    if (!freePairs.empty()) {
+        const uint32_t at = freePairs.back();
+        freePairs.pop_back();
+        placeMarks[at] = kNotFound;
+        return at;
+    }
+    pairPool.emplace_back();
+    placeMarks.push_back(kNotFound);
+    // Room to free every place, so that freeing allocates nothing.
+    if (freePairs.capacity() < pairPool.capacity()) freePairs.reserve(pairPool.capacity());
+    return static_cast<uint32_t>(pairPool.size() - 1);
 }
 
 void PhysicsWorld::FindMovingPairs(bool all) {
     // Room for a still list per slot, once for the searches of still partners that follow.
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
+    if (movingHints.size() < slots.size()) movingHints.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -1644,22 +1768,25 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     size_t n = 0;
     const Proxy* proxies = slots.data();
     const uint64_t epoch = pairEpoch;
+    const F4 growLow = LowGrowth(grow), growHigh = HighGrowth(grow);
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
-        if (p.empty || !p.box.IsFinite()) {        // in no query either
+        F4 low, high;
+        LoadBox(&p.box, low, high);
+        // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise, so the sums are all
+        // +0 (no bit set) exactly when the six numbers are finite.
+        const F4 zero = (low - low) + (high - high);
+        uint64_t bits[2];
+        std::memcpy(bits, &zero, sizeof bits);
+        if (p.empty || (bits[0] | bits[1]) != 0) {  // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
         // Aabb::Inflated, value for value.
-        const Aabb& box = p.box;
         SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
-        b.minX = box.min.x - grow;
-        b.maxX = box.max.x + grow;
-        b.minY = box.min.y - grow;
-        b.maxY = box.max.y + grow;
-        b.minZ = box.min.z - grow;
-        b.maxZ = box.max.z + grow;
+        static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
+        StoreBox(&b, low - growLow, high - growHigh);
         b.slot = slot;
         b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
@@ -1704,7 +1831,12 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPair(a.slot, b.slot, pair, gap) == PairTest::Touching) Report(pair, true, -1);
+            if (TestPair(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
+            // Mostly the pair of the last step, where it stood then (Report checks).
+            MovingHint& hint = movingHints[size_t(pair.slotA)];
+            const int at = hint.partner == pair.second ? hint.at : -1;
+            hint.partner = pair.second;
+            hint.at = Report(pair, true, at);
         }
     }
 }
@@ -1713,12 +1845,14 @@ namespace {
 bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, geom::Separation& sep) {
     // geom::Touching of two spheres, step for step: the probe is a's centre (a segment of no
     // length), its closest point to b's centre that centre itself.
+    // Apart, only the gap is of use.
     const geom::DVec3 d = a.a - b.center;
     const double core = std::sqrt(glm::dot(d, d));
     sep.gap = core - a.radius - b.radius;
+    if (!(sep.gap <= margin)) return false;
     sep.normal = core > 1e-12 ? d / core : geom::DVec3(0.0, 1.0, 0.0);  // on one spot: upwards
     sep.point = b.center + sep.normal * b.radius;
-    return sep.gap <= margin;
+    return true;
 }
 }  // namespace
 
@@ -1739,7 +1873,7 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
     const bool spheres = older.shape.kind == geom::ShapeKind::Sphere && older.shape.a == older.shape.b &&
                          newer.shape.kind == geom::ShapeKind::Sphere;
     const bool touching = spheres ? SpheresTouching(older.shape, newer.shape, margin, sep)
-                                  : geom::Touching(older.shape, newer.shape, margin, sep);
+                                  : geom::TouchingOrGap(older.shape, newer.shape, margin, sep);
     gapOverMargin = sep.gap - margin;
     if (!touching) return PairTest::Apart;
     pair.first = older.serial;
@@ -1931,7 +2065,12 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
-    const Aabb query = p.box.Inflated(inflate);
+    Aabb query;  // p.box.Inflated(inflate)
+    {
+        F4 low, high;
+        LoadBox(&p.box, low, high);
+        StoreBox(&query, low - LowGrowth(inflate), high - HighGrowth(inflate));
+    }
     StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
@@ -2011,24 +2150,23 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 }
 
 // Inlined into the kept lists' loops: most touches they keep are reported here every step.
-[[gnu::always_inline]] inline void PhysicsWorld::ReportStanding(StillContact& sc, int slot, int at) {
+[[gnu::always_inline]] inline void PhysicsWorld::ReportStanding(StillContact& sc) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     const int listed = sc.listed;
-    if (listed >= 0 && size_t(listed) < previousPairs.size() && previousPairs[listed].SameAs(sc.pair)) {
+    if (listed >= 0 && size_t(listed) < pairPool.size() && pairPool[listed].SameAs(sc.pair)) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            previousPairs[listed].measured = sc.pair.kind == PairKind::Trigger;
-            stayFrom[listed] = {slot, at};
+            pairPool[listed].measured = sc.pair.kind == PairKind::Trigger;
         }
         return;
     }
-    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, sc.listed, slot, at);
+    sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, -1);
 }
 
 // Inlined into the kept lists' loops too: a searcher on the floor looks at its tops every step.
-[[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot, int at,
+[[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot,
                                                                    double odometer, const geom::Shape& s) {
     // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so the
     // odometer's rule measures every step; over the top the answer is plain to see. Only an
@@ -2052,7 +2190,7 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     sc.a = s.a;
     sc.b = s.b;
     sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
-    if (sc.touching) ReportStanding(sc, slot, at);
+    if (sc.touching) ReportStanding(sc);
     return true;
 }
 
@@ -2096,16 +2234,18 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         // Most answers stand: those are told apart here, the rest measured by the step.
         const double odometer = c.odometer;
         const uint8_t hooks = p.collider->gameObject().contactHookKinds();
-        for (size_t at = 0; at < c.contacts.size(); ++at) {
-            StillContact& sc = c.contacts[at];
+        // Nothing below adds or takes contacts: their run is read once.
+        StillContact* const end = c.contacts.data() + c.contacts.size();
+        for (StillContact* next = c.contacts.data(); next != end; ++next) {
+            StillContact& sc = *next;
             if (odometer < sc.until) {
                 if (!sc.touching) continue;
                 if (sc.pair.kind == PairKind::Trigger ||
                     !((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks)) {
-                    ReportStanding(sc, slot, static_cast<int>(at));
+                    ReportStanding(sc);
                     continue;
                 }
-                StepStillContact(slot, sc, static_cast<int>(at), odometer, round);
+                StepStillContact(slot, sc, odometer, round);
                 continue;
             }
             // Due for a look: over a flat top the answer is often plain (not for a heard touch
@@ -2113,8 +2253,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             const bool triedTop = round && keptTops &&
                                   !(sc.touching && sc.pair.kind == PairKind::Collision &&
                                     ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
-            if (triedTop && StandsOverKeptTop(sc, slot, static_cast<int>(at), odometer, p.shape)) continue;
-            StepStillContact(slot, sc, static_cast<int>(at), odometer, round, triedTop);
+            if (triedTop && StandsOverKeptTop(sc, slot, odometer, p.shape)) continue;
+            StepStillContact(slot, sc, odometer, round, triedTop);
         }
         return;
     }
@@ -2168,7 +2308,6 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     broad.QueryStill(c.region, stillCandidates);
     double gap = 0.0;
     for (int other : stillCandidates) {
-        const int at = static_cast<int>(c.contacts.size());
         if (stillCarryStamp[other] == stillCarryRound) {
             c.contacts.push_back(stillCarry[stillCarryAt[other]]);
             StillContact& sc = c.contacts.back();
@@ -2182,7 +2321,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                 }
                 c.anyHeld = c.anyHeld || sc.held;
             }
-            StepStillContact(slot, sc, at, 0.0, round);
+            StepStillContact(slot, sc, 0.0, round);
             continue;
         }
         StillContact sc;
@@ -2202,7 +2341,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
         sc.a = p.shape.a;
         sc.b = p.shape.b;
-        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
+        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
         c.contacts.push_back(sc);
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
@@ -2219,22 +2358,21 @@ double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, 
     return odometer + (sc.slack - kSlackMargin - CoreMove(now, sc.a, sc.b)) - kOdometerRounding;
 }
 
-void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round,
-                                    bool triedTop) {
+void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer, bool round, bool triedTop) {
     const Proxy& p = slots[slot];
     const bool heard = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     double gap = 0.0;
     if (!heard) {
         // The path travelled since the measure is no shorter than the move.
         if (odometer < sc.until) {
-            if (sc.touching) ReportStanding(sc, slot, at);
+            if (sc.touching) ReportStanding(sc);
             return;
         }
         // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so
         // the rule above measures every step; over the top the answer is plain to see.
         // Only an answer that stays as it was is taken from there.
         if (round && keptTops) {
-            if (!triedTop && StandsOverKeptTop(sc, slot, at, odometer, p.shape)) return;
+            if (!triedTop && StandsOverKeptTop(sc, slot, odometer, p.shape)) return;
         } else if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
                    (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
             // The same from the box's shape (no hold over its footprint).
@@ -2243,7 +2381,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
             sc.a = p.shape.a;
             sc.b = p.shape.b;
             sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
-            if (sc.touching) ReportStanding(sc, slot, at);
+            if (sc.touching) ReportStanding(sc);
             return;
         }
     }
@@ -2255,7 +2393,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, int at, double o
     sc.until = sc.slack > kSlackMargin ? odometer + sc.slack - kSlackMargin - kOdometerRounding : -1.0;
     sc.a = p.shape.a;
     sc.b = p.shape.b;
-    if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed, slot, at);
+    if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
 }
 
 inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
@@ -2275,100 +2413,119 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // pair's event comes after the old ones before it and the enters before it, an enter
     // after the old ones before it and the enters before it. The counts follow from the last
     // list's by the exits and enters. The whole order is written out only if delivery needs it.
-    const size_t n = previousPairs.size(), m = newPairs.size();
+    // Only what changed is looked at: the exits, the enters, the pairs measured anew and the
+    // heard ones; the runs between them are copied as they are.
+    const size_t n = pairOrder.size(), m = newPairs.size();
     stats = listStats;
     heardNext.clear();
     const std::vector<uint32_t>& heardOld = heardPairs;
     const size_t heardCount = heardOld.size();
-    size_t hp = 0;
-    auto heardEvent = [&](size_t ordinal, Phase phase, size_t index) {
+    auto heardEvent = [&](size_t ordinal, Phase phase, uint32_t at) {
         heardEvents.push_back(static_cast<uint32_t>(ordinal));
-        heardEventAt.push_back({phase, static_cast<uint32_t>(index)});
+        heardEventAt.push_back({phase, at});
     };
     auto count = [&](const Pair& pair, int by) {
         (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs) += by;
     };
-    size_t out = 0, i = 0;
-    for (size_t j = 0; j <= m; ++j) {
-        const size_t end =
-            j < m ? size_t(std::lower_bound(previousPairs.begin() + i, previousPairs.end(), newPairs[j]) -
-                           previousPairs.begin())
-                  : n;
-        while (i < end) {
-            const uint8_t found = prevFound[i];
-            if (found == kNotFound) {
-                count(previousPairs[i], -1);
-                if (hp < heardCount && heardOld[hp] == i) {
-                    heardEvent(i + j, Phase::Exit, i);
+    // The first place in the last step's list from `lo` on not before `pair`.
+    auto lowerBound = [&](size_t lo, const Pair& pair) {
+        size_t hi = n;
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (pairPool[pairOrder[mid]] < pair)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    // The exits: every pool place in use is in the last step's list (its exits were freed
+    // before the search), so the unmarked ones are they.
+    exitAt.clear();
+    const Found* const marks = prevFound.data();
+    const size_t places = prevFound.size();
+    for (size_t from = 0; from < places;) {
+        const void* hit = std::memchr(marks + from, kNotFound, places - from);
+        if (!hit) break;
+        const uint32_t at = static_cast<uint32_t>(static_cast<const Found*>(hit) - marks);
+        from = size_t(at) + 1;
+        const Pair& pair = pairPool[at];
+        exitAt.push_back(static_cast<uint32_t>(lowerBound(0, pair)));
+        exitedPairs.push_back(at);
+        count(pair, -1);
+    }
+    std::sort(exitAt.begin(), exitAt.end());
+    // Measured anew: heard as they were (the same colliders).
+    for (uint32_t at : foundAt) {
+        Pair& pair = pairPool[at];
+        const bool heard = pair.heard;
+        const uint64_t heardStamp = pair.heardStamp;
+        pair = stayPairs[at];
+        pair.heard = heard;
+        pair.heardStamp = heardStamp;
+    }
+    size_t out = 0, i = 0, e = 0, hp = 0;
+    // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
+    auto takeOld = [&](size_t upto, size_t j) {
+        while (i < upto) {
+            const size_t stop = e < exitAt.size() && exitAt[e] < upto ? size_t(exitAt[e]) : upto;
+            std::copy(pairOrder.begin() + ptrdiff_t(i), pairOrder.begin() + ptrdiff_t(stop),
+                      pairOrderBefore.begin() + ptrdiff_t(out));
+            for (; hp < heardCount && heardOld[hp] < stop; ++hp) {
+                heardEvent(heardOld[hp] + j, Phase::Stay, pairOrder[heardOld[hp]]);
+                heardNext.push_back(static_cast<uint32_t>(out + (heardOld[hp] - i)));
+            }
+            out += stop - i;
+            i = stop;
+            if (stop < upto) {  // an exit
+                if (hp < heardCount && heardOld[hp] == stop) {
+                    heardEvent(stop + j, Phase::Exit, pairOrder[stop]);
                     ++hp;
                 }
                 ++i;
-                continue;
+                ++e;
             }
-            size_t k = i + 1;
-            if (found == kFound) {
-                // Measured anew: heard as it was (the same colliders).
-                Pair& pair = currentPairs[out];
-                pair = stayPairs[i];
-                pair.heard = previousPairs[i].heard;
-                pair.heardStamp = previousPairs[i].heardStamp;
-            } else {
-                while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
-                std::copy(previousPairs.begin() + ptrdiff_t(i), previousPairs.begin() + ptrdiff_t(k),
-                          currentPairs.begin() + ptrdiff_t(out));
-            }
-            if (out != i)
-                for (size_t t = i, at = out; t < k; ++t, ++at)
-                    // The still list that reported it learns where it stands now.
-                    if (prevFound[t] != kCarried && stayFrom[t].slot >= 0) {
-                        StillCache& c = stillCaches[stayFrom[t].slot];
-                        if (size_t(stayFrom[t].contact) < c.contacts.size())
-                            c.contacts[stayFrom[t].contact].listed = static_cast<int>(at);
-                    }
-            for (; hp < heardCount && heardOld[hp] < k; ++hp) {
-                const size_t at = out + (heardOld[hp] - i);
-                heardEvent(heardOld[hp] + j, Phase::Stay, at);
-                heardNext.push_back(static_cast<uint32_t>(at));
-            }
-            out += k - i;
-            i = k;
         }
-        if (j < m) {
-            Pair& pair = currentPairs[out];
-            pair = newPairs[j];
-            pair.heard = HeardNow(pair);
-            pair.heardStamp = hooksStamp;
-            count(pair, 1);
-            if (pair.heard) {
-                heardEvent(end + j, Phase::Enter, out);
-                heardNext.push_back(static_cast<uint32_t>(out));
-            }
-            ++out;
+    };
+    for (size_t j = 0; j < m; ++j) {
+        const size_t end = lowerBound(i, newPairs[j]);
+        takeOld(end, j);
+        const uint32_t at = PairPlace();
+        Pair& pair = pairPool[at];
+        pair = newPairs[j];
+        pair.heard = HeardNow(pair);
+        pair.heardStamp = hooksStamp;
+        count(pair, 1);
+        if (pair.heard) {
+            heardEvent(end + j, Phase::Enter, at);
+            heardNext.push_back(static_cast<uint32_t>(out));
         }
+        pairOrderBefore[out++] = at;
     }
-    currentPairs.resize(out);
+    takeOld(n, m);
+    pairOrderBefore.resize(out);
     listStats = stats;
     heardPairs.swap(heardNext);
     heardPairsStamp = hooksStamp;
     eventsUnwritten = true;
     eventCount = n + m;
     stats.events = static_cast<int>(n + m);
-    previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
+    pairOrder.swap(pairOrderBefore);  // the last step's list stays in pairOrderBefore for the exits
 }
 
 void PhysicsWorld::WriteAllEvents() {
-    // The last step's list (now in currentPairs) and this step's (previousPairs) side by side:
+    // The last step's list (now in pairOrderBefore) and this step's (pairOrder) side by side:
     // a pair of both stays, one only in the last exits, one only in this enters; in pair order.
     events.clear();
-    const size_t n = currentPairs.size(), m = previousPairs.size();
+    const size_t n = pairOrderBefore.size(), m = pairOrder.size();
     size_t i = 0, a = 0;
     while (i < n || a < m) {
-        if (a < m && (i == n || previousPairs[a] < currentPairs[i])) {
-            events.push_back({Phase::Enter, static_cast<uint32_t>(a++)});
-        } else if (prevFound[i] == kNotFound) {
-            events.push_back({Phase::Exit, static_cast<uint32_t>(i++)});
+        if (a < m && (i == n || pairPool[pairOrder[a]] < pairPool[pairOrderBefore[i]])) {
+            events.push_back({Phase::Enter, pairOrder[a++]});
+        } else if (prevFound[pairOrderBefore[i]] == kNotFound) {
+            events.push_back({Phase::Exit, pairOrderBefore[i++]});
         } else {
-            events.push_back({Phase::Stay, static_cast<uint32_t>(a++)});
+            events.push_back({Phase::Stay, pairOrder[a++]});
             ++i;
         }
     }
@@ -2384,44 +2541,46 @@ void PhysicsWorld::BuildEvents() {
     stats = StepStats{};
     // Whether a pair is heard is kept with it while no object gains handlers.
     const uint64_t hooksStamp = GameObject::contactHooksGained + 1;
-    auto add = [&](Phase phase, size_t index, Pair& pair) {
+    // `place`: the pair's place in the list of its event (an exit's in the last step's).
+    auto add = [&](Phase phase, size_t place, uint32_t at) {
+        Pair& pair = pairPool[at];
         if (pair.heardStamp != hooksStamp) {
             pair.heard = HeardNow(pair);
             pair.heardStamp = hooksStamp;
         }
         if (pair.heard) {
             heardEvents.push_back(static_cast<uint32_t>(events.size()));
-            heardEventAt.push_back({phase, static_cast<uint32_t>(index)});
-            if (phase != Phase::Exit) heardPairs.push_back(static_cast<uint32_t>(index));
+            heardEventAt.push_back({phase, at});
+            if (phase != Phase::Exit) heardPairs.push_back(static_cast<uint32_t>(place));
         }
-        events.push_back({phase, static_cast<uint32_t>(index)});
+        events.push_back({phase, at});
         if (phase != Phase::Exit)
             (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs)++;
     };
-    const size_t n = previousPairs.size(), m = newPairs.size();
+    const size_t n = pairOrder.size(), m = newPairs.size();
     if (m == 0 && foundCount == n) {
-        // Every pair found again and none new: the list stays where it is, each pair in its
-        // place (so the still lists' places stand too), and each event is the stay of the
-        // pair in its place.
+        // Every pair found again and none new: the list stays where it is, and each event is
+        // the stay of the pair in its place.
         if (heardPairsStamp == hooksStamp) {
             // The same pairs as when the heard ones were picked out, and nobody gained
             // handlers since: the same ones are heard. Only those measured anew are written.
-            for (uint32_t i : foundAt) {
-                Pair& pair = previousPairs[i];
+            for (uint32_t at : foundAt) {
+                Pair& pair = pairPool[at];
                 const bool heard = pair.heard;
                 const uint64_t heardStamp = pair.heardStamp;
-                pair = stayPairs[i];
+                pair = stayPairs[at];
                 pair.heard = heard;
                 pair.heardStamp = heardStamp;
             }
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
-            for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, i});
+            for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, pairOrder[i]});
             stats = listStats;
         } else {
             heardPairs.clear();
             for (size_t i = 0; i < n; ++i) {
-                if (prevFound[i] == kFound) previousPairs[i] = stayPairs[i];
-                add(Phase::Stay, i, previousPairs[i]);
+                const uint32_t at = pairOrder[i];
+                if (prevFound[at] == kFound) pairPool[at] = stayPairs[at];
+                add(Phase::Stay, i, at);
             }
             events.clear();
             listStats = stats;
@@ -2432,63 +2591,56 @@ void PhysicsWorld::BuildEvents() {
         stats.events = static_cast<int>(n);
         return;
     }
-    if (currentPairs.size() < n + m) currentPairs.resize(n + m);
+    if (pairOrderBefore.size() < n + m) pairOrderBefore.resize(n + m);
     if (heardPairsStamp == hooksStamp) {
         QuickMerge(hooksStamp);
         return;
     }
     heardPairs.clear();
     // Found again: a stay in its old place; not found: an exit; new ones enter in between.
-    // The last step's pairs before each new one are the run up to its lower bound there;
-    // those taken as they were (carried, standing) are copied a block at a time. The list is
-    // written in place over the one of two steps ago (about as long: only the few more are
-    // made), so that a block is copied as bytes.
+    // The last step's pairs before each new one are the run up to its lower bound there.
     size_t out = 0;
     size_t i = 0;
     for (size_t j = 0; j <= m; ++j) {
-        const size_t end =
-            j < m ? size_t(std::lower_bound(previousPairs.begin() + i, previousPairs.end(), newPairs[j]) -
-                           previousPairs.begin())
-                  : n;
-        while (i < end) {
-            const uint8_t found = prevFound[i];
+        size_t end = n;
+        if (j < m) {
+            size_t lo = i, hi = n;
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                if (pairPool[pairOrder[mid]] < newPairs[j])
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            end = lo;
+        }
+        for (; i < end; ++i) {
+            const uint32_t at = pairOrder[i];
+            const Found found = prevFound[at];
             if (found == kNotFound) {
-                add(Phase::Exit, i, previousPairs[i]);
-                ++i;
+                add(Phase::Exit, i, at);
+                exitedPairs.push_back(at);
                 continue;
             }
-            size_t k = i + 1;
-            if (found == kFound) {
-                currentPairs[out] = stayPairs[i];
-            } else {
-                while (k < end && (prevFound[k] == kCarried || prevFound[k] == kStanding)) ++k;
-                std::copy(previousPairs.begin() + ptrdiff_t(i), previousPairs.begin() + ptrdiff_t(k),
-                          currentPairs.begin() + ptrdiff_t(out));
-            }
-            out += k - i;
-            for (size_t at = out - (k - i); i < k; ++i, ++at) {
-                // The still list that reported it learns where it stands now (where it stood
-                // while none came or went before it).
-                if (at != i && prevFound[i] != kCarried && stayFrom[i].slot >= 0) {
-                    StillCache& c = stillCaches[stayFrom[i].slot];
-                    if (size_t(stayFrom[i].contact) < c.contacts.size())
-                        c.contacts[stayFrom[i].contact].listed = static_cast<int>(at);
-                }
-                add(Phase::Stay, at, currentPairs[at]);
-            }
+            if (found == kFound) pairPool[at] = stayPairs[at];
+            pairOrderBefore[out] = at;
+            add(Phase::Stay, out, at);
+            ++out;
         }
         if (j < m) {
-            currentPairs[out] = newPairs[j];
-            add(Phase::Enter, out, currentPairs[out]);
+            const uint32_t at = PairPlace();
+            pairPool[at] = newPairs[j];
+            pairOrderBefore[out] = at;
+            add(Phase::Enter, out, at);
             ++out;
         }
     }
-    currentPairs.resize(out);
+    pairOrderBefore.resize(out);
     stats.events = static_cast<int>(events.size());
     eventCount = events.size();
     listStats = stats;
     heardPairsStamp = hooksStamp;
-    previousPairs.swap(currentPairs);  // the last step's list stays in currentPairs for the exits
+    pairOrder.swap(pairOrderBefore);  // the last step's list stays in pairOrderBefore for the exits
 }
 
 bool PhysicsWorld::Registered(const Ref<Collider>& ref) const {
@@ -2502,7 +2654,14 @@ void PhysicsWorld::DropPairsOf(uint64_t serial) {
         return;
     }
     heardPairsStamp = 0;  // the heard ones are picked out again
-    std::erase_if(previousPairs, [serial](const Pair& p) { return p.first == serial || p.second == serial; });
+    std::erase_if(pairOrder, [&](uint32_t at) {
+        Pair& p = pairPool[at];
+        if (p.first != serial && p.second != serial) return false;
+        p.first = p.second = 0;
+        placeMarks[at] = kFree;
+        freePairs.push_back(at);
+        return true;
+    });
 }
 
 Vec3 PhysicsWorld::VelocityOf(Proxy& p) {

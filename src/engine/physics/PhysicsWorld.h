@@ -65,6 +65,8 @@ public:
     size_t ColliderCount() const { return active.size(); }
     // The shape the queries and contacts see for `collider` now; null when it takes no part.
     const geom::Shape* PlacedShape(const Collider& collider) const;
+    // Its box in the broad phase, for tests; null when it takes no part.
+    const Aabb* PlacedBox(const Collider& collider) const;
     // Bringing colliders up to date takes short ways where the numbers come out the same (a
     // move of positions alone, a mover's refresh); off, every one takes the full way. Both
     // give the same shapes to the last bit: tests compare them.
@@ -182,6 +184,11 @@ public:
     // Off, SweepNearSolids sweeps every candidate in full, also those a bound shows cannot
     // beat the best hit so far; both give the same answers: tests compare them.
     static inline bool skipsBeatenSweeps = true;
+    // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
+    // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
+    // the boxes gathered there. False says nothing.
+    static bool NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
+                                double distance);
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near, float grow,
                                                   const geom::Probe& probe);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
@@ -281,21 +288,22 @@ private:
     // than |gap - margin| since a partner was measured, that partner's answer stands. Touches
     // of solids are measured every step when either side listens to collisions: their point
     // and normal are reported.
-    struct StillContact {
+    // What a kept list's loop reads of every contact each step comes first, on a line of its own.
+    struct alignas(64) StillContact {
+        // The reading of the list's odometer up to which the answer stands: the path the
+        // searcher's core ends travelled since the measure is no shorter than their move, so
+        // one distance per list and step serves all of its contacts; < 0: look closer.
+        double until = -1.0;
+        int listed = -1;  // its pair's place in the pair pool when last reported, -1: none
+        bool touching = false;
+        const GameObject* partner = nullptr;  // the still partner's object
+        Pair pair;                            // as found, when touching
         int slot = -1;
         int up = -1;         // the partner's axis straight up when it is a box lying flat, else -1
         double slack = 0.0;  // |gap - margin| at the measure, units; < 0: measure every step
         geom::DVec3 a{0.0};  // the searcher's core ends at the measure
         geom::DVec3 b{0.0};
-        bool touching = false;
-        int listed = -1;  // where its pair stood in the last list it was reported to
-        Pair pair;        // as found, when touching
-        // The reading of the list's odometer up to which the answer stands: the path the
-        // searcher's core ends travelled since the measure is no shorter than their move, so
-        // one distance per list and step serves all of its contacts; < 0: look closer.
-        double until = -1.0;
-        double margin = 0.0;                  // the pair's contact margin, units
-        const GameObject* partner = nullptr;  // the still partner's object
+        double margin = 0.0;  // the pair's contact margin, units
         // The partner box's top and level footprint while it lies flat with level sides
         // (`flatTop`): its centre's x and z, its two level axes' x and z and half sizes.
         bool flatTop = false;
@@ -346,8 +354,7 @@ private:
         std::vector<StillContact> contacts;
     };
     enum class Phase : uint8_t { Enter, Stay, Exit };
-    // A pair's report: an exit names its place in the last step's list, the others their place
-    // in this step's.
+    // A pair's report: its pair's place in the pair pool.
     struct Event {
         Phase phase;
         uint32_t index;
@@ -434,11 +441,10 @@ private:
     // Measures a carried touch of solids again from where its colliders stand now.
     void Remeasure(Pair& pair, const Collider& a, const Collider& b) const;
     // Adds a touching pair to this step's: kept in its place when the last step had it.
-    // `measured` tells whether its point and normal are of this step. Returns where it belongs
-    // in the last step's list, a hint for the next step's report of it (-1: none). A pair from
-    // a still list names its place there (`fromSlot`'s contact `fromContact`): the list's hint
-    // is set to where the pair stands in the new list.
-    int Report(const Pair& pair, bool measured, int hint, int fromSlot = -1, int fromContact = -1);
+    // `measured` tells whether its point and normal are of this step. Returns its place in the
+    // pair pool when the last step had it, a hint for the next step's report of it (-1: none,
+    // or new); `hint` is such a place or -1.
+    int Report(const Pair& pair, bool measured, int hint);
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
     void BuildEvents();
@@ -455,7 +461,8 @@ private:
     // The moving colliders' boxes in the order of their low x at the last step, so that the
     // next step's sort has little to do.
     struct SweepBox {
-        float minX, maxX, minY, maxY, minZ, maxZ;  // the box grown by the largest contact offset
+        // The box grown by the largest contact offset, in Aabb's order (min, then max).
+        float minX, minY, minZ, maxX, maxY, maxZ;
         int slot;
         bool changed;
         const Component* attachment;
@@ -463,6 +470,13 @@ private:
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
+    // By slot: the newer side of the last pair the sweep reported with this slot as its older
+    // side, and where Report placed it, a hint for the next step's report of that pair.
+    struct MovingHint {
+        uint64_t partner = 0;
+        int at = -1;
+    };
+    std::vector<MovingHint> movingHints;
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     struct LaneEntry {
@@ -486,7 +500,22 @@ private:
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
-    std::vector<int> changedSlots;
+    // A list of slots whose append is a store and a count in line (a vector's push_back is
+    // often left out of line in the sync's loops); `room` is all the space it has.
+    struct SlotList {
+        std::vector<int> room;
+        size_t count = 0;
+        void push_back(int slot) {
+            if (count == room.size()) [[unlikely]]
+                room.resize(2 * room.size() + 64);
+            room[count++] = slot;
+        }
+        const int* begin() const { return room.data(); }
+        const int* end() const { return room.data() + count; }
+        size_t size() const { return count; }
+        void clear() { count = 0; }
+    };
+    SlotList changedSlots;
     std::vector<StillCache> stillCaches;  // by slot
     std::vector<int> stillCandidates;     // FindStillPairsOf's buffer
     // A list made again for a searcher that left its region takes over the contacts it had
@@ -498,16 +527,15 @@ private:
     // One step of a kept contact: whether its answer stands or it is measured again, and its
     // report when it touches. `odometer` is the list's reading now.
     // `triedTop`: the flat-top answer was looked for already and could not tell.
-    void StepStillContact(int slot, StillContact& sc, int at, double odometer, bool round,
-                          bool triedTop = false);
+    void StepStillContact(int slot, StillContact& sc, double odometer, bool round, bool triedTop = false);
     // A due contact's answer over its box partner's kept flat top (`s`: the searcher's shape):
     // false, changing nothing, when it cannot tell.
-    bool StandsOverKeptTop(StillContact& sc, int slot, int at, double odometer, const geom::Shape& s);
+    bool StandsOverKeptTop(StillContact& sc, int slot, double odometer, const geom::Shape& s);
     // The odometer reading up to which a contact's measure stands, counted from `now` (the
     // searcher's shape) at reading `odometer`; -1 when it is measured every step.
     static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
     // A still contact whose answer stands: its pair stays as it was in the last step's list.
-    void ReportStanding(StillContact& sc, int slot, int at);
+    void ReportStanding(StillContact& sc);
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
@@ -553,20 +581,26 @@ private:
     std::vector<int> candidates;
     std::vector<CastHit> castHits;
     std::vector<Overlap> overlapScratch;
-    std::vector<Pair> previousPairs;  // the last step's, in creation order
-    std::vector<Pair> currentPairs;
-    // What this step's search made of the last step's pairs, by their place there.
+    // The pairs live in a pool, each in a place it keeps while it lasts, so that a pair found
+    // again is neither copied nor looked for (a still list keeps its place); the lists of a
+    // step are places in creation order. A pair that left stays readable until the next
+    // search (its exit is delivered from there); a free place has serials 0.
+    std::vector<Pair> pairPool;
+    std::vector<uint32_t> freePairs;
+    std::vector<uint32_t> exitedPairs;      // the last step's exits, freed at the next search
+    std::vector<uint32_t> pairOrder;        // the last step's pairs, in creation order
+    std::vector<uint32_t> pairOrderBefore;  // the one before (while its exits are delivered)
+    uint32_t PairPlace();                   // a free place in the pool
+    // What this step's search made of the last step's pairs, by their place in the pool.
     // carried: as it was; standing: as it was, reported by a still list (its measure flag set)
-    static constexpr uint8_t kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3;
-    std::vector<uint8_t> prevFound;
-    size_t foundCount = 0;        // of prevFound not kNotFound
-    std::vector<Pair> stayPairs;  // kFound: as found now
-    struct StayFrom {
-        int slot = -1;  // the still list that reported it, -1: none
-        int contact = -1;
-    };
-    std::vector<StayFrom> stayFrom;
-    std::vector<Pair> newPairs;  // not in the last step's list
+    // (Not a character type, so that a store to it leaves the loads around it standing.)
+    // A free place of the pool is marked kFree.
+    enum Found : uint8_t { kNotFound = 0, kFound = 1, kCarried = 2, kStanding = 3, kFree = 4 };
+    std::vector<Found> prevFound;
+    std::vector<Found> placeMarks;  // prevFound before the search: kFree or kNotFound
+    size_t foundCount = 0;          // of prevFound not kNotFound
+    std::vector<Pair> stayPairs;    // kFound: as found now, by place in the pool
+    std::vector<Pair> newPairs;     // not in the last step's list
     std::vector<Event> events;
     // The events that either side had handlers of the kind for when they were built; while no
     // object gains handlers, delivery visits only these (the others would call nobody).
@@ -578,17 +612,18 @@ private:
     // written out then.
     bool eventsAllStay = false;
     size_t eventCount = 0;
-    Event EventAt(size_t k) const { return eventsAllStay ? Event{Phase::Stay, uint32_t(k)} : events[k]; }
+    Event EventAt(size_t k) const { return eventsAllStay ? Event{Phase::Stay, pairOrder[k]} : events[k]; }
     // The places of this step's pairs in the list that either side had handlers for, and the
     // list's counts, good while `heardPairsStamp` is BuildEvents' stamp (no object gained
     // handlers) and no pair came or went since.
     std::vector<uint32_t> heardPairs;
     uint64_t heardPairsStamp = 0;
     StepStats listStats;
-    std::vector<uint32_t> foundAt;  // the places of the last step's list found anew (kFound)
+    std::vector<uint32_t> foundAt;  // the pool places of the last step's pairs found anew (kFound)
     // The heard events as they are (heardEvents holds their places in the whole order).
     std::vector<Event> heardEventAt;
     std::vector<uint32_t> heardNext;  // QuickMerge's heardPairs for the new list
+    std::vector<uint32_t> exitAt;     // QuickMerge's exits: their places in the last step's list
     // A merge that wrote only the heard events: `events` is written out when delivery needs all.
     bool eventsUnwritten = false;
     void QuickMerge(uint64_t hooksStamp);
@@ -596,9 +631,7 @@ private:
     // not where they were found is left for delivery to judge).
     bool HeardNow(const Pair& pair) const;
     void WriteAllEvents();
-    const Pair& EventPair(const Event& e) const {
-        return e.phase == Phase::Exit ? currentPairs[e.index] : previousPairs[e.index];
-    }
+    const Pair& EventPair(const Event& e) const { return pairPool[e.index]; }
     std::vector<Rigidbody*> bodyOrder;
 
     int64_t syncedFrame = -1;

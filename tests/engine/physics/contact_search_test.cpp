@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <tuple>
@@ -263,6 +265,66 @@ TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookThroughJumpsEmptyMoversAndS
         before = now;
     }
     EXPECT_GT(changes, 100);
+}
+
+// Shots (trigger spheres on kinematic bodies) crowding along x, some of them now and then
+// placed where their boxes are not finite (a NaN or an infinite coordinate) for a few steps
+// and back: a broken box meets nothing while it lasts, and the others' pairs, the ones met
+// again afterwards included, are what a fresh look gives.
+TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookWhileSomeBoxesAreBroken) {
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> pos(-3.0f, 3.0f), unit(0.0f, 1.0f);
+    std::vector<engine::SphereCollider*> all;
+    for (int i = 0; i < 16; ++i) {
+        auto* s = Sphere("Shot" + std::to_string(i), Vec3(pos(rng), 0.2f * pos(rng), 0.5f * pos(rng)),
+                         0.3f + 0.4f * unit(rng), 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        s->gameObject().AddComponent<OrderLog>();
+        all.push_back(s);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Which coordinate breaks, and how, for each kind of break.
+    const Vec3 breaks[] = {Vec3(nan, 0, 0), Vec3(0, nan, 0), Vec3(0, 0, nan), Vec3(inf, 0, 0),
+                           Vec3(0, -inf, 0), Vec3(0, 0, inf)};
+    std::vector<Vec3> place(all.size());
+    std::vector<int> brokenUntil(all.size(), -1);
+    for (size_t k = 0; k < all.size(); ++k) place[k] = all[k]->transform().position();
+
+    auto fresh = [&] {
+        return FreshLook(
+            all.size(), [](size_t, size_t) { return true; }, [&](size_t i) { return all[i]->WorldShape(); });
+    };
+    auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0, broken = 0;
+    for (int step = 0; step < 120; ++step) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            place[k] += Vec3(pos(rng), 0.0f, pos(rng)) * 0.08f;
+            place[k].x = std::clamp(place[k].x, -3.0f, 3.0f);
+            place[k].z = std::clamp(place[k].z, -1.5f, 1.5f);
+            Vec3 p = place[k];
+            if (brokenUntil[k] < step && unit(rng) < 0.06f) brokenUntil[k] = step + 1 + int(k % 3);
+            if (brokenUntil[k] >= step) {
+                const Vec3& b = breaks[(size_t(step) + k) % std::size(breaks)];
+                for (int c = 0; c < 3; ++c)
+                    if (b[c] != 0.0f) p[c] = b[c];
+                ++broken;
+            }
+            all[k]->transform().SetPosition(p);
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(before, now, name);
+        changes += want.changes;
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        before = now;
+    }
+    EXPECT_GT(changes, 60);
+    EXPECT_GT(broken, 60);
 }
 
 TEST_F(ContactSearchTest, TwoSpheresReportWhatTheGeneralShapeTestMeasures) {

@@ -198,6 +198,70 @@ TEST(GeometryShortcutTest, UprightSweepsDownOntoTurnedBoxesMatchTheGeneralLoop) 
     EXPECT_GT(misses, 10000);
 }
 
+// A hex tile's three parts share a centre and a top; a probe standing over two of them meets
+// both at one distance. Where SweepsDownAlike says a part runs the steps of the hit found on
+// another, sweeping it for real meets it at that very distance, or not at all; it never comes
+// sooner. Over tile parts, boxes a hair higher or lower, thin rays whose last steps come
+// close to the top (there what differs across no longer vanishes in the sums) and probes
+// beside a part or over its edge.
+TEST(GeometryShortcutTest, DownSweepTwinsMeetAtTheSameDistance) {
+    const DVec3 centre(3.25, -6.05, -1.5), half(1.25, 5.0, 2.165);
+    std::vector<geom::Shape> parts = {
+        PlacedTurnedBox(centre, 0.0f, half), PlacedTurnedBox(centre, 60.0f, half),
+        PlacedTurnedBox(centre, 120.0f, half), PlacedTurnedBox(centre + DVec3(0.4, 0.0, -0.3), 60.0f, half)};
+    // Parts with the same top whose level axes are a little out of square: across, the nearest
+    // point then lies off the core by far more than a rounding (too much to vanish in the sums).
+    geom::DMat3 skew = parts[1].axes;
+    skew[2] = glm::normalize(skew[2] + DVec3(3e-7, 0.0, 0.0));
+    parts.push_back(geom::Shape::Box(centre, skew, half));
+    skew[2] = glm::normalize(parts[1].axes[2] + DVec3(3e-4, 0.0, 0.0));
+    parts.push_back(geom::Shape::Box(centre, skew, half));
+    geom::Shape higher = parts[1], lower = parts[2], taller = parts[0];
+    higher.center.y = std::nextafter(higher.center.y, 1.0);
+    lower.center.y = std::nextafter(lower.center.y, -100.0);
+    taller.half.y = std::nextafter(taller.half.y, 100.0);
+    parts.push_back(higher);
+    parts.push_back(lower);
+    parts.push_back(taller);
+    const DVec3 down(0.0, -1.0, 0.0);
+    const double top = centre.y + half.y;
+
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> across(-2.6, 2.6), frac(0.0, 1.0);
+    int alike = 0, alikeThin = 0, refused = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const double radius = i % 4 == 0 ? 0.0 : i % 4 == 1 ? 1e-9 * frac(rng) : 0.05 + 0.6 * frac(rng);
+        const DVec3 at(centre.x + across(rng), top + radius + 0.5 * frac(rng) * frac(rng),
+                       centre.z + across(rng));
+        const geom::Probe probe{at, at + DVec3(0.0, i % 9 == 0 ? 0.0 : 1.0 + frac(rng), 0.0), radius};
+        const double distance = 0.6 * frac(rng) + 0.01;
+        const geom::Shape& a = parts[size_t(i) % 3];
+        geom::DownTwin twin;
+        const geom::SweepResult onA = geom::Sweep(probe, down, distance, a, &twin);
+        ExpectSameSweep(onA, geom::SweepGeneral(probe, down, distance, a), std::to_string(i));
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (&parts[k] == &a) continue;
+            const double reach = i % 2 ? distance : std::nextafter(onA.distance, -1.0);
+            if (!geom::SweepsDownAlike(probe, reach, twin, parts[k])) {
+                ++refused;
+                continue;
+            }
+            ASSERT_TRUE(onA.hit) << i;
+            ASSERT_LT(k, 6u) << i << ": only a part with the very same top is alike";
+            const geom::SweepResult onB = geom::SweepGeneral(probe, down, reach, parts[k]);
+            ASSERT_FALSE(onB.startsInside) << i;
+            if (onB.hit) {
+                ASSERT_EQ(onB.distance, onA.distance) << i << ' ' << k;
+            }
+            ++alike;
+            alikeThin += radius < 1e-6 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(alike, 10000);  // both answers were met often, also for thin rays
+    EXPECT_GT(alikeThin, 1000);
+    EXPECT_GT(refused, 10000);
+}
+
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
     // of it going up, not coming down.
@@ -369,6 +433,52 @@ TEST_F(NearSolidsTest, KeptStillSolidsAnswerAsThePlainQueries) {
     }
     EXPECT_GT(overlapsMet, 100);  // the probe went into boxes and out again
     EXPECT_GT(hitsMet, 100);
+}
+
+// A sweep whose box lies in the gathered region and clear of every gathered box meets nothing:
+// the probe creeps through the field of blocks beside another character and a moving body, and
+// every sweep said clear (up, across, down, slanted; some leaving the small region gathered)
+// meets nothing the plain query finds either.
+TEST_F(NearSolidsTest, SweepsSaidClearMeetNothing) {
+    for (int x = 0; x < 6; ++x)
+        for (int z = 0; z < 6; ++z)
+            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
+                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
+    Mover("Other", Vec3(1.8f, 0.9f, 2.7f));
+    auto* ball = Sphere("Ball", Vec3(3.6f, 1.2f, 1.8f), 0.3f);
+    ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids near;
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
+    DVec3 at(2.2, 0.9, 2.2), heading(1.0, 0.0, 0.0);
+    int clear = 0, notClear = 0;
+    for (int i = 0; i < 3000; ++i) {
+        heading = glm::normalize(heading + DVec3(unit(rng), 0.3 * unit(rng), unit(rng)) * 0.4);
+        at = glm::clamp(at + heading * 0.03, DVec3(-0.5, 0.2, -0.5), DVec3(5.0, 2.0, 5.0));
+        const geom::Probe probe{at, at + DVec3(0.0, 0.25, 0.0), 0.2};
+        near.Reset();
+        world.OverlapNearSolids(*self, near, i % 3 == 0 ? 0.01f : 0.4f, probe);
+        const DVec3 dirs[] = {DVec3(0.0, 1.0, 0.0), glm::normalize(DVec3(heading.x, 0.0, heading.z)),
+                              DVec3(0.0, -1.0, 0.0), heading};
+        for (const DVec3& dir : dirs) {
+            const double distance = 0.4 * frac(rng);
+            if (!engine::PhysicsWorld::NearSolidsClear(near, probe, dir, distance)) {
+                ++notClear;
+                continue;
+            }
+            ++clear;
+            geom::SweepResult r;
+            engine::Collider* hit = nullptr;
+            ASSERT_FALSE(world.SweepAgainstSolids(*self, probe, dir, distance, r, hit))
+                << i << " met " << hit->gameObject().name();
+            ASSERT_FALSE(world.SweepNearSolids(*self, near, 0.01f, probe, dir, distance, r, hit)) << i;
+        }
+    }
+    EXPECT_GT(clear, 2000);  // both answers were met often
+    EXPECT_GT(notClear, 2000);
 }
 
 // Straight down onto a heap of boxes turned about y (tiles side by side, tiles laid twice,
