@@ -29,16 +29,19 @@ Vec3 F(const geom::DVec3& v) {
 
 void CharacterController::SetCenter(const Vec3& value) {
     localCenter = value;
+    moveMeasured = false;
     ShapeChanged();
 }
 
 void CharacterController::SetRadius(float value) {
     capsuleRadius = std::isfinite(value) && value > 0.001f ? value : 0.001f;
+    moveMeasured = false;
     ShapeChanged();
 }
 
 void CharacterController::SetHeight(float value) {
     capsuleHeight = std::isfinite(value) && value > 0.0f ? value : 0.0f;
+    moveMeasured = false;
     ShapeChanged();
 }
 
@@ -57,6 +60,14 @@ geom::Probe CharacterController::ProbeAt(const geom::DVec3& position, const Vec3
 }
 
 void CharacterController::MeasureForMove() {
+    // Kept while the capsule's values stand (their setters say when not) and the scale is the
+    // one measured at, to the bit.
+    uint32_t a[3], b[3];
+    std::memcpy(a, &moveScale, sizeof a);
+    std::memcpy(b, &measuredScale, sizeof b);
+    if (moveMeasured && ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0) return;
+    moveMeasured = true;
+    measuredScale = moveScale;
     // The same steps as ProbeAt(position, moveScale), less the position.
     moveOffset = D(localCenter * moveScale);
     moveRadius = double(capsuleRadius) * std::max(std::abs(moveScale.x), std::abs(moveScale.z));
@@ -238,7 +249,8 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
 
     const geom::DVec3 start = D(transform().position());
     moveScale = transform().lossyScale();
-    if (IsEmptyAt(moveScale)) {
+    MeasureForMove();
+    if (!(moveRadius > kEmptyRadius)) {  // IsEmptyAt(moveScale): the same product
         // Nothing to collide with: straight to where it was told, touching nothing.
         float dt = Time::deltaTime();
         lastVelocity = dt > 0.0f ? motion / dt : Vec3(0.0f);
@@ -246,7 +258,6 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         physics.Refresh(*this);
         return lastFlags;
     }
-    MeasureForMove();
     const geom::DVec3 m = D(motion);
     const geom::DVec3 horizontal(m.x, 0.0, m.z);
     const double up = std::max(m.y, 0.0);
@@ -336,6 +347,7 @@ void CharacterController::DeliverHits() {
 void CharacterController::ApplyFields(const FieldReader& f) {
     Collider::ApplyFields(f);
     localCenter = f.Vector3("center", localCenter);
+    moveMeasured = false;
     SetRadius(f.Float("radius", capsuleRadius));
     SetHeight(f.Float("height", capsuleHeight));
     SetStepOffset(f.Float("stepOffset", step));

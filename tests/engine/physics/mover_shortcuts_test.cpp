@@ -718,6 +718,63 @@ TEST_F(MoverShortcutTest, MovingSolidsWithBoxesThatAreNotFiniteAnswerAsTheGrid) 
     EXPECT_EQ(plain, gathered);
 }
 
+// A mover keeps the capsule's measures from one move to the next while its centre, radius,
+// height and world scale stay as they were. Each change between two moves walks the
+// character exactly as when the measures are worked out again after it (SetRadius with the
+// radius it has throws them away).
+TEST_F(MoverShortcutTest, KeptMeasuresFollowTheCapsuleAndItsScale) {
+    struct Change {
+        const char* name;
+        std::function<void(engine::CharacterController&)> apply;
+    };
+    const Change changes[] = {
+        {"centre", [](engine::CharacterController& c) { c.SetCenter(Vec3(0.0f, 1.4f, 0.0f)); }},
+        {"radius", [](engine::CharacterController& c) { c.SetRadius(0.3f); }},
+        {"height", [](engine::CharacterController& c) { c.SetHeight(3.0f); }},
+        {"scale",
+         [](engine::CharacterController& c) { c.transform().SetLocalScale(Vec3(1.5f, 0.8f, 1.5f)); }},
+        {"scale of one axis",
+         [](engine::CharacterController& c) { c.transform().SetLocalScale(Vec3(1, 1, 2)); }},
+        {"scale to nothing", [](engine::CharacterController& c) { c.transform().SetLocalScale(Vec3(0.0f)); }},
+        {"parent's scale",
+         [](engine::CharacterController& c) {
+             auto* holder = engine::GameObject::Create("Holder");
+             holder->transform().SetLocalScale(Vec3(1.3f));
+             c.transform().SetParent(&holder->transform(), true);
+         }},
+    };
+    for (const Change& change : changes) {
+        auto walk = [&](bool measureAgain) {
+            auto* hero = Mover("Hero", Top(22) + Vec3(0, 0.02f, 0), engine::Layer::Player);
+            hero->SetCenter(Vec3(0.0f, 1.0f, 0.0f));
+            Box("Wall", Top(22) + Vec3(0.9f, 1.0f, 0.0f), Vec3(0.2f, 2.0f, 2.0f), engine::Layer::Wall);
+            std::ostringstream out;
+            out.precision(9);
+            float fall = 0.0f;
+            for (int frame = 0; frame < 40; ++frame) {
+                if (frame == 12 || frame == 25) {
+                    change.apply(*hero);
+                    if (measureAgain) hero->SetRadius(hero->radius());
+                    if (frame == 25) hero->transform().SetLocalScale(Vec3(1.0f));  // and back
+                }
+                fall = hero->isGrounded() ? -1.0f : fall - 9.81f / 60.0f;
+                const int flags = hero->Move(Vec3(0.05f, fall / 60.0f, 0.01f));
+                const Vec3 p = hero->transform().position();
+                out << frame << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << flags << '\n';
+                Step();
+            }
+            return out.str();
+        };
+        const std::string kept = walk(false);
+        TearDown();
+        SetUp();
+        const std::string again = walk(true);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(kept, again) << change.name;
+    }
+}
+
 // The short list of moving solids a move tests in place of the grid keeps to what the broad
 // phase holds through every way a collider joins, leaves or changes what it is.
 TEST_F(MoverShortcutTest, MovingSolidsListFollowsEveryChange) {
