@@ -59,7 +59,7 @@ geom::Probe CharacterController::ProbeAt(const geom::DVec3& position, const Vec3
     return geom::Probe{c - geom::DVec3(0, m.half, 0), c + geom::DVec3(0, m.half, 0), m.radius};
 }
 
-void CharacterController::MeasureForMove() {
+__attribute__((always_inline)) inline void CharacterController::MeasureForMove() {
     // Kept while the capsule's values stand (their setters say when not) and the scale is the
     // one measured at, to the bit.
     uint32_t a[3], b[3];
@@ -134,7 +134,8 @@ bool CharacterController::IsEmptyAt(const Vec3& scale) const {
     return !(double(capsuleRadius) * std::max(std::abs(scale.x), std::abs(scale.z)) > kEmptyRadius);
 }
 
-geom::DVec3 CharacterController::Depenetrate(PhysicsWorld& physics, geom::DVec3 position) {
+__attribute__((always_inline)) inline geom::DVec3 CharacterController::Depenetrate(PhysicsWorld& physics,
+                                                                                   geom::DVec3 position) {
     for (int round = 0; round < 4; ++round) {
         const auto& overlaps =
             gatherOncePerMove ? physics.OverlapNearSolids(*this, nearSolids, nearReach, ProbeAt(position))
@@ -310,7 +311,13 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     nearSolids.Reset();  // the shapes it points at may move from here on
     transform().SetPosition(F(pos));
     physics.Refresh(*this);
-    DeliverHits();
+    if (!delivering && !gameObject().hearsControllerHits()) {
+        // DeliverHits' first answer, in line: no component of the object has a handler.
+        hits.clear();
+        hitColliders.clear();
+    } else {
+        DeliverHits();
+    }
     return lastFlags;
 }
 
