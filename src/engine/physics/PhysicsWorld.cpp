@@ -1201,9 +1201,26 @@ bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
            (near.minLo.y < b.y) & (b.y <= near.minHi.y) & (near.minLo.z < b.z) & (b.z <= near.minHi.z);
 }
 
+// KeepsStillAnswers and, in the same comparisons, `r` inside the still region they were kept for.
+bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r) {
+    const glm::vec3 &a = r.max, &b = r.min;
+    return (near.maxLo.x <= a.x) & (a.x < near.keptMaxHi.x) & (near.maxLo.y <= a.y) &
+           (a.y < near.keptMaxHi.y) & (near.maxLo.z <= a.z) & (a.z < near.keptMaxHi.z) &
+           (near.keptMinLo.x < b.x) & (b.x <= near.minHi.x) & (near.keptMinLo.y < b.y) &
+           (b.y <= near.minHi.y) & (near.keptMinLo.z < b.z) & (b.z <= near.minHi.z);
+}
+
 bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
     for (const PhysicsWorld::NearSolids::Seen& s : seen)
         if (s.object->layer() != s.layer) return false;
+    return true;
+}
+
+// SameLayers, at once while no object's layer changed since they were last found alike.
+bool SameLayersSince(PhysicsWorld::NearSolids& near) {
+    if (near.stillLayerStamp == GameObject::layerStamp) return true;
+    if (!SameLayers(near.stillSeen)) return false;
+    near.stillLayerStamp = GameObject::layerStamp;
     return true;
 }
 }  // namespace
@@ -1263,6 +1280,18 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     near.stillSelf = &self;
     near.stillSelfLayer = layer;
     near.stillItemsCount = near.items.size();
+    near.stillLayerStamp = GameObject::layerStamp;
+    // x < next float above m says x <= m, and x > next below m says x >= m (an infinite face
+    // holds every number already; one that is not a number holds none).
+    const Aabb& s = near.stillRegion;
+    for (int a = 0; a < 3; ++a) {
+        near.keptMaxHi[a] = s.max[a] < inf    ? std::min(maxHi[a], std::nextafter(s.max[a], inf))
+                            : s.max[a] == inf ? maxHi[a]
+                                              : -inf;
+        near.keptMinLo[a] = s.min[a] > -inf    ? std::max(minLo[a], std::nextafter(s.min[a], -inf))
+                            : s.min[a] == -inf ? minLo[a]
+                                               : inf;
+    }
 }
 
 void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
@@ -1274,6 +1303,23 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     // every box inside it. The still colliders come from the wider region kept from earlier
     // runs (their boxes decide; the broad phase's finer cut of turned boxes only drops what
     // the exact tests reject).
+    const Aabb& r = near.region;
+    // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
+    // neither `self` nor carried with it): the layers, which may change until the next sync.
+    const int layer = self.gameObject().layer();
+    if (near.stillWorld == this && near.stillEpoch == stillEpoch && near.stillItemsKept &&
+        KeepsStillAnswersInside(near, r) && near.stillSlotsAt == slots.data() && near.stillSelf == &self &&
+        near.stillSelfLayer == layer && SameLayersSince(near)) {
+        // The region stays inside the still one and keeps every answer: the still part stands.
+        near.items.erase(near.items.begin() + std::ptrdiff_t(near.stillItemsCount), near.items.end());
+    } else {
+        GatherStillPart(self, near, layer);
+    }
+    near.stillItems = near.stillByTop ? near.items.size() : 0;
+    GatherMovingPart(me, near);
+}
+
+void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int layer) {
     const Aabb& r = near.region;
     const Aabb& s = near.stillRegion;
     const bool stillKept = near.stillWorld == this && near.stillEpoch == stillEpoch && r.min.x >= s.min.x &&
@@ -1314,35 +1360,54 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
                           return a.box.max.y > b.box.max.y || (a.box.max.y == b.box.max.y && a.slot < b.slot);
                       });
     }
-    // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
-    // neither `self` nor carried with it): the layers, which may change until the next sync.
-    const int layer = self.gameObject().layer();
     if (stillKept && near.stillItemsKept && KeepsStillAnswers(near, r) && near.stillSlotsAt == slots.data() &&
-        near.stillSelf == &self && near.stillSelfLayer == layer && SameLayers(near.stillSeen)) {
+        near.stillSelf == &self && near.stillSelfLayer == layer && SameLayersSince(near)) {
         near.items.erase(near.items.begin() + std::ptrdiff_t(near.stillItemsCount), near.items.end());
     } else {
         GatherStillItems(self, near, r, layer);
     }
-    near.stillItems = near.stillByTop ? near.items.size() : 0;
+}
+
+__attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const Proxy& me, NearSolids& near) {
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
-    if (!r.IsFinite()) return;  // the grid answers nothing for such a region
+    const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
+    if (!r.IsFinite()) return;   // the grid answers nothing for such a region
     const size_t first = near.items.size();
-    for (int slot : movingSolids) {
-        const Proxy& p = slots[slot];
-        if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
-        if (!p.box.IsFinite()) {
-            // A broken box is found or not depending on how the grid is walked: ask it.
-            near.items.resize(first);
-            candidates.clear();
-            broad.QueryMoving(r, candidates);
-            for (int other : candidates) {
-                const Proxy& o = slots[other];
-                if (CollidesWith(me, o)) near.items.push_back({o.box, o.collider, o.serial, &o.shape});
+    // A broken box that meets the region sends the search to the grid, wherever it is listed;
+    // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
+    // meets a finite region holds no NaN (each of its values passed a comparison), so it is
+    // finite unless a least value is -inf or a greatest +inf.
+    constexpr float big = std::numeric_limits<float>::max();
+    auto infinite = [](const Aabb& b) __attribute__((always_inline)) {
+        return std::min(std::min(b.min.x, b.min.y), b.min.z) < -big ||
+               std::max(std::max(b.max.x, b.max.y), b.max.z) > big;
+    };
+    const int* ids = movingSolids.data();
+    const size_t count = movingSolids.size();
+    const size_t selfAt = me.movingSolidAt >= 0 ? size_t(me.movingSolidAt) : count;
+    bool broken = selfAt < count && infinite(me.box) && OverlapsSoon(me.box, r);
+    auto scan = [&](size_t from, size_t to) __attribute__((always_inline)) {
+        for (size_t i = from; i < to; ++i) {
+            const Proxy& p = slots[ids[i]];
+            if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
+            if (infinite(p.box)) {
+                broken = true;
+                return;
             }
-            return;
+            if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
         }
-        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    };
+    if (!broken) scan(0, std::min(selfAt, count));
+    if (!broken && selfAt < count) scan(selfAt + 1, count);
+    if (!broken) return;
+    // A broken box is found or not depending on how the grid is walked: ask it.
+    near.items.resize(first);
+    candidates.clear();
+    broad.QueryMoving(r, candidates);
+    for (int other : candidates) {
+        const Proxy& o = slots[other];
+        if (CollidesWith(me, o)) near.items.push_back({o.box, o.collider, o.serial, &o.shape});
     }
 }
 

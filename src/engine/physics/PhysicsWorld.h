@@ -171,6 +171,11 @@ public:
         // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
         glm::vec3 maxLo{0.0f}, maxHi{0.0f}, minLo{0.0f}, minHi{0.0f};
         std::vector<Seen> stillSeen;
+        // maxHi and minLo narrowed to what keeps a region inside `stillRegion` as well, so that
+        // one test of the faces tells both; and GameObject::layerStamp when `stillSeen`'s layers
+        // were last found as they are.
+        glm::vec3 keptMaxHi{0.0f}, keptMinLo{0.0f};
+        uint64_t stillLayerStamp = 0;
     };
     // `grow` is how far beyond the first test's box the region reaches, units.
     bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
@@ -416,6 +421,10 @@ private:
     // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
     // region keep them.
     void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
+    // GatherNearSolids' two halves past its quick keep: the still part (asking the grid again
+    // when the region left the still one), then the moving solids appended.
+    void GatherStillPart(const Collider& self, NearSolids& near, int layer);
+    void GatherMovingPart(const Proxy& me, NearSolids& near);
     // Sweeps a probe through the candidates; `all` keeps every hit, otherwise the first.
     int Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
