@@ -163,6 +163,7 @@ private:
     void RunDisable();
 
     GameObject* owner = nullptr;
+    Transform* ownerTransform = nullptr;  // the owner's transform (it keeps the same one all its life)
     uint8_t frameHookBits =
         kAllHooks;  // FrameHook bits; set from the type when added through AddComponent<T>
     uint8_t contactHookBits = kAllContactHooks;  // ContactHook bits, the same way

@@ -253,11 +253,11 @@ void Engine::RunHookPass(const char* hookName) {
     --hookPassDepth;
 }
 
-void Engine::AddSystem(EngineSystem* system, int priority) {
+void Engine::AddSystem(EngineSystem* system, int priority, uint8_t frameHooks) {
     if (!system) return;
     for (auto& s : systems)
         if (s.system == system) return;
-    systems.push_back({system, priority, systemOrder++});
+    systems.push_back({system, priority, systemOrder++, frameHooks});
     systemsDirty = true;
     if (systemPassDepth == 0) TidySystems();  // during a pass the new one waits at the end
 }
@@ -278,6 +278,11 @@ void Engine::TidySystems() {
     std::stable_sort(systems.begin(), systems.end(), [](const SystemEntry& a, const SystemEntry& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
     });
+    for (int k = 0; k < 4; ++k) {
+        frameSystems[k].clear();
+        for (size_t i = 0; i < systems.size(); ++i)
+            if (systems[i].frameHooks & (1u << k)) frameSystems[k].push_back(static_cast<uint32_t>(i));
+    }
 }
 
 template <class F>
@@ -288,6 +293,18 @@ void Engine::ForEachSystem(F&& f) {
     const size_t count = systems.size();
     for (size_t i = 0; i < count; ++i)
         if (EngineSystem* s = systems[i].system) f(*s);
+    if (--systemPassDepth == 0) TidySystems();
+}
+
+template <int Phase, class F>
+void Engine::ForEachFrameSystem(F&& f) {
+    // As ForEachSystem: the lists change only when the systems are put in order, which
+    // waits for the outermost pass to end, and a removed system's slot turns null.
+    ++systemPassDepth;
+    const std::vector<uint32_t>& list = frameSystems[Phase];
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i)
+        if (EngineSystem* s = systems[list[i]].system) f(*s);
     if (--systemPassDepth == 0) TidySystems();
 }
 
@@ -330,14 +347,14 @@ void Engine::Tick(double dt) {
     RunFixedSteps();
     RunStarts();
     RunUpdates();
-    ForEachSystem([](EngineSystem& s) { s.Update(); });
+    ForEachFrameSystem<1>([](EngineSystem& s) { s.Update(); });
     routineScheduler->Resume(RoutinePhase::Update);
     routineScheduler->RunInvokes();
     RunDelayedDestroys();
     RunLateUpdates();
-    ForEachSystem([](EngineSystem& s) { s.LateUpdate(); });
+    ForEachFrameSystem<2>([](EngineSystem& s) { s.LateUpdate(); });
     RunDestruction();
-    ForEachSystem([](EngineSystem& s) { s.EndOfFrame(); });
+    ForEachFrameSystem<3>([](EngineSystem& s) { s.EndOfFrame(); });
     routineScheduler->Resume(RoutinePhase::EndOfFrame);
 }
 
@@ -360,7 +377,7 @@ void Engine::RunFixedSteps() {
         t.fixedTime += Time::kFixedStep;
         t.inFixedStep = true;
         RunHookPass<2, false>("FixedUpdate");
-        ForEachSystem([](EngineSystem& s) { s.FixedStep(Time::kFixedStep); });
+        ForEachFrameSystem<0>([](EngineSystem& s) { s.FixedStep(Time::kFixedStep); });
         t.inFixedStep = false;
         routineScheduler->Resume(RoutinePhase::Fixed);
     }

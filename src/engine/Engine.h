@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -46,6 +47,27 @@ public:
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnQuit() {}
 };
+
+// The frame hooks of a system (FixedStep, Update, LateUpdate, EndOfFrame), as bits: a frame
+// pass visits only the systems whose type has its own.
+enum SystemFrameHook : uint8_t {
+    kSystemFixedStep = 1,
+    kSystemUpdate = 2,
+    kSystemLateUpdate = 4,
+    kSystemEndOfFrame = 8,
+    kAllSystemFrameHooks = 15,
+};
+// The frame hooks T (the system's own type, not a base of it) overrides: a hook T does not
+// override names the base class's member, and that one does nothing.
+template <class T>
+constexpr uint8_t SystemFrameHooksOf() {
+    uint8_t hooks = 0;
+    if (!std::is_same_v<decltype(&T::FixedStep), void (EngineSystem::*)(double)>) hooks |= kSystemFixedStep;
+    if (!std::is_same_v<decltype(&T::Update), void (EngineSystem::*)()>) hooks |= kSystemUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (EngineSystem::*)()>) hooks |= kSystemLateUpdate;
+    if (!std::is_same_v<decltype(&T::EndOfFrame), void (EngineSystem::*)()>) hooks |= kSystemEndOfFrame;
+    return hooks;
+}
 
 struct EngineOptions {
     int64_t startUnixMs = 1767225600000LL;  // 2026-01-01 00:00:00 UTC, for simulated runs
@@ -82,7 +104,9 @@ public:
     SceneManager& scenes() { return *sceneManager; }
 
     // Systems are advanced in the order of their priority (lower first), then of adding.
-    void AddSystem(EngineSystem* system, int priority = 0);
+    // `frameHooks` (SystemFrameHook bits) may leave out hooks the system's type does not
+    // override; the passes of those skip it.
+    void AddSystem(EngineSystem* system, int priority = 0, uint8_t frameHooks = kAllSystemFrameHooks);
     void RemoveSystem(EngineSystem* system);
     // An engine-owned system of type T, created on first use.
     template <class T>
@@ -156,12 +180,16 @@ private:
     void CompactObjects();
     template <class F>
     void ForEachSystem(F&& f);
+    // ForEachSystem over the systems with the frame hook 1 << Phase (SystemFrameHook) only.
+    template <int Phase, class F>
+    void ForEachFrameSystem(F&& f);
     void TidySystems();
 
     struct SystemEntry {
         EngineSystem* system;
         int priority;
         uint64_t order;
+        uint8_t frameHooks;
     };
     struct DelayedDestroy {
         ObjectId id;
@@ -211,6 +239,9 @@ private:
     uint64_t systemOrder = 0;
     int systemPassDepth = 0;    // nesting of ForEachSystem; the list is reordered only at 0
     bool systemsDirty = false;  // added or removed since the list was last put in order
+    // Per frame hook (bit k of SystemFrameHook), the places in `systems` of the systems with
+    // it, in order; made again with the list's order.
+    std::vector<uint32_t> frameSystems[4];
     uint64_t creationSerial = 0;
     uint64_t componentSerial = 0;  // hands out Component::hookSerial
     bool quitRequested = false;
@@ -253,7 +284,7 @@ T& Engine::FindService() {
     T* raw = owned.get();
     ownedSystems.push_back(owned);
     serviceIndex.emplace_back(key, raw);
-    AddSystem(raw, T::kPriority);
+    AddSystem(raw, T::kPriority, SystemFrameHooksOf<T>());
     cachedEngine = serial;
     cached = raw;
     return *raw;

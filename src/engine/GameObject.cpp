@@ -13,6 +13,7 @@ GameObject::GameObject(std::string_view name, std::unique_ptr<Transform> transfo
     : xform(std::move(transform)) {
     objectName = std::string(name);
     xform->owner = this;
+    xform->ownerTransform = xform.get();
 }
 
 GameObject::~GameObject() {
@@ -157,6 +158,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component
     if (!component) return nullptr;
     Component* raw = component.get();
     raw->owner = this;
+    raw->ownerTransform = xform.get();
     componentList.push_back(std::move(component));
     if ((contactHooks | raw->contactHookBits) != contactHooks) ++contactHooksGained;
     contactHooks |= raw->contactHookBits;

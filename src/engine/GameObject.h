@@ -143,9 +143,9 @@ void DontDestroyOnLoad(GameObject& object);
 
 namespace engine {
 
-// Inline: asked for on every movement and physics path.
+// Inline: asked for on every movement and physics path (one load, not two).
 inline Transform& Component::transform() const {
-    return owner->transform();
+    return *ownerTransform;
 }
 
 template <class T, class... Args>

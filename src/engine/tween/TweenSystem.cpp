@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -35,8 +36,10 @@ inline float Eased(Ease ease, float t) {
 double NextCycleAt(int cycle, double d) {
     const double next = static_cast<double>(cycle) + 1.0;
     double x = next * d;
-    while (x / d >= next) x = std::nextafter(x, -kInfinity);
-    while (x / d < next) x = std::nextafter(x, kInfinity);
+    // x stays a positive finite number here, where a step to the next double either way is
+    // one step of its bits.
+    while (x / d >= next) x = std::bit_cast<double>(std::bit_cast<uint64_t>(x) - 1);
+    while (x / d < next) x = std::bit_cast<double>(std::bit_cast<uint64_t>(x) + 1);
     return x;
 }
 
@@ -407,45 +410,106 @@ void TweenSystem::Refresh(LaneEntry& e, TweenUpdate update) {
     e.realTime = c.ignoreTimeScale;
     e.delay = c.delay;
     e.duration = d;
-    e.write = c.write;
+    e.ease = c.ease;
+    e.kind = LaneWrite::Driver;
+    if (const TransformWrite* w = c.write; w && e.cycleArg == 0) {
+        e.transform = w->transform;
+        e.axis = w->axis;
+        e.from = w->from;
+        e.delta = w->to - w->from;
+        switch (w->field) {
+            case TransformWrite::Field::LocalScale:
+                e.kind = LaneWrite::Scale;
+                break;
+            case TransformWrite::Field::LocalPosition:
+                e.kind = LaneWrite::Position;
+                break;
+            case TransformWrite::Field::LocalPositionAxis:
+                e.kind = LaneWrite::PositionAxis;
+                break;
+        }
+    }
     e.steady = true;
+}
+
+namespace {
+// A steady lane entry's frame: SteadyFrame with its loop known, the same play head, progress,
+// ease and write. The play head only went forward since the entry was worked out (anything
+// else moving it changes the epoch or refreshes the entry), and the rounded sums and
+// quotients follow it, so t >= 0 and the loop found then still hold: only the end can come.
+// False, with nothing done, at the end of the loop.
+template <class Entry, class Kind>
+inline bool SteadyLaneFrame(const Entry& e, double dt) {
+    TweenCore* c = e.core;
+    const double pos = c->position + dt;
+    const double t = pos - e.delay;
+    if (!(t + kEndSlack < e.until)) return false;
+    c->position = pos;
+    double p = std::min(1.0, std::max(0.0, t - e.cycleStart) / e.duration);
+    if (e.back) p = 1.0 - p;
+    const float eased = Eased(e.ease, static_cast<float>(p));
+    // TransformWrite::Write with no loop to add, its difference taken once.
+    if (e.kind == Kind::Scale) [[likely]] {
+        e.transform->SetLocalScale(e.from + e.delta * eased);
+    } else if (e.kind == Kind::Position) {
+        e.transform->SetLocalPosition(e.from + e.delta * eased);
+    } else if (e.kind == Kind::PositionAxis) {
+        Vec3 v = e.transform->localPosition();
+        v[e.axis] = e.from[e.axis] + e.delta[e.axis] * eased;
+        e.transform->SetLocalPosition(v);
+    } else {
+        c->driver->Apply(eased, e.cycleArg);
+    }
+    return true;
+}
+}  // namespace
+
+bool TweenSystem::CrossLoop(TweenCore& c, double dt) {
+    // SeekFull over the loop's end of a tween with no callback there, short of its last
+    // loop: the same loop count, progress, ease and value; its other branches are not taken.
+    if (c.onStepComplete) return false;
+    const double pos = c.position + dt;
+    const double t = pos - c.delay;
+    const int loops = c.loops;
+    const double d = c.duration;
+    if (loops >= 0 && t + kEndSlack >= d * loops) return false;
+    const int cycle = static_cast<int>(std::floor((t + kEndSlack) / d));
+    if (cycle <= c.completedLoops) return false;
+    c.position = pos;
+    c.completedLoops = cycle;
+    const double local = std::max(0.0, t - cycle * d);
+    double p = std::min(1.0, local / d);
+    if (c.loopType == LoopType::Yoyo && cycle % 2 == 1) p = 1.0 - p;
+    c.driver->Apply(EvaluateEase(c.ease, static_cast<float>(p)),
+                    c.loopType == LoopType::Incremental ? cycle : 0);
+    return true;
+}
+
+bool TweenSystem::StepLaneEntry(LaneEntry& e, TweenUpdate update, double scaledDt, double realDt) {
+    const uint64_t epoch = changeEpoch;
+    const uint64_t gone = goneAtSweep;
+    // A steady entry comes here at its loop's end (or the tween's): the way over a loop's
+    // end with nothing to call is taken here, anything else the general way.
+    if (!(e.steady && CrossLoop(*e.core, e.realTime ? realDt : scaledDt)))
+        Step(e.core, update, scaledDt, realDt);
+    if (changeEpoch != epoch || ObjectRegistry::GoneCount() != gone) return false;
+    Refresh(e, update);
+    return true;
 }
 
 size_t TweenSystem::RunLane(Lane& lane, TweenUpdate update, double scaledDt, double realDt) {
     const uint64_t epoch = changeEpoch;
     const uint64_t gone = goneAtSweep;
+    LaneEntry* const entries = lane.entries.data();
     const size_t n = lane.entries.size();
     const double dts[2] = {scaledDt, realDt};
     for (size_t k = 0; k < n; ++k) {
-        LaneEntry& e = lane.entries[k];
-        TweenCore* c = e.core;
-        if (e.steady) {
-            // SteadyFrame with its loop known: the same play head, progress, ease and write.
-            // The play head only went forward since the entry was worked out (anything else
-            // moving it changes the epoch or refreshes the entry), and the rounded sums and
-            // quotients follow it, so t >= 0 and the loop found then still hold: only the end can come.
-            const double pos = c->position + dts[e.realTime];
-            const double t = pos - e.delay;
-            const double x = t + kEndSlack;
-            if (x < e.until) {
-                c->position = pos;
-                const double d = e.duration;
-                const double local = std::max(0.0, t - e.cycleStart);
-                double p = std::min(1.0, local / d);
-                if (e.back) p = 1.0 - p;
-                const float eased = Eased(c->ease, static_cast<float>(p));
-                if (e.write)
-                    e.write->Write(eased, e.cycleArg);
-                else
-                    c->driver->Apply(eased, e.cycleArg);
-                // A setter or a watcher of the value may have changed tweens or objects.
-                if (changeEpoch != epoch || ObjectRegistry::GoneCount() != gone) return k + 1;
-                continue;
-            }
-        }
-        Step(c, update, scaledDt, realDt);
+        LaneEntry& e = entries[k];
+        if (!(e.steady && SteadyLaneFrame<LaneEntry, LaneWrite>(e, dts[e.realTime])) &&
+            !StepLaneEntry(e, update, scaledDt, realDt))
+            return k + 1;
+        // A setter or a watcher of the value may have changed tweens or objects.
         if (changeEpoch != epoch || ObjectRegistry::GoneCount() != gone) return k + 1;
-        Refresh(e, update);
     }
     return n;
 }

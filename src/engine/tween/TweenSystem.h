@@ -142,6 +142,10 @@ public:
     void FixedStep(double fixedDt) override;
 
 private:
+    // How a steady frame writes its value: in line to a transform (a TransformWrite's
+    // field, with the same arithmetic, its from/to difference taken once), or through the
+    // driver (any other driver, and an incremental loop past its first).
+    enum class LaneWrite : uint8_t { Scale, Position, PositionAxis, Driver };
     // The tweens of one update kind as the last passes found them, in the order of `order`
     // (entry k is order[k]), each with what its next steady frames need worked out ahead:
     // the span of play-head values (past the delay, plus the end slack) over which its loop
@@ -149,12 +153,17 @@ private:
     // had to take the general way is worked out again from its new state.
     struct LaneEntry {
         TweenCore* core = nullptr;
-        const TransformWrite* write = nullptr;
+        Transform* transform = nullptr;      // the written transform (not for Driver)
         double until = 0.0;                  // steady while t + slack < until (t past the delay)
         double delay = 0.0, duration = 0.0;  // the tween's, as doubles
         double cycleStart = 0.0;             // the loop's start (loop * duration)
+        Vec3 from{0.0f};                     // the write's start value
+        Vec3 delta{0.0f};                    // its goal minus its start
         int cycleArg = 0;                    // the loop for incremental loops, else 0
-        bool back = false;                   // a yoyo loop going back
+        Ease ease = kDefaultEase;
+        LaneWrite kind = LaneWrite::Driver;
+        uint8_t axis = 0;   // PositionAxis: which one
+        bool back = false;  // a yoyo loop going back
         bool realTime = false;
         bool steady = false;  // its next frame may take the short way
     };
@@ -167,6 +176,13 @@ private:
     // Runs the pass from the lane; returns the place in `order` from which the general loop
     // goes on (order.size() once the lane ran to its end).
     size_t RunLane(Lane& lane, TweenUpdate update, double scaledDt, double realDt);
+    // A steady lane entry's frame past its loop's end when nothing is called there and the
+    // tween goes on (SeekFull's numbers); false, with nothing done, for the general way.
+    bool CrossLoop(TweenCore& core, double dt);
+    // A lane entry's frame the way it needs (CrossLoop or Step), and the entry worked out
+    // again; false when the frame changed tweens or objects (the entry is then left as it was).
+    [[gnu::noinline]] bool StepLaneEntry(LaneEntry& entry, TweenUpdate update, double scaledDt,
+                                         double realDt);
     void Step(TweenCore* c, TweenUpdate update, double scaledDt, double realDt);
     void Advance(TweenUpdate update, double scaledDt, double realDt);
     void Seek(TweenCore& core, double position, bool backward);
