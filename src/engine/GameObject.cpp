@@ -91,6 +91,7 @@ void GameObject::SetLayer(int value) {
     }
     if (value == objectLayer) return;
     objectLayer = value;
+    ++layerStamp;
     xform->NoteMoved();  // the physics looks at this object's contacts again
 }
 

@@ -43,6 +43,8 @@ public:
 
     int layer() const { return objectLayer; }
     void SetLayer(int value);
+    // Moves on whenever any object's layer changes: what was found of layers stands while it does.
+    static inline uint64_t layerStamp = 0;
 
     bool activeSelf() const { return activeSelfFlag; }
     bool activeInHierarchy() const { return activeInHierarchyFlag; }

@@ -29,16 +29,19 @@ Vec3 F(const geom::DVec3& v) {
 
 void CharacterController::SetCenter(const Vec3& value) {
     localCenter = value;
+    moveMeasured = false;
     ShapeChanged();
 }
 
 void CharacterController::SetRadius(float value) {
     capsuleRadius = std::isfinite(value) && value > 0.001f ? value : 0.001f;
+    moveMeasured = false;
     ShapeChanged();
 }
 
 void CharacterController::SetHeight(float value) {
     capsuleHeight = std::isfinite(value) && value > 0.0f ? value : 0.0f;
+    moveMeasured = false;
     ShapeChanged();
 }
 
@@ -56,7 +59,15 @@ geom::Probe CharacterController::ProbeAt(const geom::DVec3& position, const Vec3
     return geom::Probe{c - geom::DVec3(0, m.half, 0), c + geom::DVec3(0, m.half, 0), m.radius};
 }
 
-void CharacterController::MeasureForMove() {
+__attribute__((always_inline)) inline void CharacterController::MeasureForMove() {
+    // Kept while the capsule's values stand (their setters say when not) and the scale is the
+    // one measured at, to the bit.
+    uint32_t a[3], b[3];
+    std::memcpy(a, &moveScale, sizeof a);
+    std::memcpy(b, &measuredScale, sizeof b);
+    if (moveMeasured && ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0) return;
+    moveMeasured = true;
+    measuredScale = moveScale;
     // The same steps as ProbeAt(position, moveScale), less the position.
     moveOffset = D(localCenter * moveScale);
     moveRadius = double(capsuleRadius) * std::max(std::abs(moveScale.x), std::abs(moveScale.z));
@@ -123,7 +134,8 @@ bool CharacterController::IsEmptyAt(const Vec3& scale) const {
     return !(double(capsuleRadius) * std::max(std::abs(scale.x), std::abs(scale.z)) > kEmptyRadius);
 }
 
-geom::DVec3 CharacterController::Depenetrate(PhysicsWorld& physics, geom::DVec3 position) {
+__attribute__((always_inline)) inline geom::DVec3 CharacterController::Depenetrate(PhysicsWorld& physics,
+                                                                                   geom::DVec3 position) {
     for (int round = 0; round < 4; ++round) {
         const auto& overlaps =
             gatherOncePerMove ? physics.OverlapNearSolids(*this, nearSolids, nearReach, ProbeAt(position))
@@ -152,14 +164,17 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
         double dist = glm::length(motion);
         if (dist < 1e-9) break;
         geom::DVec3 dir = motion / dist;
-        geom::SweepResult r;
-        Collider* hit = nullptr;
         const geom::Probe probe = ProbeAt(position);
         // Going up or across, the solids around usually lie clear of the whole sweep (the floor
         // below it): a look at their boxes instead of the sweep.
-        const bool clear = gatherOncePerMove && motion.y >= 0.0 &&
-                           PhysicsWorld::NearSolidsClear(nearSolids, probe, dir, dist + skin);
-        if (clear || !Sweep(physics, probe, dir, dist + skin, r, hit)) {
+        if (gatherOncePerMove && motion.y >= 0.0 &&
+            PhysicsWorld::NearSolidsClear(nearSolids, probe, dir, dist + skin)) {
+            position += motion;
+            break;
+        }
+        geom::SweepResult r;
+        Collider* hit = nullptr;
+        if (!Sweep(physics, probe, dir, dist + skin, r, hit)) {
             position += motion;
             break;
         }
@@ -173,7 +188,9 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
             lastFlags = CollisionFlags(lastFlags | CollisionAbove);
         else if (!verticalPass || std::abs(n.y) < floorY)
             lastFlags = CollisionFlags(lastFlags | CollisionSides);
-        bool known = false;
+        // A hit is kept for DeliverHits only where some component of the object has a
+        // handler: otherwise it drops them all unheard (and none comes while the move runs).
+        bool known = !gameObject().hearsControllerHits();
         for (size_t i = 0; i < hits.size() && !known; ++i)
             known = hits[i].collider == hit && hitColliders[i].Get() == hit;
         if (!known && hits.size() < kMaxHitsDelivered) {
@@ -238,7 +255,8 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
 
     const geom::DVec3 start = D(transform().position());
     moveScale = transform().lossyScale();
-    if (IsEmptyAt(moveScale)) {
+    MeasureForMove();
+    if (!(moveRadius > kEmptyRadius)) {  // IsEmptyAt(moveScale): the same product
         // Nothing to collide with: straight to where it was told, touching nothing.
         float dt = Time::deltaTime();
         lastVelocity = dt > 0.0f ? motion / dt : Vec3(0.0f);
@@ -246,7 +264,6 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         physics.Refresh(*this);
         return lastFlags;
     }
-    MeasureForMove();
     const geom::DVec3 m = D(motion);
     const geom::DVec3 horizontal(m.x, 0.0, m.z);
     const double up = std::max(m.y, 0.0);
@@ -299,7 +316,13 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     nearSolids.Reset();  // the shapes it points at may move from here on
     transform().SetPosition(F(pos));
     physics.Refresh(*this);
-    DeliverHits();
+    if (!delivering && !gameObject().hearsControllerHits()) {
+        // DeliverHits' first answer, in line: no component of the object has a handler.
+        hits.clear();
+        hitColliders.clear();
+    } else {
+        DeliverHits();
+    }
     return lastFlags;
 }
 
@@ -336,6 +359,7 @@ void CharacterController::DeliverHits() {
 void CharacterController::ApplyFields(const FieldReader& f) {
     Collider::ApplyFields(f);
     localCenter = f.Vector3("center", localCenter);
+    moveMeasured = false;
     SetRadius(f.Float("radius", capsuleRadius));
     SetHeight(f.Float("height", capsuleHeight));
     SetStepOffset(f.Float("stepOffset", step));

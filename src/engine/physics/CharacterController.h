@@ -86,7 +86,7 @@ private:
         const geom::DVec3 c = position + moveOffset;
         return geom::Probe{c - geom::DVec3(0, moveHalf, 0), c + geom::DVec3(0, moveHalf, 0), moveRadius};
     }
-    void MeasureForMove();  // sets moveOffset, moveHalf and moveRadius from moveScale
+    void MeasureForMove();  // sets moveOffset, moveHalf and moveRadius from moveScale (kept while alike)
     geom::DVec3 Depenetrate(PhysicsWorld& physics, geom::DVec3 position);
     // Sweeps and slides; `lastNormal` (may be null) gets the normal of the last surface hit,
     // zero when nothing was hit. `floorY` is the slope limit's cosine.
@@ -109,6 +109,8 @@ private:
     geom::DVec3 moveOffset{0.0};
     double moveHalf = 0.0;
     double moveRadius = 0.0;
+    Vec3 measuredScale{0.0f};   // the scale they were worked out at
+    bool moveMeasured = false;  // they are of the capsule's values as they stand
 
     // What the last ShapeAt measured, and the values it measured from (centre, radius,
     // height, world scale), for MoveShape.

@@ -116,6 +116,19 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
+// Contains(outer, inner) for `inner` as its two runs: a max lane's test is its min lane's with
+// both sides negated (-a >= -b is a <= b, not a number failing both ways).
+[[gnu::always_inline]] inline bool ContainsRuns(const Aabb& outer, const F4& innerLow, const F4& innerHigh) {
+    F4 low, high;
+    LoadBox(&outer, low, high);
+    const U4 lowSigns{0u, 0u, 0u, 0x80000000u}, highSigns{0u, 0x80000000u, 0x80000000u, 0x80000000u};
+    const auto in = (F4(U4(innerLow) ^ lowSigns) >= F4(U4(low) ^ lowSigns)) &
+                    (F4(U4(innerHigh) ^ highSigns) >= F4(U4(high) ^ highSigns));
+    uint64_t bits[2];
+    std::memcpy(bits, &in, sizeof bits);
+    return (bits[0] & bits[1]) == ~uint64_t(0);
+}
+
 template <class V>
 [[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
     // memcmp(...) == 0 without the call, eight bytes at a time.
@@ -172,8 +185,14 @@ bool SameTimesZero(const Vec4& v, const Vec4& w) {
 // Whether the object's own matrix ends in (p + 0, 1), as below.
 bool OriginIsPosition(const Vec3& p, const Quat& q) {
     constexpr float kBig = 1e18f;  // rotation parts up to this keep the rotation matrix finite
-    return Finite(p) && std::abs(q.x) < kBig && std::abs(q.y) < kBig && std::abs(q.z) < kBig &&
-           std::abs(q.w) < kBig;
+    // Side by side: |q| < kBig in each lane, and p's numbers finite (x - x is 0 for finite x
+    // alone), as the lanes one at a time would tell.
+    const F4 a = Load4(&q.x), v = F4{p.x, p.y, p.z, 0.0f};
+    const F4 magnitude = (F4)((U4)a & (U4{} + 0x7fffffffu));
+    const I4 ok = (magnitude < kBig) & (v - v == 0.0f);
+    uint64_t halves[2];
+    std::memcpy(halves, &ok, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 Mat4 OriginMatrix(const Transform& t) {
@@ -787,9 +806,9 @@ void PhysicsWorld::SyncLane() {
             const Vec3& position = t.localPosition();
             if (!(e.position == position)) {
                 e.position = position;
-                Proxy::Link& l = p.chain[0];  // its one level while armed
-                l.position = position;
-                l.world[3] = Vec4(position, 1.0f);
+                // Its one level while armed; the level's matrix keeps its old last column (every
+                // way that reads it writes it first).
+                p.chain[0].position = position;
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
                 SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
                 broad.SetMovingRound(slot, p.box, p.shape);
@@ -1182,9 +1201,26 @@ bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
            (near.minLo.y < b.y) & (b.y <= near.minHi.y) & (near.minLo.z < b.z) & (b.z <= near.minHi.z);
 }
 
+// KeepsStillAnswers and, in the same comparisons, `r` inside the still region they were kept for.
+bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r) {
+    const glm::vec3 &a = r.max, &b = r.min;
+    return (near.maxLo.x <= a.x) & (a.x < near.keptMaxHi.x) & (near.maxLo.y <= a.y) &
+           (a.y < near.keptMaxHi.y) & (near.maxLo.z <= a.z) & (a.z < near.keptMaxHi.z) &
+           (near.keptMinLo.x < b.x) & (b.x <= near.minHi.x) & (near.keptMinLo.y < b.y) &
+           (b.y <= near.minHi.y) & (near.keptMinLo.z < b.z) & (b.z <= near.minHi.z);
+}
+
 bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
     for (const PhysicsWorld::NearSolids::Seen& s : seen)
         if (s.object->layer() != s.layer) return false;
+    return true;
+}
+
+// SameLayers, at once while no object's layer changed since they were last found alike.
+bool SameLayersSince(PhysicsWorld::NearSolids& near) {
+    if (near.stillLayerStamp == GameObject::layerStamp) return true;
+    if (!SameLayers(near.stillSeen)) return false;
+    near.stillLayerStamp = GameObject::layerStamp;
     return true;
 }
 }  // namespace
@@ -1244,6 +1280,18 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     near.stillSelf = &self;
     near.stillSelfLayer = layer;
     near.stillItemsCount = near.items.size();
+    near.stillLayerStamp = GameObject::layerStamp;
+    // x < next float above m says x <= m, and x > next below m says x >= m (an infinite face
+    // holds every number already; one that is not a number holds none).
+    const Aabb& s = near.stillRegion;
+    for (int a = 0; a < 3; ++a) {
+        near.keptMaxHi[a] = s.max[a] < inf    ? std::min(maxHi[a], std::nextafter(s.max[a], inf))
+                            : s.max[a] == inf ? maxHi[a]
+                                              : -inf;
+        near.keptMinLo[a] = s.min[a] > -inf    ? std::max(minLo[a], std::nextafter(s.min[a], -inf))
+                            : s.min[a] == -inf ? minLo[a]
+                                               : inf;
+    }
 }
 
 void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
@@ -1255,6 +1303,23 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     // every box inside it. The still colliders come from the wider region kept from earlier
     // runs (their boxes decide; the broad phase's finer cut of turned boxes only drops what
     // the exact tests reject).
+    const Aabb& r = near.region;
+    // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
+    // neither `self` nor carried with it): the layers, which may change until the next sync.
+    const int layer = self.gameObject().layer();
+    if (near.stillWorld == this && near.stillEpoch == stillEpoch && near.stillItemsKept &&
+        KeepsStillAnswersInside(near, r) && near.stillSlotsAt == slots.data() && near.stillSelf == &self &&
+        near.stillSelfLayer == layer && SameLayersSince(near)) {
+        // The region stays inside the still one and keeps every answer: the still part stands.
+        near.items.erase(near.items.begin() + std::ptrdiff_t(near.stillItemsCount), near.items.end());
+    } else {
+        GatherStillPart(self, near, layer);
+    }
+    near.stillItems = near.stillByTop ? near.items.size() : 0;
+    GatherMovingPart(me, near);
+}
+
+void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int layer) {
     const Aabb& r = near.region;
     const Aabb& s = near.stillRegion;
     const bool stillKept = near.stillWorld == this && near.stillEpoch == stillEpoch && r.min.x >= s.min.x &&
@@ -1295,35 +1360,54 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
                           return a.box.max.y > b.box.max.y || (a.box.max.y == b.box.max.y && a.slot < b.slot);
                       });
     }
-    // What CollidesWith leaves to look at for a still solid (it moves with nothing, so it is
-    // neither `self` nor carried with it): the layers, which may change until the next sync.
-    const int layer = self.gameObject().layer();
     if (stillKept && near.stillItemsKept && KeepsStillAnswers(near, r) && near.stillSlotsAt == slots.data() &&
-        near.stillSelf == &self && near.stillSelfLayer == layer && SameLayers(near.stillSeen)) {
+        near.stillSelf == &self && near.stillSelfLayer == layer && SameLayersSince(near)) {
         near.items.erase(near.items.begin() + std::ptrdiff_t(near.stillItemsCount), near.items.end());
     } else {
         GatherStillItems(self, near, r, layer);
     }
-    near.stillItems = near.stillByTop ? near.items.size() : 0;
+}
+
+__attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const Proxy& me, NearSolids& near) {
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
-    if (!r.IsFinite()) return;  // the grid answers nothing for such a region
+    const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
+    if (!r.IsFinite()) return;   // the grid answers nothing for such a region
     const size_t first = near.items.size();
-    for (int slot : movingSolids) {
-        const Proxy& p = slots[slot];
-        if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
-        if (!p.box.IsFinite()) {
-            // A broken box is found or not depending on how the grid is walked: ask it.
-            near.items.resize(first);
-            candidates.clear();
-            broad.QueryMoving(r, candidates);
-            for (int other : candidates) {
-                const Proxy& o = slots[other];
-                if (CollidesWith(me, o)) near.items.push_back({o.box, o.collider, o.serial, &o.shape});
+    // A broken box that meets the region sends the search to the grid, wherever it is listed;
+    // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
+    // meets a finite region holds no NaN (each of its values passed a comparison), so it is
+    // finite unless a least value is -inf or a greatest +inf.
+    constexpr float big = std::numeric_limits<float>::max();
+    auto infinite = [](const Aabb& b) __attribute__((always_inline)) {
+        return std::min(std::min(b.min.x, b.min.y), b.min.z) < -big ||
+               std::max(std::max(b.max.x, b.max.y), b.max.z) > big;
+    };
+    const int* ids = movingSolids.data();
+    const size_t count = movingSolids.size();
+    const size_t selfAt = me.movingSolidAt >= 0 ? size_t(me.movingSolidAt) : count;
+    bool broken = selfAt < count && infinite(me.box) && OverlapsSoon(me.box, r);
+    auto scan = [&](size_t from, size_t to) __attribute__((always_inline)) {
+        for (size_t i = from; i < to; ++i) {
+            const Proxy& p = slots[ids[i]];
+            if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
+            if (infinite(p.box)) {
+                broken = true;
+                return;
             }
-            return;
+            if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
         }
-        if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+    };
+    if (!broken) scan(0, std::min(selfAt, count));
+    if (!broken && selfAt < count) scan(selfAt + 1, count);
+    if (!broken) return;
+    // A broken box is found or not depending on how the grid is walked: ask it.
+    near.items.resize(first);
+    candidates.clear();
+    broad.QueryMoving(r, candidates);
+    for (int other : candidates) {
+        const Proxy& o = slots[other];
+        if (CollidesWith(me, o)) near.items.push_back({o.box, o.collider, o.serial, &o.shape});
     }
 }
 
@@ -1649,8 +1733,13 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
         }
         return static_cast<int>(at);
     };
-    // Told where it stands (the usual case: a still partner kept from step to step). A place
-    // with the pair's serials holds it: the last step's exits were freed before the search.
+    // Told where it stands (the usual case: a still partner kept from step to step), or where
+    // a pair like it stood when last looked for (a moving pair found every step). A place with
+    // the pair's serials holds it: the last step's exits were freed before the search.
+    uint32_t& seen = pairSeen[(pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
+                               uint64_t(pair.kind)) >>
+                              (64 - kPairSeenBits)];
+    if (hint < 0) hint = int(seen);
     if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
         return stay(uint32_t(hint));
     // The first place in the last step's list not before `pair`.
@@ -1662,7 +1751,10 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
         else
             hi = mid;
     }
-    if (lo < pairOrder.size() && pairPool[pairOrder[lo]].SameAs(pair)) return stay(pairOrder[lo]);
+    if (lo < pairOrder.size() && pairPool[pairOrder[lo]].SameAs(pair)) {
+        seen = pairOrder[lo];
+        return stay(pairOrder[lo]);
+    }
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
     return -1;
@@ -1934,17 +2026,17 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
     sc.footZ = box.center.z;
 }
 
-[[gnu::always_inline]] inline bool PhysicsWorld::GapOverKeptTop(const geom::Shape& round,
-                                                                const StillContact& sc, double& gap,
-                                                                double& inside) {
+[[gnu::always_inline]] inline bool PhysicsWorld::GapOverKeptTop(const RoundView& r, const StillContact& sc,
+                                                                double& gap, double& inside) {
     // GapOverFlatTop from the box's measures kept in the contact: the same operations in the
     // same order. A box with a tilted level axis has none (GapOverFlatTop says false there).
     inside = -1.0;
     if (!sc.flatTop) return false;
     const double top = sc.top;
-    const geom::DVec3& low = round.a.y <= round.b.y ? round.a : round.b;
+    const geom::Shape& round = *r.shape;
+    const geom::DVec3& low = r.low;
     if (!(low.y > top)) return false;
-    if (round.a.x == round.b.x && round.a.z == round.b.z) {
+    if (r.upright) {
         double outside = 0.0;
         double in = std::numeric_limits<double>::infinity();
         for (int j = 0; j < 2; ++j) {
@@ -1959,9 +2051,9 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
         }
         const double height = low.y - top;
         if (outside > 0.0) {
-            gap = std::sqrt(outside + height * height) - round.radius;
+            gap = std::sqrt(outside + height * height) - r.radius;
         } else {
-            gap = height - round.radius;
+            gap = height - r.radius;
             inside = in;
         }
         return true;
@@ -1973,7 +2065,7 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
                       sc.levelHalf[j] <=
                   0.0))
                 return false;
-    gap = (low.y - top) - round.radius;
+    gap = (low.y - top) - r.radius;
     return true;
 }
 
@@ -2000,12 +2092,12 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     const Proxy& p = slots[slot];
     if (p.empty) return;  // a mover scaled to nothing touches nothing
     const float inflate = p.contactOffset + reach;
+    F4 low, high;
+    LoadBox(&p.box, low, high);
+    low -= LowGrowth(inflate);
+    high -= HighGrowth(inflate);
     Aabb query;  // p.box.Inflated(inflate)
-    {
-        F4 low, high;
-        LoadBox(&p.box, low, high);
-        StoreBox(&query, low - LowGrowth(inflate), high - HighGrowth(inflate));
-    }
+    StoreBox(&query, low, high);
     StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
@@ -2018,7 +2110,8 @@ void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
         }
         // In open air: a wider box found empty of still colliders stays empty until one
         // changes, comes or goes, so a search inside it would find nothing.
-        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch && Contains(cache.emptyRegion, query)) {
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
+            ContainsRuns(cache.emptyRegion, low, high)) {
             cache.serial = 0;
             return;
         }
@@ -2102,12 +2195,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 
 // Inlined into the kept lists' loops too: a searcher on the floor looks at its tops every step.
 [[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot,
-                                                                   double odometer, const geom::Shape& s) {
+                                                                   double odometer, const RoundView& r) {
     // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so the
     // odometer's rule measures every step; over the top the answer is plain to see. Only an
     // answer that stays as it was is taken from there.
     double gap = 0.0, inside = -1.0;
-    if (!GapOverKeptTop(s, sc, gap, inside) ||
+    if (!GapOverKeptTop(r, sc, gap, inside) ||
         !(sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap))
         return false;
     // The gap worked out here is the exact one up to rounding far below the slack margin: it
@@ -2122,8 +2215,8 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         sc.heldY = c.lowY;
         c.anyHeld = true;
     }
-    sc.a = s.a;
-    sc.b = s.b;
+    sc.a = r.shape->a;
+    sc.b = r.shape->b;
     sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
     if (sc.touching) ReportStanding(sc);
     return true;
@@ -2169,6 +2262,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         // Most answers stand: those are told apart here, the rest measured by the step.
         const double odometer = c.odometer;
         const uint8_t hooks = p.collider->gameObject().contactHookKinds();
+        const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once.
         StillContact* const end = c.contacts.data() + c.contacts.size();
         for (StillContact* next = c.contacts.data(); next != end; ++next) {
@@ -2188,7 +2282,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             const bool triedTop = round && keptTops &&
                                   !(sc.touching && sc.pair.kind == PairKind::Collision &&
                                     ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
-            if (triedTop && StandsOverKeptTop(sc, slot, odometer, p.shape)) continue;
+            if (triedTop && StandsOverKeptTop(sc, slot, odometer, view)) continue;
             StepStillContact(slot, sc, odometer, round, triedTop);
         }
         return;
@@ -2307,7 +2401,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
         // the rule above measures every step; over the top the answer is plain to see.
         // Only an answer that stays as it was is taken from there.
         if (round && keptTops) {
-            if (!triedTop && StandsOverKeptTop(sc, slot, odometer, p.shape)) return;
+            if (!triedTop && StandsOverKeptTop(sc, slot, odometer, ViewOf(p.shape))) return;
         } else if (round && GapOverFlatTop(p.shape, slots[sc.slot].shape, sc.up, gap) &&
                    (sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap)) {
             // The same from the box's shape (no hold over its footprint).

@@ -171,6 +171,11 @@ public:
         // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
         glm::vec3 maxLo{0.0f}, maxHi{0.0f}, minLo{0.0f}, minHi{0.0f};
         std::vector<Seen> stillSeen;
+        // maxHi and minLo narrowed to what keeps a region inside `stillRegion` as well, so that
+        // one test of the faces tells both; and GameObject::layerStamp when `stillSeen`'s layers
+        // were last found as they are.
+        glm::vec3 keptMaxHi{0.0f}, keptMinLo{0.0f};
+        uint64_t stillLayerStamp = 0;
     };
     // `grow` is how far beyond the first test's box the region reaches, units.
     bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
@@ -224,7 +229,10 @@ private:
             Vec3 position;
             Quat rotation;
             Vec3 scale;
-            Mat4 world;  // this level's world matrix as the sync worked it out, while `syncPlaced`
+            // This level's world matrix as the sync worked it out, while `syncPlaced` (a watched
+            // shot's own level keeps the last column of its last full placing: whatever reads
+            // that column writes it first).
+            Mat4 world;
         };
         std::vector<Link> chain;
         // The shape and the chain's matrices are the sync's own (WorldMatrix), so that a move of
@@ -315,7 +323,17 @@ private:
     // kept in the contact; false where the shapes do not allow it.
     // `inside` gets how far the lowest end is inside the footprint's edges when it is over the
     // footprint, else -1.
-    static bool GapOverKeptTop(const geom::Shape& round, const StillContact& sc, double& gap, double& inside);
+    // A round searcher as those answers read it, worked out once for all of a list's contacts.
+    struct RoundView {
+        const geom::Shape* shape;
+        geom::DVec3 low;  // its lower core end
+        bool upright;     // its core ends one above the other
+        double radius;
+    };
+    static RoundView ViewOf(const geom::Shape& s) {
+        return {&s, s.a.y <= s.b.y ? s.a : s.b, s.a.x == s.b.x && s.a.z == s.b.z, s.radius};
+    }
+    static bool GapOverKeptTop(const RoundView& r, const StillContact& sc, double& gap, double& inside);
     // The height of an upright searcher's lowest end, not a number for one that is not upright.
     static double HeldLowY(const geom::Shape& s);
     struct StillCache {
@@ -403,6 +421,10 @@ private:
     // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
     // region keep them.
     void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
+    // GatherNearSolids' two halves past its quick keep: the still part (asking the grid again
+    // when the region left the still one), then the moving solids appended.
+    void GatherStillPart(const Collider& self, NearSolids& near, int layer);
+    void GatherMovingPart(const Proxy& me, NearSolids& near);
     // Sweeps a probe through the candidates; `all` keeps every hit, otherwise the first.
     int Cast(const geom::Probe& probe, const Vec3& direction, float maxDistance, int layerMask,
              QueryTriggerInteraction triggers, bool skipStartInside, bool all, std::vector<RaycastHit>* out,
@@ -521,7 +543,7 @@ private:
     void StepStillContact(int slot, StillContact& sc, double odometer, bool round, bool triedTop = false);
     // A due contact's answer over its box partner's kept flat top (`s`: the searcher's shape):
     // false, changing nothing, when it cannot tell.
-    bool StandsOverKeptTop(StillContact& sc, int slot, double odometer, const geom::Shape& s);
+    bool StandsOverKeptTop(StillContact& sc, int slot, double odometer, const RoundView& r);
     // The odometer reading up to which a contact's measure stands, counted from `now` (the
     // searcher's shape) at reading `odometer`; -1 when it is measured every step.
     static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
@@ -582,6 +604,10 @@ private:
     std::vector<uint32_t> pairOrder;        // the last step's pairs, in creation order
     std::vector<uint32_t> pairOrderBefore;  // the one before (while its exits are delivered)
     uint32_t PairPlace();                   // a free place in the pool
+    // Where a pair was last looked up, by a hash of its ids (any place: Report checks it holds
+    // the pair).
+    static constexpr int kPairSeenBits = 8;
+    uint32_t pairSeen[1 << kPairSeenBits] = {};
     // What this step's search made of the last step's pairs, by their place in the pool.
     // carried: as it was; standing: as it was, reported by a still list (its measure flag set)
     // (Not a character type, so that a store to it leaves the loads around it standing.)

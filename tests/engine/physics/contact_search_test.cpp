@@ -660,3 +660,81 @@ TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAn
     engine::PhysicsWorld::keptTops = true;
     engine::PhysicsWorld::stillAhead = true;
 }
+
+// A crowd of pairs nobody listens to, with a few heard ones among them, coming and going every
+// step (and colliders switched off and on while touching): the heard ones hear what a fresh look
+// gives, and every step's counts are the fresh look's (the touching pairs, and one event for
+// each pair touching before or now, but none for a pair that lost a side), while the pair list
+// is kept up by what changed alone.
+TEST_F(ContactSearchTest, QuietCrowdsCountWhatAFreshLookFindsWhileTheHeardOnesHearIt) {
+    std::mt19937 rng(271228);
+    std::uniform_real_distribution<float> pos(-4.0f, 4.0f), unit(0.0f, 1.0f);
+    std::vector<engine::Collider*> all;  // in creation order
+    std::vector<bool> logs;
+    std::vector<engine::SphereCollider*> moving;
+    for (int i = 0; i < 30; ++i) {
+        const bool heard = i % 7 == 3;
+        engine::Collider* c = nullptr;
+        if (i % 3 == 0) {
+            auto* s = Sphere("Moving" + std::to_string(i), Vec3(pos(rng), 0.0f, pos(rng)),
+                             0.3f + 0.5f * unit(rng), 0, true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            moving.push_back(s);
+            c = s;
+        } else {
+            c = Box("Still" + std::to_string(i), Vec3(pos(rng), 0.0f, pos(rng)),
+                    Vec3(0.4f + 1.5f * unit(rng), 1.0f, 0.4f + 1.5f * unit(rng)));
+            if (i % 4 == 0) c->transform().SetRotation(engine::AngleAxis(25.0f * float(i), Vec3(0, 1, 0)));
+        }
+        if (heard) c->gameObject().AddComponent<OrderLog>();
+        all.push_back(c);
+        logs.push_back(heard);
+    }
+    auto on = [&](size_t i) { return all[i]->enabled(); };
+    auto fresh = [&] {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
+                return on(i) && on(j) && (all[i]->attachedRigidbody() || all[j]->attachedRigidbody());
+            },
+            [&](size_t i) { return all[i]->WorldShape(); });
+    };
+    auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0;
+    for (int step = 0; step < 200; ++step) {
+        for (size_t k = 0; k < moving.size(); ++k) {
+            Vec3 p = moving[k]->transform().position();
+            p += Vec3(pos(rng), 0.0f, pos(rng)) * (k % 2 ? 0.04f : 0.12f);
+            if (unit(rng) < 0.03f) p = Vec3(pos(rng), 0.0f, pos(rng));
+            moving[k]->transform().SetPosition(glm::clamp(p, Vec3(-5.0f), Vec3(5.0f)));
+        }
+        // Now and then one is switched off (its pairs leave without an exit) or on again.
+        std::vector<bool> offNow(all.size(), false);
+        if (step % 9 == 4) {
+            const size_t i = size_t(step / 9) % all.size();
+            all[i]->SetEnabled(!all[i]->enabled());
+            offNow[i] = !all[i]->enabled();
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(
+            before, now, name, [&](size_t i) { return bool(logs[i]); },
+            [&](const Key& k) { return offNow[k.first] || offNow[k.second]; });
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        const auto& stats = engine::PhysicsWorld::Get().LastStepStats();
+        size_t events = 0;
+        std::vector<Key> both;
+        std::set_union(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(both));
+        for (const Key& k : both) events += !(offNow[k.first] || offNow[k.second]);
+        ASSERT_EQ(stats.triggerPairs, int(now.size())) << "step " << step;
+        ASSERT_EQ(stats.collisionPairs, 0) << "step " << step;
+        ASSERT_EQ(stats.events, int(events)) << "step " << step;
+        changes += want.changes;
+        before = now;
+    }
+    EXPECT_GT(changes, 150);  // the crowd really churns
+}

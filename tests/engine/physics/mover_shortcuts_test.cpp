@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -662,6 +663,116 @@ TEST_F(MoverShortcutTest, KeptStillSolidsFollowWhatChangesBetweenMoves) {
     EXPECT_TRUE(fellThrough);
     EXPECT_TRUE(blocked);
     EXPECT_EQ(plain, gathered);
+}
+
+// A move takes the moving solids around it from the short list, passing over its own entry,
+// unless a box there that meets its region is not finite: then it asks the grid, as the plain
+// queries do. Characters walk among kinematic balls; one ball grows so large that its box
+// overflows to infinity (its centre and radius stay finite) and shrinks back, and another
+// flies off to infinity and comes back; the gathered moves go exactly where the plain ones go.
+TEST_F(MoverShortcutTest, MovingSolidsWithBoxesThatAreNotFiniteAnswerAsTheGrid) {
+    auto script = [&] {
+        std::vector<engine::CharacterController*> heroes;
+        std::vector<engine::SphereCollider*> balls;
+        const int order[] = {0, 1, 2, 3};
+        for (int i : order) {
+            const Vec3 at = Top(22) + Vec3(float(i) * 1.1f - 1.6f, 0.02f, float(i % 2) * 0.9f);
+            // Balls and characters listed in turns, so that each character's entry stands elsewhere.
+            auto* ball = Sphere("Ball", at + Vec3(0.5f, 0.6f, 0.6f), 0.3f);
+            ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            balls.push_back(ball);
+            heroes.push_back(Mover("Hero", at, engine::Layer::Player));
+        }
+        std::ostringstream out;
+        out.precision(9);
+        std::vector<float> fall(heroes.size(), 0.0f);
+        const float inf = std::numeric_limits<float>::infinity();
+        for (int frame = 0; frame < 80; ++frame) {
+            if (frame == 20) balls[1]->SetRadius(3e38f);  // its box's far faces round to infinity
+            if (frame == 35) balls[1]->SetRadius(0.3f);
+            if (frame == 45) balls[2]->transform().SetPosition(Vec3(inf, 0.0f, 0.0f));
+            if (frame == 60) balls[2]->transform().SetPosition(Top(22) + Vec3(0.0f, 0.8f, 0.0f));
+            for (size_t k = 0; k < balls.size(); ++k)
+                if (k != 2 || frame < 45 || frame >= 60)
+                    balls[k]->transform().SetPosition(balls[k]->transform().position() +
+                                                      Vec3(0.03f * std::cos(float(frame + k)), 0.0f, 0.02f));
+            for (size_t i = 0; i < heroes.size(); ++i) {
+                engine::CharacterController* h = heroes[i];
+                fall[i] = h->isGrounded() ? -1.0f : fall[i] - 9.81f / 60.0f;
+                const float a = float(i) * 1.7f + float(frame) * 0.05f;
+                const int flags = h->Move(Vec3(std::cos(a) * 0.06f, fall[i] / 60.0f, std::sin(a) * 0.06f));
+                const Vec3 p = h->transform().position();
+                out << frame << ' ' << i << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << flags << '\n';
+            }
+            Step();
+        }
+        return out.str();
+    };
+    engine::CharacterController::gatherOncePerMove = false;
+    const std::string plain = script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::gatherOncePerMove = true;
+    const std::string gathered = script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, gathered);
+}
+
+// A mover keeps the capsule's measures from one move to the next while its centre, radius,
+// height and world scale stay as they were. Each change between two moves walks the
+// character exactly as when the measures are worked out again after it (SetRadius with the
+// radius it has throws them away).
+TEST_F(MoverShortcutTest, KeptMeasuresFollowTheCapsuleAndItsScale) {
+    struct Change {
+        const char* name;
+        std::function<void(engine::CharacterController&)> apply;
+    };
+    const Change changes[] = {
+        {"centre", [](engine::CharacterController& c) { c.SetCenter(Vec3(0.0f, 1.4f, 0.0f)); }},
+        {"radius", [](engine::CharacterController& c) { c.SetRadius(0.3f); }},
+        {"height", [](engine::CharacterController& c) { c.SetHeight(3.0f); }},
+        {"scale",
+         [](engine::CharacterController& c) { c.transform().SetLocalScale(Vec3(1.5f, 0.8f, 1.5f)); }},
+        {"scale of one axis",
+         [](engine::CharacterController& c) { c.transform().SetLocalScale(Vec3(1, 1, 2)); }},
+        {"scale to nothing", [](engine::CharacterController& c) { c.transform().SetLocalScale(Vec3(0.0f)); }},
+        {"parent's scale",
+         [](engine::CharacterController& c) {
+             auto* holder = engine::GameObject::Create("Holder");
+             holder->transform().SetLocalScale(Vec3(1.3f));
+             c.transform().SetParent(&holder->transform(), true);
+         }},
+    };
+    for (const Change& change : changes) {
+        auto walk = [&](bool measureAgain) {
+            auto* hero = Mover("Hero", Top(22) + Vec3(0, 0.02f, 0), engine::Layer::Player);
+            hero->SetCenter(Vec3(0.0f, 1.0f, 0.0f));
+            Box("Wall", Top(22) + Vec3(0.9f, 1.0f, 0.0f), Vec3(0.2f, 2.0f, 2.0f), engine::Layer::Wall);
+            std::ostringstream out;
+            out.precision(9);
+            float fall = 0.0f;
+            for (int frame = 0; frame < 40; ++frame) {
+                if (frame == 12 || frame == 25) {
+                    change.apply(*hero);
+                    if (measureAgain) hero->SetRadius(hero->radius());
+                    if (frame == 25) hero->transform().SetLocalScale(Vec3(1.0f));  // and back
+                }
+                fall = hero->isGrounded() ? -1.0f : fall - 9.81f / 60.0f;
+                const int flags = hero->Move(Vec3(0.05f, fall / 60.0f, 0.01f));
+                const Vec3 p = hero->transform().position();
+                out << frame << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << flags << '\n';
+                Step();
+            }
+            return out.str();
+        };
+        const std::string kept = walk(false);
+        TearDown();
+        SetUp();
+        const std::string again = walk(true);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(kept, again) << change.name;
+    }
 }
 
 // The short list of moving solids a move tests in place of the grid keeps to what the broad

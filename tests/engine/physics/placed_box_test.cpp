@@ -5,6 +5,7 @@
 // across cell edges, signed zeros, turned and scaled parents and a mover scaled to nothing
 // (which takes no part until it has a size again).
 
+#include "BitTrace.h"
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
 #include "engine/physics/Physics.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,56 @@ TEST_F(PlacedBoxTest, EveryPlacedBoxIsItsShapesBoundsAndFindsItWhereverItMoves) 
         TearDown();
         SetUp();
     }
+}
+
+// A mover's refresh after its move takes a short way at the root when its position and
+// rotation keep its matrix's last column the position's; at odd places (a turn too large for a
+// finite matrix, a position not a number or infinite, signed zeros) it must place the capsule
+// and its box exactly as the full way does.
+TEST_F(PlacedBoxTest, AMoverRefreshedAtOddPlacesIsPlacedAsTheFullWay) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Vec3 position;
+        engine::Quat rotation;
+    };
+    const Case cases[] = {
+        {Vec3(1.5f, 0.25f, -2.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f)},
+        {Vec3(-0.0f, 0.0f, -0.0f), engine::Quat(1.0f, -0.0f, 0.0f, -0.0f)},
+        {Vec3(1.0f, 0.0f, 2.0f), engine::Quat(1e19f, 0.0f, 0.0f, 0.0f)},  // too large a turn
+        {Vec3(1.0f, 0.0f, 2.0f), engine::Quat(0.5f, 0.0f, 2e19f, 0.0f)},
+        {Vec3(1.0f, 0.0f, 2.0f), engine::Quat(1.0f, 3e19f, 0.0f, 0.0f)},
+        {Vec3(1.0f, 0.0f, 2.0f), engine::Quat(1.0f, 0.0f, 0.0f, -inf)},
+        {Vec3(1.0f, 0.0f, 2.0f), engine::Quat(9e17f, 0.0f, 0.0f, 0.0f)},  // large but below the bound
+        {Vec3(inf, 0.0f, 2.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f)},
+        {Vec3(1.0f, -inf, 2.0f), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f)},
+        {Vec3(1.0f, 0.0f, nan), engine::Quat(1.0f, 0.0f, 0.0f, 0.0f)},
+        {Vec3(1.0f, 0.0f, 2.0f), engine::Quat(nan, 0.0f, 0.0f, 0.0f)},
+    };
+    auto run = [&](bool shortcuts) {
+        engine::PhysicsWorld::syncShortcuts = shortcuts;
+        std::ostringstream out;
+        auto* mover = Mover("Hero", Vec3(0.0f, 0.5f, 0.0f), engine::Layer::Player);
+        for (const Case& c : cases) {
+            mover->transform().SetLocalRotation(c.rotation);
+            mover->transform().SetLocalPosition(c.position);
+            World().Refresh(*mover);
+            if (const geom::Shape* s = World().PlacedShape(*mover)) testsupport::ShapeBits(out, *s);
+            if (const engine::Aabb* b = World().PlacedBox(*mover))
+                for (float v : {b->min.x, b->min.y, b->min.z, b->max.x, b->max.y, b->max.z})
+                    testsupport::Bits(out, double(v));
+            out << '\n';
+            // Back to a plain place, so that each case starts from a refresh of the short way.
+            mover->transform().SetLocalRotation(engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+            mover->transform().SetLocalPosition(Vec3(0.0f, 0.5f, 0.0f));
+            World().Refresh(*mover);
+        }
+        return out.str();
+    };
+    const std::string full = run(false);
+    TearDown();
+    SetUp();
+    const std::string shortWay = run(true);
+    EXPECT_EQ(full, shortWay);
 }
 
 }  // namespace
