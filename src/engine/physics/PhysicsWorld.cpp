@@ -2435,6 +2435,19 @@ inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
             hooks);
 }
 
+// Pairs measured anew this step take their new measure and keep whether they are heard: the
+// colliders are the same, so the listeners are too.
+inline void PhysicsWorld::TakeMeasuredAnew() {
+    for (uint32_t at : foundAt) {
+        Pair& pair = pairPool[at];
+        const bool heard = pair.heard;
+        const uint64_t heardStamp = pair.heardStamp;
+        pair = stayPairs[at];
+        pair.heard = heard;
+        pair.heardStamp = heardStamp;
+    }
+}
+
 void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // BuildEvents' merge while the last step's heard pairs are known (nobody gained handlers
     // since): the same list, the same stays, exits and enters in the same order, but only the
@@ -2485,14 +2498,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     }
     std::sort(exitAt.begin(), exitAt.end());
     // Measured anew: heard as they were (the same colliders).
-    for (uint32_t at : foundAt) {
-        Pair& pair = pairPool[at];
-        const bool heard = pair.heard;
-        const uint64_t heardStamp = pair.heardStamp;
-        pair = stayPairs[at];
-        pair.heard = heard;
-        pair.heardStamp = heardStamp;
-    }
+    TakeMeasuredAnew();
     size_t out = 0, i = 0, e = 0, hp = 0;
     // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
     auto takeOld = [&](size_t upto, size_t j) {
@@ -2593,14 +2599,7 @@ void PhysicsWorld::BuildEvents() {
         if (heardPairsStamp == hooksStamp) {
             // The same pairs as when the heard ones were picked out, and nobody gained
             // handlers since: the same ones are heard. Only those measured anew are written.
-            for (uint32_t at : foundAt) {
-                Pair& pair = pairPool[at];
-                const bool heard = pair.heard;
-                const uint64_t heardStamp = pair.heardStamp;
-                pair = stayPairs[at];
-                pair.heard = heard;
-                pair.heardStamp = heardStamp;
-            }
+            TakeMeasuredAnew();
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
             for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, pairOrder[i]});
             stats = listStats;

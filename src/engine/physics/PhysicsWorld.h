@@ -643,6 +643,7 @@ private:
     std::vector<uint32_t> exitAt;     // QuickMerge's exits: their places in the last step's list
     // A merge that wrote only the heard events: `events` is written out when delivery needs all.
     bool eventsUnwritten = false;
+    void TakeMeasuredAnew();  // pairs measured anew take their measure, keeping whether they are heard
     void QuickMerge(uint64_t hooksStamp);
     // Whether either side of `pair` has handlers of its kind now (a pair whose colliders are
     // not where they were found is left for delivery to judge).
