@@ -1721,6 +1721,19 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
+// The first place in the last step's list from `lo` on not before `pair`.
+inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
+    size_t hi = pairOrder.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (pairPool[pairOrder[mid]] < pair)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     // Found again at `at` of the pool: it stays there (the first report of it counts).
     auto stay = [&](uint32_t at) {
@@ -1742,15 +1755,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     if (hint < 0) hint = int(seen);
     if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
         return stay(uint32_t(hint));
-    // The first place in the last step's list not before `pair`.
-    size_t lo = 0, hi = pairOrder.size();
-    while (lo < hi) {
-        const size_t mid = (lo + hi) / 2;
-        if (pairPool[pairOrder[mid]] < pair)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const size_t lo = OrderLowerBound(0, pair);
     if (lo < pairOrder.size() && pairPool[pairOrder[lo]].SameAs(pair)) {
         seen = pairOrder[lo];
         return stay(pairOrder[lo]);
@@ -2469,18 +2474,6 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     auto count = [&](const Pair& pair, int by) {
         (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs) += by;
     };
-    // The first place in the last step's list from `lo` on not before `pair`.
-    auto lowerBound = [&](size_t lo, const Pair& pair) {
-        size_t hi = n;
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (pairPool[pairOrder[mid]] < pair)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    };
     // The exits: every pool place in use is in the last step's list (its exits were freed
     // before the search), so the unmarked ones are they.
     exitAt.clear();
@@ -2492,7 +2485,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = static_cast<uint32_t>(static_cast<const Found*>(hit) - marks);
         from = size_t(at) + 1;
         const Pair& pair = pairPool[at];
-        exitAt.push_back(static_cast<uint32_t>(lowerBound(0, pair)));
+        exitAt.push_back(static_cast<uint32_t>(OrderLowerBound(0, pair)));
         exitedPairs.push_back(at);
         count(pair, -1);
     }
@@ -2523,7 +2516,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         }
     };
     for (size_t j = 0; j < m; ++j) {
-        const size_t end = lowerBound(i, newPairs[j]);
+        const size_t end = OrderLowerBound(i, newPairs[j]);
         takeOld(end, j);
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];

@@ -458,6 +458,7 @@ private:
     // pair pool when the last step had it, a hint for the next step's report of it (-1: none,
     // or new); `hint` is such a place or -1.
     int Report(const Pair& pair, bool measured, int hint);
+    size_t OrderLowerBound(size_t lo, const Pair& pair) const;  // in the last step's list
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
     void BuildEvents();
