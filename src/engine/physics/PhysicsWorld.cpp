@@ -2027,6 +2027,7 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
     }
     sc.flatTop = level;
     sc.top = box.center.y + box.half[sc.up];
+    sc.bottom = box.center.y - box.half[sc.up];
     sc.footX = box.center.x;
     sc.footZ = box.center.z;
 }
@@ -2040,7 +2041,24 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
     const double top = sc.top;
     const geom::Shape& round = *r.shape;
     const geom::DVec3& low = r.low;
-    if (!(low.y > top)) return false;
+    if (!(low.y > top)) {
+        // Beside the box: an upright core with a point at a height the box has is as far
+        // from it as its level point is from the footprint (every level cut of the box
+        // between its bottom and top is the footprint).
+        if (!(besideTops && r.upright && low.y <= top && r.highY >= sc.bottom)) return false;
+        double outside = 0.0;
+        for (int j = 0; j < 2; ++j) {
+            const double beyond =
+                std::abs((low.x - sc.footX) * sc.levelX[j] + (low.z - sc.footZ) * sc.levelZ[j]) -
+                sc.levelHalf[j];
+            if (!(beyond <= 0.0)) {
+                if (!(beyond > 0.0)) return false;  // not a number
+                outside += beyond * beyond;
+            }
+        }
+        gap = (outside > 0.0 ? std::sqrt(outside) : 0.0) - r.radius;
+        return true;
+    }
     if (r.upright) {
         double outside = 0.0;
         double in = std::numeric_limits<double>::infinity();
@@ -2202,12 +2220,14 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 [[gnu::always_inline]] inline bool PhysicsWorld::StandsOverKeptTop(StillContact& sc, int slot,
                                                                    double odometer, const RoundView& r) {
     // Standing on a flat top (a mover on the floor) keeps the gap near the margin, so the
-    // odometer's rule measures every step; over the top the answer is plain to see. Only an
-    // answer that stays as it was is taken from there.
+    // odometer's rule measures every step; over the top the answer is plain to see. An answer
+    // that stays as it was is taken from there, and so is the end of a touch (nothing of it
+    // is reported); a touch that begins is measured in full.
     double gap = 0.0, inside = -1.0;
-    if (!GapOverKeptTop(r, sc, gap, inside) ||
-        !(sc.touching ? gap < sc.margin - kSureGap : gap > sc.margin + kSureGap))
-        return false;
+    if (!GapOverKeptTop(r, sc, gap, inside)) return false;
+    const bool apart = gap > sc.margin + kSureGap;
+    if (!apart && !(sc.touching && gap < sc.margin - kSureGap)) return false;
+    sc.touching = !apart;
     // The gap worked out here is the exact one up to rounding far below the slack margin: it
     // bounds the next steps as a measure does. Over the footprint it is the height over the
     // top alone: the same gap, to the bit, wherever the lowest end goes at that height while it

@@ -77,6 +77,10 @@ public:
     // A kept still list reads its box partners' flat tops from measures kept with it; off,
     // from their shapes each time. The same gaps to the bit.
     static inline bool keptTops = true;
+    // Those kept measures also answer for a searcher beside a box lying flat, its upright
+    // core reaching into the box's height; off, such contacts are measured in full. The same
+    // contacts either way.
+    static inline bool besideTops = true;
     // A kept still list made again for a searcher that left it reaches farther the way it
     // went; off, as far every way. The same contacts either way.
     static inline bool stillAhead = true;
@@ -307,10 +311,11 @@ private:
         geom::DVec3 a{0.0};  // the searcher's core ends at the measure
         geom::DVec3 b{0.0};
         double margin = 0.0;  // the pair's contact margin, units
-        // The partner box's top and level footprint while it lies flat with level sides
+        // The partner box's top, bottom and level footprint while it lies flat with level sides
         // (`flatTop`): its centre's x and z, its two level axes' x and z and half sizes.
         bool flatTop = false;
         double top = 0.0;
+        double bottom = 0.0;  // its lowest face's height, likewise
         double footX = 0.0, footZ = 0.0;
         double levelX[2] = {0.0, 0.0}, levelZ[2] = {0.0, 0.0}, levelHalf[2] = {0.0, 0.0};
         // Held by the height over that top: `slack` is how far inside the footprint the lowest
@@ -319,8 +324,10 @@ private:
         double heldY = 0.0;
     };
     static void KeepFlatTop(StillContact& sc, const geom::Shape& box);
-    // The gap of a round searcher over its still box partner's flat top, from the measures
-    // kept in the contact; false where the shapes do not allow it.
+    // The gap of a round searcher over its still box partner's flat top, or beside the box
+    // with an upright core reaching into the box's height (the level distance from the
+    // footprint then), from the measures kept in the contact; false where the shapes do not
+    // allow it. A core inside the box gets minus its radius: the gap is no larger.
     // `inside` gets how far the lowest end is inside the footprint's edges when it is over the
     // footprint, else -1.
     // A round searcher as those answers read it, worked out once for all of a list's contacts.
@@ -329,9 +336,11 @@ private:
         geom::DVec3 low;  // its lower core end
         bool upright;     // its core ends one above the other
         double radius;
+        double highY;  // its upper core end's height
     };
     static RoundView ViewOf(const geom::Shape& s) {
-        return {&s, s.a.y <= s.b.y ? s.a : s.b, s.a.x == s.b.x && s.a.z == s.b.z, s.radius};
+        return {&s, s.a.y <= s.b.y ? s.a : s.b, s.a.x == s.b.x && s.a.z == s.b.z, s.radius,
+                s.a.y <= s.b.y ? s.b.y : s.a.y};
     }
     static bool GapOverKeptTop(const RoundView& r, const StillContact& sc, double& gap, double& inside);
     // The height of an upright searcher's lowest end, not a number for one that is not upright.

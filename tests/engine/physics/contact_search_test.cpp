@@ -661,6 +661,100 @@ TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAn
     engine::PhysicsWorld::stillAhead = true;
 }
 
+// Searchers walking through a field of tall boxes lying flat (some turned about y, one tilted),
+// rising and sinking slowly so that they pass over the tops, beside the boxes at their heights,
+// right through them and under them: every step's reports are what a fresh look gives, the
+// same whether the kept measures answer beside the boxes or every such contact is measured.
+TEST_F(ContactSearchTest, SearchersBesideAndInsideLevelBoxesFollowAFreshLook) {
+    auto run = [&](bool beside) {
+        engine::PhysicsWorld::besideTops = beside;
+        std::vector<engine::Collider*> all;  // in creation order
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const int k = i * 6 + j;
+                const float tall = 0.4f + 0.3f * float(k % 5);
+                auto* b = Box(
+                    "Block" + std::to_string(k),
+                    Vec3(1.6f * float(i) - 4.0f, 0.2f * float(k % 3) + 0.5f * tall, 1.6f * float(j) - 4.0f),
+                    Vec3(0.6f + 0.2f * float(k % 4), tall, 1.3f - 0.15f * float(k % 3)), 0, k % 4 == 1);
+                if (k % 3 == 2)
+                    b->transform().SetRotation(engine::AngleAxis(17.0f * float(k % 7), Vec3(0, 1, 0)));
+                if (k == 20) b->transform().SetRotation(engine::AngleAxis(9.0f, Vec3(1, 0, 0)));
+                all.push_back(b);
+            }
+        struct Walk {
+            engine::Transform* t;
+            Vec3 step;     // level, per step
+            float middle;  // of the height it rises and sinks about
+            float swing;   // how far up and down
+            float rate;    // radians per step
+        };
+        std::vector<Walk> walks;
+        auto body = [&](engine::Collider* c, Vec3 step, float middle, float swing, float rate) {
+            c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            c->gameObject().AddComponent<OrderLog>();
+            all.push_back(c);
+            walks.push_back({&c->transform(), step, middle, swing, rate});
+        };
+        body(Sphere("Wide", Vec3(-3.3f, 0.5f, -2.9f), 1.3f, 0, true), Vec3(0.067f, 0, 0.021f), 0.1f, 1.4f,
+             0.011f);
+        body(Sphere("Small", Vec3(2.1f, 1.0f, -3.5f), 0.3f, 0, true), Vec3(-0.013f, 0, 0.041f), 0.9f, 1.2f,
+             0.023f);
+        body(Sphere("Exact", Vec3(0.7f, 0.4f, 0.8f), 0.5f, 0, true), Vec3(0.004f, 0, -0.0031f), 0.6f, 0.9f,
+             0.007f);
+        body(Capsule("Post", Vec3(-1.0f, 1.0f, 2.0f), 0.4f, 2.0f, 0, true), Vec3(0.031f, 0, -0.017f), 0.7f,
+             1.8f, 0.013f);
+        body(Capsule("Stub", Vec3(3.0f, 0.5f, 3.0f), 0.25f, 0.9f, 0, true), Vec3(-0.022f, 0, -0.045f), 0.5f,
+             1.1f, 0.031f);
+        auto* leaning = Capsule("Leaning", Vec3(-3.0f, 1.0f, 0.5f), 0.3f, 2.0f, 0, true);
+        leaning->transform().SetRotation(engine::AngleAxis(14.0f, Vec3(0, 0, 1)));
+        body(leaning, Vec3(0.019f, 0, 0.027f), 0.8f, 1.0f, 0.017f);
+
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(),
+                [&](size_t i, size_t j) {
+                    return all[i]->attachedRigidbody() || all[j]->attachedRigidbody();
+                },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0;
+        for (int step = 0; step < 900; ++step) {
+            for (Walk& w : walks) {
+                Vec3 p = w.t->position() + w.step;
+                if (std::abs(p.x) > 4.8f) w.step.x = -w.step.x;
+                if (std::abs(p.z) > 4.8f) w.step.z = -w.step.z;
+                p.y = w.middle + w.swing * std::sin(w.rate * float(step));
+                w.t->SetPosition(p);
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+                [&](size_t i) { return i >= 36; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports) << "step " << step << (beside ? " beside" : " measured");
+            if (reports != want.reports) break;
+            const auto& stats = engine::PhysicsWorld::Get().LastStepStats();
+            EXPECT_EQ(stats.triggerPairs, int(now.size())) << "step " << step;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(changes, 300);  // in and out of many blocks
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> measured = run(false);
+    EXPECT_EQ(run(true), measured);
+    engine::PhysicsWorld::besideTops = true;
+}
+
 // A crowd of pairs nobody listens to, with a few heard ones among them, coming and going every
 // step (and colliders switched off and on while touching): the heard ones hear what a fresh look
 // gives, and every step's counts are the fresh look's (the touching pairs, and one event for
