@@ -2098,7 +2098,7 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
     pair.measured = true;
 }
 
-void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
+inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     // Most calls end here at once (a kept list, or open air known empty): the searches are
     // out of line, so that these cost few instructions.
     const Proxy& p = slots[slot];

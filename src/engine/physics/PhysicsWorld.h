@@ -438,7 +438,7 @@ private:
     void FindMovingPairs(bool all);
     // The still partners of the moving collider `slot`, with a query box grown by `reach`
     // beyond its contact offset.
-    void FindStillPartnersOf(int slot, float reach);
+    [[gnu::always_inline]] inline void FindStillPartnersOf(int slot, float reach);
     // Its searches in the broad phase (open air left, or still colliders busy).
     [[gnu::noinline]] void SearchStillPartners(int slot, const Aabb& query, StillCache& cache);
     // The moving partners of the still collider `slot`, likewise.
