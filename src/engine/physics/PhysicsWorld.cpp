@@ -1870,7 +1870,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPair(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
+            if (TestPairInLine(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
             // Mostly the pair of the last step, where it stood then (Report checks).
             MovingHint& hint = movingHints[size_t(pair.slotA)];
             const int at = hint.partner == pair.second ? hint.at : -1;
@@ -1896,6 +1896,11 @@ bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, 
 }  // namespace
 
 PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
+    return TestPairInLine(slot, other, pair, gapOverMargin);
+}
+
+inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, Pair& pair,
+                                                           double& gapOverMargin) const {
     const Proxy& p = slots[slot];
     const Proxy& o = slots[other];
     if (other == slot || o.attachment == p.attachment)
