@@ -210,7 +210,7 @@ Mat4 OriginMatrix(const Transform& t) {
     return m;
 }
 
-Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
+[[gnu::always_inline]] inline Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
     geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
     geom::DVec3 d = dir * dist;
     geom::DVec3 lo2 = glm::min(lo, lo + d), hi2 = glm::max(hi, hi + d);
@@ -1801,6 +1801,12 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     const Proxy* proxies = slots.data();
     const uint64_t epoch = pairEpoch;
     const F4 growLow = LowGrowth(grow), growHigh = HighGrowth(grow);
+    // An insertion sort on the way, each box into those kept before it: the order of the last
+    // step is nearly right. One that shuffles too much (everything teleported) goes to the full
+    // sort instead: past 8 shifts a box (and 64), counted as the sort after the copy would.
+    size_t shifts = 0;
+    const size_t shiftRoom = 8 * (sweepBoxes.size() + sweepLeftOutBefore.size()) + 64;  // at most n's
+    float lastLow = -std::numeric_limits<float>::infinity();  // the largest low x kept so far
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
@@ -1816,12 +1822,25 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             return;
         }
         // Aabb::Inflated, value for value.
-        SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
+        SweepBox* const at = sweepBoxes.data();
+        SweepBox& b = at[n];  // never past the one read: n only counts those kept
         static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
-        StoreBox(&b, low - growLow, high - growHigh);
+        const F4 grownLow = low - growLow;
+        StoreBox(&b, grownLow, high - growHigh);
         b.slot = slot;
         b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
+        const float lowX = grownLow[0];
+        if (lastLow > lowX && shifts <= shiftRoom) {
+            const SweepBox v = b;
+            size_t j = n;
+            for (; j > 0 && at[j - 1].minX > lowX; --j) at[j] = at[j - 1];
+            shifts += n - j;
+            at[j] = v;
+        } else {
+            lastLow = lowX;
+        }
+        ++n;
     };
     const size_t kept = sweepBoxes.size();
     for (size_t k = 0; k < kept; ++k) refresh(sweepBoxes[k].slot);
@@ -1832,19 +1851,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         refresh(slot);
         if (n == before) sweepBoxes.pop_back();
     }
-    // Insertion sort: the order of the last step is nearly right. A shuffled one (everything
-    // teleported) goes to the full sort instead.
-    size_t shifts = 0;
-    const size_t shiftBudget = 8 * n + 64;
-    for (size_t i = 1; i < n && shifts <= shiftBudget; ++i) {
-        if (!(sweepBoxes[i - 1].minX > sweepBoxes[i].minX)) continue;
-        const SweepBox v = sweepBoxes[i];
-        size_t j = i;
-        for (; j > 0 && sweepBoxes[j - 1].minX > v.minX; --j) sweepBoxes[j] = sweepBoxes[j - 1];
-        shifts += i - j;
-        sweepBoxes[j] = v;
-    }
-    if (shifts > shiftBudget)
+    if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
 
@@ -1863,7 +1870,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPair(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
+            if (TestPairInLine(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
             // Mostly the pair of the last step, where it stood then (Report checks).
             MovingHint& hint = movingHints[size_t(pair.slotA)];
             const int at = hint.partner == pair.second ? hint.at : -1;
@@ -1889,6 +1896,11 @@ bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, 
 }  // namespace
 
 PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
+    return TestPairInLine(slot, other, pair, gapOverMargin);
+}
+
+inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, Pair& pair,
+                                                           double& gapOverMargin) const {
     const Proxy& p = slots[slot];
     const Proxy& o = slots[other];
     if (other == slot || o.attachment == p.attachment)
@@ -2109,7 +2121,7 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
     pair.measured = true;
 }
 
-void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
+inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     // Most calls end here at once (a kept list, or open air known empty): the searches are
     // out of line, so that these cost few instructions.
     const Proxy& p = slots[slot];

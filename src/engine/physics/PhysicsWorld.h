@@ -447,7 +447,7 @@ private:
     void FindMovingPairs(bool all);
     // The still partners of the moving collider `slot`, with a query box grown by `reach`
     // beyond its contact offset.
-    void FindStillPartnersOf(int slot, float reach);
+    [[gnu::always_inline]] inline void FindStillPartnersOf(int slot, float reach);
     // Its searches in the broad phase (open air left, or still colliders busy).
     [[gnu::noinline]] void SearchStillPartners(int slot, const Aabb& query, StillCache& cache);
     // The moving partners of the still collider `slot`, likewise.
@@ -458,6 +458,9 @@ private:
     // whether they touch now; `pair` is filled when they do, `gapOverMargin` gets gap - margin.
     enum class PairTest : uint8_t { Never, Apart, Touching };
     PairTest TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const;
+    // TestPair's body, in line where it is called the most (the sweep of the moving boxes).
+    [[gnu::always_inline]] inline PairTest TestPairInLine(int slot, int other, Pair& pair,
+                                                          double& gapOverMargin) const;
     // Whether either side of a touch of solids listens to collisions now.
     bool HeardTouch(int slot, int other) const;
     // Measures a carried touch of solids again from where its colliders stand now.
