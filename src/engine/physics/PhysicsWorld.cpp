@@ -279,6 +279,7 @@ PhysicsWorld::~PhysicsWorld() {
         }
     for (Rigidbody* b : bodies) b->world = nullptr;
     for (const LaneEntry& e : lane) e.t->StopWatching();
+    for (const RootEntry& e : roots) e.t->StopWatching();
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -348,6 +349,7 @@ void PhysicsWorld::Remove(Collider& c) {
     }
     ListMovingSolid(slot, false);
     LeaveLane(slot);
+    LeaveRoots(slot);
     p = Proxy{};
     freeSlots.push_back(slot);
     c.world = nullptr;
@@ -369,6 +371,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.world) return;
     body.world = this;
     bodies.push_back(&body);
+    bodyOrderStale = true;
     BodiesChanged(body);
     syncedFrame = -1;
 }
@@ -377,6 +380,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body.world != this) return;
     body.world = nullptr;
     std::erase(bodies, &body);
+    bodyOrderStale = true;
     BodiesChanged(body);
     syncedFrame = -1;
 }
@@ -435,7 +439,12 @@ void PhysicsWorld::UpdateProxy(int slot) {
         p.contactOffset = mover->skinWidth() + kContactOffset;
         p.empty = mover->IsEmptyAt(l.scale);
         maxContactOffset = std::max(maxContactOffset, p.contactOffset);
-        MarkChanged(slot);
+        // MarkChanged in line.
+        if (!p.attachment) ++stillEpoch;
+        if (p.changedEpoch != pairEpoch) {
+            p.changedEpoch = pairEpoch;
+            changedSlots.push_back(slot);
+        }
         const bool movingSolid = !p.empty && p.attachment && !p.collider->isTrigger();
         if (movingSolid != (p.movingSolidAt >= 0)) ListMovingSolid(slot, movingSolid);
         if (p.empty)
@@ -727,9 +736,14 @@ void PhysicsWorld::SyncTransforms() {
         syncStamp = 1;
     }
     SyncLane();
+    SyncRoots();
     const std::vector<Transform*>& moved = Transform::Moved();
-    for (size_t i = 0; i < moved.size(); ++i)
-        if (moved[i]->CollidersBelow() > 0) SyncSubtree(*moved[i]);
+    for (size_t i = 0; i < moved.size(); ++i) {
+        Transform* t = moved[i];
+        if (t->CollidersBelow() <= 0) continue;
+        SyncSubtree(*t);
+        if (t->CollidersBelow() == 2 && !t->parent() && syncShortcuts) rootJoins.push_back(t);
+    }
     Transform::ClearMoved();
     // Off the moved list now: those that fit the lane join it.
     for (int slot : laneJoins) {
@@ -743,6 +757,14 @@ void PhysicsWorld::SyncTransforms() {
         ArmLane(lane.back());
     }
     laneJoins.clear();
+    for (Transform* t : rootJoins) {
+        int own, follower;
+        if (t->WatchedByStamp() || !FitsRoots(*t, own, follower)) continue;
+        t->WatchByStamp();
+        slots[own].rootAt = slots[follower].rootAt = static_cast<int>(roots.size());
+        roots.push_back({t, t->ChangeStamp(), own, follower});
+    }
+    rootJoins.clear();
     syncedFrame = current ? current->time().frameCount : 0;
     syncedStep = stepCount;
     syncedChanges = Transform::LastChangeStamp();
@@ -756,7 +778,9 @@ bool PhysicsWorld::FitsLane(const Proxy& p, int slot, const Transform& t) const 
 void PhysicsWorld::LeaveLane(int slot) {
     Proxy& p = slots[slot];
     if (p.laneAt < 0) return;
-    lane[p.laneAt].t->StopWatching();
+    // A change the lane has not looked at yet goes to the moved list (a collider that came
+    // below the shot would miss it otherwise).
+    lane[p.laneAt].t->StopWatchingSince(lane[p.laneAt].seen);
     const LaneEntry last = lane.back();
     lane[p.laneAt] = last;
     slots[last.slot].laneAt = p.laneAt;
@@ -827,6 +851,109 @@ void PhysicsWorld::SyncLane() {
         SyncProxy(slot, t);
         ArmLane(e);
     }
+}
+
+bool PhysicsWorld::FitsRoots(const Transform& t, int& own, int& follower) const {
+    if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2) return false;
+    const int a = t.gameObject().physicsProxy;
+    if (a < 0 || slots[a].nextOnObject >= 0 || slots[a].rootAt >= 0 || slots[a].laneAt >= 0) return false;
+    for (const Transform* c : t.children()) {
+        if (c->CollidersBelow() <= 0) continue;
+        // The one child with the other collider, on that child itself.
+        const int b = c->gameObject().physicsProxy;
+        if (c->CollidersBelow() != 1 || b < 0 || slots[b].nextOnObject >= 0 || slots[b].rootAt >= 0 ||
+            slots[b].laneAt >= 0)
+            return false;
+        own = a;
+        follower = b;
+        return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::LeaveRoots(int slot) {
+    const int at = slots[slot].rootAt;
+    if (at < 0) return;
+    RootEntry& e = roots[at];
+    e.t->StopWatchingSince(e.seen);
+    slots[e.own].rootAt = slots[e.follower].rootAt = -1;
+    if (static_cast<size_t>(at) + 1 != roots.size()) {
+        e = roots.back();
+        slots[e.own].rootAt = slots[e.follower].rootAt = at;
+    }
+    roots.pop_back();
+}
+
+void PhysicsWorld::SyncRoots() {
+    for (size_t i = 0; i < roots.size();) {
+        RootEntry& e = roots[i];
+        Transform& t = *e.t;
+        const uint64_t stamp = t.ChangeStamp();
+        if (stamp == e.seen) {
+            ++i;
+            continue;
+        }
+        e.seen = stamp;
+        const int own = e.own, follower = e.follower;
+        const Transform& c = slots[follower].collider->transform();
+        if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || c.parent() != &t) {
+            // Its subtree holds other colliders now (or the child went elsewhere): the walk.
+            LeaveRoots(own);
+            SyncSubtree(t);
+            continue;
+        }
+        ++i;
+        // SyncSubtree's visits of its two colliders, in its order: the root's (passed over as
+        // there when it is a mover refreshed after its move), then the child's.
+        Proxy& p = slots[own];
+        if (p.syncStamp != syncStamp) {
+            if (p.isMover && p.changedEpoch == pairEpoch && p.attachment &&
+                p.carrierVersion == carrierVersion && stamp <= p.placedAt)
+                p.syncStamp = syncStamp;
+            else
+                SyncProxy(own, t);
+        }
+        if (slots[follower].syncStamp != syncStamp) FollowRoot(follower, c, t);
+    }
+}
+
+void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up) {
+    Proxy& p = slots[slot];
+    // SyncProxy's way for a collider standing still on a root object that moved (a collector on
+    // a hero): every test it makes on the way to its two-level product comes out the same here,
+    // or SyncProxy takes it. (`c` has a parent: it never fits the lane.)
+    if (!p.attachment || p.carrierVersion != carrierVersion || p.chain.size() != 2 || !p.syncPlaced ||
+        c.ChangeStamp() > p.placedAt || up.ChangeStamp() <= p.placedAt)
+        return SyncProxy(slot, c);
+    Proxy::Link& top = p.chain[1];
+    const Vec3& position = up.localPosition();
+    const Vec4 last(position, 1.0f);
+    Mat4& m = top.world;
+    if (top.t != &up || !SameAxes(top.rotation, top.scale, up) || top.position == position ||
+        !SameTimesZero(last, m[3]))
+        return SyncProxy(slot, c);
+    p.syncStamp = syncStamp;
+    // MarkChanged in line (it moves with a body: not a still one).
+    if (p.changedEpoch != pairEpoch) {
+        p.changedEpoch = pairEpoch;
+        changedSlots.push_back(slot);
+    }
+    top.position = position;
+    Proxy::Link& below = p.chain[0];
+    below.position = c.localPosition();
+    // MoveBySync's product, the four lanes side by side (the same sums in each), as SyncProxy.
+    const Vec3& lp = below.position;
+    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
+                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+    Vec4 next;
+    std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
+    m[3] = last;
+    below.world[3] = next;
+    p.placedAt = Transform::LastChangeStamp();
+    if (!p.sphere) return PlaceMoved(p, slot);
+    // PlaceSphereMoved in line, knowing that it moves with a body.
+    SphereAt(p.sphereFirst, p.sphereThird, Vec3(next), p.shape, p.box);
+    broad.SetMovingRound(slot, p.box, p.shape);
 }
 
 void PhysicsWorld::SyncSubtree(const Transform& root) {
@@ -1550,9 +1677,16 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
 }
 
 void PhysicsWorld::StepBodies(double dt) {
-    bodyOrder.assign(bodies.begin(), bodies.end());
-    std::sort(bodyOrder.begin(), bodyOrder.end(),
-              [](const Rigidbody* a, const Rigidbody* b) { return a->creationOrder() < b->creationOrder(); });
+    // The bodies in creation order, sorted again only after one came or went (a body's
+    // creation order never changes). A body coming or going during the loop changes no step's
+    // list: the loop walks the order as it stood.
+    if (bodyOrderStale) {
+        bodyOrder.assign(bodies.begin(), bodies.end());
+        std::sort(bodyOrder.begin(), bodyOrder.end(), [](const Rigidbody* a, const Rigidbody* b) {
+            return a->creationOrder() < b->creationOrder();
+        });
+        bodyOrderStale = false;
+    }
     for (Rigidbody* b : bodyOrder)
         if (b->world == this && !b->isKinematic()) StepBody(*b, dt);
 }

@@ -261,6 +261,7 @@ private:
         // none of whose transforms changed after it needs no comparing.
         uint64_t placedAt = 0;
         int laneAt = -1;  // place in `lane`, -1 when not in it
+        int rootAt = -1;  // place in `roots` (as its own collider or its follower), -1 when not in it
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
@@ -523,6 +524,26 @@ private:
     // Arms `e` when its collider stands as the lane's short way needs (see LaneEntry).
     void ArmLane(LaneEntry& e);
     std::vector<int> laneJoins;  // slots that fit the lane, seen in this sync
+    // Root objects whose colliders are one at the root and one on a direct child
+    // (a hero and what it carries), watched by the root's change stamp instead of the moved
+    // list: a change of the root visits the two directly, as the walk of its subtree would.
+    // Any other shape of the subtree (a parent, a collider more or less, the child moved to
+    // another parent) sends it back to the walk; removing either collider takes it out.
+    struct RootEntry {
+        Transform* t;
+        uint64_t seen;  // t's change stamp when the sync last looked at it
+        int own;        // the slot of the root's collider
+        int follower;   // the slot of the child's
+    };
+    std::vector<RootEntry> roots;
+    std::vector<Transform*> rootJoins;  // moved roots seen in this sync that may fit
+    // Whether the subtree of `t` is as a root entry needs; its two slots when it is.
+    bool FitsRoots(const Transform& t, int& own, int& follower) const;
+    void SyncRoots();
+    void LeaveRoots(int slot);
+    // SyncProxy for a root entry's follower (`up` its root, which changed): a collider standing
+    // still on it follows it in line, anything else takes SyncProxy.
+    void FollowRoot(int slot, const Transform& c, const Transform& up);
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
@@ -531,11 +552,12 @@ private:
     struct SlotList {
         std::vector<int> room;
         size_t count = 0;
-        void push_back(int slot) {
+        [[gnu::always_inline]] void push_back(int slot) {
             if (count == room.size()) [[unlikely]]
-                room.resize(2 * room.size() + 64);
+                Grow();
             room[count++] = slot;
         }
+        [[gnu::noinline]] void Grow() { room.resize(2 * room.size() + 64); }
         const int* begin() const { return room.data(); }
         const int* end() const { return room.data() + count; }
         size_t size() const { return count; }
@@ -664,6 +686,7 @@ private:
     void WriteAllEvents();
     const Pair& EventPair(const Event& e) const { return pairPool[e.index]; }
     std::vector<Rigidbody*> bodyOrder;
+    bool bodyOrderStale = true;  // a body came or went since bodyOrder was sorted
 
     int64_t syncedFrame = -1;
     int64_t syncedStep = -1;
