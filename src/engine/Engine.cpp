@@ -332,20 +332,22 @@ void Engine::Tick(double dt) {
     t.realtime += dt;
     wallClock.Advance(dt);
 
-    sceneManager->ProcessPendingLoad();
+    // A step with nothing to do is passed over here, without its call (a steady frame has no
+    // load, start, invoke or destruction waiting).
+    if (sceneManager->HasPendingLoad()) sceneManager->ProcessPendingLoad();
     // Start runs before a component's first fixed step as well as before its first update;
     // the second pass catches what the physics callbacks created.
-    RunStarts();
+    if (!startQueue.empty()) RunStarts();
     RunFixedSteps();
-    RunStarts();
+    if (!startQueue.empty()) RunStarts();
     RunUpdates();
     ForEachFrameSystem<1>([](EngineSystem& s) { s.Update(); });
     routineScheduler->Resume(RoutinePhase::Update);
-    routineScheduler->RunInvokes();
-    RunDelayedDestroys();
+    if (routineScheduler->HasInvokes()) routineScheduler->RunInvokes();
+    if (!delayedDestroys.empty()) RunDelayedDestroys();
     RunLateUpdates();
     ForEachFrameSystem<2>([](EngineSystem& s) { s.LateUpdate(); });
-    RunDestruction();
+    if (!destroyQueue.empty() || hookedCompactNeeded || compactNeeded) RunDestruction();
     ForEachFrameSystem<3>([](EngineSystem& s) { s.EndOfFrame(); });
     routineScheduler->Resume(RoutinePhase::EndOfFrame);
 }
