@@ -293,7 +293,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         slopeCos = std::cos(glm::radians(double(slopeDegrees)));
     }
     const double floorY = slopeCos;
-    const bool stepping = step > 0.0f && glm::length(horizontal) > 1e-9;
+    const bool stepping = step > 0.0f && across > 1e-9;
     const CollisionFlags flagsBefore = lastFlags;
     const size_t hitsBefore = hits.size();
     bool done = false;
@@ -317,7 +317,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     }
     if (!done) {
         if (up > 0.0) pos = Slide(physics, pos, geom::DVec3(0.0, up, 0.0), true, floorY);
-        if (glm::length(horizontal) > 1e-9) pos = Slide(physics, pos, horizontal, false, floorY);
+        if (across > 1e-9) pos = Slide(physics, pos, horizontal, false, floorY);
         if (down > 0.0) pos = Slide(physics, pos, geom::DVec3(0.0, -down, 0.0), true, floorY);
     }
 

@@ -1285,10 +1285,10 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     // holds every number already; one that is not a number holds none).
     const Aabb& s = near.stillRegion;
     for (int a = 0; a < 3; ++a) {
-        near.keptMaxHi[a] = s.max[a] < inf    ? std::min(maxHi[a], std::nextafter(s.max[a], inf))
+        near.keptMaxHi[a] = s.max[a] < inf    ? std::min(maxHi[a], geom::NextFloatUp(s.max[a]))
                             : s.max[a] == inf ? maxHi[a]
                                               : -inf;
-        near.keptMinLo[a] = s.min[a] > -inf    ? std::max(minLo[a], std::nextafter(s.min[a], -inf))
+        near.keptMinLo[a] = s.min[a] > -inf    ? std::max(minLo[a], geom::NextFloatDown(s.min[a]))
                             : s.min[a] == -inf ? minLo[a]
                                                : inf;
     }

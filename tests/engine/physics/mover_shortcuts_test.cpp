@@ -13,7 +13,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <random>
@@ -387,6 +389,28 @@ TEST(GeometryShortcutTest, SweptClearOnBoxesTurnedAboutYAnswersAsTheFullTest) {
     const geom::Probe far{DVec3(1e308, 0.0, 0.0), DVec3(1e308, 0.0, 0.0), 0.5};
     EXPECT_EQ(geom::SweptClear(far, DVec3(1e308, 0.0, 0.0), boxes[0], 1e-5),
               geom::SweptClearGeneral(far, DVec3(1e308, 0.0, 0.0), boxes[0], 1e-5));
+}
+
+// The float steps up and down give std::nextafter's values, to the bit: at both zeros, the
+// least subnormals, the greatest finite floats, the infinities they may start from, and
+// numbers of every sign and size.
+TEST(FloatStepTest, NextFloatUpAndDownAreNextafter) {
+    const float inf = std::numeric_limits<float>::infinity(), tiny = std::numeric_limits<float>::denorm_min(),
+                big = std::numeric_limits<float>::max(), least = std::numeric_limits<float>::min();
+    std::vector<float> values = {0.0f, -0.0f, tiny, -tiny, least, -least,
+                                 big,  -big,  1.0f, -1.0f, 0.5f,  -2.5f};
+    std::mt19937 rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        const float f = std::bit_cast<float>(uint32_t(rng()));
+        if (!std::isnan(f)) values.push_back(f);
+    }
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (float v : values) {
+        if (v < inf) EXPECT_EQ(bits(geom::NextFloatUp(v)), bits(std::nextafter(v, inf))) << v;
+        if (v > -inf) EXPECT_EQ(bits(geom::NextFloatDown(v)), bits(std::nextafter(v, -inf))) << v;
+    }
+    EXPECT_EQ(bits(geom::NextFloatUp(-inf)), bits(-big));
+    EXPECT_EQ(bits(geom::NextFloatDown(inf)), bits(big));
 }
 
 // A run of tests near one place keeps the still solids gathered for an earlier region only
