@@ -1412,19 +1412,20 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     // holds every number already; one that is not a number holds none).
     const Aabb& s = near.stillRegion;
     for (int a = 0; a < 3; ++a) {
-        near.keptMaxHi[a] = s.max[a] < inf    ? std::min(maxHi[a], std::nextafter(s.max[a], inf))
+        near.keptMaxHi[a] = s.max[a] < inf    ? std::min(maxHi[a], geom::NextFloatUp(s.max[a]))
                             : s.max[a] == inf ? maxHi[a]
                                               : -inf;
-        near.keptMinLo[a] = s.min[a] > -inf    ? std::max(minLo[a], std::nextafter(s.min[a], -inf))
+        near.keptMinLo[a] = s.min[a] > -inf    ? std::max(minLo[a], geom::NextFloatDown(s.min[a]))
                             : s.min[a] == -inf ? minLo[a]
                                                : inf;
     }
 }
 
-void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
+void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
+                                    const glm::vec3& below, const glm::vec3& above) {
     if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
-    near.region = box.Inflated(grow);
+    near.region = Aabb{box.min - below, box.max + above};  // box.Inflated(g) when all six are g
     const Proxy& me = slots[self.proxy];
     // A query over a larger box returns a superset: what is clear of the region is clear of
     // every box inside it. The still colliders come from the wider region kept from earlier
@@ -1650,7 +1651,9 @@ bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& pr
 }
 
 const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const Collider& self,
-                                                                          NearSolids& near, float grow,
+                                                                          NearSolids& near,
+                                                                          const glm::vec3& below,
+                                                                          const glm::vec3& above,
                                                                           const geom::Probe& probe) {
     overlapScratch.clear();
     if (self.world != this || self.proxy < 0) return overlapScratch;
@@ -1658,7 +1661,7 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
     geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
     const Aabb box{F(lo), F(hi)};
     const Aabb grown = box.Inflated(1e-3f);
-    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, grow);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
     for (size_t i = 0; i < near.items.size(); ++i) {
         const SolidCandidate& c = near.items[i];
         if (i < near.stillItems && c.box.max.y < box.min.y) {

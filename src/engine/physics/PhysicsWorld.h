@@ -194,6 +194,14 @@ public:
     static bool NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                                 double distance);
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near, float grow,
+                                                  const geom::Probe& probe) {
+        return OverlapNearSolids(self, near, glm::vec3(grow), glm::vec3(grow), probe);
+    }
+    // The same with the region reaching `below` beyond the least faces of the first test's box
+    // and `above` beyond its greatest, along each axis (a mover's move reaches farther up than
+    // across or down when it steps).
+    const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near,
+                                                  const glm::vec3& below, const glm::vec3& above,
                                                   const geom::Probe& probe);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
@@ -427,7 +435,11 @@ private:
     const Component* FindAttachment(const Collider& collider, bool& dynamic);
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
     // Makes `near` hold every solid `self` may meet inside `box`.
-    void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow);
+    void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
+        GatherNearSolids(self, near, box, glm::vec3(grow), glm::vec3(grow));
+    }
+    void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, const glm::vec3& below,
+                          const glm::vec3& above);
     // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
     // region keep them.
     void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
