@@ -1319,6 +1319,158 @@ inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSi
     return lowY - top - rise - slack > best;
 }
 
+// How far past MeetsOnlyAfter's sums a kept straight-down answer lets the probe go: its core
+// this far across, its lowest end and the sweep's length these caps (so that one slack per
+// box, worked out once, is at least the one MeetsOnlyAfter would take).
+constexpr double kKeptDownAcross = 4.0, kKeptDownLowCap = 64.0, kKeptDownDistanceCap = 64.0;
+// A still item a kept answer would bound only if the core stayed nearer than this to where it
+// was found is swept instead (up to four of them).
+constexpr double kKeptDownLeast = 0.2;
+constexpr size_t kKeptDownSwept = 6;
+
+// What a straight-down sweep of `probe` whose best hit is at `best` keeps for the next ones
+// (NearSolids::KeptDown). For each still item, how far the core may go across and the item
+// still surely come later than such a best: a box turned about y at footprint distance h0
+// from the core keeps at least h0 - rho from a core within rho, which bounds its meeting
+// distance as MeetsOnlyAfter does (the slack at least MeetsOnlyAfter's for every probe the
+// caps allow); any item beyond the probe's reach from every such core cannot be met at all.
+// The items that would hold the core too near are swept each time. False keeps nothing.
+[[gnu::noinline]] bool KeepDown(PhysicsWorld::NearSolids& near, const geom::Probe& probe, double lowY,
+                                double best, uint64_t epoch, const void* slotsAt) {
+    PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    kd.valid = false;
+    const size_t count = near.stillItems;
+    if (count == 0 || count > PhysicsWorld::NearSolids::kKeptDownItems) return false;
+    const double px = probe.p0.x, pz = probe.p0.z, r = probe.radius;
+    // The disk lies ahead of the core, the way it went since the last straight-down sweep
+    // that used or kept an answer (a walker crosses it instead of leaving it halfway).
+    double x0 = px, z0 = pz;
+    if (kd.hasLast) {
+        const double gx = px - kd.lastX, gz = pz - kd.lastZ;
+        const double len = std::sqrt(gx * gx + gz * gz);
+        const double shift = std::min(0.5, 0.7 * kd.rho);
+        if (len > 1e-6 && len < 1.0 && shift > 0.0) {
+            x0 += gx / len * shift;
+            z0 += gz / len * shift;
+        }
+    }
+    kd.hasLast = true;
+    kd.lastX = px;
+    kd.lastZ = pz;
+    const double lowCap = std::abs(lowY) + kKeptDownLowCap;
+    if (!(lowCap < 1e6) || !(std::abs(x0) < 1e6) || !(std::abs(z0) < 1e6) || !(r >= 0.0 && r < 1e3) ||
+        !(best >= 0.0 && best <= kKeptDownDistanceCap))
+        return false;
+    // Every best of a probe in the kept disk is about as far below its lowest end: a little
+    // less than this one's is asked of the bound.
+    const double target = lowY - best - 1e-7 * (1.0 + std::abs(lowY));
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Item {
+        double h0, top, slack, reach, clearFrom;
+        bool bounded;
+    };
+    Item its[PhysicsWorld::NearSolids::kKeptDownItems];
+    double rho = kKeptDownAcross;
+    size_t swept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const PhysicsWorld::SolidCandidate& c = near.items[i];
+        const geom::Shape& s = *c.shape;
+        Item& it = its[i];
+        double ex, ez;
+        it.bounded = s.kind == geom::ShapeKind::Box && s.turnedAboutY;
+        if (it.bounded) {
+            const double x = x0 - s.center.x, z = z0 - s.center.z;
+            const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
+            ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
+            ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
+            it.top = s.center.y + s.half.y;
+            const double size = 1.0 + std::abs(x0) + std::abs(z0) + 2.0 * kKeptDownAcross + lowCap + r +
+                                std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
+                                s.half.x + s.half.y + s.half.z + s.radius + kKeptDownDistanceCap;
+            if (!(size < 1e12)) return false;
+            it.slack = 1e-5 + 1e-12 * size;
+            it.reach = r + s.radius + it.slack;
+        } else {
+            // Any other shape lies in its box (widened for the box's rounding to floats).
+            const Aabb& b = c.box;
+            const double m = 1e-4 + 1e-6 * (std::abs(double(b.min.x)) + std::abs(double(b.max.x)) +
+                                            std::abs(double(b.min.z)) + std::abs(double(b.max.z)));
+            ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - m);
+            ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - m);
+            it.top = inf;
+            it.slack = 0.0;
+            it.reach = r + 1e-3;
+        }
+        it.h0 = std::sqrt(ex * ex + ez * ez);
+        if (!(it.h0 < 1e12)) return false;
+        // Beyond reach (and a margin) of every core in the disk: never met.
+        it.clearFrom = it.h0 - it.reach - 1e-4;
+        double allowed = it.clearFrom;
+        if (it.bounded) {
+            const double g = target - it.top - it.slack;
+            if (g >= it.reach)
+                allowed = inf;  // even straight over it
+            else if (g > 0.0)
+                allowed = std::max(allowed, it.h0 - (std::sqrt(it.reach * it.reach - g * g) + 1e-9));
+        }
+        if (allowed < kKeptDownLeast) {
+            if (swept == kKeptDownSwept) return false;
+            kd.swept[swept++] = uint32_t(i);
+            it.h0 = -1.0;
+            continue;
+        }
+        rho = std::min(rho, allowed);
+    }
+    if (swept == 0) return false;
+    double bound = -inf;
+    for (size_t i = 0; i < count; ++i) {
+        const Item& it = its[i];
+        if (it.h0 < 0.0 || rho <= it.clearFrom) continue;  // swept, or clear of the whole disk
+        if (!it.bounded) return false;                     // cannot happen: rho <= its clearFrom
+        const double h = std::max(0.0, it.h0 - rho);
+        const double reach2 = it.reach * it.reach, h2 = h * h;
+        const double rise = h2 < reach2 ? std::sqrt(reach2 - h2) : 0.0;
+        bound = std::max(bound, it.top + rise + it.slack);
+    }
+    if (!(lowY - bound > best)) return false;
+    kd.epoch = epoch;
+    kd.slotsAt = slotsAt;
+    kd.count = count;
+    kd.sweptCount = swept;
+    kd.x = x0;
+    kd.z = z0;
+    kd.rho = rho;
+    const double inside = rho * (1.0 - 1e-9);
+    kd.reach2 = inside * inside;
+    kd.radius = r;
+    kd.lowCap = lowCap;
+    kd.distanceCap = kKeptDownDistanceCap;
+    kd.bound = bound;
+    for (size_t i = 0; i < count; ++i) kd.shapes[i] = near.items[i].shape;
+    kd.valid = true;
+    return true;
+}
+
+// Whether what `near` kept holds for this sweep: the same still part, a straight-down sweep
+// of an upright core within the kept disk, of the same radius, within the caps.
+inline bool HoldsKeptDown(const PhysicsWorld::NearSolids& near, const geom::Probe& probe,
+                          const geom::DVec3& dir, double distance, double lowY, uint64_t epoch,
+                          const void* slotsAt) {
+    const PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt || kd.count != near.stillItems) return false;
+    if (!(dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
+          probe.p0.z == probe.p1.z))
+        return false;
+    if (std::bit_cast<uint64_t>(probe.radius) != std::bit_cast<uint64_t>(kd.radius)) return false;
+    if (!(std::abs(lowY) <= kd.lowCap) || !(distance <= kd.distanceCap)) return false;
+    const double dx = probe.p0.x - kd.x, dz = probe.p0.z - kd.z;
+    if (!(dx * dx + dz * dz <= kd.reach2)) return false;
+    const PhysicsWorld::SolidCandidate* items = near.items.data();
+    for (size_t i = 0; i < kd.count; ++i)
+        if (items[i].shape != kd.shapes[i]) return false;
+    return true;
+}
+
 // Whether `r`'s faces keep every comparison the overlap tests with the kept still boxes made
 // against the faces of the region they were gathered for.
 bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
@@ -1597,39 +1749,75 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             bestTwin = twin;
         }
     };
-    for (size_t i = 0; i < count; ++i) {
+    // What an earlier straight-down sweep kept: the few still items it names are swept the
+    // usual way, and when their best is nearer than what every other still one can reach, the
+    // other still ones are passed over (they can only come later, none ties). Otherwise all of
+    // them are looked at as if nothing were kept.
+    // One candidate as the loop below takes it (past the test of its top against the sweep's).
+    auto visit = [&](size_t i) __attribute__((always_inline)) {
         const SolidCandidate& c = items[i];
-        if (i < stillItems && c.box.max.y < box.min.y) {
-            i = stillItems - 1;  // the rest of the still ones lie lower still
-            continue;
-        }
-        if (!OverlapsSoon(c.box, box)) continue;
+        if (!OverlapsSoon(c.box, box)) return;
         // A hit needs the gap to come within the sweep's touch distance (1e-6). The bound only
         // spares work: a probe whose core stands over the box's bounds (a character over the
         // floor it walks on) goes straight to the exact sweep, which the bound would not spare.
         if (StandsOver(probe.p0, *c.shape)) {
             consider(c);
-            continue;
+            return;
         }
         if (c.shape->turnedAboutY && straightDown()) {
             if (hitCollider) {
                 if (MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
-                    continue;  // it cannot come first, nor tie
+                    return;  // it cannot come first, nor tie
             } else if (deferredCount < kDeferred) {
                 deferred[deferredCount++] = uint32_t(i);
-                continue;
+                return;
             }
         }
-        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) return;
         consider(c);
+    };
+    auto visitDeferred = [&]() __attribute__((always_inline)) {
+        for (int k = 0; k < deferredCount; ++k) {
+            const SolidCandidate& c = items[deferred[k]];
+            if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
+                continue;  // it cannot come first, nor tie
+            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+            consider(c);
+        }
+        deferredCount = 0;
+    };
+    // What an earlier straight-down sweep kept: the few still items it names are looked at as
+    // below, and when their best is nearer than what every other still one can reach, the
+    // other still ones are passed over (they can only come later, none ties). Otherwise all of
+    // them are looked at as if nothing were kept.
+    size_t from = 0;
+    if (keepsDownAnswers && skipsBeatenSweeps &&
+        HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data())) {
+        const geom::SweepResult given = result;
+        NearSolids::KeptDown& kd = near.keptDown;
+        for (size_t k = 0; k < kd.sweptCount; ++k)
+            if (!(items[kd.swept[k]].box.max.y < box.min.y)) visit(kd.swept[k]);
+        visitDeferred();
+        if (hitCollider && lowY - kd.bound > result.distance) {
+            from = stillItems;
+            kd.lastX = probe.p0.x;
+            kd.lastZ = probe.p0.z;
+        } else {
+            result = given;
+            hitCollider = nullptr;
+            bestSerial = 0;
+        }
     }
-    for (int k = 0; k < deferredCount; ++k) {
-        const SolidCandidate& c = items[deferred[k]];
-        if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
-            continue;  // it cannot come first, nor tie
-        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
-        consider(c);
+    for (size_t i = from; i < count; ++i) {
+        if (i < stillItems && items[i].box.max.y < box.min.y) {
+            i = stillItems - 1;  // the rest of the still ones lie lower still
+            continue;
+        }
+        visit(i);
     }
+    visitDeferred();
+    if (from == 0 && hitCollider && keepsDownAnswers && near.stillItems > 0 && straightDown())
+        KeepDown(near, probe, lowY, result.distance, stillEpoch, slots.data());
     return hitCollider != nullptr;
 }
 

@@ -180,6 +180,31 @@ public:
         // were last found as they are.
         glm::vec3 keptMaxHi{0.0f}, keptMinLo{0.0f};
         uint64_t stillLayerStamp = 0;
+        // What a straight-down sweep of an upright core (a walker's step back to its floor)
+        // keeps about the still part of `items` for the next ones (SweepNearSolids' own, kept
+        // across runs): while that part stands as it was (same shapes, stillEpoch unchanged)
+        // and the core stays within `reach` of (x, z), every still item but the `swept` ones
+        // can only be met farther than lowY - bound. A sweep there sweeps those few, and when
+        // the best of them is nearer than that bound, passes over the rest.
+        static constexpr size_t kKeptDownItems = 32;
+        struct KeptDown {
+            bool valid = false;
+            uint64_t epoch = 0;
+            const void* slotsAt = nullptr;
+            size_t count = 0;
+            size_t sweptCount = 0;
+            uint32_t swept[12] = {};
+            double x = 0.0, z = 0.0, reach2 = -1.0;
+            double radius = 0.0;                     // the probe's, to the bit
+            double lowCap = 0.0, distanceCap = 0.0;  // what the slack was worked out for
+            double bound = 0.0;
+            double rho = 0.0;  // sqrt(reach2), about
+            // Where the core was at the last straight-down sweep that used or kept an answer.
+            bool hasLast = false;
+            double lastX = 0.0, lastZ = 0.0;
+            const geom::Shape* shapes[kKeptDownItems] = {};
+        };
+        KeptDown keptDown;
     };
     // `grow` is how far beyond the first test's box the region reaches, units.
     bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
@@ -188,6 +213,9 @@ public:
     // Off, SweepNearSolids sweeps every candidate in full, also those a bound shows cannot
     // beat the best hit so far; both give the same answers: tests compare them.
     static inline bool skipsBeatenSweeps = true;
+    // Off, a straight-down sweep looks at every still candidate again instead of trusting what
+    // an earlier one kept (NearSolids::keptDown); both give the same answers: tests compare them.
+    static inline bool keepsDownAnswers = true;
     // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
     // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
     // the boxes gathered there. False says nothing.

@@ -691,6 +691,7 @@ class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
+        engine::PhysicsWorld::keepsDownAnswers = true;
         LavaArenaTest::TearDown();
     }
 
@@ -754,6 +755,20 @@ TEST_F(MoverShortcutTest, GatheringOncePerMoveMovesExactlyAsQueryingEverySlide) 
     ASSERT_FALSE(plain.empty());
     EXPECT_NE(plain.find("hit:Crate"), std::string::npos);  // the script meets what came
     EXPECT_EQ(plain, gathered);
+}
+
+// Steps back down that trust what an earlier one kept about the floor move every character
+// as steps that look at every candidate do (tile seams, a sinking tile, ledges, a crate that
+// comes and moves, characters side by side).
+TEST_F(MoverShortcutTest, KeptDownAnswersMoveExactlyAsSweepingEveryCandidate) {
+    engine::PhysicsWorld::keepsDownAnswers = false;
+    const std::string plain = Script();
+    TearDown();
+    SetUp();
+    engine::PhysicsWorld::keepsDownAnswers = true;
+    const std::string kept = Script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, kept);
 }
 
 // A mover keeps the still solids it gathered for the next move whose region compares alike
