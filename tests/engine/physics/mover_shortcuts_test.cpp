@@ -406,8 +406,12 @@ TEST(FloatStepTest, NextFloatUpAndDownAreNextafter) {
     }
     auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
     for (float v : values) {
-        if (v < inf) EXPECT_EQ(bits(geom::NextFloatUp(v)), bits(std::nextafter(v, inf))) << v;
-        if (v > -inf) EXPECT_EQ(bits(geom::NextFloatDown(v)), bits(std::nextafter(v, -inf))) << v;
+        if (v < inf) {
+            EXPECT_EQ(bits(geom::NextFloatUp(v)), bits(std::nextafter(v, inf))) << v;
+        }
+        if (v > -inf) {
+            EXPECT_EQ(bits(geom::NextFloatDown(v)), bits(std::nextafter(v, -inf))) << v;
+        }
     }
     EXPECT_EQ(bits(geom::NextFloatUp(-inf)), bits(-big));
     EXPECT_EQ(bits(geom::NextFloatDown(inf)), bits(big));
