@@ -1930,7 +1930,7 @@ double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b
 }
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
-constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
+constexpr float kStillGrow = 0.5f;     // how much wider than its search box a still list is made, units
 // How much farther a still list made again reaches the way its searcher went: its last step's
 // move this many times, up to a reach, units.
 constexpr int kStillAheadSteps = 30;
