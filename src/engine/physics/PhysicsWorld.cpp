@@ -2312,21 +2312,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         }
         return;
     }
-    // Left the region with nothing else changed: the contacts measured so far keep their
-    // measures and are taken over; only the newcomers are measured.
     ++stillCarryRound;
-    if (stillCarryStamp.size() < slots.size()) {
-        stillCarryStamp.resize(slots.size(), 0);
-        stillCarryAt.resize(slots.size(), -1);
-    }
-    stillCarry.clear();
-    if (same) {
-        stillCarry.swap(c.contacts);
-        for (size_t k = 0; k < stillCarry.size(); ++k) {
-            stillCarryStamp[stillCarry[k].slot] = stillCarryRound;
-            stillCarryAt[stillCarry[k].slot] = static_cast<int>(k);
-        }
-    }
+    if (stillCarryStamp.size() < slots.size()) stillCarryStamp.resize(slots.size(), 0);
     c.serial = p.serial;
     c.epoch = stillEpoch;
     c.region = query.Inflated(kStillGrow);
@@ -2355,32 +2342,47 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.lastB = p.shape.b;
     c.lowY = HeldLowY(p.shape);
     c.anyHeld = false;
-    c.contacts.clear();
+    if (!same) c.contacts.clear();
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
-    if (stillCarry.capacity() < c.contacts.capacity()) stillCarry.reserve(c.contacts.capacity());
     stillCandidates.clear();
     broad.QueryStill(c.region, stillCandidates);
-    double gap = 0.0;
-    for (int other : stillCandidates) {
-        if (stillCarryStamp[other] == stillCarryRound) {
-            c.contacts.push_back(stillCarry[stillCarryAt[other]]);
-            StillContact& sc = c.contacts.back();
-            sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
-            if (sc.held) {
-                // Held by its height over a flat top: while that stands.
-                if (!(sc.heldY == c.lowY)) {
-                    sc.held = false;
-                    sc.slack = -1.0;
-                    sc.until = -1.0;
-                }
-                c.anyHeld = c.anyHeld || sc.held;
-            }
-            StepStillContact(slot, sc, 0.0, round);
+    // By slot: `fresh` for a partner in the new region, `had` once it has its contact.
+    const uint32_t fresh = 2 * stillCarryRound, had = fresh + 1;
+    for (int other : stillCandidates) stillCarryStamp[other] = fresh;
+    // Left the region with nothing else changed: the contacts measured so far that are in the
+    // new region keep their measures, where they are; the others leave (the last one takes
+    // the place), and only the newcomers are measured.
+    for (size_t k = 0; k < c.contacts.size();) {
+        StillContact& sc = c.contacts[k];
+        if (stillCarryStamp[sc.slot] != fresh) {
+            if (k + 1 != c.contacts.size()) sc = c.contacts.back();
+            c.contacts.pop_back();
             continue;
         }
-        StillContact sc;
+        stillCarryStamp[sc.slot] = had;
+        sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
+        if (sc.held) {
+            // Held by its height over a flat top: while that stands.
+            if (!(sc.heldY == c.lowY)) {
+                sc.held = false;
+                sc.slack = -1.0;
+                sc.until = -1.0;
+            }
+            c.anyHeld = c.anyHeld || sc.held;
+        }
+        StepStillContact(slot, sc, 0.0, round);
+        ++k;
+    }
+    double gap = 0.0;
+    for (int other : stillCandidates) {
+        if (stillCarryStamp[other] != fresh) continue;  // has its contact
+        stillCarryStamp[other] = had;
+        StillContact& sc = c.contacts.emplace_back();
         const PairTest t = TestPair(slot, other, sc.pair, gap);
-        if (t == PairTest::Never) continue;
+        if (t == PairTest::Never) {
+            c.contacts.pop_back();
+            continue;
+        }
         const Proxy& o = slots[other];
         sc.slot = other;
         sc.partner = &o.collider->gameObject();
@@ -2396,7 +2398,6 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         sc.a = p.shape.a;
         sc.b = p.shape.b;
         if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
-        c.contacts.push_back(sc);
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
 }
