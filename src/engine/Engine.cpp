@@ -246,10 +246,21 @@ void Engine::RunHookPass(const char* hookName) {
 }
 
 void Engine::AddSystem(EngineSystem* system, int priority, uint8_t frameHooks) {
+    // Its type is not known here: the hooks go through its table.
+    static constexpr SystemHookCalls calls{{
+        [](EngineSystem& s, double dt) { s.FixedStep(dt); },
+        [](EngineSystem& s, double) { s.Update(); },
+        [](EngineSystem& s, double) { s.LateUpdate(); },
+        [](EngineSystem& s, double) { s.EndOfFrame(); },
+    }};
+    AddSystem(system, priority, frameHooks, calls);
+}
+
+void Engine::AddSystem(EngineSystem* system, int priority, uint8_t frameHooks, const SystemHookCalls& calls) {
     if (!system) return;
     for (auto& s : systems)
         if (s.system == system) return;
-    systems.push_back({system, priority, systemOrder++, frameHooks});
+    systems.push_back({system, priority, systemOrder++, frameHooks, calls});
     systemsDirty = true;
     if (systemPassDepth == 0) TidySystems();  // during a pass the new one waits at the end
 }
@@ -260,6 +271,9 @@ void Engine::RemoveSystem(EngineSystem* system) {
             s.system = nullptr;  // the slot goes when no pass is running
             systemsDirty = true;
         }
+    for (auto& list : frameSystems)
+        for (FrameSystem& f : list)
+            if (f.system == system) f.system = nullptr;
     if (systemPassDepth == 0) TidySystems();
 }
 
@@ -273,7 +287,8 @@ void Engine::TidySystems() {
     for (int k = 0; k < 4; ++k) {
         frameSystems[k].clear();
         for (size_t i = 0; i < systems.size(); ++i)
-            if (systems[i].frameHooks & (1u << k)) frameSystems[k].push_back(static_cast<uint32_t>(i));
+            if (systems[i].frameHooks & (1u << k))
+                frameSystems[k].push_back({systems[i].system, systems[i].calls.calls[k]});
     }
 }
 
@@ -288,15 +303,15 @@ void Engine::ForEachSystem(F&& f) {
     if (--systemPassDepth == 0) TidySystems();
 }
 
-template <int Phase, class F>
-void Engine::ForEachFrameSystem(F&& f) {
+template <int Phase>
+void Engine::RunFrameSystems(double fixedDt) {
     // As ForEachSystem: the lists change only when the systems are put in order, which
-    // waits for the outermost pass to end, and a removed system's slot turns null.
+    // waits for the outermost pass to end, and a removed system's entry turns null.
     ++systemPassDepth;
-    const std::vector<uint32_t>& list = frameSystems[Phase];
-    const size_t count = list.size();
+    const FrameSystem* list = frameSystems[Phase].data();
+    const size_t count = frameSystems[Phase].size();
     for (size_t i = 0; i < count; ++i)
-        if (EngineSystem* s = systems[list[i]].system) f(*s);
+        if (EngineSystem* s = list[i].system) list[i].call(*s, fixedDt);
     if (--systemPassDepth == 0) TidySystems();
 }
 
@@ -332,21 +347,23 @@ void Engine::Tick(double dt) {
     t.realtime += dt;
     wallClock.Advance(dt);
 
-    sceneManager->ProcessPendingLoad();
+    // A step with nothing to do is passed over here, without its call (a steady frame has no
+    // load, start, invoke or destruction waiting).
+    if (sceneManager->HasPendingLoad()) sceneManager->ProcessPendingLoad();
     // Start runs before a component's first fixed step as well as before its first update;
     // the second pass catches what the physics callbacks created.
-    RunStarts();
+    if (!startQueue.empty()) RunStarts();
     RunFixedSteps();
-    RunStarts();
+    if (!startQueue.empty()) RunStarts();
     RunUpdates();
-    ForEachFrameSystem<1>([](EngineSystem& s) { s.Update(); });
+    RunFrameSystems<1>(0.0);
     routineScheduler->Resume(RoutinePhase::Update);
-    routineScheduler->RunInvokes();
-    RunDelayedDestroys();
+    if (routineScheduler->HasInvokes()) routineScheduler->RunInvokes();
+    if (!delayedDestroys.empty()) RunDelayedDestroys();
     RunLateUpdates();
-    ForEachFrameSystem<2>([](EngineSystem& s) { s.LateUpdate(); });
-    RunDestruction();
-    ForEachFrameSystem<3>([](EngineSystem& s) { s.EndOfFrame(); });
+    RunFrameSystems<2>(0.0);
+    if (!destroyQueue.empty() || hookedCompactNeeded || compactNeeded) RunDestruction();
+    RunFrameSystems<3>(0.0);
     routineScheduler->Resume(RoutinePhase::EndOfFrame);
 }
 
@@ -369,7 +386,7 @@ void Engine::RunFixedSteps() {
         t.fixedTime += Time::kFixedStep;
         t.inFixedStep = true;
         RunHookPass<2, false>("FixedUpdate");
-        ForEachFrameSystem<0>([](EngineSystem& s) { s.FixedStep(Time::kFixedStep); });
+        RunFrameSystems<0>(Time::kFixedStep);
         t.inFixedStep = false;
         routineScheduler->Resume(RoutinePhase::Fixed);
     }

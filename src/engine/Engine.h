@@ -112,6 +112,14 @@ public:
     // `frameHooks` (SystemFrameHook bits) may leave out hooks the system's type does not
     // override; the passes of those skip it.
     void AddSystem(EngineSystem* system, int priority = 0, uint8_t frameHooks = kAllSystemFrameHooks);
+    // A frame hook's call, by SystemFrameHook bit (FixedStep's time step; the others ignore it).
+    using SystemHookCall = void (*)(EngineSystem& system, double fixedDt);
+    struct SystemHookCalls {
+        SystemHookCall calls[4];
+    };
+    // AddSystem for a system whose hooks are called through `calls` (what Service<T> passes:
+    // T's own hooks called directly, without reaching its table).
+    void AddSystem(EngineSystem* system, int priority, uint8_t frameHooks, const SystemHookCalls& calls);
     void RemoveSystem(EngineSystem* system);
     // An engine-owned system of type T, created on first use.
     template <class T>
@@ -185,9 +193,6 @@ private:
     void CompactObjects();
     template <class F>
     void ForEachSystem(F&& f);
-    // ForEachSystem over the systems with the frame hook 1 << Phase (SystemFrameHook) only.
-    template <int Phase, class F>
-    void ForEachFrameSystem(F&& f);
     void TidySystems();
 
     struct SystemEntry {
@@ -195,7 +200,18 @@ private:
         int priority;
         uint64_t order;
         uint8_t frameHooks;
+        SystemHookCalls calls;
     };
+    // A system in a frame hook's list: the call is made from the list alone (the system's
+    // place in `systems`, its table and its table's slot are not read on the way).
+    struct FrameSystem {
+        EngineSystem* system;  // null once removed
+        SystemHookCall call;
+    };
+    // ForEachSystem's pass over the systems with the frame hook 1 << Phase (SystemFrameHook)
+    // only, calling that hook.
+    template <int Phase>
+    void RunFrameSystems(double fixedDt);
     struct DelayedDestroy {
         ObjectId id;
         double at;
@@ -246,9 +262,9 @@ private:
     uint64_t systemOrder = 0;
     int systemPassDepth = 0;    // nesting of ForEachSystem; the list is reordered only at 0
     bool systemsDirty = false;  // added or removed since the list was last put in order
-    // Per frame hook (bit k of SystemFrameHook), the places in `systems` of the systems with
-    // it, in order; made again with the list's order.
-    std::vector<uint32_t> frameSystems[4];
+    // Per frame hook (bit k of SystemFrameHook), the systems with it, in order; made again
+    // with the list's order (a removed one's entry turns null at once).
+    std::vector<FrameSystem> frameSystems[4];
     uint64_t creationSerial = 0;
     uint64_t componentSerial = 0;  // hands out Component::hookSerial
     bool quitRequested = false;
@@ -291,7 +307,14 @@ T& Engine::FindService() {
     T* raw = owned.get();
     ownedSystems.push_back(owned);
     serviceIndex.emplace_back(key, raw);
-    AddSystem(raw, T::kPriority, SystemFrameHooksOf<T>());
+    // The object is a T itself, so T's own hooks are the ones its table would reach.
+    static constexpr SystemHookCalls calls{{
+        [](EngineSystem& s, double dt) { static_cast<T&>(s).T::FixedStep(dt); },
+        [](EngineSystem& s, double) { static_cast<T&>(s).T::Update(); },
+        [](EngineSystem& s, double) { static_cast<T&>(s).T::LateUpdate(); },
+        [](EngineSystem& s, double) { static_cast<T&>(s).T::EndOfFrame(); },
+    }};
+    AddSystem(raw, T::kPriority, SystemFrameHooksOf<T>(), calls);
     cachedEngine = serial;
     cached = raw;
     return *raw;

@@ -44,6 +44,7 @@ public:
     void CancelInvoke(Component& host, std::string_view name);  // empty name: all of host
     bool IsInvoking(const Component& host, std::string_view name) const;
     void RunInvokes();
+    bool HasInvokes() const { return !invokes.empty(); }
 
     // Starts `child` on the host of the routine `parent` (for co_await of a nested routine).
     uint32_t StartNested(uint32_t parent, Routine child);

@@ -99,6 +99,15 @@ void Transform::ClearMoved() {
     movedList.push_back(this);
 }
 
+void Transform::StopWatchingSince(uint64_t seen) {
+    if (movedIndex != kWatched) return;
+    movedIndex = kNotListed;
+    // Its watchers heard of the change when it was made.
+    if (changeStamp == seen || collidersBelow <= 0) return;
+    movedIndex = static_cast<int>(movedList.size());
+    movedList.push_back(this);
+}
+
 void Transform::AddWatcher(TransformWatcher& w) {
     if (w.watched == this) return;
     if (w.watched) w.watched->RemoveWatcher(w);

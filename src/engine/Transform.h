@@ -154,6 +154,9 @@ public:
     void StopWatching() {
         if (movedIndex == kWatched) movedIndex = kNotListed;
     }
+    // StopWatching, and onto the moved list when it changed after `seen` (its change stamp
+    // when the physics last looked): a change made while watched is not lost.
+    void StopWatchingSince(uint64_t seen);
     bool WatchedByStamp() const { return movedIndex == kWatched; }
     // When this transform last changed (NoteMoved), on a clock that only goes forward: a
     // transform and its parents all at or below a stamp taken earlier are where they were.

@@ -218,6 +218,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
                           Orthonormal(shape.axes) && std::isfinite(shape.center.x) &&
                           std::isfinite(shape.center.y) && std::isfinite(shape.center.z);
     const bool wasFinite = e.present && boxes[slot].IsFinite();
+    const bool wasOriented = e.oriented;
     e.oriented = oriented;
     if (oriented) {
         e.center = shape.center;
@@ -234,9 +235,28 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
                 Requalify(slot);
                 return;
             }
-            // Other cells (a shot crossing a line of the grid): placed once.
-            Unlink(slot);
             boxes[slot] = box;
+            if (moving && !oriented && !at.large && !wasOriented) {
+                // Other cells of an upright moving entry (a shot crossing a line of the grid):
+                // both ranges list every cell in them, so only the cells it leaves and the
+                // ones it enters change; a bucket ends with the same copies of it as by
+                // unlinking it from all and linking it to all.
+                const Placement& from = e.at;
+                auto inside = [](const Placement& p, int x, int z) {
+                    return x >= p.x0 && x <= p.x1 && z >= p.z0 && z <= p.z1;
+                };
+                for (int x = from.x0; x <= from.x1; ++x)
+                    for (int z = from.z0; z <= from.z1; ++z)
+                        if (!inside(at, x, z)) movingBuckets[BucketOf(x, z)].Drop(slot);
+                for (int x = at.x0; x <= at.x1; ++x)
+                    for (int z = at.z0; z <= at.z1; ++z)
+                        if (!inside(from, x, z)) movingBuckets[BucketOf(x, z)].Add(slot);
+                e.at = at;
+                Requalify(slot);
+                return;
+            }
+            // Other cells: placed once.
+            Unlink(slot);
             LinkAt(slot, at);
             Requalify(slot);
             return;

@@ -18,6 +18,7 @@ namespace {
 constexpr int kSlideIterations = 4;
 constexpr size_t kMaxHitsDelivered = 256;  // bounds a handler that keeps moving the mover
 constexpr double kEmptyRadius = 1e-6;      // a scaled radius at or below this has no volume, units
+constexpr float kNearMargin = 0.01f;       // the first gather's region beyond the move's reach, units
 
 geom::DVec3 D(const Vec3& v) {
     return geom::DVec3(v);
@@ -137,9 +138,9 @@ bool CharacterController::IsEmptyAt(const Vec3& scale) const {
 __attribute__((always_inline)) inline geom::DVec3 CharacterController::Depenetrate(PhysicsWorld& physics,
                                                                                    geom::DVec3 position) {
     for (int round = 0; round < 4; ++round) {
-        const auto& overlaps =
-            gatherOncePerMove ? physics.OverlapNearSolids(*this, nearSolids, nearReach, ProbeAt(position))
-                              : physics.OverlapSolids(*this, ProbeAt(position));
+        const auto& overlaps = gatherOncePerMove ? physics.OverlapNearSolids(*this, nearSolids, nearBelow,
+                                                                             nearAbove, ProbeAt(position))
+                                                 : physics.OverlapSolids(*this, ProbeAt(position));
         if (overlaps.empty()) break;
         const auto& o = overlaps.front();
         position += o.separation.normal * (-o.separation.gap + double(skin));
@@ -268,10 +269,19 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     const geom::DVec3 horizontal(m.x, 0.0, m.z);
     const double up = std::max(m.y, 0.0);
     const double down = std::max(-m.y, 0.0);
-    // Every sweep of this move stays within this of where it starts (up by the step and
-    // back down, across): the solids around are gathered once for all of them.
+    // Every sweep of this move stays within nearReach of where it starts (up by the step and
+    // back down, across): a test outside the region gathered gathers again that far around it.
     nearSolids.Reset();
-    nearReach = float(2.0 * (up + double(step)) + down + glm::length(horizontal) + double(skin)) + 0.05f;
+    const double across = glm::length(horizontal);
+    nearReach = float(2.0 * (up + double(step)) + down + across + double(skin)) + 0.05f;
+    // The move's first test gathers them: no pass goes higher than the step and the motion's
+    // rise above where the move starts, nor lower than its fall, nor farther across than the
+    // motion goes (a slide across may climb or go down a slope as far as it goes across),
+    // and each sweeps the skin farther. Any other region gives the same answers (a test
+    // outside it gathers again, with nearReach); this one holds fewer solids.
+    const float side = float(across + double(skin)) + kNearMargin;
+    nearBelow = glm::vec3(side, float(down + across + double(skin)) + kNearMargin, side);
+    nearAbove = glm::vec3(side, float(up + double(step) + across + double(skin)) + kNearMargin, side);
     geom::DVec3 pos = Depenetrate(physics, start);
 
     // Up by the step height (and any upward motion), across, then back down: a ledge lower
@@ -283,7 +293,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         slopeCos = std::cos(glm::radians(double(slopeDegrees)));
     }
     const double floorY = slopeCos;
-    const bool stepping = step > 0.0f && glm::length(horizontal) > 1e-9;
+    const bool stepping = step > 0.0f && across > 1e-9;
     const CollisionFlags flagsBefore = lastFlags;
     const size_t hitsBefore = hits.size();
     bool done = false;
@@ -307,7 +317,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     }
     if (!done) {
         if (up > 0.0) pos = Slide(physics, pos, geom::DVec3(0.0, up, 0.0), true, floorY);
-        if (glm::length(horizontal) > 1e-9) pos = Slide(physics, pos, horizontal, false, floorY);
+        if (across > 1e-9) pos = Slide(physics, pos, horizontal, false, floorY);
         if (down > 0.0) pos = Slide(physics, pos, geom::DVec3(0.0, -down, 0.0), true, floorY);
     }
 

@@ -127,6 +127,9 @@ private:
     double slopeCos = 0.0;                                        // the slope limit's cosine
     PhysicsWorld::NearSolids nearSolids;                          // of the move in progress
     float nearReach = 0.0f;  // how far the move in progress may go, units
+    // How far the move in progress may go below and above where it starts along each axis
+    // (as the least and greatest faces of its box), for its first gather.
+    glm::vec3 nearBelow{0.0f}, nearAbove{0.0f};
 };
 
 }  // namespace engine

@@ -8,6 +8,10 @@
 
 #include <glm/glm.hpp>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+
 namespace engine::geom {
 
 using DVec3 = glm::dvec3;
@@ -129,5 +133,18 @@ inline bool shortPointBox = true;
 // Touching's answer and gap, the same bits, with the normal and point worked out only when
 // the shapes touch (then all of `sep` is Touching's); apart, they are not to be read.
 bool TouchingOrGap(const Shape& a, const Shape& b, double margin, Separation& sep);
+
+// The float next above `x` (x < +inf) and next below `x` (x > -inf), as std::nextafter gives
+// them towards +inf and -inf, from the bits without the library call.
+inline float NextFloatUp(float x) {
+    if (x == 0.0f) return std::numeric_limits<float>::denorm_min();
+    const uint32_t b = std::bit_cast<uint32_t>(x);
+    return std::bit_cast<float>(x > 0.0f ? b + 1u : b - 1u);
+}
+inline float NextFloatDown(float x) {
+    if (x == 0.0f) return -std::numeric_limits<float>::denorm_min();
+    const uint32_t b = std::bit_cast<uint32_t>(x);
+    return std::bit_cast<float>(x > 0.0f ? b - 1u : b + 1u);
+}
 
 }  // namespace engine::geom

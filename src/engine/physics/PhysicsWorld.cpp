@@ -210,7 +210,7 @@ Mat4 OriginMatrix(const Transform& t) {
     return m;
 }
 
-Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
+[[gnu::always_inline]] inline Aabb SweptBox(const geom::Probe& p, const geom::DVec3& dir, double dist) {
     geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
     geom::DVec3 d = dir * dist;
     geom::DVec3 lo2 = glm::min(lo, lo + d), hi2 = glm::max(hi, hi + d);
@@ -279,6 +279,7 @@ PhysicsWorld::~PhysicsWorld() {
         }
     for (Rigidbody* b : bodies) b->world = nullptr;
     for (const LaneEntry& e : lane) e.t->StopWatching();
+    for (const RootEntry& e : roots) e.t->StopWatching();
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -348,6 +349,7 @@ void PhysicsWorld::Remove(Collider& c) {
     }
     ListMovingSolid(slot, false);
     LeaveLane(slot);
+    LeaveRoots(slot);
     p = Proxy{};
     freeSlots.push_back(slot);
     c.world = nullptr;
@@ -369,6 +371,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     if (body.world) return;
     body.world = this;
     bodies.push_back(&body);
+    bodyOrderStale = true;
     BodiesChanged(body);
     syncedFrame = -1;
 }
@@ -377,6 +380,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (body.world != this) return;
     body.world = nullptr;
     std::erase(bodies, &body);
+    bodyOrderStale = true;
     BodiesChanged(body);
     syncedFrame = -1;
 }
@@ -435,7 +439,12 @@ void PhysicsWorld::UpdateProxy(int slot) {
         p.contactOffset = mover->skinWidth() + kContactOffset;
         p.empty = mover->IsEmptyAt(l.scale);
         maxContactOffset = std::max(maxContactOffset, p.contactOffset);
-        MarkChanged(slot);
+        // MarkChanged in line.
+        if (!p.attachment) ++stillEpoch;
+        if (p.changedEpoch != pairEpoch) {
+            p.changedEpoch = pairEpoch;
+            changedSlots.push_back(slot);
+        }
         const bool movingSolid = !p.empty && p.attachment && !p.collider->isTrigger();
         if (movingSolid != (p.movingSolidAt >= 0)) ListMovingSolid(slot, movingSolid);
         if (p.empty)
@@ -727,9 +736,14 @@ void PhysicsWorld::SyncTransforms() {
         syncStamp = 1;
     }
     SyncLane();
+    SyncRoots();
     const std::vector<Transform*>& moved = Transform::Moved();
-    for (size_t i = 0; i < moved.size(); ++i)
-        if (moved[i]->CollidersBelow() > 0) SyncSubtree(*moved[i]);
+    for (size_t i = 0; i < moved.size(); ++i) {
+        Transform* t = moved[i];
+        if (t->CollidersBelow() <= 0) continue;
+        SyncSubtree(*t);
+        if (t->CollidersBelow() == 2 && !t->parent() && syncShortcuts) rootJoins.push_back(t);
+    }
     Transform::ClearMoved();
     // Off the moved list now: those that fit the lane join it.
     for (int slot : laneJoins) {
@@ -743,6 +757,14 @@ void PhysicsWorld::SyncTransforms() {
         ArmLane(lane.back());
     }
     laneJoins.clear();
+    for (Transform* t : rootJoins) {
+        int own, follower;
+        if (t->WatchedByStamp() || !FitsRoots(*t, own, follower)) continue;
+        t->WatchByStamp();
+        slots[own].rootAt = slots[follower].rootAt = static_cast<int>(roots.size());
+        roots.push_back({t, t->ChangeStamp(), own, follower});
+    }
+    rootJoins.clear();
     syncedFrame = current ? current->time().frameCount : 0;
     syncedStep = stepCount;
     syncedChanges = Transform::LastChangeStamp();
@@ -756,7 +778,9 @@ bool PhysicsWorld::FitsLane(const Proxy& p, int slot, const Transform& t) const 
 void PhysicsWorld::LeaveLane(int slot) {
     Proxy& p = slots[slot];
     if (p.laneAt < 0) return;
-    lane[p.laneAt].t->StopWatching();
+    // A change the lane has not looked at yet goes to the moved list (a collider that came
+    // below the shot would miss it otherwise).
+    lane[p.laneAt].t->StopWatchingSince(lane[p.laneAt].seen);
     const LaneEntry last = lane.back();
     lane[p.laneAt] = last;
     slots[last.slot].laneAt = p.laneAt;
@@ -827,6 +851,109 @@ void PhysicsWorld::SyncLane() {
         SyncProxy(slot, t);
         ArmLane(e);
     }
+}
+
+bool PhysicsWorld::FitsRoots(const Transform& t, int& own, int& follower) const {
+    if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2) return false;
+    const int a = t.gameObject().physicsProxy;
+    if (a < 0 || slots[a].nextOnObject >= 0 || slots[a].rootAt >= 0 || slots[a].laneAt >= 0) return false;
+    for (const Transform* c : t.children()) {
+        if (c->CollidersBelow() <= 0) continue;
+        // The one child with the other collider, on that child itself.
+        const int b = c->gameObject().physicsProxy;
+        if (c->CollidersBelow() != 1 || b < 0 || slots[b].nextOnObject >= 0 || slots[b].rootAt >= 0 ||
+            slots[b].laneAt >= 0)
+            return false;
+        own = a;
+        follower = b;
+        return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::LeaveRoots(int slot) {
+    const int at = slots[slot].rootAt;
+    if (at < 0) return;
+    RootEntry& e = roots[at];
+    e.t->StopWatchingSince(e.seen);
+    slots[e.own].rootAt = slots[e.follower].rootAt = -1;
+    if (static_cast<size_t>(at) + 1 != roots.size()) {
+        e = roots.back();
+        slots[e.own].rootAt = slots[e.follower].rootAt = at;
+    }
+    roots.pop_back();
+}
+
+void PhysicsWorld::SyncRoots() {
+    for (size_t i = 0; i < roots.size();) {
+        RootEntry& e = roots[i];
+        Transform& t = *e.t;
+        const uint64_t stamp = t.ChangeStamp();
+        if (stamp == e.seen) {
+            ++i;
+            continue;
+        }
+        e.seen = stamp;
+        const int own = e.own, follower = e.follower;
+        const Transform& c = slots[follower].collider->transform();
+        if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || c.parent() != &t) {
+            // Its subtree holds other colliders now (or the child went elsewhere): the walk.
+            LeaveRoots(own);
+            SyncSubtree(t);
+            continue;
+        }
+        ++i;
+        // SyncSubtree's visits of its two colliders, in its order: the root's (passed over as
+        // there when it is a mover refreshed after its move), then the child's.
+        Proxy& p = slots[own];
+        if (p.syncStamp != syncStamp) {
+            if (p.isMover && p.changedEpoch == pairEpoch && p.attachment &&
+                p.carrierVersion == carrierVersion && stamp <= p.placedAt)
+                p.syncStamp = syncStamp;
+            else
+                SyncProxy(own, t);
+        }
+        if (slots[follower].syncStamp != syncStamp) FollowRoot(follower, c, t);
+    }
+}
+
+void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up) {
+    Proxy& p = slots[slot];
+    // SyncProxy's way for a collider standing still on a root object that moved (a collector on
+    // a hero): every test it makes on the way to its two-level product comes out the same here,
+    // or SyncProxy takes it. (`c` has a parent: it never fits the lane.)
+    if (!p.attachment || p.carrierVersion != carrierVersion || p.chain.size() != 2 || !p.syncPlaced ||
+        c.ChangeStamp() > p.placedAt || up.ChangeStamp() <= p.placedAt)
+        return SyncProxy(slot, c);
+    Proxy::Link& top = p.chain[1];
+    const Vec3& position = up.localPosition();
+    const Vec4 last(position, 1.0f);
+    Mat4& m = top.world;
+    if (top.t != &up || !SameAxes(top.rotation, top.scale, up) || top.position == position ||
+        !SameTimesZero(last, m[3]))
+        return SyncProxy(slot, c);
+    p.syncStamp = syncStamp;
+    // MarkChanged in line (it moves with a body: not a still one).
+    if (p.changedEpoch != pairEpoch) {
+        p.changedEpoch = pairEpoch;
+        changedSlots.push_back(slot);
+    }
+    top.position = position;
+    Proxy::Link& below = p.chain[0];
+    below.position = c.localPosition();
+    // MoveBySync's product, the four lanes side by side (the same sums in each), as SyncProxy.
+    const Vec3& lp = below.position;
+    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
+                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+    Vec4 next;
+    std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
+    m[3] = last;
+    below.world[3] = next;
+    p.placedAt = Transform::LastChangeStamp();
+    if (!p.sphere) return PlaceMoved(p, slot);
+    // PlaceSphereMoved in line, knowing that it moves with a body.
+    SphereAt(p.sphereFirst, p.sphereThird, Vec3(next), p.shape, p.box);
+    broad.SetMovingRound(slot, p.box, p.shape);
 }
 
 void PhysicsWorld::SyncSubtree(const Transform& root) {
@@ -1192,6 +1319,158 @@ inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSi
     return lowY - top - rise - slack > best;
 }
 
+// How far past MeetsOnlyAfter's sums a kept straight-down answer lets the probe go: its core
+// this far across, its lowest end and the sweep's length these caps (so that one slack per
+// box, worked out once, is at least the one MeetsOnlyAfter would take).
+constexpr double kKeptDownAcross = 4.0, kKeptDownLowCap = 64.0, kKeptDownDistanceCap = 64.0;
+// A still item a kept answer would bound only if the core stayed nearer than this to where it
+// was found is swept instead (up to four of them).
+constexpr double kKeptDownLeast = 0.2;
+constexpr size_t kKeptDownSwept = 6;
+
+// What a straight-down sweep of `probe` whose best hit is at `best` keeps for the next ones
+// (NearSolids::KeptDown). For each still item, how far the core may go across and the item
+// still surely come later than such a best: a box turned about y at footprint distance h0
+// from the core keeps at least h0 - rho from a core within rho, which bounds its meeting
+// distance as MeetsOnlyAfter does (the slack at least MeetsOnlyAfter's for every probe the
+// caps allow); any item beyond the probe's reach from every such core cannot be met at all.
+// The items that would hold the core too near are swept each time. False keeps nothing.
+[[gnu::noinline]] bool KeepDown(PhysicsWorld::NearSolids& near, const geom::Probe& probe, double lowY,
+                                double best, uint64_t epoch, const void* slotsAt) {
+    PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    kd.valid = false;
+    const size_t count = near.stillItems;
+    if (count == 0 || count > PhysicsWorld::NearSolids::kKeptDownItems) return false;
+    const double px = probe.p0.x, pz = probe.p0.z, r = probe.radius;
+    // The disk lies ahead of the core, the way it went since the last straight-down sweep
+    // that used or kept an answer (a walker crosses it instead of leaving it halfway).
+    double x0 = px, z0 = pz;
+    if (kd.hasLast) {
+        const double gx = px - kd.lastX, gz = pz - kd.lastZ;
+        const double len = std::sqrt(gx * gx + gz * gz);
+        const double shift = std::min(0.5, 0.7 * kd.rho);
+        if (len > 1e-6 && len < 1.0 && shift > 0.0) {
+            x0 += gx / len * shift;
+            z0 += gz / len * shift;
+        }
+    }
+    kd.hasLast = true;
+    kd.lastX = px;
+    kd.lastZ = pz;
+    const double lowCap = std::abs(lowY) + kKeptDownLowCap;
+    if (!(lowCap < 1e6) || !(std::abs(x0) < 1e6) || !(std::abs(z0) < 1e6) || !(r >= 0.0 && r < 1e3) ||
+        !(best >= 0.0 && best <= kKeptDownDistanceCap))
+        return false;
+    // Every best of a probe in the kept disk is about as far below its lowest end: a little
+    // less than this one's is asked of the bound.
+    const double target = lowY - best - 1e-7 * (1.0 + std::abs(lowY));
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Item {
+        double h0, top, slack, reach, clearFrom;
+        bool bounded;
+    };
+    Item its[PhysicsWorld::NearSolids::kKeptDownItems];
+    double rho = kKeptDownAcross;
+    size_t swept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const PhysicsWorld::SolidCandidate& c = near.items[i];
+        const geom::Shape& s = *c.shape;
+        Item& it = its[i];
+        double ex, ez;
+        it.bounded = s.kind == geom::ShapeKind::Box && s.turnedAboutY;
+        if (it.bounded) {
+            const double x = x0 - s.center.x, z = z0 - s.center.z;
+            const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
+            ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
+            ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
+            it.top = s.center.y + s.half.y;
+            const double size = 1.0 + std::abs(x0) + std::abs(z0) + 2.0 * kKeptDownAcross + lowCap + r +
+                                std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
+                                s.half.x + s.half.y + s.half.z + s.radius + kKeptDownDistanceCap;
+            if (!(size < 1e12)) return false;
+            it.slack = 1e-5 + 1e-12 * size;
+            it.reach = r + s.radius + it.slack;
+        } else {
+            // Any other shape lies in its box (widened for the box's rounding to floats).
+            const Aabb& b = c.box;
+            const double m = 1e-4 + 1e-6 * (std::abs(double(b.min.x)) + std::abs(double(b.max.x)) +
+                                            std::abs(double(b.min.z)) + std::abs(double(b.max.z)));
+            ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - m);
+            ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - m);
+            it.top = inf;
+            it.slack = 0.0;
+            it.reach = r + 1e-3;
+        }
+        it.h0 = std::sqrt(ex * ex + ez * ez);
+        if (!(it.h0 < 1e12)) return false;
+        // Beyond reach (and a margin) of every core in the disk: never met.
+        it.clearFrom = it.h0 - it.reach - 1e-4;
+        double allowed = it.clearFrom;
+        if (it.bounded) {
+            const double g = target - it.top - it.slack;
+            if (g >= it.reach)
+                allowed = inf;  // even straight over it
+            else if (g > 0.0)
+                allowed = std::max(allowed, it.h0 - (std::sqrt(it.reach * it.reach - g * g) + 1e-9));
+        }
+        if (allowed < kKeptDownLeast) {
+            if (swept == kKeptDownSwept) return false;
+            kd.swept[swept++] = uint32_t(i);
+            it.h0 = -1.0;
+            continue;
+        }
+        rho = std::min(rho, allowed);
+    }
+    if (swept == 0) return false;
+    double bound = -inf;
+    for (size_t i = 0; i < count; ++i) {
+        const Item& it = its[i];
+        if (it.h0 < 0.0 || rho <= it.clearFrom) continue;  // swept, or clear of the whole disk
+        if (!it.bounded) return false;                     // cannot happen: rho <= its clearFrom
+        const double h = std::max(0.0, it.h0 - rho);
+        const double reach2 = it.reach * it.reach, h2 = h * h;
+        const double rise = h2 < reach2 ? std::sqrt(reach2 - h2) : 0.0;
+        bound = std::max(bound, it.top + rise + it.slack);
+    }
+    if (!(lowY - bound > best)) return false;
+    kd.epoch = epoch;
+    kd.slotsAt = slotsAt;
+    kd.count = count;
+    kd.sweptCount = swept;
+    kd.x = x0;
+    kd.z = z0;
+    kd.rho = rho;
+    const double inside = rho * (1.0 - 1e-9);
+    kd.reach2 = inside * inside;
+    kd.radius = r;
+    kd.lowCap = lowCap;
+    kd.distanceCap = kKeptDownDistanceCap;
+    kd.bound = bound;
+    for (size_t i = 0; i < count; ++i) kd.shapes[i] = near.items[i].shape;
+    kd.valid = true;
+    return true;
+}
+
+// Whether what `near` kept holds for this sweep: the same still part, a straight-down sweep
+// of an upright core within the kept disk, of the same radius, within the caps.
+inline bool HoldsKeptDown(const PhysicsWorld::NearSolids& near, const geom::Probe& probe,
+                          const geom::DVec3& dir, double distance, double lowY, uint64_t epoch,
+                          const void* slotsAt) {
+    const PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt || kd.count != near.stillItems) return false;
+    if (!(dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
+          probe.p0.z == probe.p1.z))
+        return false;
+    if (std::bit_cast<uint64_t>(probe.radius) != std::bit_cast<uint64_t>(kd.radius)) return false;
+    if (!(std::abs(lowY) <= kd.lowCap) || !(distance <= kd.distanceCap)) return false;
+    const double dx = probe.p0.x - kd.x, dz = probe.p0.z - kd.z;
+    if (!(dx * dx + dz * dz <= kd.reach2)) return false;
+    const PhysicsWorld::SolidCandidate* items = near.items.data();
+    for (size_t i = 0; i < kd.count; ++i)
+        if (items[i].shape != kd.shapes[i]) return false;
+    return true;
+}
+
 // Whether `r`'s faces keep every comparison the overlap tests with the kept still boxes made
 // against the faces of the region they were gathered for.
 bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
@@ -1285,19 +1564,20 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     // holds every number already; one that is not a number holds none).
     const Aabb& s = near.stillRegion;
     for (int a = 0; a < 3; ++a) {
-        near.keptMaxHi[a] = s.max[a] < inf    ? std::min(maxHi[a], std::nextafter(s.max[a], inf))
+        near.keptMaxHi[a] = s.max[a] < inf    ? std::min(maxHi[a], geom::NextFloatUp(s.max[a]))
                             : s.max[a] == inf ? maxHi[a]
                                               : -inf;
-        near.keptMinLo[a] = s.min[a] > -inf    ? std::max(minLo[a], std::nextafter(s.min[a], -inf))
+        near.keptMinLo[a] = s.min[a] > -inf    ? std::max(minLo[a], geom::NextFloatDown(s.min[a]))
                             : s.min[a] == -inf ? minLo[a]
                                                : inf;
     }
 }
 
-void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
+void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
+                                    const glm::vec3& below, const glm::vec3& above) {
     if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
-    near.region = box.Inflated(grow);
+    near.region = Aabb{box.min - below, box.max + above};  // box.Inflated(g) when all six are g
     const Proxy& me = slots[self.proxy];
     // A query over a larger box returns a superset: what is clear of the region is clear of
     // every box inside it. The still colliders come from the wider region kept from earlier
@@ -1469,39 +1749,75 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             bestTwin = twin;
         }
     };
-    for (size_t i = 0; i < count; ++i) {
+    // What an earlier straight-down sweep kept: the few still items it names are swept the
+    // usual way, and when their best is nearer than what every other still one can reach, the
+    // other still ones are passed over (they can only come later, none ties). Otherwise all of
+    // them are looked at as if nothing were kept.
+    // One candidate as the loop below takes it (past the test of its top against the sweep's).
+    auto visit = [&](size_t i) __attribute__((always_inline)) {
         const SolidCandidate& c = items[i];
-        if (i < stillItems && c.box.max.y < box.min.y) {
-            i = stillItems - 1;  // the rest of the still ones lie lower still
-            continue;
-        }
-        if (!OverlapsSoon(c.box, box)) continue;
+        if (!OverlapsSoon(c.box, box)) return;
         // A hit needs the gap to come within the sweep's touch distance (1e-6). The bound only
         // spares work: a probe whose core stands over the box's bounds (a character over the
         // floor it walks on) goes straight to the exact sweep, which the bound would not spare.
         if (StandsOver(probe.p0, *c.shape)) {
             consider(c);
-            continue;
+            return;
         }
         if (c.shape->turnedAboutY && straightDown()) {
             if (hitCollider) {
                 if (MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
-                    continue;  // it cannot come first, nor tie
+                    return;  // it cannot come first, nor tie
             } else if (deferredCount < kDeferred) {
                 deferred[deferredCount++] = uint32_t(i);
-                continue;
+                return;
             }
         }
-        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) return;
         consider(c);
+    };
+    auto visitDeferred = [&]() __attribute__((always_inline)) {
+        for (int k = 0; k < deferredCount; ++k) {
+            const SolidCandidate& c = items[deferred[k]];
+            if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
+                continue;  // it cannot come first, nor tie
+            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+            consider(c);
+        }
+        deferredCount = 0;
+    };
+    // What an earlier straight-down sweep kept: the few still items it names are looked at as
+    // below, and when their best is nearer than what every other still one can reach, the
+    // other still ones are passed over (they can only come later, none ties). Otherwise all of
+    // them are looked at as if nothing were kept.
+    size_t from = 0;
+    if (keepsDownAnswers && skipsBeatenSweeps &&
+        HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data())) {
+        const geom::SweepResult given = result;
+        NearSolids::KeptDown& kd = near.keptDown;
+        for (size_t k = 0; k < kd.sweptCount; ++k)
+            if (!(items[kd.swept[k]].box.max.y < box.min.y)) visit(kd.swept[k]);
+        visitDeferred();
+        if (hitCollider && lowY - kd.bound > result.distance) {
+            from = stillItems;
+            kd.lastX = probe.p0.x;
+            kd.lastZ = probe.p0.z;
+        } else {
+            result = given;
+            hitCollider = nullptr;
+            bestSerial = 0;
+        }
     }
-    for (int k = 0; k < deferredCount; ++k) {
-        const SolidCandidate& c = items[deferred[k]];
-        if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, *c.shape, result.distance))
-            continue;  // it cannot come first, nor tie
-        if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
-        consider(c);
+    for (size_t i = from; i < count; ++i) {
+        if (i < stillItems && items[i].box.max.y < box.min.y) {
+            i = stillItems - 1;  // the rest of the still ones lie lower still
+            continue;
+        }
+        visit(i);
     }
+    visitDeferred();
+    if (from == 0 && hitCollider && keepsDownAnswers && near.stillItems > 0 && straightDown())
+        KeepDown(near, probe, lowY, result.distance, stillEpoch, slots.data());
     return hitCollider != nullptr;
 }
 
@@ -1523,7 +1839,9 @@ bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& pr
 }
 
 const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const Collider& self,
-                                                                          NearSolids& near, float grow,
+                                                                          NearSolids& near,
+                                                                          const glm::vec3& below,
+                                                                          const glm::vec3& above,
                                                                           const geom::Probe& probe) {
     overlapScratch.clear();
     if (self.world != this || self.proxy < 0) return overlapScratch;
@@ -1531,7 +1849,7 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
     geom::DVec3 hi = glm::max(probe.p0, probe.p1) + geom::DVec3(probe.radius);
     const Aabb box{F(lo), F(hi)};
     const Aabb grown = box.Inflated(1e-3f);
-    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, grow);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
     for (size_t i = 0; i < near.items.size(); ++i) {
         const SolidCandidate& c = near.items[i];
         if (i < near.stillItems && c.box.max.y < box.min.y) {
@@ -1550,9 +1868,16 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
 }
 
 void PhysicsWorld::StepBodies(double dt) {
-    bodyOrder.assign(bodies.begin(), bodies.end());
-    std::sort(bodyOrder.begin(), bodyOrder.end(),
-              [](const Rigidbody* a, const Rigidbody* b) { return a->creationOrder() < b->creationOrder(); });
+    // The bodies in creation order, sorted again only after one came or went (a body's
+    // creation order never changes). A body coming or going during the loop changes no step's
+    // list: the loop walks the order as it stood.
+    if (bodyOrderStale) {
+        bodyOrder.assign(bodies.begin(), bodies.end());
+        std::sort(bodyOrder.begin(), bodyOrder.end(), [](const Rigidbody* a, const Rigidbody* b) {
+            return a->creationOrder() < b->creationOrder();
+        });
+        bodyOrderStale = false;
+    }
     for (Rigidbody* b : bodyOrder)
         if (b->world == this && !b->isKinematic()) StepBody(*b, dt);
 }
@@ -1801,6 +2126,12 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     const Proxy* proxies = slots.data();
     const uint64_t epoch = pairEpoch;
     const F4 growLow = LowGrowth(grow), growHigh = HighGrowth(grow);
+    // An insertion sort on the way, each box into those kept before it: the order of the last
+    // step is nearly right. One that shuffles too much (everything teleported) goes to the full
+    // sort instead: past 8 shifts a box (and 64), counted as the sort after the copy would.
+    size_t shifts = 0;
+    const size_t shiftRoom = 8 * (sweepBoxes.size() + sweepLeftOutBefore.size()) + 64;  // at most n's
+    float lastLow = -std::numeric_limits<float>::infinity();  // the largest low x kept so far
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
@@ -1816,12 +2147,25 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             return;
         }
         // Aabb::Inflated, value for value.
-        SweepBox& b = sweepBoxes[n++];  // never past the one read: n only counts those kept
+        SweepBox* const at = sweepBoxes.data();
+        SweepBox& b = at[n];  // never past the one read: n only counts those kept
         static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
-        StoreBox(&b, low - growLow, high - growHigh);
+        const F4 grownLow = low - growLow;
+        StoreBox(&b, grownLow, high - growHigh);
         b.slot = slot;
         b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
+        const float lowX = grownLow[0];
+        if (lastLow > lowX && shifts <= shiftRoom) {
+            const SweepBox v = b;
+            size_t j = n;
+            for (; j > 0 && at[j - 1].minX > lowX; --j) at[j] = at[j - 1];
+            shifts += n - j;
+            at[j] = v;
+        } else {
+            lastLow = lowX;
+        }
+        ++n;
     };
     const size_t kept = sweepBoxes.size();
     for (size_t k = 0; k < kept; ++k) refresh(sweepBoxes[k].slot);
@@ -1832,19 +2176,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         refresh(slot);
         if (n == before) sweepBoxes.pop_back();
     }
-    // Insertion sort: the order of the last step is nearly right. A shuffled one (everything
-    // teleported) goes to the full sort instead.
-    size_t shifts = 0;
-    const size_t shiftBudget = 8 * n + 64;
-    for (size_t i = 1; i < n && shifts <= shiftBudget; ++i) {
-        if (!(sweepBoxes[i - 1].minX > sweepBoxes[i].minX)) continue;
-        const SweepBox v = sweepBoxes[i];
-        size_t j = i;
-        for (; j > 0 && sweepBoxes[j - 1].minX > v.minX; --j) sweepBoxes[j] = sweepBoxes[j - 1];
-        shifts += i - j;
-        sweepBoxes[j] = v;
-    }
-    if (shifts > shiftBudget)
+    if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
 
@@ -1863,7 +2195,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPair(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
+            if (TestPairInLine(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
             // Mostly the pair of the last step, where it stood then (Report checks).
             MovingHint& hint = movingHints[size_t(pair.slotA)];
             const int at = hint.partner == pair.second ? hint.at : -1;
@@ -1889,6 +2221,11 @@ bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, 
 }  // namespace
 
 PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
+    return TestPairInLine(slot, other, pair, gapOverMargin);
+}
+
+inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, Pair& pair,
+                                                           double& gapOverMargin) const {
     const Proxy& p = slots[slot];
     const Proxy& o = slots[other];
     if (other == slot || o.attachment == p.attachment)
@@ -2109,7 +2446,7 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
     pair.measured = true;
 }
 
-void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
+inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     // Most calls end here at once (a kept list, or open air known empty): the searches are
     // out of line, so that these cost few instructions.
     const Proxy& p = slots[slot];

@@ -180,6 +180,31 @@ public:
         // were last found as they are.
         glm::vec3 keptMaxHi{0.0f}, keptMinLo{0.0f};
         uint64_t stillLayerStamp = 0;
+        // What a straight-down sweep of an upright core (a walker's step back to its floor)
+        // keeps about the still part of `items` for the next ones (SweepNearSolids' own, kept
+        // across runs): while that part stands as it was (same shapes, stillEpoch unchanged)
+        // and the core stays within `reach` of (x, z), every still item but the `swept` ones
+        // can only be met farther than lowY - bound. A sweep there sweeps those few, and when
+        // the best of them is nearer than that bound, passes over the rest.
+        static constexpr size_t kKeptDownItems = 32;
+        struct KeptDown {
+            bool valid = false;
+            uint64_t epoch = 0;
+            const void* slotsAt = nullptr;
+            size_t count = 0;
+            size_t sweptCount = 0;
+            uint32_t swept[12] = {};
+            double x = 0.0, z = 0.0, reach2 = -1.0;
+            double radius = 0.0;                     // the probe's, to the bit
+            double lowCap = 0.0, distanceCap = 0.0;  // what the slack was worked out for
+            double bound = 0.0;
+            double rho = 0.0;  // sqrt(reach2), about
+            // Where the core was at the last straight-down sweep that used or kept an answer.
+            bool hasLast = false;
+            double lastX = 0.0, lastZ = 0.0;
+            const geom::Shape* shapes[kKeptDownItems] = {};
+        };
+        KeptDown keptDown;
     };
     // `grow` is how far beyond the first test's box the region reaches, units.
     bool SweepNearSolids(const Collider& self, NearSolids& near, float grow, const geom::Probe& probe,
@@ -188,12 +213,23 @@ public:
     // Off, SweepNearSolids sweeps every candidate in full, also those a bound shows cannot
     // beat the best hit so far; both give the same answers: tests compare them.
     static inline bool skipsBeatenSweeps = true;
+    // Off, a straight-down sweep looks at every still candidate again instead of trusting what
+    // an earlier one kept (NearSolids::keptDown); both give the same answers: tests compare them.
+    static inline bool keepsDownAnswers = true;
     // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
     // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
     // the boxes gathered there. False says nothing.
     static bool NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                                 double distance);
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near, float grow,
+                                                  const geom::Probe& probe) {
+        return OverlapNearSolids(self, near, glm::vec3(grow), glm::vec3(grow), probe);
+    }
+    // The same with the region reaching `below` beyond the least faces of the first test's box
+    // and `above` beyond its greatest, along each axis (a mover's move reaches farther up than
+    // across or down when it steps).
+    const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near,
+                                                  const glm::vec3& below, const glm::vec3& above,
                                                   const geom::Probe& probe);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
@@ -261,6 +297,7 @@ private:
         // none of whose transforms changed after it needs no comparing.
         uint64_t placedAt = 0;
         int laneAt = -1;  // place in `lane`, -1 when not in it
+        int rootAt = -1;  // place in `roots` (as its own collider or its follower), -1 when not in it
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
@@ -426,7 +463,11 @@ private:
     const Component* FindAttachment(const Collider& collider, bool& dynamic);
     bool PassesFilter(const Proxy& p, int layerMask, QueryTriggerInteraction triggers) const;
     // Makes `near` hold every solid `self` may meet inside `box`.
-    void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow);
+    void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, float grow) {
+        GatherNearSolids(self, near, box, glm::vec3(grow), glm::vec3(grow));
+    }
+    void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, const glm::vec3& below,
+                          const glm::vec3& above);
     // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
     // region keep them.
     void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
@@ -447,7 +488,7 @@ private:
     void FindMovingPairs(bool all);
     // The still partners of the moving collider `slot`, with a query box grown by `reach`
     // beyond its contact offset.
-    void FindStillPartnersOf(int slot, float reach);
+    [[gnu::always_inline]] inline void FindStillPartnersOf(int slot, float reach);
     // Its searches in the broad phase (open air left, or still colliders busy).
     [[gnu::noinline]] void SearchStillPartners(int slot, const Aabb& query, StillCache& cache);
     // The moving partners of the still collider `slot`, likewise.
@@ -458,6 +499,9 @@ private:
     // whether they touch now; `pair` is filled when they do, `gapOverMargin` gets gap - margin.
     enum class PairTest : uint8_t { Never, Apart, Touching };
     PairTest TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const;
+    // TestPair's body, in line where it is called the most (the sweep of the moving boxes).
+    [[gnu::always_inline]] inline PairTest TestPairInLine(int slot, int other, Pair& pair,
+                                                          double& gapOverMargin) const;
     // Whether either side of a touch of solids listens to collisions now.
     bool HeardTouch(int slot, int other) const;
     // Measures a carried touch of solids again from where its colliders stand now.
@@ -520,6 +564,26 @@ private:
     // Arms `e` when its collider stands as the lane's short way needs (see LaneEntry).
     void ArmLane(LaneEntry& e);
     std::vector<int> laneJoins;  // slots that fit the lane, seen in this sync
+    // Root objects whose colliders are one at the root and one on a direct child
+    // (a hero and what it carries), watched by the root's change stamp instead of the moved
+    // list: a change of the root visits the two directly, as the walk of its subtree would.
+    // Any other shape of the subtree (a parent, a collider more or less, the child moved to
+    // another parent) sends it back to the walk; removing either collider takes it out.
+    struct RootEntry {
+        Transform* t;
+        uint64_t seen;  // t's change stamp when the sync last looked at it
+        int own;        // the slot of the root's collider
+        int follower;   // the slot of the child's
+    };
+    std::vector<RootEntry> roots;
+    std::vector<Transform*> rootJoins;  // moved roots seen in this sync that may fit
+    // Whether the subtree of `t` is as a root entry needs; its two slots when it is.
+    bool FitsRoots(const Transform& t, int& own, int& follower) const;
+    void SyncRoots();
+    void LeaveRoots(int slot);
+    // SyncProxy for a root entry's follower (`up` its root, which changed): a collider standing
+    // still on it follows it in line, anything else takes SyncProxy.
+    void FollowRoot(int slot, const Transform& c, const Transform& up);
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
@@ -528,11 +592,12 @@ private:
     struct SlotList {
         std::vector<int> room;
         size_t count = 0;
-        void push_back(int slot) {
+        [[gnu::always_inline]] void push_back(int slot) {
             if (count == room.size()) [[unlikely]]
-                room.resize(2 * room.size() + 64);
+                Grow();
             room[count++] = slot;
         }
+        [[gnu::noinline]] void Grow() { room.resize(2 * room.size() + 64); }
         const int* begin() const { return room.data(); }
         const int* end() const { return room.data() + count; }
         size_t size() const { return count; }
@@ -659,6 +724,7 @@ private:
     void WriteAllEvents();
     const Pair& EventPair(const Event& e) const { return pairPool[e.index]; }
     std::vector<Rigidbody*> bodyOrder;
+    bool bodyOrderStale = true;  // a body came or went since bodyOrder was sorted
 
     int64_t syncedFrame = -1;
     int64_t syncedStep = -1;

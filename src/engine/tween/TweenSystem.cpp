@@ -402,16 +402,16 @@ void TweenSystem::Refresh(LaneEntry& e, TweenUpdate update) {
     if (!(t >= 0.0) || (c.loops >= 0 && !(x < d * c.loops))) return;
     const int cycle = static_cast<int>(x / d);
     if (cycle > c.completedLoops) return;
-    e.until = NextCycleAt(cycle, d);
-    if (c.loops >= 0) e.until = std::min(e.until, d * c.loops);
-    e.cycleStart = cycle * d;
+    e.duration = d;
+    e.loops = c.loops;
+    e.yoyo = c.loopType == LoopType::Yoyo;
+    EnterLoop(e, cycle);
     e.cycleArg = c.loopType == LoopType::Incremental ? cycle : 0;
-    e.back = c.loopType == LoopType::Yoyo && (cycle & 1);
     e.realTime = c.ignoreTimeScale;
     e.delay = c.delay;
-    e.duration = d;
     e.ease = c.ease;
     e.kind = LaneWrite::Driver;
+    e.crossInLane = false;
     if (const TransformWrite* w = c.write; w && e.cycleArg == 0) {
         e.transform = w->transform;
         e.axis = w->axis;
@@ -428,8 +428,17 @@ void TweenSystem::Refresh(LaneEntry& e, TweenUpdate update) {
                 e.kind = LaneWrite::PositionAxis;
                 break;
         }
+        e.crossInLane = c.loopType != LoopType::Incremental && !c.onStepComplete;
     }
     e.steady = true;
+}
+
+void TweenSystem::EnterLoop(LaneEntry& e, int cycle) {
+    const double d = e.duration;
+    e.until = NextCycleAt(cycle, d);
+    if (e.loops >= 0) e.until = std::min(e.until, d * e.loops);
+    e.cycleStart = cycle * d;
+    e.back = e.yoyo && (cycle & 1);
 }
 
 namespace {
@@ -439,15 +448,7 @@ namespace {
 // quotients follow it, so t >= 0 and the loop found then still hold: only the end can come.
 // False, with nothing done, at the end of the loop.
 template <class Entry, class Kind>
-inline bool SteadyLaneFrame(const Entry& e, double dt) {
-    TweenCore* c = e.core;
-    const double pos = c->position + dt;
-    const double t = pos - e.delay;
-    if (!(t + kEndSlack < e.until)) return false;
-    c->position = pos;
-    double p = std::min(1.0, std::max(0.0, t - e.cycleStart) / e.duration);
-    if (e.back) p = 1.0 - p;
-    const float eased = Eased(e.ease, static_cast<float>(p));
+inline void WriteFromLane(const Entry& e, float eased) {
     // TransformWrite::Write with no loop to add, its difference taken once.
     if (e.kind == Kind::Scale) [[likely]] {
         e.transform->SetLocalScale(e.from + e.delta * eased);
@@ -458,8 +459,20 @@ inline bool SteadyLaneFrame(const Entry& e, double dt) {
         v[e.axis] = e.from[e.axis] + e.delta[e.axis] * eased;
         e.transform->SetLocalPosition(v);
     } else {
-        c->driver->Apply(eased, e.cycleArg);
+        e.core->driver->Apply(eased, e.cycleArg);
     }
+}
+
+template <class Entry, class Kind>
+inline bool SteadyLaneFrame(const Entry& e, double dt) {
+    TweenCore* c = e.core;
+    const double pos = c->position + dt;
+    const double t = pos - e.delay;
+    if (!(t + kEndSlack < e.until)) return false;
+    c->position = pos;
+    double p = std::min(1.0, std::max(0.0, t - e.cycleStart) / e.duration);
+    if (e.back) p = 1.0 - p;
+    WriteFromLane<Entry, Kind>(e, Eased(e.ease, static_cast<float>(p)));
     return true;
 }
 }  // namespace
@@ -485,9 +498,32 @@ bool TweenSystem::CrossLoop(TweenCore& c, double dt) {
     return true;
 }
 
+bool TweenSystem::CrossLoopInLane(LaneEntry& e, double dt) {
+    // CrossLoop's steps, its tween's settings read from the entry (Refresh took them; a
+    // change to any of them moves the epoch): the driver's Apply is the entry's write, and
+    // the ease, in [0, 1], is Eased. Then the entry as Refresh would find it after.
+    TweenCore& c = *e.core;
+    const double pos = c.position + dt;
+    const double t = pos - e.delay;
+    const double d = e.duration;
+    if (e.loops >= 0 && t + kEndSlack >= d * e.loops) return false;
+    const int cycle = static_cast<int>(std::floor((t + kEndSlack) / d));
+    if (cycle <= c.completedLoops) return false;
+    c.position = pos;
+    c.completedLoops = cycle;
+    const double local = std::max(0.0, t - cycle * d);
+    double p = std::min(1.0, local / d);
+    if (e.yoyo && cycle % 2 == 1) p = 1.0 - p;
+    EnterLoop(e, cycle);
+    WriteFromLane<LaneEntry, LaneWrite>(e, Eased(e.ease, static_cast<float>(p)));
+    return true;
+}
+
 bool TweenSystem::StepLaneEntry(LaneEntry& e, TweenUpdate update, double scaledDt, double realDt) {
     const uint64_t epoch = changeEpoch;
     const uint64_t gone = goneAtSweep;
+    // (RunLane looks at the epoch and the gone count after every entry.)
+    if (e.steady && e.crossInLane && CrossLoopInLane(e, e.realTime ? realDt : scaledDt)) return true;
     // A steady entry comes here at its loop's end (or the tween's): the way over a loop's
     // end with nothing to call is taken here, anything else the general way.
     if (!(e.steady && CrossLoop(*e.core, e.realTime ? realDt : scaledDt)))

@@ -160,12 +160,18 @@ private:
         Vec3 from{0.0f};                     // the write's start value
         Vec3 delta{0.0f};                    // its goal minus its start
         int cycleArg = 0;                    // the loop for incremental loops, else 0
+        int loops = 0;                       // the tween's loops (-1: endless)
         Ease ease = kDefaultEase;
         LaneWrite kind = LaneWrite::Driver;
         uint8_t axis = 0;   // PositionAxis: which one
         bool back = false;  // a yoyo loop going back
+        bool yoyo = false;  // its loops go back and forth
         bool realTime = false;
         bool steady = false;  // its next frame may take the short way
+        // Its loop's end is taken from the entry alone: an in-line write, no loop-end callback
+        // and no incremental loops, so that nothing the end reads lies beyond the entry and
+        // the tween's play head.
+        bool crossInLane = false;
     };
     struct Lane {
         std::vector<LaneEntry> entries;
@@ -173,6 +179,13 @@ private:
         bool valid = false;
     };
     static void Refresh(LaneEntry& entry, TweenUpdate update);
+    // Sets what a steady entry keeps of loop `cycle`: where its steady span ends, where the
+    // loop starts and which way it goes.
+    static void EnterLoop(LaneEntry& entry, int cycle);
+    // CrossLoop for an entry that may cross in the lane, from what the entry keeps (the same
+    // numbers), and the entry moved on to the new loop; false, with nothing done, when the
+    // frame ends the tween or crosses no loop end.
+    static bool CrossLoopInLane(LaneEntry& entry, double dt);
     // Runs the pass from the lane; returns the place in `order` from which the general loop
     // goes on (order.size() once the lane ran to its end).
     size_t RunLane(Lane& lane, TweenUpdate update, double scaledDt, double realDt);

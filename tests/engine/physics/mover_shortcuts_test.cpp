@@ -13,7 +13,9 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <random>
@@ -389,11 +391,39 @@ TEST(GeometryShortcutTest, SweptClearOnBoxesTurnedAboutYAnswersAsTheFullTest) {
               geom::SweptClearGeneral(far, DVec3(1e308, 0.0, 0.0), boxes[0], 1e-5));
 }
 
+// The float steps up and down give std::nextafter's values, to the bit: at both zeros, the
+// least subnormals, the greatest finite floats, the infinities they may start from, and
+// numbers of every sign and size.
+TEST(FloatStepTest, NextFloatUpAndDownAreNextafter) {
+    const float inf = std::numeric_limits<float>::infinity(), tiny = std::numeric_limits<float>::denorm_min(),
+                big = std::numeric_limits<float>::max(), least = std::numeric_limits<float>::min();
+    std::vector<float> values = {0.0f, -0.0f, tiny, -tiny, least, -least,
+                                 big,  -big,  1.0f, -1.0f, 0.5f,  -2.5f};
+    std::mt19937 rng(3);
+    for (int i = 0; i < 20000; ++i) {
+        const float f = std::bit_cast<float>(uint32_t(rng()));
+        if (!std::isnan(f)) values.push_back(f);
+    }
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (float v : values) {
+        if (v < inf) EXPECT_EQ(bits(geom::NextFloatUp(v)), bits(std::nextafter(v, inf))) << v;
+        if (v > -inf) EXPECT_EQ(bits(geom::NextFloatDown(v)), bits(std::nextafter(v, -inf))) << v;
+    }
+    EXPECT_EQ(bits(geom::NextFloatUp(-inf)), bits(-big));
+    EXPECT_EQ(bits(geom::NextFloatDown(inf)), bits(big));
+}
+
 // A run of tests near one place keeps the still solids gathered for an earlier region only
 // while every box compares with the new region's faces alike: a probe that creeps through a
 // field of small boxes (each test gathers again, with hardly any room around it) overlaps and
 // meets exactly what the plain queries find, whichever face of a box it comes through.
-class NearSolidsTest : public testsupport::PhysicsTest {};
+class NearSolidsTest : public testsupport::PhysicsTest {
+protected:
+    void TearDown() override {
+        engine::CharacterController::gatherOncePerMove = true;
+        PhysicsTest::TearDown();
+    }
+};
 
 TEST_F(NearSolidsTest, KeptStillSolidsAnswerAsThePlainQueries) {
     for (int x = 0; x < 6; ++x)
@@ -433,6 +463,131 @@ TEST_F(NearSolidsTest, KeptStillSolidsAnswerAsThePlainQueries) {
     }
     EXPECT_GT(overlapsMet, 100);  // the probe went into boxes and out again
     EXPECT_GT(hitsMet, 100);
+}
+
+// A region reaching unequal distances below and above the first test's box, per axis (a
+// move's first gather), holds what the plain queries find for that test, and a later test that
+// leaves it gathers again: a probe creeping through the field of blocks, beside a moving
+// ball and another character, with a run of tests after each gather (overlaps and sweeps up,
+// down and across, some far outside the region) answers exactly as the plain queries do.
+TEST_F(NearSolidsTest, RegionsReachingUnequallyAnswerAsThePlainQueries) {
+    for (int x = 0; x < 6; ++x)
+        for (int z = 0; z < 6; ++z)
+            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
+                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
+    Mover("Other", Vec3(1.8f, 0.9f, 2.7f));
+    auto* ball = Sphere("Ball", Vec3(3.6f, 0.6f, 1.8f), 0.3f);
+    ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids near;
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
+    auto reach = [&] {
+        // Often none at all on some axis, so that the region is the box's own face there.
+        auto one = [&] { return frac(rng) < 0.3 ? 0.0f : float(0.6 * frac(rng)); };
+        return glm::vec3(one(), one(), one());
+    };
+    DVec3 at(2.2, 0.3, 2.2), heading(1.0, 0.0, 0.0);
+    int overlapsMet = 0, hitsMet = 0;
+    for (int i = 0; i < 2000; ++i) {
+        heading = glm::normalize(heading + DVec3(unit(rng), 0.3 * unit(rng), unit(rng)) * 0.4);
+        at = glm::clamp(at + heading * 0.03, DVec3(-0.5, -0.4, -0.5), DVec3(5.0, 1.2, 5.0));
+        near.Reset();
+        const glm::vec3 below = reach(), above = reach();
+        for (int k = 0; k < 4; ++k) {
+            // The first test gathers; the later ones start a little away from it.
+            const DVec3 from = at + (k == 0 ? DVec3(0.0) : DVec3(unit(rng), unit(rng), unit(rng)) * 0.3);
+            const geom::Probe probe{from, from + DVec3(0.0, 0.25, 0.0), 0.2};
+            std::vector<std::pair<const engine::Collider*, double>> kept, plain;
+            for (const auto& o : world.OverlapNearSolids(*self, near, below, above, probe))
+                kept.emplace_back(o.collider, o.separation.gap);
+            for (const auto& o : world.OverlapSolids(*self, probe))
+                plain.emplace_back(o.collider, o.separation.gap);
+            ASSERT_EQ(kept, plain) << i << ' ' << k;
+            overlapsMet += kept.empty() ? 0 : 1;
+            const DVec3 dirs[] = {DVec3(0.0, 1.0, 0.0), DVec3(0.0, -1.0, 0.0),
+                                  glm::normalize(DVec3(heading.x, 0.0, heading.z))};
+            const DVec3& dir = dirs[(i + k) % 3];
+            const double distance = 0.5 * frac(rng);
+            geom::SweepResult a, b;
+            engine::Collider *hitA = nullptr, *hitB = nullptr;
+            const bool metA = world.SweepNearSolids(*self, near, 0.01f, probe, dir, distance, a, hitA);
+            const bool metB = world.SweepAgainstSolids(*self, probe, dir, distance, b, hitB);
+            ASSERT_EQ(metA, metB) << i << ' ' << k;
+            ASSERT_EQ(hitA, hitB) << i << ' ' << k;
+            if (!metA) continue;
+            ++hitsMet;
+            ASSERT_EQ(a.distance, b.distance) << i << ' ' << k;
+            ASSERT_EQ(a.normal, b.normal) << i << ' ' << k;
+        }
+    }
+    EXPECT_GT(overlapsMet, 300);  // the probe went into boxes and out again
+    EXPECT_GT(hitsMet, 300);
+}
+
+// A move gathers for the region its passes can reach, farther up (the step) than across or
+// down; a move that goes beyond it (up a ramp, off a ledge, pushed out of a wall it was put
+// into, scaled up, with a wide skin or a tall step) gathers again and moves exactly as the
+// plain queries say.
+TEST_F(NearSolidsTest, MovesUpRampsAndLedgesAsThePlainQueries) {
+    auto script = [&] {
+        Box("Floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
+        Box("Ramp", Vec3(3.0f, 0.0f, 0.0f), Vec3(6.0f, 0.4f, 3.0f))
+            ->transform()
+            .SetEulerAngles(Vec3(0.0f, 0.0f, 30.0f));
+        Box("Steep", Vec3(-3.0f, 0.0f, 2.0f), Vec3(4.0f, 0.4f, 2.0f))
+            ->transform()
+            .SetEulerAngles(Vec3(50.0f, 20.0f, 0.0f));
+        Box("Ledge", Vec3(0.0f, 0.12f, -3.0f), Vec3(3.0f, 0.25f, 2.0f));
+        Box("Shelf", Vec3(-2.0f, 0.5f, -3.0f), Vec3(1.0f, 0.5f, 1.0f));
+        Box("Wall", Vec3(0.0f, 1.0f, 4.5f), Vec3(8.0f, 2.0f, 0.4f));
+        struct Kind {
+            Vec3 feet;
+            float step, skin, scale, speed;
+        };
+        const Kind kinds[] = {{Vec3(0.5f, 0.02f, 0.0f), 0.3f, 0.02f, 1.0f, 0.08f},
+                              {Vec3(0.0f, 0.02f, -1.5f), 0.6f, 0.1f, 1.0f, 0.12f},
+                              {Vec3(-1.0f, 0.02f, 1.0f), 0.0f, 0.02f, 1.0f, 0.06f},
+                              {Vec3(1.0f, 0.02f, 3.0f), 0.3f, 0.05f, 2.0f, 0.2f},
+                              {Vec3(-2.0f, 0.02f, -1.0f), 0.4f, 0.02f, 0.5f, 0.05f}};
+        std::vector<engine::CharacterController*> heroes;
+        for (const Kind& k : kinds) {
+            auto* h = Mover("Hero", k.feet);
+            h->SetStepOffset(k.step);
+            h->SetSkinWidth(k.skin);
+            h->transform().SetLocalScale(Vec3(k.scale));
+            heroes.push_back(h);
+        }
+        std::ostringstream out;
+        out.precision(9);
+        std::vector<float> fall(heroes.size(), 0.0f);
+        for (int frame = 0; frame < 160; ++frame) {
+            // Put into the wall: the move's first test pushes it out.
+            if (frame == 80) heroes[0]->transform().SetPosition(Vec3(0.0f, 0.05f, 4.1f));
+            for (size_t i = 0; i < heroes.size(); ++i) {
+                engine::CharacterController* h = heroes[i];
+                fall[i] = h->isGrounded() ? -1.0f : fall[i] - 9.81f / 60.0f;
+                if (frame % 45 == 30 && h->isGrounded()) fall[i] = 5.0f;  // a jump
+                const float a = float(i) * 1.3f + float(frame) * 0.04f;
+                const float speed = kinds[i].speed;
+                const int flags = h->Move(Vec3(std::cos(a) * speed, fall[i] / 60.0f, std::sin(a) * speed));
+                const Vec3 p = h->transform().position();
+                out << frame << ' ' << i << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << flags << '\n';
+            }
+            Step();
+        }
+        return out.str();
+    };
+    engine::CharacterController::gatherOncePerMove = false;
+    const std::string plain = script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::gatherOncePerMove = true;
+    const std::string gathered = script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, gathered);
 }
 
 // A sweep whose box lies in the gathered region and clear of every gathered box meets nothing:
@@ -536,6 +691,7 @@ class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
+        engine::PhysicsWorld::keepsDownAnswers = true;
         LavaArenaTest::TearDown();
     }
 
@@ -599,6 +755,20 @@ TEST_F(MoverShortcutTest, GatheringOncePerMoveMovesExactlyAsQueryingEverySlide) 
     ASSERT_FALSE(plain.empty());
     EXPECT_NE(plain.find("hit:Crate"), std::string::npos);  // the script meets what came
     EXPECT_EQ(plain, gathered);
+}
+
+// Steps back down that trust what an earlier one kept about the floor move every character
+// as steps that look at every candidate do (tile seams, a sinking tile, ledges, a crate that
+// comes and moves, characters side by side).
+TEST_F(MoverShortcutTest, KeptDownAnswersMoveExactlyAsSweepingEveryCandidate) {
+    engine::PhysicsWorld::keepsDownAnswers = false;
+    const std::string plain = Script();
+    TearDown();
+    SetUp();
+    engine::PhysicsWorld::keepsDownAnswers = true;
+    const std::string kept = Script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, kept);
 }
 
 // A mover keeps the still solids it gathered for the next move whose region compares alike
