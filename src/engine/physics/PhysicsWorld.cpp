@@ -2267,7 +2267,7 @@ double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b
 }
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
-constexpr float kStillGrow = 1.0f;     // how much wider than its search box a still list is made, units
+constexpr float kStillGrow = 0.5f;     // how much wider than its search box a still list is made, units
 // How much farther a still list made again reaches the way its searcher went: its last step's
 // move this many times, up to a reach, units.
 constexpr int kStillAheadSteps = 30;
@@ -2649,21 +2649,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         }
         return;
     }
-    // Left the region with nothing else changed: the contacts measured so far keep their
-    // measures and are taken over; only the newcomers are measured.
     ++stillCarryRound;
-    if (stillCarryStamp.size() < slots.size()) {
-        stillCarryStamp.resize(slots.size(), 0);
-        stillCarryAt.resize(slots.size(), -1);
-    }
-    stillCarry.clear();
-    if (same) {
-        stillCarry.swap(c.contacts);
-        for (size_t k = 0; k < stillCarry.size(); ++k) {
-            stillCarryStamp[stillCarry[k].slot] = stillCarryRound;
-            stillCarryAt[stillCarry[k].slot] = static_cast<int>(k);
-        }
-    }
+    if (stillCarryStamp.size() < slots.size()) stillCarryStamp.resize(slots.size(), 0);
     c.serial = p.serial;
     c.epoch = stillEpoch;
     c.region = query.Inflated(kStillGrow);
@@ -2692,32 +2679,47 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.lastB = p.shape.b;
     c.lowY = HeldLowY(p.shape);
     c.anyHeld = false;
-    c.contacts.clear();
+    if (!same) c.contacts.clear();
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
-    if (stillCarry.capacity() < c.contacts.capacity()) stillCarry.reserve(c.contacts.capacity());
     stillCandidates.clear();
     broad.QueryStill(c.region, stillCandidates);
-    double gap = 0.0;
-    for (int other : stillCandidates) {
-        if (stillCarryStamp[other] == stillCarryRound) {
-            c.contacts.push_back(stillCarry[stillCarryAt[other]]);
-            StillContact& sc = c.contacts.back();
-            sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
-            if (sc.held) {
-                // Held by its height over a flat top: while that stands.
-                if (!(sc.heldY == c.lowY)) {
-                    sc.held = false;
-                    sc.slack = -1.0;
-                    sc.until = -1.0;
-                }
-                c.anyHeld = c.anyHeld || sc.held;
-            }
-            StepStillContact(slot, sc, 0.0, round);
+    // By slot: `fresh` for a partner in the new region, `had` once it has its contact.
+    const uint32_t fresh = 2 * stillCarryRound, had = fresh + 1;
+    for (int other : stillCandidates) stillCarryStamp[other] = fresh;
+    // Left the region with nothing else changed: the contacts measured so far that are in the
+    // new region keep their measures, where they are; the others leave (the last one takes
+    // the place), and only the newcomers are measured.
+    for (size_t k = 0; k < c.contacts.size();) {
+        StillContact& sc = c.contacts[k];
+        if (stillCarryStamp[sc.slot] != fresh) {
+            if (k + 1 != c.contacts.size()) sc = c.contacts.back();
+            c.contacts.pop_back();
             continue;
         }
-        StillContact sc;
+        stillCarryStamp[sc.slot] = had;
+        sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
+        if (sc.held) {
+            // Held by its height over a flat top: while that stands.
+            if (!(sc.heldY == c.lowY)) {
+                sc.held = false;
+                sc.slack = -1.0;
+                sc.until = -1.0;
+            }
+            c.anyHeld = c.anyHeld || sc.held;
+        }
+        StepStillContact(slot, sc, 0.0, round);
+        ++k;
+    }
+    double gap = 0.0;
+    for (int other : stillCandidates) {
+        if (stillCarryStamp[other] != fresh) continue;  // has its contact
+        stillCarryStamp[other] = had;
+        StillContact& sc = c.contacts.emplace_back();
         const PairTest t = TestPair(slot, other, sc.pair, gap);
-        if (t == PairTest::Never) continue;
+        if (t == PairTest::Never) {
+            c.contacts.pop_back();
+            continue;
+        }
         const Proxy& o = slots[other];
         sc.slot = other;
         sc.partner = &o.collider->gameObject();
@@ -2733,7 +2735,6 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         sc.a = p.shape.a;
         sc.b = p.shape.b;
         if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
-        c.contacts.push_back(sc);
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
 }

@@ -606,11 +606,9 @@ private:
     SlotList changedSlots;
     std::vector<StillCache> stillCaches;  // by slot
     std::vector<int> stillCandidates;     // FindStillPairsOf's buffer
-    // A list made again for a searcher that left its region takes over the contacts it had
-    // measured: the old ones wait here, found by slot through the stamps.
-    std::vector<StillContact> stillCarry;
+    // A list made again for a searcher that left its region keeps the contacts it had measured
+    // whose partners are in the new region: those are told by slot through the stamps.
     std::vector<uint32_t> stillCarryStamp;  // by slot
-    std::vector<int> stillCarryAt;          // by slot: place in stillCarry
     uint32_t stillCarryRound = 0;
     // One step of a kept contact: whether its answer stands or it is measured again, and its
     // report when it touches. `odometer` is the list's reading now.
