@@ -116,7 +116,7 @@ void BroadPhase::ForCells(const Placement& at, F&& f) {
             if (at.cells >> ((x - at.x0) * rows + (z - at.z0)) & 1u) f(BucketOf(x, z));
 }
 
-bool BroadPhase::ClearOf(const Entry& e, const glm::dvec3& center, const glm::dvec3& half) const {
+inline bool BroadPhase::ClearOf(const Entry& e, const glm::dvec3& center, const glm::dvec3& half) const {
     // Fewer axes than a full separating-axis test can only keep more, never fewer.
     const glm::dvec3 d = center - e.center;
     for (int i = 0; i < 3; ++i) {

@@ -196,7 +196,8 @@ private:
     Placement PlaceOf(const Entry& e, const Aabb& box) const;
     bool ReachesCell(const Entry& e, const Aabb& box, int x, int z) const;
     // Whether the box (centre, half size) is clear of e's grown volume on e's own axes.
-    bool ClearOf(const Entry& e, const glm::dvec3& center, const glm::dvec3& half) const;
+    [[gnu::always_inline]] inline bool ClearOf(const Entry& e, const glm::dvec3& center,
+                                               const glm::dvec3& half) const;
     template <class F>
     static void ForCells(const Placement& at, F&& f);
     template <bool Still, bool Moving>
