@@ -1324,9 +1324,9 @@ inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSi
 // box, worked out once, is at least the one MeetsOnlyAfter would take).
 constexpr double kKeptDownAcross = 4.0, kKeptDownLowCap = 64.0, kKeptDownDistanceCap = 64.0;
 // A still item a kept answer would bound only if the core stayed nearer than this to where it
-// was found is swept instead (up to four of them).
+// was found is swept instead (up to NearSolids::kKeptDownSwept of them).
 constexpr double kKeptDownLeast = 0.2;
-constexpr size_t kKeptDownSwept = 6;
+constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
 
 // What a straight-down sweep of `probe` whose best hit is at `best` keeps for the next ones
 // (NearSolids::KeptDown). For each still item, how far the core may go across and the item
@@ -1435,6 +1435,7 @@ constexpr size_t kKeptDownSwept = 6;
     if (!(lowY - bound > best)) return false;
     kd.epoch = epoch;
     kd.slotsAt = slotsAt;
+    kd.written = near.stillItemsWritten;
     kd.count = count;
     kd.sweptCount = swept;
     kd.x = x0;
@@ -1453,10 +1454,9 @@ constexpr size_t kKeptDownSwept = 6;
 
 // Whether what `near` kept holds for this sweep: the same still part, a straight-down sweep
 // of an upright core within the kept disk, of the same radius, within the caps.
-inline bool HoldsKeptDown(const PhysicsWorld::NearSolids& near, const geom::Probe& probe,
-                          const geom::DVec3& dir, double distance, double lowY, uint64_t epoch,
-                          const void* slotsAt) {
-    const PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
+                          double distance, double lowY, uint64_t epoch, const void* slotsAt) {
+    PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
     if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt || kd.count != near.stillItems) return false;
     if (!(dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
           probe.p0.z == probe.p1.z))
@@ -1465,9 +1465,11 @@ inline bool HoldsKeptDown(const PhysicsWorld::NearSolids& near, const geom::Prob
     if (!(std::abs(lowY) <= kd.lowCap) || !(distance <= kd.distanceCap)) return false;
     const double dx = probe.p0.x - kd.x, dz = probe.p0.z - kd.z;
     if (!(dx * dx + dz * dz <= kd.reach2)) return false;
+    if (kd.written == near.stillItemsWritten) return true;
     const PhysicsWorld::SolidCandidate* items = near.items.data();
     for (size_t i = 0; i < kd.count; ++i)
         if (items[i].shape != kd.shapes[i]) return false;
+    kd.written = near.stillItemsWritten;  // written again as it was
     return true;
 }
 
@@ -1505,6 +1507,7 @@ bool SameLayersSince(PhysicsWorld::NearSolids& near) {
 }  // namespace
 
 void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer) {
+    ++near.stillItemsWritten;
     near.items.clear();
     near.stillSeen.clear();
     // Faces of `r` against the facing faces of the kept still boxes clear of it: the nearest

@@ -186,14 +186,18 @@ public:
         // and the core stays within `reach` of (x, z), every still item but the `swept` ones
         // can only be met farther than lowY - bound. A sweep there sweeps those few, and when
         // the best of them is nearer than that bound, passes over the rest.
-        static constexpr size_t kKeptDownItems = 32;
+        static constexpr size_t kKeptDownItems = 32, kKeptDownSwept = 6;
+        // Moves on each time GatherStillItems writes the still part of `items` (nothing else
+        // writes it): while it stands, so does that part.
+        uint64_t stillItemsWritten = 0;
         struct KeptDown {
             bool valid = false;
             uint64_t epoch = 0;
             const void* slotsAt = nullptr;
+            uint64_t written = 0;  // stillItemsWritten when the still part was last found as kept
             size_t count = 0;
             size_t sweptCount = 0;
-            uint32_t swept[12] = {};
+            uint32_t swept[kKeptDownSwept] = {};
             double x = 0.0, z = 0.0, reach2 = -1.0;
             double radius = 0.0;                     // the probe's, to the bit
             double lowCap = 0.0, distanceCap = 0.0;  // what the slack was worked out for
