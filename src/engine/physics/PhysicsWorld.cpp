@@ -92,6 +92,18 @@ inline F4 Load4(const float* v) {
     return out;
 }
 
+// A child's world place under a parent that only moved (its axes as before), the parent's
+// last column `last` written to its matrix m: MoveBySync's product, the four lanes side by
+// side with the same sums in each, as SyncProxy works it out.
+[[gnu::always_inline]] inline Vec4 PlacedUnder(Mat4& m, const Vec4& last, const Vec3& lp) {
+    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
+                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+    Vec4 next;
+    std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
+    m[3] = last;
+    return next;
+}
+
 // A box as two runs of four numbers that overlap, (min.x, min.y, min.z, max.x) and
 // (min.z, max.x, max.y, max.z), read from and written to six floats in Aabb's order.
 static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * sizeof(float));
@@ -941,13 +953,7 @@ void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up)
     top.position = position;
     Proxy::Link& below = p.chain[0];
     below.position = c.localPosition();
-    // MoveBySync's product, the four lanes side by side (the same sums in each), as SyncProxy.
-    const Vec3& lp = below.position;
-    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
-                   F4{last.x, last.y, last.z, last.w} * 1.0f;
-    Vec4 next;
-    std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
-    m[3] = last;
+    const Vec4 next = PlacedUnder(m, last, below.position);
     below.world[3] = next;
     p.placedAt = Transform::LastChangeStamp();
     if (!p.sphere) return PlaceMoved(p, slot);
@@ -1014,13 +1020,7 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
                     top.position = position;
                     Proxy::Link& below = p.chain[0];
                     below.position = t.localPosition();
-                    // MoveBySync's product, the four lanes side by side (the same sums in each).
-                    const Vec3& lp = below.position;
-                    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
-                                   F4{last.x, last.y, last.z, last.w} * 1.0f;
-                    Vec4 next;
-                    std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
-                    m[3] = last;
+                    const Vec4 next = PlacedUnder(m, last, below.position);
                     below.world[3] = next;
                     p.placedAt = Transform::LastChangeStamp();
                     if (!p.sphere) return PlaceMoved(p, slot);

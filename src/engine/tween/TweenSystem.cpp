@@ -475,24 +475,37 @@ inline bool SteadyLaneFrame(const Entry& e, double dt) {
     WriteFromLane<Entry, Kind>(e, Eased(e.ease, static_cast<float>(p)));
     return true;
 }
+
+// The play head moved on by dt over its loop's end, short of the tween's last loop: the loop
+// it enters and the progress there (turned on a yoyo's way back), with the core's position
+// and loop count moved on; false, with nothing changed, when it ends the tween or stays in
+// its loop. The settings come as doubles, the tween's own or a lane entry's copy of them.
+[[gnu::always_inline]] inline bool EnterNextLoop(TweenCore& c, double dt, double delay, double d, int loops,
+                                                 bool yoyo, int& cycle, double& progress) {
+    const double pos = c.position + dt;
+    const double t = pos - delay;
+    if (loops >= 0 && t + kEndSlack >= d * loops) return false;
+    const int next = static_cast<int>(std::floor((t + kEndSlack) / d));
+    if (next <= c.completedLoops) return false;
+    c.position = pos;
+    c.completedLoops = next;
+    const double local = std::max(0.0, t - next * d);
+    double p = std::min(1.0, local / d);
+    if (yoyo && next % 2 == 1) p = 1.0 - p;
+    cycle = next;
+    progress = p;
+    return true;
+}
 }  // namespace
 
 bool TweenSystem::CrossLoop(TweenCore& c, double dt) {
     // SeekFull over the loop's end of a tween with no callback there, short of its last
     // loop: the same loop count, progress, ease and value; its other branches are not taken.
     if (c.onStepComplete) return false;
-    const double pos = c.position + dt;
-    const double t = pos - c.delay;
-    const int loops = c.loops;
-    const double d = c.duration;
-    if (loops >= 0 && t + kEndSlack >= d * loops) return false;
-    const int cycle = static_cast<int>(std::floor((t + kEndSlack) / d));
-    if (cycle <= c.completedLoops) return false;
-    c.position = pos;
-    c.completedLoops = cycle;
-    const double local = std::max(0.0, t - cycle * d);
-    double p = std::min(1.0, local / d);
-    if (c.loopType == LoopType::Yoyo && cycle % 2 == 1) p = 1.0 - p;
+    int cycle = 0;
+    double p = 0.0;
+    if (!EnterNextLoop(c, dt, c.delay, c.duration, c.loops, c.loopType == LoopType::Yoyo, cycle, p))
+        return false;
     c.driver->Apply(EvaluateEase(c.ease, static_cast<float>(p)),
                     c.loopType == LoopType::Incremental ? cycle : 0);
     return true;
@@ -502,18 +515,9 @@ bool TweenSystem::CrossLoopInLane(LaneEntry& e, double dt) {
     // CrossLoop's steps, its tween's settings read from the entry (Refresh took them; a
     // change to any of them moves the epoch): the driver's Apply is the entry's write, and
     // the ease, in [0, 1], is Eased. Then the entry as Refresh would find it after.
-    TweenCore& c = *e.core;
-    const double pos = c.position + dt;
-    const double t = pos - e.delay;
-    const double d = e.duration;
-    if (e.loops >= 0 && t + kEndSlack >= d * e.loops) return false;
-    const int cycle = static_cast<int>(std::floor((t + kEndSlack) / d));
-    if (cycle <= c.completedLoops) return false;
-    c.position = pos;
-    c.completedLoops = cycle;
-    const double local = std::max(0.0, t - cycle * d);
-    double p = std::min(1.0, local / d);
-    if (e.yoyo && cycle % 2 == 1) p = 1.0 - p;
+    int cycle = 0;
+    double p = 0.0;
+    if (!EnterNextLoop(*e.core, dt, e.delay, e.duration, e.loops, e.yoyo, cycle, p)) return false;
     EnterLoop(e, cycle);
     WriteFromLane<LaneEntry, LaneWrite>(e, Eased(e.ease, static_cast<float>(p)));
     return true;
