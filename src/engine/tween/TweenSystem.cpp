@@ -442,14 +442,12 @@ void TweenSystem::EnterLoop(LaneEntry& e, int cycle) {
 }
 
 namespace {
-// A steady lane entry's frame: SteadyFrame with its loop known, the same play head, progress,
-// ease and write. The play head only went forward since the entry was worked out (anything
-// else moving it changes the epoch or refreshes the entry), and the rounded sums and
-// quotients follow it, so t >= 0 and the loop found then still hold: only the end can come.
-// False, with nothing done, at the end of the loop.
+// (These take the lane's entry and write kinds, private to TweenSystem, as template
+// parameters.)
+// A lane entry's value written: TransformWrite::Write with no loop to add, its difference
+// taken once, or the driver's Apply.
 template <class Entry, class Kind>
 inline void WriteFromLane(const Entry& e, float eased) {
-    // TransformWrite::Write with no loop to add, its difference taken once.
     if (e.kind == Kind::Scale) [[likely]] {
         e.transform->SetLocalScale(e.from + e.delta * eased);
     } else if (e.kind == Kind::Position) {
@@ -463,6 +461,11 @@ inline void WriteFromLane(const Entry& e, float eased) {
     }
 }
 
+// A steady lane entry's frame: SteadyFrame with its loop known, the same play head, progress,
+// ease and write. The play head only went forward since the entry was worked out (anything
+// else moving it changes the epoch or refreshes the entry), and the rounded sums and
+// quotients follow it, so t >= 0 and the loop found then still hold: only the end can come.
+// False, with nothing done, at the end of the loop.
 template <class Entry, class Kind>
 inline bool SteadyLaneFrame(const Entry& e, double dt) {
     TweenCore* c = e.core;
