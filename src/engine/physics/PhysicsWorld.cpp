@@ -1870,6 +1870,53 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
     return overlapScratch;
 }
 
+namespace {
+// SweptBox(p, (0, 1, 0), rise) for rise > 0, less the steps that change nothing: the motion's
+// x and z are +0 (0 * rise), which leave lo and hi as glm::min and max pick them (they keep
+// the first of two equal numbers), and rounding keeps lo.y + rise at or above lo.y.
+[[gnu::always_inline]] inline Aabb UpSweptBox(const geom::Probe& p, double rise) {
+    const geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
+    const double top = hi.y < hi.y + rise ? hi.y + rise : hi.y;
+    const geom::DVec3 r(p.radius + 1e-3);
+    return Aabb{F(lo - r), F(geom::DVec3(hi.x, top, hi.z) + r)};
+}
+}  // namespace
+
+bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below,
+                                  const glm::vec3& above, const geom::Probe& start, double rise,
+                                  const geom::Probe& raised, const geom::DVec3& acrossDir,
+                                  double acrossDistance) {
+    if (self.world != this || self.proxy < 0) return false;
+    // OverlapNearSolids' box and gather, as it makes them.
+    const geom::DVec3 lo = glm::min(start.p0, start.p1) - geom::DVec3(start.radius);
+    const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
+    const Aabb box{F(lo), F(hi)};
+    const Aabb grown = box.Inflated(1e-3f);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
+    overlapScratch.clear();
+    // NearSolidsClear's boxes, which it wants inside the region (so they hold no NaN).
+    const Aabb up = UpSweptBox(start, rise), across = SweptBox(raised, acrossDir, acrossDistance);
+    if (!Contains(near.region, up) || !Contains(near.region, across)) return false;
+    // The box around the three: a gathered box clear of it is clear of each (a face of the
+    // overlap box that is not a number meets nothing, and is left out).
+    Aabb all = up;
+    for (int a = 0; a < 3; ++a) {
+        all.min[a] = std::min(all.min[a], across.min[a]);
+        all.max[a] = std::max(all.max[a], across.max[a]);
+        if (box.min[a] < all.min[a]) all.min[a] = box.min[a];
+        if (box.max[a] > all.max[a]) all.max[a] = box.max[a];
+    }
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < stillItems; ++i) {
+        if (items[i].box.max.y < all.min.y) break;  // the rest of the still ones lie lower still
+        if (OverlapsSoon(items[i].box, all)) return false;
+    }
+    for (size_t i = stillItems; i < count; ++i)
+        if (OverlapsSoon(items[i].box, all)) return false;
+    return true;
+}
+
 void PhysicsWorld::StepBodies(double dt) {
     // The bodies in creation order, sorted again only after one came or went (a body's
     // creation order never changes). A body coming or going during the loop changes no step's

@@ -235,6 +235,15 @@ public:
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near,
                                                   const glm::vec3& below, const glm::vec3& above,
                                                   const geom::Probe& probe);
+    // A mover's step starts with three tests: the overlap at `start` (OverlapNearSolids with
+    // `below` and `above`, which gathers), then the sweeps straight up from `start` by `rise`
+    // (> 0) and across from `raised` along the unit `acrossDir` (NearSolidsClear). True says
+    // the first finds no overlap and NearSolidsClear says both clear: one look at the boxes
+    // gathered against the box around all three. False says nothing (ask them one by one);
+    // either way `near` is gathered as the overlap test gathers it.
+    bool StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below, const glm::vec3& above,
+                        const geom::Probe& start, double rise, const geom::Probe& raised,
+                        const geom::DVec3& acrossDir, double acrossDistance);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
 
