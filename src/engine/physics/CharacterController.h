@@ -131,11 +131,13 @@ private:
     bool delivering = false;
     float slopeCosFor = std::numeric_limits<float>::quiet_NaN();  // slopeDegrees that slopeCos is of
     double slopeCos = 0.0;                                        // the slope limit's cosine
-    PhysicsWorld::NearSolids nearSolids;                          // of the move in progress
     float nearReach = 0.0f;  // how far the move in progress may go, units
     // How far the move in progress may go below and above where it starts along each axis
     // (as the least and greatest faces of its box), for its first gather.
     glm::vec3 nearBelow{0.0f}, nearAbove{0.0f};
+    // Of the move in progress; last, beside the values above, so that what a move reads of
+    // the mover and of its solids' first lines lies together.
+    PhysicsWorld::NearSolids nearSolids;
 };
 
 }  // namespace engine

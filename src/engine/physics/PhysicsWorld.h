@@ -141,45 +141,50 @@ public:
     };
     struct NearSolids {
         void Reset() { valid = false; }
-        bool valid = false;
-        Aabb region;
-        // The still ones first, then the moving ones; the first `stillItems` are in the order
-        // of their tops, highest first.
-        std::vector<SolidCandidate> items;
-        size_t stillItems = 0;
-        bool stillByTop = false;  // `still` is in that order
-        // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
-        // highest top first.
+        // What every test and every gather's quick keep reads comes first, packed into the
+        // first three cache lines; what only a gather that writes them reads comes after.
         struct Still {
             Aabb box;
             int slot;
         };
+        struct Seen {
+            const GameObject* object;
+            int layer;
+        };
+        bool valid = false;
+        bool stillByTop = false;      // `still` is in that order
+        bool stillItemsKept = false;  // see below
+        Aabb region;
+        int stillSelfLayer = 0;
+        // The still ones first, then the moving ones; the first `stillItems` are in the order
+        // of their tops, highest first.
+        std::vector<SolidCandidate> items;
+        size_t stillItems = 0;
+        // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
+        // highest top first.
         const PhysicsWorld* stillWorld = nullptr;
         uint64_t stillEpoch = 0;
-        Aabb stillRegion;
-        std::vector<Still> still;
         // The still part of `items` as last gathered from `still`, kept for a later gather
         // whose region compares with the faces of the boxes of `still` that were clear of it
         // as that one's did (each of its faces within its kept interval): no other box
         // overlaps it, and the kept ones stand in the same order. The layers are looked at
         // again (`stillSeen`: each still one that overlapped, and its layer then).
-        struct Seen {
-            const GameObject* object;
-            int layer;
-        };
-        bool stillItemsKept = false;
         const void* stillSlotsAt = nullptr;  // where the world's slots stood (shape pointers)
         const Collider* stillSelf = nullptr;
-        int stillSelfLayer = 0;
         size_t stillItemsCount = 0;
-        // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
-        glm::vec3 maxLo{0.0f}, maxHi{0.0f}, minLo{0.0f}, minHi{0.0f};
-        std::vector<Seen> stillSeen;
-        // maxHi and minLo narrowed to what keeps a region inside `stillRegion` as well, so that
-        // one test of the faces tells both; and GameObject::layerStamp when `stillSeen`'s layers
-        // were last found as they are.
-        glm::vec3 keptMaxHi{0.0f}, keptMinLo{0.0f};
+        // GameObject::layerStamp when `stillSeen`'s layers were last found as they are.
         uint64_t stillLayerStamp = 0;
+        // Moves on each time GatherStillItems writes the still part of `items` (nothing else
+        // writes it): while it stands, so does that part.
+        uint64_t stillItemsWritten = 0;
+        // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
+        // keptMaxHi and keptMinLo are maxHi and minLo narrowed to what keeps a region inside
+        // `stillRegion` as well, so that one test of the faces tells both.
+        glm::vec3 maxLo{0.0f}, keptMaxHi{0.0f}, keptMinLo{0.0f}, minHi{0.0f};
+        glm::vec3 maxHi{0.0f}, minLo{0.0f};
+        Aabb stillRegion;
+        std::vector<Still> still;
+        std::vector<Seen> stillSeen;
         // What a straight-down sweep of an upright core (a walker's step back to its floor)
         // keeps about the still part of `items` for the next ones (SweepNearSolids' own, kept
         // across runs): while that part stands as it was (same shapes, stillEpoch unchanged)
@@ -187,9 +192,6 @@ public:
         // can only be met farther than lowY - bound. A sweep there sweeps those few, and when
         // the best of them is nearer than that bound, passes over the rest.
         static constexpr size_t kKeptDownItems = 32, kKeptDownSwept = 6;
-        // Moves on each time GatherStillItems writes the still part of `items` (nothing else
-        // writes it): while it stands, so does that part.
-        uint64_t stillItemsWritten = 0;
         struct KeptDown {
             bool valid = false;
             uint64_t epoch = 0;
