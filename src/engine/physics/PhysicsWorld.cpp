@@ -10,6 +10,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -2311,9 +2315,27 @@ inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, 
 }
 
 namespace {
+// std::sqrt in line: the one instruction, whose answer is the correctly rounded root as the
+// library's is (GCC calls the library for its error flag otherwise), kept for the kept lists'
+// loops, which take a few roots a contact.
+[[gnu::always_inline]] inline double Root(double x) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+    return std::sqrt(x);
+#endif
+}
+// glm::length's sum, (x x + y y) + z z, with the root in line.
+[[gnu::always_inline]] inline double LengthOf(const geom::DVec3& v) {
+    return Root(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 // How far a moved sphere or capsule is from where it was: the larger move of its core's ends.
-double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b) {
-    return std::max(glm::length(s.a - a), glm::length(s.b - b));
+// A core that moved without turning (a walker, a shot) moved both ends alike: one length.
+[[gnu::always_inline]] inline double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b) {
+    const geom::DVec3 da = s.a - a, db = s.b - b;
+    const double moveA = LengthOf(da);
+    if (!PhysicsWorld::coreMoveAlike || !(da.x == db.x && da.y == db.y && da.z == db.z)) return std::max(moveA, LengthOf(db));
+    return moveA;
 }
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
@@ -2443,7 +2465,7 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
                 outside += beyond * beyond;
             }
         }
-        gap = (outside > 0.0 ? std::sqrt(outside) : 0.0) - r.radius;
+        gap = (outside > 0.0 ? Root(outside) : 0.0) - r.radius;
         return true;
     }
     if (r.upright) {
@@ -2461,7 +2483,7 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
         }
         const double height = low.y - top;
         if (outside > 0.0) {
-            gap = std::sqrt(outside + height * height) - r.radius;
+            gap = Root(outside + height * height) - r.radius;
         } else {
             gap = height - r.radius;
             inside = in;
@@ -2634,17 +2656,24 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     return true;
 }
 
+bool PhysicsWorld::SameLayer(StillCache& c, const Proxy& p) {
+    if (c.layer != p.collider->gameObject().layer()) return false;
+    c.layerStamp = GameObject::layerStamp;  // some other object's changed: this one's stands
+    return true;
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
     const Proxy& p = slots[slot];
     // Only spheres and capsules keep their answers between measures; a box may turn.
     const bool round = p.shape.kind != geom::ShapeKind::Box;
+    // The layer as built for stands while no object's layer changed (GameObject::layerStamp).
     const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.kind == p.shape.kind &&
-                      c.radius == p.shape.radius && c.layer == p.collider->gameObject().layer() &&
-                      c.trigger == p.collider->isTrigger() && c.attachment == p.attachment &&
+                      c.radius == p.shape.radius && c.attachment == p.attachment &&
                       c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
-                      c.contactOffset == p.contactOffset;
+                      c.contactOffset == p.contactOffset && c.trigger == p.collider->isTrigger() &&
+                      ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
     if (same && Contains(c.region, query)) {
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
@@ -2673,7 +2702,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         }
         // Most answers stand: those are told apart here, the rest measured by the step.
         const double odometer = c.odometer;
-        const uint8_t hooks = p.collider->gameObject().contactHookKinds();
+        // Read only where a pair of solids may need it: a trigger's pairs are all of triggers.
+        const uint8_t hooks = c.trigger ? 0 : p.collider->gameObject().contactHookKinds();
         const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once.
         StillContact* const end = c.contacts.data() + c.contacts.size();
@@ -2718,6 +2748,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.kind = p.shape.kind;
     c.radius = p.shape.radius;
     c.layer = p.collider->gameObject().layer();
+    c.layerStamp = GameObject::layerStamp;
     c.trigger = p.collider->isTrigger();
     c.attachment = p.attachment;
     c.dynamic = p.dynamicAttachment;

@@ -84,6 +84,12 @@ public:
     // A kept still list made again for a searcher that left it reaches farther the way it
     // went; off, as far every way. The same contacts either way.
     static inline bool stillAhead = true;
+    // A kept still list takes its searcher's layer as built for while no object's layer
+    // changed since (GameObject::layerStamp); off, it looks the layer up every step. And a
+    // core that moved both its ends alike has moved the length of one; off, both are worked
+    // out. The same contacts either way.
+    static inline bool layerStamps = true;
+    static inline bool coreMoveAlike = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -405,6 +411,7 @@ private:
         geom::ShapeKind kind = geom::ShapeKind::Sphere;
         double radius = 0.0;
         int layer = 0;
+        uint64_t layerStamp = 0;  // GameObject::layerStamp when `layer` was last found the same
         bool trigger = false;
         const Component* attachment = nullptr;
         bool dynamic = false;
@@ -427,6 +434,9 @@ private:
         Vec3 emptyFrom{0.0f};  // the search box's low corner when emptyRegion was found empty
         std::vector<StillContact> contacts;
     };
+    // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
+    // layer changed since (or `layerStamps` is off).
+    [[gnu::noinline]] static bool SameLayer(StillCache& c, const Proxy& p);
     enum class Phase : uint8_t { Enter, Stay, Exit };
     // A pair's report: its pair's place in the pair pool.
     struct Event {
