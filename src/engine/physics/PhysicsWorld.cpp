@@ -2057,15 +2057,25 @@ void PhysicsWorld::FindPairs() {
         for (int slot : attachedSlots) FindStillPartnersOf(slot, kContactOffset);
         fullPairSearch = false;
     } else {
+        FindMovingPairs(false);
+        // A changed collider, with or without a body, looks far enough to meet every partner
+        // whatever the partner's contact offset. The changed ones that move with a body or
+        // mover are counted on the way, for the carried contacts below.
+        size_t changedAttached = 0;
+        for (int slot : changedSlots) {
+            const Proxy& p = slots[slot];
+            if (!p.collider || p.changedEpoch != pairEpoch) continue;
+            changedAttached += p.listedAttached;
+            if (p.attachment)
+                FindStillPartnersOf(slot, maxContactOffset);
+            else
+                FindMovingPartnersOf(slot, maxContactOffset);
+        }
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
         // Every pair has a side that moves with a body or mover: when each of those changed
-        // (and none left, so the changed ones are listed once each), none is carried.
-        size_t changedAttached = 0;
-        if (removals == removalsAtPairs)
-            for (int slot : changedSlots) {
-                const Proxy& p = slots[slot];
-                changedAttached += p.collider && p.listedAttached && p.changedEpoch == pairEpoch;
-            }
+        // (and none left, so the changed ones are listed once each), none is carried. The
+        // searches above report only pairs with a changed side, so none of these.
+        if (removals != removalsAtPairs) changedAttached = 0;
         const size_t carryEnd = changedAttached == attachedSlots.size() ? 0 : pairOrder.size();
         for (size_t i = 0; i < carryEnd; ++i) {
             const Pair& pair = pairPool[pairOrder[i]];
@@ -2075,17 +2085,6 @@ void PhysicsWorld::FindPairs() {
             if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
             prevFound[pairOrder[i]] = kCarried;
             ++foundCount;
-        }
-        FindMovingPairs(false);
-        // A changed collider, with or without a body, looks far enough to meet every partner
-        // whatever the partner's contact offset.
-        for (int slot : changedSlots) {
-            const Proxy& p = slots[slot];
-            if (!p.collider || p.changedEpoch != pairEpoch) continue;
-            if (p.attachment)
-                FindStillPartnersOf(slot, maxContactOffset);
-            else
-                FindMovingPartnersOf(slot, maxContactOffset);
         }
     }
     changedSlots.clear();
@@ -2541,12 +2540,12 @@ inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
             return;
         }
         // In open air: a wider box found empty of still colliders stays empty until one
-        // changes, comes or goes, so a search inside it would find nothing.
+        // changes, comes or goes, so a search inside it would find nothing. (Its kept list
+        // needs no clearing here: it is used again only once worth keeping, which only
+        // SearchStillPartners decides, and that clears it first.)
         if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
-            ContainsRuns(cache.emptyRegion, low, high)) {
-            cache.serial = 0;
+            ContainsRuns(cache.emptyRegion, low, high))
             return;
-        }
     }
     SearchStillPartners(slot, query, cache);
 }
