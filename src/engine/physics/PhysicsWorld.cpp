@@ -379,6 +379,7 @@ void PhysicsWorld::Refresh(Collider& c) {
 void PhysicsWorld::BodiesChanged(const Component& carrier) {
     carriersDirty = true;
     ++carrierVersion;
+    for (LaneEntry& e : lane) DisarmLane(e);  // armed at the carrierVersion before
     // Only the colliders at and below the carrier can have changed what they move with.
     carrier.transform().NoteMoved();
 }
@@ -769,8 +770,11 @@ void PhysicsWorld::SyncTransforms() {
         if (!FitsLane(p, slot, t) || t.WatchedByStamp()) continue;
         t.WatchByStamp();
         p.laneAt = static_cast<int>(lane.size());
-        lane.push_back({slot, &t, t.ChangeStamp()});
-        ArmLane(lane.back());
+        LaneEntry& e = lane.emplace_back();
+        e.t = &t;
+        e.seen = t.ChangeStamp();
+        e.slot = slot;
+        ArmLane(e);
     }
     laneJoins.clear();
     for (Transform* t : rootJoins) {
@@ -778,7 +782,7 @@ void PhysicsWorld::SyncTransforms() {
         if (t->WatchedByStamp() || !FitsRoots(*t, own, follower)) continue;
         t->WatchByStamp();
         slots[own].rootAt = slots[follower].rootAt = static_cast<int>(roots.size());
-        roots.push_back({t, t->ChangeStamp(), own, follower});
+        roots.push_back({t, t->ChangeStamp(), own, follower, &slots[follower].collider->transform()});
     }
     rootJoins.clear();
     syncedFrame = current ? current->time().frameCount : 0;
@@ -797,11 +801,18 @@ void PhysicsWorld::LeaveLane(int slot) {
     // A change the lane has not looked at yet goes to the moved list (a collider that came
     // below the shot would miss it otherwise).
     lane[p.laneAt].t->StopWatchingSince(lane[p.laneAt].seen);
+    DisarmLane(lane[p.laneAt]);
     const LaneEntry last = lane.back();
     lane[p.laneAt] = last;
     slots[last.slot].laneAt = p.laneAt;
     lane.pop_back();
     p.laneAt = -1;
+}
+
+void PhysicsWorld::DisarmLane(LaneEntry& e) {
+    if (!e.armed) return;
+    slots[e.slot].chain[0].position = e.position;
+    e.armed = false;
 }
 
 void PhysicsWorld::ArmLane(LaneEntry& e) {
@@ -812,7 +823,6 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
     Proxy::Link& l = p.chain[0];
     if (!(l.rotation == l.rotation) || !(l.scale == l.scale)) return;  // NaN: bits alone would not tell
     e.armed = true;
-    e.carrier = carrierVersion;
     e.rotation = l.rotation;
     e.scale = l.scale;
     e.position = l.position;
@@ -833,7 +843,7 @@ void PhysicsWorld::SyncLane() {
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
-        if (e.armed && syncShortcuts && e.carrier == carrierVersion && !t.parent() &&
+        if (e.armed && syncShortcuts && !t.parent() &&
             t.CollidersBelow() == 1 && p.syncStamp != syncStamp && SameBits(e.rotation, t.localRotation()) &&
             SameBits(e.scale, t.localScale())) {
             ++i;
@@ -845,10 +855,9 @@ void PhysicsWorld::SyncLane() {
             }
             const Vec3& position = t.localPosition();
             if (!(e.position == position)) {
+                // Its one level's position while armed (the chain takes it when disarmed); the
+                // level's matrix keeps its old last column (every way that reads it writes it first).
                 e.position = position;
-                // Its one level while armed; the level's matrix keeps its old last column (every
-                // way that reads it writes it first).
-                p.chain[0].position = position;
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
                 SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
                 broad.SetMovingRound(slot, p.box, p.shape);
@@ -911,7 +920,7 @@ void PhysicsWorld::SyncRoots() {
         }
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
-        const Transform& c = slots[follower].collider->transform();
+        const Transform& c = *e.child;
         if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || c.parent() != &t) {
             // Its subtree holds other colliders now (or the child went elsewhere): the walk.
             LeaveRoots(own);
@@ -991,6 +1000,7 @@ void PhysicsWorld::SyncSubtree(const Transform& root) {
 
 void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
     Proxy& p = slots[slot];
+    if (p.laneAt >= 0) DisarmLane(lane[p.laneAt]);  // its chain as it stands (ArmLane may follow)
     p.syncStamp = syncStamp;
     MarkChanged(slot);  // also when only its layer changed
     if (p.laneAt < 0 && FitsLane(p, slot, t)) laneJoins.push_back(slot);
