@@ -294,6 +294,30 @@ Closest CoreClosest(const Probe& probe, const Shape& shape) {
 // ---- distance and penetration
 
 namespace {
+// The point of a core that meets `box` (c is their closest cores) to push it out from when
+// the core's point nearest the centre lies outside: the point of the core's part inside the
+// box (cut at the faces, in the box's frame) nearest the centre, or the point the closest-point
+// search found when rounding leaves that part empty. Out of line: cores seldom reach in so.
+[[gnu::cold]] [[gnu::noinline]] DVec3 CorePointInside(const Probe& probe, const Shape& box,
+                                                      const Closest& c) {
+    const DMat3 toLocal = glm::transpose(box.axes);
+    const DVec3 from = toLocal * (probe.p0 - box.center);
+    const DVec3 along = toLocal * (probe.p1 - probe.p0);
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        if (along[i] == 0.0) continue;
+        double enter = (-box.half[i] - from[i]) / along[i];
+        double leave = (box.half[i] - from[i]) / along[i];
+        if (enter > leave) std::swap(enter, leave);
+        lo = std::max(lo, enter);
+        hi = std::min(hi, leave);
+    }
+    const double len2 = glm::dot(along, along);
+    if (!(lo <= hi && len2 > 0.0)) return c.onProbe;
+    const double t = std::clamp(-glm::dot(from, along) / len2, lo, hi);
+    return probe.p0 + (probe.p1 - probe.p0) * t;
+}
+
 // The separation of `probe` from `shape`, given their closest cores `c`.
 Separation SeparateFrom(const Probe& probe, const Shape& shape, const Closest& c) {
     Separation s;
@@ -309,13 +333,25 @@ Separation SeparateFrom(const Probe& probe, const Shape& shape, const Closest& c
         DVec3 p = ClosestOnSegment(shape.center, probe.p0, probe.p1);
         DVec3 local = glm::transpose(shape.axes) * (p - shape.center);
         int axis = 0;
-        double depth = shape.half[0] - std::abs(local[0]);
-        for (int i = 1; i < 3; ++i) {
-            double d = shape.half[i] - std::abs(local[i]);
-            if (d < depth) {
-                depth = d;
-                axis = i;
+        double depth = 0.0;
+        auto nearestFace = [&] {
+            axis = 0;
+            depth = shape.half[0] - std::abs(local[0]);
+            for (int i = 1; i < 3; ++i) {
+                double d = shape.half[i] - std::abs(local[i]);
+                if (d < depth) {
+                    depth = d;
+                    axis = i;
+                }
             }
+        };
+        nearestFace();
+        if (!(depth >= 0.0)) {
+            // Only part of a long core reaches in (one end poking into a post): that point lies
+            // outside the box, and its "depth" would part shapes that meet.
+            p = CorePointInside(probe, shape, c);
+            local = glm::transpose(shape.axes) * (p - shape.center);
+            nearestFace();
         }
         double sign = local[axis] < 0.0 ? -1.0 : 1.0;
         s.normal = shape.axes[axis] * sign;
