@@ -637,6 +637,8 @@ private:
     static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
     // A still contact whose answer stands: its pair stays as it was in the last step's list.
     void ReportStanding(StillContact& sc);
+    // The same with the pair pool's places as read once for a whole list.
+    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize);
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
