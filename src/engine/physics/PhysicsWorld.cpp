@@ -379,6 +379,7 @@ void PhysicsWorld::Refresh(Collider& c) {
 void PhysicsWorld::BodiesChanged(const Component& carrier) {
     carriersDirty = true;
     ++carrierVersion;
+    for (LaneEntry& e : lane) DisarmLane(e);  // armed at the carrierVersion before
     // Only the colliders at and below the carrier can have changed what they move with.
     carrier.transform().NoteMoved();
 }
@@ -769,8 +770,11 @@ void PhysicsWorld::SyncTransforms() {
         if (!FitsLane(p, slot, t) || t.WatchedByStamp()) continue;
         t.WatchByStamp();
         p.laneAt = static_cast<int>(lane.size());
-        lane.push_back({slot, &t, t.ChangeStamp()});
-        ArmLane(lane.back());
+        LaneEntry& e = lane.emplace_back();
+        e.t = &t;
+        e.seen = t.ChangeStamp();
+        e.slot = slot;
+        ArmLane(e);
     }
     laneJoins.clear();
     for (Transform* t : rootJoins) {
@@ -778,7 +782,7 @@ void PhysicsWorld::SyncTransforms() {
         if (t->WatchedByStamp() || !FitsRoots(*t, own, follower)) continue;
         t->WatchByStamp();
         slots[own].rootAt = slots[follower].rootAt = static_cast<int>(roots.size());
-        roots.push_back({t, t->ChangeStamp(), own, follower});
+        roots.push_back({t, t->ChangeStamp(), own, follower, &slots[follower].collider->transform()});
     }
     rootJoins.clear();
     syncedFrame = current ? current->time().frameCount : 0;
@@ -797,11 +801,18 @@ void PhysicsWorld::LeaveLane(int slot) {
     // A change the lane has not looked at yet goes to the moved list (a collider that came
     // below the shot would miss it otherwise).
     lane[p.laneAt].t->StopWatchingSince(lane[p.laneAt].seen);
+    DisarmLane(lane[p.laneAt]);
     const LaneEntry last = lane.back();
     lane[p.laneAt] = last;
     slots[last.slot].laneAt = p.laneAt;
     lane.pop_back();
     p.laneAt = -1;
+}
+
+void PhysicsWorld::DisarmLane(LaneEntry& e) {
+    if (!e.armed) return;
+    slots[e.slot].chain[0].position = e.position;
+    e.armed = false;
 }
 
 void PhysicsWorld::ArmLane(LaneEntry& e) {
@@ -812,7 +823,6 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
     Proxy::Link& l = p.chain[0];
     if (!(l.rotation == l.rotation) || !(l.scale == l.scale)) return;  // NaN: bits alone would not tell
     e.armed = true;
-    e.carrier = carrierVersion;
     e.rotation = l.rotation;
     e.scale = l.scale;
     e.position = l.position;
@@ -833,7 +843,7 @@ void PhysicsWorld::SyncLane() {
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
-        if (e.armed && syncShortcuts && e.carrier == carrierVersion && !t.parent() &&
+        if (e.armed && syncShortcuts && !t.parent() &&
             t.CollidersBelow() == 1 && p.syncStamp != syncStamp && SameBits(e.rotation, t.localRotation()) &&
             SameBits(e.scale, t.localScale())) {
             ++i;
@@ -845,10 +855,9 @@ void PhysicsWorld::SyncLane() {
             }
             const Vec3& position = t.localPosition();
             if (!(e.position == position)) {
+                // Its one level's position while armed (the chain takes it when disarmed); the
+                // level's matrix keeps its old last column (every way that reads it writes it first).
                 e.position = position;
-                // Its one level while armed; the level's matrix keeps its old last column (every
-                // way that reads it writes it first).
-                p.chain[0].position = position;
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
                 SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
                 broad.SetMovingRound(slot, p.box, p.shape);
@@ -911,7 +920,7 @@ void PhysicsWorld::SyncRoots() {
         }
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
-        const Transform& c = slots[follower].collider->transform();
+        const Transform& c = *e.child;
         if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || c.parent() != &t) {
             // Its subtree holds other colliders now (or the child went elsewhere): the walk.
             LeaveRoots(own);
@@ -991,6 +1000,7 @@ void PhysicsWorld::SyncSubtree(const Transform& root) {
 
 void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
     Proxy& p = slots[slot];
+    if (p.laneAt >= 0) DisarmLane(lane[p.laneAt]);  // its chain as it stands (ArmLane may follow)
     p.syncStamp = syncStamp;
     MarkChanged(slot);  // also when only its layer changed
     if (p.laneAt < 0 && FitsLane(p, slot, t)) laneJoins.push_back(slot);
@@ -1874,6 +1884,53 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
     return overlapScratch;
 }
 
+namespace {
+// SweptBox(p, (0, 1, 0), rise) for rise > 0, less the steps that change nothing: the motion's
+// x and z are +0 (0 * rise), which leave lo and hi as glm::min and max pick them (they keep
+// the first of two equal numbers), and rounding keeps lo.y + rise at or above lo.y.
+[[gnu::always_inline]] inline Aabb UpSweptBox(const geom::Probe& p, double rise) {
+    const geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
+    const double top = hi.y < hi.y + rise ? hi.y + rise : hi.y;
+    const geom::DVec3 r(p.radius + 1e-3);
+    return Aabb{F(lo - r), F(geom::DVec3(hi.x, top, hi.z) + r)};
+}
+}  // namespace
+
+bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below,
+                                  const glm::vec3& above, const geom::Probe& start, double rise,
+                                  const geom::Probe& raised, const geom::DVec3& acrossDir,
+                                  double acrossDistance) {
+    if (self.world != this || self.proxy < 0) return false;
+    // OverlapNearSolids' box and gather, as it makes them.
+    const geom::DVec3 lo = glm::min(start.p0, start.p1) - geom::DVec3(start.radius);
+    const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
+    const Aabb box{F(lo), F(hi)};
+    const Aabb grown = box.Inflated(1e-3f);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
+    overlapScratch.clear();
+    // NearSolidsClear's boxes, which it wants inside the region (so they hold no NaN).
+    const Aabb up = UpSweptBox(start, rise), across = SweptBox(raised, acrossDir, acrossDistance);
+    if (!Contains(near.region, up) || !Contains(near.region, across)) return false;
+    // The box around the three: a gathered box clear of it is clear of each (a face of the
+    // overlap box that is not a number meets nothing, and is left out).
+    Aabb all = up;
+    for (int a = 0; a < 3; ++a) {
+        all.min[a] = std::min(all.min[a], across.min[a]);
+        all.max[a] = std::max(all.max[a], across.max[a]);
+        if (box.min[a] < all.min[a]) all.min[a] = box.min[a];
+        if (box.max[a] > all.max[a]) all.max[a] = box.max[a];
+    }
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < stillItems; ++i) {
+        if (items[i].box.max.y < all.min.y) break;  // the rest of the still ones lie lower still
+        if (OverlapsSoon(items[i].box, all)) return false;
+    }
+    for (size_t i = stillItems; i < count; ++i)
+        if (OverlapsSoon(items[i].box, all)) return false;
+    return true;
+}
+
 void PhysicsWorld::StepBodies(double dt) {
     // The bodies in creation order, sorted again only after one came or went (a body's
     // creation order never changes). A body coming or going during the loop changes no step's
@@ -2010,15 +2067,25 @@ void PhysicsWorld::FindPairs() {
         for (int slot : attachedSlots) FindStillPartnersOf(slot, kContactOffset);
         fullPairSearch = false;
     } else {
+        FindMovingPairs(false);
+        // A changed collider, with or without a body, looks far enough to meet every partner
+        // whatever the partner's contact offset. The changed ones that move with a body or
+        // mover are counted on the way, for the carried contacts below.
+        size_t changedAttached = 0;
+        for (int slot : changedSlots) {
+            const Proxy& p = slots[slot];
+            if (!p.collider || p.changedEpoch != pairEpoch) continue;
+            changedAttached += p.listedAttached;
+            if (p.attachment)
+                FindStillPartnersOf(slot, maxContactOffset);
+            else
+                FindMovingPartnersOf(slot, maxContactOffset);
+        }
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
         // Every pair has a side that moves with a body or mover: when each of those changed
-        // (and none left, so the changed ones are listed once each), none is carried.
-        size_t changedAttached = 0;
-        if (removals == removalsAtPairs)
-            for (int slot : changedSlots) {
-                const Proxy& p = slots[slot];
-                changedAttached += p.collider && p.listedAttached && p.changedEpoch == pairEpoch;
-            }
+        // (and none left, so the changed ones are listed once each), none is carried. The
+        // searches above report only pairs with a changed side, so none of these.
+        if (removals != removalsAtPairs) changedAttached = 0;
         const size_t carryEnd = changedAttached == attachedSlots.size() ? 0 : pairOrder.size();
         for (size_t i = 0; i < carryEnd; ++i) {
             const Pair& pair = pairPool[pairOrder[i]];
@@ -2028,17 +2095,6 @@ void PhysicsWorld::FindPairs() {
             if (!a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second) continue;
             prevFound[pairOrder[i]] = kCarried;
             ++foundCount;
-        }
-        FindMovingPairs(false);
-        // A changed collider, with or without a body, looks far enough to meet every partner
-        // whatever the partner's contact offset.
-        for (int slot : changedSlots) {
-            const Proxy& p = slots[slot];
-            if (!p.collider || p.changedEpoch != pairEpoch) continue;
-            if (p.attachment)
-                FindStillPartnersOf(slot, maxContactOffset);
-            else
-                FindMovingPartnersOf(slot, maxContactOffset);
         }
     }
     changedSlots.clear();
@@ -2494,12 +2550,12 @@ inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
             return;
         }
         // In open air: a wider box found empty of still colliders stays empty until one
-        // changes, comes or goes, so a search inside it would find nothing.
+        // changes, comes or goes, so a search inside it would find nothing. (Its kept list
+        // needs no clearing here: it is used again only once worth keeping, which only
+        // SearchStillPartners decides, and that clears it first.)
         if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
-            ContainsRuns(cache.emptyRegion, low, high)) {
-            cache.serial = 0;
+            ContainsRuns(cache.emptyRegion, low, high))
             return;
-        }
     }
     SearchStillPartners(slot, query, cache);
 }
