@@ -949,7 +949,7 @@ void PhysicsWorld::SyncRoots() {
     }
 }
 
-void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up) {
+inline void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up) {
     Proxy& p = slots[slot];
     // SyncProxy's way for a collider standing still on a root object that moved (a collector on
     // a hero): every test it makes on the way to its two-level product comes out the same here,
