@@ -84,6 +84,12 @@ public:
     // A kept still list made again for a searcher that left it reaches farther the way it
     // went; off, as far every way. The same contacts either way.
     static inline bool stillAhead = true;
+    // A kept still list takes its searcher's layer as built for while no object's layer
+    // changed since (GameObject::layerStamp); off, it looks the layer up every step. And a
+    // core that moved both its ends alike has moved the length of one; off, both are worked
+    // out. The same contacts either way.
+    static inline bool layerStamps = true;
+    static inline bool coreMoveAlike = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -141,45 +147,50 @@ public:
     };
     struct NearSolids {
         void Reset() { valid = false; }
-        bool valid = false;
-        Aabb region;
-        // The still ones first, then the moving ones; the first `stillItems` are in the order
-        // of their tops, highest first.
-        std::vector<SolidCandidate> items;
-        size_t stillItems = 0;
-        bool stillByTop = false;  // `still` is in that order
-        // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
-        // highest top first.
+        // What every test and every gather's quick keep reads comes first, packed into the
+        // first three cache lines; what only a gather that writes them reads comes after.
         struct Still {
             Aabb box;
             int slot;
         };
+        struct Seen {
+            const GameObject* object;
+            int layer;
+        };
+        bool valid = false;
+        bool stillByTop = false;      // `still` is in that order
+        bool stillItemsKept = false;  // see below
+        Aabb region;
+        int stillSelfLayer = 0;
+        // The still ones first, then the moving ones; the first `stillItems` are in the order
+        // of their tops, highest first.
+        std::vector<SolidCandidate> items;
+        size_t stillItems = 0;
+        // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
+        // highest top first.
         const PhysicsWorld* stillWorld = nullptr;
         uint64_t stillEpoch = 0;
-        Aabb stillRegion;
-        std::vector<Still> still;
         // The still part of `items` as last gathered from `still`, kept for a later gather
         // whose region compares with the faces of the boxes of `still` that were clear of it
         // as that one's did (each of its faces within its kept interval): no other box
         // overlaps it, and the kept ones stand in the same order. The layers are looked at
         // again (`stillSeen`: each still one that overlapped, and its layer then).
-        struct Seen {
-            const GameObject* object;
-            int layer;
-        };
-        bool stillItemsKept = false;
         const void* stillSlotsAt = nullptr;  // where the world's slots stood (shape pointers)
         const Collider* stillSelf = nullptr;
-        int stillSelfLayer = 0;
         size_t stillItemsCount = 0;
-        // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
-        glm::vec3 maxLo{0.0f}, maxHi{0.0f}, minLo{0.0f}, minHi{0.0f};
-        std::vector<Seen> stillSeen;
-        // maxHi and minLo narrowed to what keeps a region inside `stillRegion` as well, so that
-        // one test of the faces tells both; and GameObject::layerStamp when `stillSeen`'s layers
-        // were last found as they are.
-        glm::vec3 keptMaxHi{0.0f}, keptMinLo{0.0f};
+        // GameObject::layerStamp when `stillSeen`'s layers were last found as they are.
         uint64_t stillLayerStamp = 0;
+        // Moves on each time GatherStillItems writes the still part of `items` (nothing else
+        // writes it): while it stands, so does that part.
+        uint64_t stillItemsWritten = 0;
+        // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
+        // keptMaxHi and keptMinLo are maxHi and minLo narrowed to what keeps a region inside
+        // `stillRegion` as well, so that one test of the faces tells both.
+        glm::vec3 maxLo{0.0f}, keptMaxHi{0.0f}, keptMinLo{0.0f}, minHi{0.0f};
+        glm::vec3 maxHi{0.0f}, minLo{0.0f};
+        Aabb stillRegion;
+        std::vector<Still> still;
+        std::vector<Seen> stillSeen;
         // What a straight-down sweep of an upright core (a walker's step back to its floor)
         // keeps about the still part of `items` for the next ones (SweepNearSolids' own, kept
         // across runs): while that part stands as it was (same shapes, stillEpoch unchanged)
@@ -187,9 +198,6 @@ public:
         // can only be met farther than lowY - bound. A sweep there sweeps those few, and when
         // the best of them is nearer than that bound, passes over the rest.
         static constexpr size_t kKeptDownItems = 32, kKeptDownSwept = 6;
-        // Moves on each time GatherStillItems writes the still part of `items` (nothing else
-        // writes it): while it stands, so does that part.
-        uint64_t stillItemsWritten = 0;
         struct KeptDown {
             bool valid = false;
             uint64_t epoch = 0;
@@ -235,6 +243,15 @@ public:
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near,
                                                   const glm::vec3& below, const glm::vec3& above,
                                                   const geom::Probe& probe);
+    // A mover's step starts with three tests: the overlap at `start` (OverlapNearSolids with
+    // `below` and `above`, which gathers), then the sweeps straight up from `start` by `rise`
+    // (> 0) and across from `raised` along the unit `acrossDir` (NearSolidsClear). True says
+    // the first finds no overlap and NearSolidsClear says both clear: one look at the boxes
+    // gathered against the box around all three. False says nothing (ask them one by one);
+    // either way `near` is gathered as the overlap test gathers it.
+    bool StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below, const glm::vec3& above,
+                        const geom::Probe& start, double rise, const geom::Probe& raised,
+                        const geom::DVec3& acrossDir, double acrossDistance);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
 
@@ -395,36 +412,41 @@ private:
     static bool GapOverKeptTop(const RoundView& r, const StillContact& sc, double& gap, double& inside);
     // The height of an upright searcher's lowest end, not a number for one that is not upright.
     static double HeldLowY(const geom::Shape& s);
-    struct StillCache {
-        uint64_t serial = 0;  // of the searcher it was built for; 0: none
-        uint64_t epoch = 0;   // stillEpoch at the build
-        Aabb region;          // a search box inside this finds its still partners in `contacts`
-        // The searcher as built for, its position aside.
-        geom::ShapeKind kind = geom::ShapeKind::Sphere;
-        double radius = 0.0;
-        int layer = 0;
-        bool trigger = false;
-        const Component* attachment = nullptr;
-        bool dynamic = false;
-        float inflate = 0.0f;
-        float contactOffset = 0.0f;
-        // The path travelled (the larger of the core ends' step moves, added up) since the
-        // contacts' readings were set, units; where the ends were at the last step of the list.
-        double odometer = 0.0;
-        int odometerSteps = 0;
-        geom::DVec3 lastA{0.0};
-        geom::DVec3 lastB{0.0};
-        // HeldLowY of the searcher at the last step of the list; whether any contact is held.
-        double lowY = 0.0;
-        bool anyHeld = false;
+    // On lines of its own: what every searcher's step reads first, with what one in open air
+    // reads then (its first line), and the kept list's own (the next three).
+    struct alignas(64) StillCache {
         bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
         // A box around the searcher's search box that held no still collider at `emptyEpoch`.
         uint64_t emptySerial = 0;  // of the searcher; 0: none
         uint64_t emptyEpoch = 0;
         Aabb emptyRegion;
         Vec3 emptyFrom{0.0f};  // the search box's low corner when emptyRegion was found empty
+        alignas(64) uint64_t serial = 0;  // of the searcher it was built for; 0: none
+        uint64_t epoch = 0;               // stillEpoch at the build
+        Aabb region;                      // a search box inside this finds its still partners in `contacts`
+        // The searcher as built for, its position aside.
+        geom::ShapeKind kind = geom::ShapeKind::Sphere;
+        bool trigger = false;
+        bool dynamic = false;
+        bool anyHeld = false;  // whether any contact is held (see lowY)
+        int layer = 0;
+        float inflate = 0.0f;
+        float contactOffset = 0.0f;
+        double radius = 0.0;
+        uint64_t layerStamp = 0;  // GameObject::layerStamp when `layer` was last found the same
+        const Component* attachment = nullptr;
+        // The path travelled (the larger of the core ends' step moves, added up) since the
+        // contacts' readings were set, units; where the ends were at the last step of the list.
+        double odometer = 0.0;
+        int odometerSteps = 0;
+        geom::DVec3 lastA{0.0};
+        geom::DVec3 lastB{0.0};
+        double lowY = 0.0;  // HeldLowY of the searcher at the last step of the list
         std::vector<StillContact> contacts;
     };
+    // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
+    // layer changed since (or `layerStamps` is off).
+    [[gnu::noinline]] static bool SameLayer(StillCache& c, const Proxy& p);
     enum class Phase : uint8_t { Enter, Stay, Exit };
     // A pair's report: its pair's place in the pair pool.
     struct Event {
@@ -642,6 +664,8 @@ private:
     static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
     // A still contact whose answer stands: its pair stays as it was in the last step's list.
     void ReportStanding(StillContact& sc);
+    // The same with the pair pool's places as read once for a whole list.
+    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize);
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
