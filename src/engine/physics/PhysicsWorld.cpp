@@ -829,28 +829,36 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
 }
 
 void PhysicsWorld::SyncLane() {
-    for (size_t i = 0; i < lane.size();) {
-        LaneEntry& e = lane[i];
+    // The fast way's stores go through bytes (SphereAt), so that whatever it reads of this
+    // world after them would be read again: what stands for the whole sync is read once, and
+    // the lane and the slots again only after a way that may change them.
+    const bool shortcuts = syncShortcuts;
+    const uint32_t stamp = syncStamp;
+    const uint64_t epoch = pairEpoch;
+    LaneEntry* entries = lane.data();
+    size_t count = lane.size();
+    Proxy* proxies = slots.data();
+    for (size_t i = 0; i < count;) {
+        LaneEntry& e = entries[i];
         Transform& t = *e.t;
-        const uint64_t stamp = t.ChangeStamp();
-        if (stamp == e.seen) {
+        const uint64_t changed = t.ChangeStamp();
+        if (changed == e.seen) {
             ++i;
             continue;
         }
-        e.seen = stamp;
+        e.seen = changed;
         const int slot = e.slot;
-        Proxy& p = slots[slot];
+        Proxy& p = proxies[slot];
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
-        if (e.armed && syncShortcuts && !t.parent() &&
-            t.CollidersBelow() == 1 && p.syncStamp != syncStamp && SameBits(e.rotation, t.localRotation()) &&
-            SameBits(e.scale, t.localScale())) {
+        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 && p.syncStamp != stamp &&
+            SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale())) {
             ++i;
-            p.syncStamp = syncStamp;
+            p.syncStamp = stamp;
             // MarkChanged in line (it moves with a body: not a still one).
-            if (p.changedEpoch != pairEpoch) {
-                p.changedEpoch = pairEpoch;
+            if (p.changedEpoch != epoch) {
+                p.changedEpoch = epoch;
                 changedSlots.push_back(slot);
             }
             const Vec3& position = t.localPosition();
@@ -869,12 +877,15 @@ void PhysicsWorld::SyncLane() {
             // A parent, a second collider or a lost body: back to the moved subtrees' way.
             LeaveLane(slot);
             SyncSubtree(t);
-            continue;
+        } else {
+            ++i;
+            if (p.syncStamp == stamp) continue;
+            SyncProxy(slot, t);
+            ArmLane(e);
         }
-        ++i;
-        if (p.syncStamp == syncStamp) continue;
-        SyncProxy(slot, t);
-        ArmLane(e);
+        entries = lane.data();
+        count = lane.size();
+        proxies = slots.data();
     }
 }
 
@@ -942,7 +953,7 @@ void PhysicsWorld::SyncRoots() {
     }
 }
 
-void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up) {
+inline void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up) {
     Proxy& p = slots[slot];
     // SyncProxy's way for a collider standing still on a root object that moved (a collector on
     // a hero): every test it makes on the way to its two-level product comes out the same here,

@@ -625,7 +625,7 @@ private:
     void LeaveRoots(int slot);
     // SyncProxy for a root entry's follower (`up` its root, which changed): a collider standing
     // still on it follows it in line, anything else takes SyncProxy.
-    void FollowRoot(int slot, const Transform& c, const Transform& up);
+    [[gnu::always_inline]] inline void FollowRoot(int slot, const Transform& c, const Transform& up);
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;
