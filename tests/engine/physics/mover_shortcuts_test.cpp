@@ -360,6 +360,40 @@ TEST(GeometryShortcutTest, DownSweepsAnsweredFromStepsMatchSweep) {
     EXPECT_GT(refused, 150000);
 }
 
+// A packed box answers as its Shape at the edges of the shortcut's range: on both sides of its
+// sum of magnitudes' limit, with a huge radius, length, place or box, and with a value that is
+// not a number.
+TEST(GeometryShortcutTest, PackedBoxesAnswerAsTheirShapesAtTheEdgesOfTheRange) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double radius, maxDistance, scale, x;  // the probe's radius, the length, the box's scale, its core's x
+    };
+    const Case cases[] = {
+        {0.5, 0.4, 1.0, 0.3},    {6e99, 6e99, 1.0, 0.3},   {4e99, 4e99, 1.0, 0.3},   {1e98, 1e98, 1.0, 0.3},
+        {2e98, 0.4, 1.0, 0.3},   {0.5, 9.9e99, 1.0, 0.3},  {0.5, 1.1e100, 1.0, 0.3}, {0.5, 0.4, 2e98, 0.3},
+        {0.5, 0.4, 6e99, 0.3},   {0.5, 0.4, 9e97, 0.3},    {0.5, nan, 1.0, 0.3},     {0.5, inf, 1.0, 0.3},
+        {nan, 0.4, 1.0, 0.3},    {0.5, 0.4, 1.0, 6e99},    {0.5, 0.4, 1.0, 2e98},    {0.5, 0.4, 1.0, nan},
+    };
+    for (const Case& c : cases) {
+        const DVec3 half(1.25 * c.scale, 5.0, 2.0 * c.scale);
+        const geom::Shape box = PlacedTurnedBox(DVec3(3.25, -6.05, -1.5), 60.0f, half);
+        const geom::TurnedBox packed = geom::TurnedBox::Of(box);
+        const DVec3 at(3.25 + (c.x == 0.3 ? 0.3 : c.x), -6.05 + 5.0 + 0.5, -1.5 + 0.2);
+        const geom::Probe probe{at, at + DVec3(0.0, 1.0, 0.0), c.radius};
+        geom::DownTwin twin;
+        twin.least = 1.0;
+        twin.across = 0.0;
+        twin.centerY = box.center.y;
+        twin.halfY = box.half.y;
+        twin.radius = box.radius;
+        const std::string what = std::to_string(c.radius) + " " + std::to_string(c.maxDistance) + " " +
+                                 std::to_string(c.scale) + " " + std::to_string(c.x);
+        EXPECT_EQ(geom::SweepsDownAlike(probe, c.maxDistance, twin, packed),
+                  geom::SweepsDownAlike(probe, c.maxDistance, twin, box))
+            << what;
+    }
+}
+
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
     // of it going up, not coming down.
