@@ -1309,6 +1309,12 @@ inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
     return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
 }
 
+// The same for a packed box turned about y, with the same operations.
+inline bool StandsOver(const geom::DVec3& at, const geom::TurnedBox& s) {
+    const double x = at.x - s.center.x, z = at.z - s.center.z;
+    return std::abs(s.ux * x + s.uz * z) <= s.half.x && std::abs(s.wx * x + s.wz * z) <= s.half.z;
+}
+
 // The double next below `d`, as std::nextafter(d, -1.0) gives it (a positive finite one by its
 // bits, without the library call).
 inline double NextBelow(double d) {
@@ -1327,21 +1333,32 @@ inline double NextBelow(double d) {
 inline double ProbeSize(const geom::Probe& probe, double lowY) {
     return 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) + probe.radius;
 }
-inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
-                           double best) {
-    const double x = probe.p0.x - s.center.x, z = probe.p0.z - s.center.z;
-    const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
-    const double ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
-    const double ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
-    const double top = s.center.y + s.half.y;
-    const double size = probeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
-                        s.half.x + s.half.y + s.half.z + s.radius + std::abs(best);
+// (`ux`..`wz`: the box's axes[0] and axes[2] across y.)
+[[gnu::always_inline]] inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize,
+                                                  const geom::DVec3& center, double ux, double uz, double wx,
+                                                  double wz, const geom::DVec3& half, double radius,
+                                                  double best) {
+    const double x = probe.p0.x - center.x, z = probe.p0.z - center.z;
+    const double ex = std::max(0.0, std::abs(ux * x + uz * z) - half.x);
+    const double ez = std::max(0.0, std::abs(wx * x + wz * z) - half.z);
+    const double top = center.y + half.y;
+    const double size = probeSize + std::abs(center.x) + std::abs(center.y) + std::abs(center.z) +
+                        half.x + half.y + half.z + radius + std::abs(best);
     if (!(size < std::numeric_limits<double>::infinity())) return false;
     const double slack = 1e-5 + 1e-12 * size;
-    const double reach = probe.radius + s.radius + slack;
+    const double reach = probe.radius + radius + slack;
     const double h2 = ex * ex + ez * ez;
     const double rise = h2 < reach * reach ? std::sqrt(reach * reach - h2) : 0.0;
     return lowY - top - rise - slack > best;
+}
+inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
+                           double best) {
+    return MeetsOnlyAfter(probe, lowY, probeSize, s.center, s.axes[0].x, s.axes[0].z, s.axes[2].x, s.axes[2].z,
+                          s.half, s.radius, best);
+}
+inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::TurnedBox& s,
+                           double best) {
+    return MeetsOnlyAfter(probe, lowY, probeSize, s.center, s.ux, s.uz, s.wx, s.wz, s.half, s.radius, best);
 }
 
 // How far past MeetsOnlyAfter's sums a kept straight-down answer lets the probe go: its core
@@ -1473,6 +1490,17 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     kd.distanceCap = kKeptDownDistanceCap;
     kd.bound = bound;
     for (size_t i = 0; i < count; ++i) kd.shapes[i] = near.items[i].shape;
+    for (size_t k = 0; k < swept; ++k) {
+        const PhysicsWorld::SolidCandidate& c = near.items[kd.swept[k]];
+        PhysicsWorld::NearSolids::KeptDown::Swept& w = kd.sweptItems[k];
+        w.box = c.box;
+        w.collider = c.collider;
+        w.serial = c.serial;
+        w.shape = c.shape;
+        w.turned = c.shape->turnedAboutY;
+        w.downShortcut = w.turned && c.shape->kind == geom::ShapeKind::Box;
+        if (w.turned) w.top = geom::TurnedBox::Of(*c.shape);
+    }
     kd.valid = true;
     return true;
 }
@@ -1823,9 +1851,64 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data())) {
         const geom::SweepResult given = result;
         NearSolids::KeptDown& kd = near.keptDown;
-        for (size_t k = 0; k < kd.sweptCount; ++k)
-            if (!(items[kd.swept[k]].box.max.y < box.min.y)) visit(kd.swept[k]);
-        visitDeferred();
+        // The kept items as visit and consider take them (the sweep is straight down with an
+        // upright core: HoldsKeptDown asked), from their packed copies. A box the shortcut
+        // takes is answered from the last such hit when that one ran the same steps.
+        using Swept = NearSolids::KeptDown::Swept;
+        auto considerKept = [&](const Swept& c) __attribute__((always_inline)) {
+            double reach = distance;
+            if (hitCollider) {
+                const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
+                reach = std::min(reach, beat);
+                if (c.serial > bestSerial && c.downShortcut &&
+                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top))
+                    return;
+            }
+            geom::SweepResult r;
+            if (!(c.downShortcut && usesDownTwins &&
+                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, r, &twin))) {
+                geom::DownSteps steps;
+                r = geom::Sweep(probe, dir, reach, *c.shape, &twin, &steps);
+                if (steps.twin.least >= 0.0) kd.lastDown = steps;
+            }
+            if (!r.hit) return;
+            if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
+            if (!hitCollider || r.distance < result.distance ||
+                (r.distance == result.distance && c.serial < bestSerial)) {
+                result = r;
+                hitCollider = c.collider;
+                bestSerial = c.serial;
+                bestTwin = twin;
+            }
+        };
+        const Swept* keptDeferred[kKeptDownSwept];
+        size_t keptDeferredCount = 0;
+        probeSize = ProbeSize(probe, lowY);
+        for (size_t k = 0; k < kd.sweptCount; ++k) {
+            const Swept& c = kd.sweptItems[k];
+            if (c.box.max.y < box.min.y || !OverlapsSoon(c.box, box)) continue;
+            if (c.turned) {
+                if (StandsOver(probe.p0, c.top)) {
+                    considerKept(c);
+                    continue;
+                }
+                if (!hitCollider) {
+                    keptDeferred[keptDeferredCount++] = &c;
+                    continue;
+                }
+                if (MeetsOnlyAfter(probe, lowY, probeSize, c.top, result.distance))
+                    continue;  // it cannot come first, nor tie
+            }
+            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+            considerKept(c);
+        }
+        for (size_t k = 0; k < keptDeferredCount; ++k) {
+            const Swept& c = *keptDeferred[k];
+            if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, c.top, result.distance))
+                continue;  // it cannot come first, nor tie
+            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+            considerKept(c);
+        }
         if (hitCollider && lowY - kd.bound > result.distance) {
             from = stillItems;
             kd.lastX = probe.p0.x;

@@ -214,6 +214,21 @@ public:
             // Where the core was at the last straight-down sweep that used or kept an answer.
             bool hasLast = false;
             double lastX = 0.0, lastZ = 0.0;
+            // The `swept` items themselves, packed (as they stand while the still part does):
+            // a sweep that trusts the kept answer reads these, not the list and the shapes.
+            struct Swept {
+                Aabb box;
+                bool turned = false;  // shape->turnedAboutY (then `top` packs it)
+                bool downShortcut = false;  // and a box: Sweep's straight-down shortcut takes it
+                Collider* collider = nullptr;
+                uint64_t serial = 0;
+                const geom::Shape* shape = nullptr;
+                geom::TurnedBox top;
+            };
+            Swept sweptItems[kKeptDownSwept];
+            // The last hit a straight-down sweep's shortcut found, for answering the next ones
+            // with the same heights from it (geom::SweepDownAsTwin); numbers only, never stale.
+            geom::DownSteps lastDown;
             const geom::Shape* shapes[kKeptDownItems] = {};
         };
         KeptDown keptDown;
@@ -228,6 +243,10 @@ public:
     // Off, a straight-down sweep looks at every still candidate again instead of trusting what
     // an earlier one kept (NearSolids::keptDown); both give the same answers: tests compare them.
     static inline bool keepsDownAnswers = true;
+    // Off, a straight-down sweep trusting a kept answer sweeps each box it looks at instead of
+    // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
+    // same answers: tests compare them.
+    static inline bool usesDownTwins = true;
     // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
     // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
     // the boxes gathered there. False says nothing.
