@@ -1535,13 +1535,15 @@ bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
            (near.minLo.y < b.y) & (b.y <= near.minHi.y) & (near.minLo.z < b.z) & (b.z <= near.minHi.z);
 }
 
-// KeepsStillAnswers and, in the same comparisons, `r` inside the still region they were kept for.
+// KeepsStillAnswers and, in the same comparisons, `r` inside the still region they were kept
+// for: the twelve comparisons, three lanes at a time (the fourth lane is not looked at).
 bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r) {
-    const glm::vec3 &a = r.max, &b = r.min;
-    return (near.maxLo.x <= a.x) & (a.x < near.keptMaxHi.x) & (near.maxLo.y <= a.y) &
-           (a.y < near.keptMaxHi.y) & (near.maxLo.z <= a.z) & (a.z < near.keptMaxHi.z) &
-           (near.keptMinLo.x < b.x) & (b.x <= near.minHi.x) & (near.keptMinLo.y < b.y) &
-           (b.y <= near.minHi.y) & (near.keptMinLo.z < b.z) & (b.z <= near.minHi.z);
+    F4 low, high;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
+    LoadBox(&r, low, high);
+    const F4 max = __builtin_shufflevector(high, high, 1, 2, 3, 3);
+    const I4 keeps = (Load4(&near.maxLo.x) <= max) & (max < Load4(&near.keptMaxHi.x)) &
+                     (Load4(&near.keptMinLo.x) < low) & (low <= Load4(&near.minHi.x));
+    return (keeps[0] & keeps[1] & keeps[2]) != 0;
 }
 
 bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
@@ -1606,10 +1608,10 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         if (p.collider != &self && LayersCollide(layer, object.layer()))
             near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
-    near.maxLo = maxLo;
+    near.maxLo = glm::vec4(maxLo, 0.0f);
     near.maxHi = maxHi;
     near.minLo = minLo;
-    near.minHi = minHi;
+    near.minHi = glm::vec4(minHi, 0.0f);
     near.stillItemsKept = r.IsFinite();
     near.stillSlotsAt = slots.data();
     near.stillSelf = &self;

@@ -185,8 +185,9 @@ public:
         uint64_t stillItemsWritten = 0;
         // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
         // keptMaxHi and keptMinLo are maxHi and minLo narrowed to what keeps a region inside
-        // `stillRegion` as well, so that one test of the faces tells both.
-        glm::vec3 maxLo{0.0f}, keptMaxHi{0.0f}, keptMinLo{0.0f}, minHi{0.0f};
+        // `stillRegion` as well, so that one test of the faces tells both. The four read by
+        // that test are in fours (w unused) to be compared a run at a time.
+        glm::vec4 maxLo{0.0f}, keptMaxHi{0.0f}, keptMinLo{0.0f}, minHi{0.0f};
         glm::vec3 maxHi{0.0f}, minLo{0.0f};
         Aabb stillRegion;
         std::vector<Still> still;
