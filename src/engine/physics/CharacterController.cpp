@@ -155,8 +155,9 @@ bool CharacterController::Sweep(PhysicsWorld& physics, const geom::Probe& probe,
     return physics.SweepAgainstSolids(*this, probe, dir, distance, result, hit);
 }
 
-geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion,
-                                       bool verticalPass, double floorY, geom::DVec3* lastNormal) {
+template <bool verticalPass>
+geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion, double floorY,
+                                       geom::DVec3* lastNormal) {
     if (lastNormal) *lastNormal = geom::DVec3(0.0);
     const geom::DVec3 original = motion;
     geom::DVec3 previousNormal(0.0);
@@ -207,7 +208,7 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
         }
         // Up and down passes stop at what they meet: sliding them along a ledge's rounded
         // contact would push the mover off the step it is climbing.
-        if (verticalPass) break;
+        if constexpr (verticalPass) break;
         geom::DVec3 rest = dir * (dist - advance);
         // Against a wall or an edge the slide stays level: climbing only happens by stepping.
         geom::DVec3 slideNormal = n;
@@ -282,7 +283,22 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     const float side = float(across + double(skin)) + kNearMargin;
     nearBelow = glm::vec3(side, float(down + across + double(skin)) + kNearMargin, side);
     nearAbove = glm::vec3(side, float(up + double(step) + across + double(skin)) + kNearMargin, side);
-    geom::DVec3 pos = Depenetrate(physics, start);
+    const bool stepping = step > 0.0f && across > 1e-9;
+    // A step whose start overlaps nothing and whose passes up and across meet nothing (a
+    // walker on open ground) learns all three at once; Depenetrate and the first two slides
+    // would end where these do, touching nothing.
+    const geom::DVec3 lift(0.0, up + double(step), 0.0);
+    bool startClear = false;
+    geom::DVec3 raisedAt(0.0);
+    // Slide measures the lift as glm::length(lift), which is lift.y itself (> 0 when stepping;
+    // the root of a square that neither overflows nor underflows), and goes along (0, 1, 0).
+    if (stepping && gatherOncePerMove && clearsStepStartAtOnce && !(lift.y < 1e-9)) {
+        raisedAt = start + lift;
+        startClear = physics.StepStartClear(*this, nearSolids, nearBelow, nearAbove, ProbeAt(start),
+                                            lift.y + double(skin), ProbeAt(raisedAt), horizontal / across,
+                                            across + double(skin));
+    }
+    geom::DVec3 pos = startClear ? start : Depenetrate(physics, start);
 
     // Up by the step height (and any upward motion), across, then back down: a ledge lower
     // than the step is climbed, and the mover comes back to the floor it walked on. The step
@@ -293,17 +309,19 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         slopeCos = std::cos(glm::radians(double(slopeDegrees)));
     }
     const double floorY = slopeCos;
-    const bool stepping = step > 0.0f && across > 1e-9;
     const CollisionFlags flagsBefore = lastFlags;
     const size_t hitsBefore = hits.size();
     bool done = false;
     if (stepping) {
         geom::DVec3 p = pos;
-        p = Slide(physics, p, geom::DVec3(0.0, up + double(step), 0.0), true, floorY);
+        p = startClear ? raisedAt : Slide<true>(physics, p, lift, floorY);
         double raised = std::max(0.0, (p.y - pos.y) - up);
-        p = Slide(physics, p, horizontal, false, floorY);
+        if (startClear)
+            p += horizontal;
+        else
+            p = Slide<false>(physics, p, horizontal, floorY);
         geom::DVec3 ground(0.0);
-        p = Slide(physics, p, geom::DVec3(0.0, -(raised + down), 0.0), true, floorY, &ground);
+        p = Slide<true>(physics, p, geom::DVec3(0.0, -(raised + down), 0.0), floorY, &ground);
         bool landedOnFloor = ground.y > floorY;
         bool landedNowhere = ground == geom::DVec3(0.0);
         if ((landedOnFloor || landedNowhere) && p.y - pos.y <= up + double(step) + 1e-6) {
@@ -316,9 +334,9 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         }
     }
     if (!done) {
-        if (up > 0.0) pos = Slide(physics, pos, geom::DVec3(0.0, up, 0.0), true, floorY);
-        if (across > 1e-9) pos = Slide(physics, pos, horizontal, false, floorY);
-        if (down > 0.0) pos = Slide(physics, pos, geom::DVec3(0.0, -down, 0.0), true, floorY);
+        if (up > 0.0) pos = Slide<true>(physics, pos, geom::DVec3(0.0, up, 0.0), floorY);
+        if (across > 1e-9) pos = Slide<false>(physics, pos, horizontal, floorY);
+        if (down > 0.0) pos = Slide<true>(physics, pos, geom::DVec3(0.0, -down, 0.0), floorY);
     }
 
     float dt = Time::deltaTime();

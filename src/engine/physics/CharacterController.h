@@ -67,6 +67,10 @@ public:
     // A move gathers the solids around it once and tests its slides against those; off, every
     // slide asks the whole world again. Both give the same results: tests compare them.
     static inline bool gatherOncePerMove = true;
+    // A step on open ground asks once whether its start overlaps nothing and its passes up and
+    // across meet nothing; off, it asks those three one by one. Both give the same results:
+    // tests compare them.
+    static inline bool clearsStepStartAtOnce = true;
 
 private:
     // The capsule at a scale, less its position: centre from the feet, half its core's length
@@ -88,10 +92,12 @@ private:
     }
     void MeasureForMove();  // sets moveOffset, moveHalf and moveRadius from moveScale (kept while alike)
     geom::DVec3 Depenetrate(PhysicsWorld& physics, geom::DVec3 position);
-    // Sweeps and slides; `lastNormal` (may be null) gets the normal of the last surface hit,
-    // zero when nothing was hit. `floorY` is the slope limit's cosine.
-    geom::DVec3 Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion, bool verticalPass,
-                      double floorY, geom::DVec3* lastNormal = nullptr);
+    // Sweeps and slides (an up or down pass stops at what it meets); `lastNormal` (may be
+    // null) gets the normal of the last surface hit, zero when nothing was hit. `floorY` is
+    // the slope limit's cosine.
+    template <bool verticalPass>
+    geom::DVec3 Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion, double floorY,
+                      geom::DVec3* lastNormal = nullptr);
     bool Sweep(PhysicsWorld& physics, const geom::Probe& probe, const geom::DVec3& dir, double distance,
                geom::SweepResult& result, Collider*& hit);
     void DeliverHits();
@@ -125,11 +131,13 @@ private:
     bool delivering = false;
     float slopeCosFor = std::numeric_limits<float>::quiet_NaN();  // slopeDegrees that slopeCos is of
     double slopeCos = 0.0;                                        // the slope limit's cosine
-    PhysicsWorld::NearSolids nearSolids;                          // of the move in progress
     float nearReach = 0.0f;  // how far the move in progress may go, units
     // How far the move in progress may go below and above where it starts along each axis
     // (as the least and greatest faces of its box), for its first gather.
     glm::vec3 nearBelow{0.0f}, nearAbove{0.0f};
+    // Of the move in progress; last, beside the values above, so that what a move reads of
+    // the mover and of its solids' first lines lies together.
+    PhysicsWorld::NearSolids nearSolids;
 };
 
 }  // namespace engine

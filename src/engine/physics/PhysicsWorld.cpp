@@ -10,6 +10,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -375,6 +379,7 @@ void PhysicsWorld::Refresh(Collider& c) {
 void PhysicsWorld::BodiesChanged(const Component& carrier) {
     carriersDirty = true;
     ++carrierVersion;
+    for (LaneEntry& e : lane) DisarmLane(e);  // armed at the carrierVersion before
     // Only the colliders at and below the carrier can have changed what they move with.
     carrier.transform().NoteMoved();
 }
@@ -765,8 +770,11 @@ void PhysicsWorld::SyncTransforms() {
         if (!FitsLane(p, slot, t) || t.WatchedByStamp()) continue;
         t.WatchByStamp();
         p.laneAt = static_cast<int>(lane.size());
-        lane.push_back({slot, &t, t.ChangeStamp()});
-        ArmLane(lane.back());
+        LaneEntry& e = lane.emplace_back();
+        e.t = &t;
+        e.seen = t.ChangeStamp();
+        e.slot = slot;
+        ArmLane(e);
     }
     laneJoins.clear();
     for (Transform* t : rootJoins) {
@@ -774,7 +782,7 @@ void PhysicsWorld::SyncTransforms() {
         if (t->WatchedByStamp() || !FitsRoots(*t, own, follower)) continue;
         t->WatchByStamp();
         slots[own].rootAt = slots[follower].rootAt = static_cast<int>(roots.size());
-        roots.push_back({t, t->ChangeStamp(), own, follower});
+        roots.push_back({t, t->ChangeStamp(), own, follower, &slots[follower].collider->transform()});
     }
     rootJoins.clear();
     syncedFrame = current ? current->time().frameCount : 0;
@@ -793,11 +801,18 @@ void PhysicsWorld::LeaveLane(int slot) {
     // A change the lane has not looked at yet goes to the moved list (a collider that came
     // below the shot would miss it otherwise).
     lane[p.laneAt].t->StopWatchingSince(lane[p.laneAt].seen);
+    DisarmLane(lane[p.laneAt]);
     const LaneEntry last = lane.back();
     lane[p.laneAt] = last;
     slots[last.slot].laneAt = p.laneAt;
     lane.pop_back();
     p.laneAt = -1;
+}
+
+void PhysicsWorld::DisarmLane(LaneEntry& e) {
+    if (!e.armed) return;
+    slots[e.slot].chain[0].position = e.position;
+    e.armed = false;
 }
 
 void PhysicsWorld::ArmLane(LaneEntry& e) {
@@ -808,7 +823,6 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
     Proxy::Link& l = p.chain[0];
     if (!(l.rotation == l.rotation) || !(l.scale == l.scale)) return;  // NaN: bits alone would not tell
     e.armed = true;
-    e.carrier = carrierVersion;
     e.rotation = l.rotation;
     e.scale = l.scale;
     e.position = l.position;
@@ -829,7 +843,7 @@ void PhysicsWorld::SyncLane() {
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
-        if (e.armed && syncShortcuts && e.carrier == carrierVersion && !t.parent() &&
+        if (e.armed && syncShortcuts && !t.parent() &&
             t.CollidersBelow() == 1 && p.syncStamp != syncStamp && SameBits(e.rotation, t.localRotation()) &&
             SameBits(e.scale, t.localScale())) {
             ++i;
@@ -841,10 +855,9 @@ void PhysicsWorld::SyncLane() {
             }
             const Vec3& position = t.localPosition();
             if (!(e.position == position)) {
+                // Its one level's position while armed (the chain takes it when disarmed); the
+                // level's matrix keeps its old last column (every way that reads it writes it first).
                 e.position = position;
-                // Its one level while armed; the level's matrix keeps its old last column (every
-                // way that reads it writes it first).
-                p.chain[0].position = position;
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
                 SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
                 broad.SetMovingRound(slot, p.box, p.shape);
@@ -907,7 +920,7 @@ void PhysicsWorld::SyncRoots() {
         }
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
-        const Transform& c = slots[follower].collider->transform();
+        const Transform& c = *e.child;
         if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || c.parent() != &t) {
             // Its subtree holds other colliders now (or the child went elsewhere): the walk.
             LeaveRoots(own);
@@ -987,6 +1000,7 @@ void PhysicsWorld::SyncSubtree(const Transform& root) {
 
 void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
     Proxy& p = slots[slot];
+    if (p.laneAt >= 0) DisarmLane(lane[p.laneAt]);  // its chain as it stands (ArmLane may follow)
     p.syncStamp = syncStamp;
     MarkChanged(slot);  // also when only its layer changed
     if (p.laneAt < 0 && FitsLane(p, slot, t)) laneJoins.push_back(slot);
@@ -1870,6 +1884,53 @@ const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const 
     return overlapScratch;
 }
 
+namespace {
+// SweptBox(p, (0, 1, 0), rise) for rise > 0, less the steps that change nothing: the motion's
+// x and z are +0 (0 * rise), which leave lo and hi as glm::min and max pick them (they keep
+// the first of two equal numbers), and rounding keeps lo.y + rise at or above lo.y.
+[[gnu::always_inline]] inline Aabb UpSweptBox(const geom::Probe& p, double rise) {
+    const geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
+    const double top = hi.y < hi.y + rise ? hi.y + rise : hi.y;
+    const geom::DVec3 r(p.radius + 1e-3);
+    return Aabb{F(lo - r), F(geom::DVec3(hi.x, top, hi.z) + r)};
+}
+}  // namespace
+
+bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below,
+                                  const glm::vec3& above, const geom::Probe& start, double rise,
+                                  const geom::Probe& raised, const geom::DVec3& acrossDir,
+                                  double acrossDistance) {
+    if (self.world != this || self.proxy < 0) return false;
+    // OverlapNearSolids' box and gather, as it makes them.
+    const geom::DVec3 lo = glm::min(start.p0, start.p1) - geom::DVec3(start.radius);
+    const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
+    const Aabb box{F(lo), F(hi)};
+    const Aabb grown = box.Inflated(1e-3f);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
+    overlapScratch.clear();
+    // NearSolidsClear's boxes, which it wants inside the region (so they hold no NaN).
+    const Aabb up = UpSweptBox(start, rise), across = SweptBox(raised, acrossDir, acrossDistance);
+    if (!Contains(near.region, up) || !Contains(near.region, across)) return false;
+    // The box around the three: a gathered box clear of it is clear of each (a face of the
+    // overlap box that is not a number meets nothing, and is left out).
+    Aabb all = up;
+    for (int a = 0; a < 3; ++a) {
+        all.min[a] = std::min(all.min[a], across.min[a]);
+        all.max[a] = std::max(all.max[a], across.max[a]);
+        if (box.min[a] < all.min[a]) all.min[a] = box.min[a];
+        if (box.max[a] > all.max[a]) all.max[a] = box.max[a];
+    }
+    const SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < stillItems; ++i) {
+        if (items[i].box.max.y < all.min.y) break;  // the rest of the still ones lie lower still
+        if (OverlapsSoon(items[i].box, all)) return false;
+    }
+    for (size_t i = stillItems; i < count; ++i)
+        if (OverlapsSoon(items[i].box, all)) return false;
+    return true;
+}
+
 void PhysicsWorld::StepBodies(double dt) {
     // The bodies in creation order, sorted again only after one came or went (a body's
     // creation order never changes). A body coming or going during the loop changes no step's
@@ -2286,9 +2347,27 @@ inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, 
 }
 
 namespace {
+// std::sqrt in line: the one instruction, whose answer is the correctly rounded root as the
+// library's is (GCC calls the library for its error flag otherwise), kept for the kept lists'
+// loops, which take a few roots a contact.
+[[gnu::always_inline]] inline double Root(double x) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x)));
+#else
+    return std::sqrt(x);
+#endif
+}
+// glm::length's sum, (x x + y y) + z z, with the root in line.
+[[gnu::always_inline]] inline double LengthOf(const geom::DVec3& v) {
+    return Root(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 // How far a moved sphere or capsule is from where it was: the larger move of its core's ends.
-double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b) {
-    return std::max(glm::length(s.a - a), glm::length(s.b - b));
+// A core that moved without turning (a walker, a shot) moved both ends alike: one length.
+[[gnu::always_inline]] inline double CoreMove(const geom::Shape& s, const geom::DVec3& a, const geom::DVec3& b) {
+    const geom::DVec3 da = s.a - a, db = s.b - b;
+    const double moveA = LengthOf(da);
+    if (!PhysicsWorld::coreMoveAlike || !(da.x == db.x && da.y == db.y && da.z == db.z)) return std::max(moveA, LengthOf(db));
+    return moveA;
 }
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
@@ -2418,7 +2497,7 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
                 outside += beyond * beyond;
             }
         }
-        gap = (outside > 0.0 ? std::sqrt(outside) : 0.0) - r.radius;
+        gap = (outside > 0.0 ? Root(outside) : 0.0) - r.radius;
         return true;
     }
     if (r.upright) {
@@ -2436,7 +2515,7 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
         }
         const double height = low.y - top;
         if (outside > 0.0) {
-            gap = std::sqrt(outside + height * height) - r.radius;
+            gap = Root(outside + height * height) - r.radius;
         } else {
             gap = height - r.radius;
             inside = in;
@@ -2611,17 +2690,24 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     return true;
 }
 
+bool PhysicsWorld::SameLayer(StillCache& c, const Proxy& p) {
+    if (c.layer != p.collider->gameObject().layer()) return false;
+    c.layerStamp = GameObject::layerStamp;  // some other object's changed: this one's stands
+    return true;
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
     const Proxy& p = slots[slot];
     // Only spheres and capsules keep their answers between measures; a box may turn.
     const bool round = p.shape.kind != geom::ShapeKind::Box;
+    // The layer as built for stands while no object's layer changed (GameObject::layerStamp).
     const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.kind == p.shape.kind &&
-                      c.radius == p.shape.radius && c.layer == p.collider->gameObject().layer() &&
-                      c.trigger == p.collider->isTrigger() && c.attachment == p.attachment &&
+                      c.radius == p.shape.radius && c.attachment == p.attachment &&
                       c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
-                      c.contactOffset == p.contactOffset;
+                      c.contactOffset == p.contactOffset && c.trigger == p.collider->isTrigger() &&
+                      ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
     if (same && Contains(c.region, query)) {
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
@@ -2650,7 +2736,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         }
         // Most answers stand: those are told apart here, the rest measured by the step.
         const double odometer = c.odometer;
-        const uint8_t hooks = p.collider->gameObject().contactHookKinds();
+        // Read only where a pair of solids may need it: a trigger's pairs are all of triggers.
+        const uint8_t hooks = c.trigger ? 0 : p.collider->gameObject().contactHookKinds();
         const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once.
         StillContact* const end = c.contacts.data() + c.contacts.size();
@@ -2695,6 +2782,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.kind = p.shape.kind;
     c.radius = p.shape.radius;
     c.layer = p.collider->gameObject().layer();
+    c.layerStamp = GameObject::layerStamp;
     c.trigger = p.collider->isTrigger();
     c.attachment = p.attachment;
     c.dynamic = p.dynamicAttachment;

@@ -88,6 +88,12 @@ public:
     // the moving boxes, while its proxy is at hand; off, by its search of still partners
     // later in the step. The same contacts either way.
     static inline bool openAirInSweep = true;
+    // A kept still list takes its searcher's layer as built for while no object's layer
+    // changed since (GameObject::layerStamp); off, it looks the layer up every step. And a
+    // core that moved both its ends alike has moved the length of one; off, both are worked
+    // out. The same contacts either way.
+    static inline bool layerStamps = true;
+    static inline bool coreMoveAlike = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -145,45 +151,50 @@ public:
     };
     struct NearSolids {
         void Reset() { valid = false; }
-        bool valid = false;
-        Aabb region;
-        // The still ones first, then the moving ones; the first `stillItems` are in the order
-        // of their tops, highest first.
-        std::vector<SolidCandidate> items;
-        size_t stillItems = 0;
-        bool stillByTop = false;  // `still` is in that order
-        // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
-        // highest top first.
+        // What every test and every gather's quick keep reads comes first, packed into the
+        // first three cache lines; what only a gather that writes them reads comes after.
         struct Still {
             Aabb box;
             int slot;
         };
+        struct Seen {
+            const GameObject* object;
+            int layer;
+        };
+        bool valid = false;
+        bool stillByTop = false;      // `still` is in that order
+        bool stillItemsKept = false;  // see below
+        Aabb region;
+        int stillSelfLayer = 0;
+        // The still ones first, then the moving ones; the first `stillItems` are in the order
+        // of their tops, highest first.
+        std::vector<SolidCandidate> items;
+        size_t stillItems = 0;
+        // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
+        // highest top first.
         const PhysicsWorld* stillWorld = nullptr;
         uint64_t stillEpoch = 0;
-        Aabb stillRegion;
-        std::vector<Still> still;
         // The still part of `items` as last gathered from `still`, kept for a later gather
         // whose region compares with the faces of the boxes of `still` that were clear of it
         // as that one's did (each of its faces within its kept interval): no other box
         // overlaps it, and the kept ones stand in the same order. The layers are looked at
         // again (`stillSeen`: each still one that overlapped, and its layer then).
-        struct Seen {
-            const GameObject* object;
-            int layer;
-        };
-        bool stillItemsKept = false;
         const void* stillSlotsAt = nullptr;  // where the world's slots stood (shape pointers)
         const Collider* stillSelf = nullptr;
-        int stillSelfLayer = 0;
         size_t stillItemsCount = 0;
-        // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
-        glm::vec3 maxLo{0.0f}, maxHi{0.0f}, minLo{0.0f}, minHi{0.0f};
-        std::vector<Seen> stillSeen;
-        // maxHi and minLo narrowed to what keeps a region inside `stillRegion` as well, so that
-        // one test of the faces tells both; and GameObject::layerStamp when `stillSeen`'s layers
-        // were last found as they are.
-        glm::vec3 keptMaxHi{0.0f}, keptMinLo{0.0f};
+        // GameObject::layerStamp when `stillSeen`'s layers were last found as they are.
         uint64_t stillLayerStamp = 0;
+        // Moves on each time GatherStillItems writes the still part of `items` (nothing else
+        // writes it): while it stands, so does that part.
+        uint64_t stillItemsWritten = 0;
+        // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
+        // keptMaxHi and keptMinLo are maxHi and minLo narrowed to what keeps a region inside
+        // `stillRegion` as well, so that one test of the faces tells both.
+        glm::vec3 maxLo{0.0f}, keptMaxHi{0.0f}, keptMinLo{0.0f}, minHi{0.0f};
+        glm::vec3 maxHi{0.0f}, minLo{0.0f};
+        Aabb stillRegion;
+        std::vector<Still> still;
+        std::vector<Seen> stillSeen;
         // What a straight-down sweep of an upright core (a walker's step back to its floor)
         // keeps about the still part of `items` for the next ones (SweepNearSolids' own, kept
         // across runs): while that part stands as it was (same shapes, stillEpoch unchanged)
@@ -191,9 +202,6 @@ public:
         // can only be met farther than lowY - bound. A sweep there sweeps those few, and when
         // the best of them is nearer than that bound, passes over the rest.
         static constexpr size_t kKeptDownItems = 32, kKeptDownSwept = 6;
-        // Moves on each time GatherStillItems writes the still part of `items` (nothing else
-        // writes it): while it stands, so does that part.
-        uint64_t stillItemsWritten = 0;
         struct KeptDown {
             bool valid = false;
             uint64_t epoch = 0;
@@ -239,6 +247,15 @@ public:
     const std::vector<Overlap>& OverlapNearSolids(const Collider& self, NearSolids& near,
                                                   const glm::vec3& below, const glm::vec3& above,
                                                   const geom::Probe& probe);
+    // A mover's step starts with three tests: the overlap at `start` (OverlapNearSolids with
+    // `below` and `above`, which gathers), then the sweeps straight up from `start` by `rise`
+    // (> 0) and across from `raised` along the unit `acrossDir` (NearSolidsClear). True says
+    // the first finds no overlap and NearSolidsClear says both clear: one look at the boxes
+    // gathered against the box around all three. False says nothing (ask them one by one);
+    // either way `near` is gathered as the overlap test gathers it.
+    bool StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below, const glm::vec3& above,
+                        const geom::Probe& start, double rise, const geom::Probe& raised,
+                        const geom::DVec3& acrossDir, double acrossDistance);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
 
@@ -258,18 +275,44 @@ public:
     bool MovingSolidsMatchBroadPhase();
 
 private:
-    struct Proxy {
+    // A collider as the world keeps it. Laid out by line (64 bytes each, the struct aligned to
+    // one): what the pair searches and the sync read of every moving collider each step first
+    // (line 0: the sweep's box and kinds; line 1: the sync's stamps and a sphere's sums), then the
+    // shape (its centre on line 2, a sphere's or capsule's ends and radius on line 4), then what
+    // only a full placing or a rare path reads.
+    struct alignas(64) Proxy {
+        // ---- line 0
         Collider* collider = nullptr;
-        uint64_t serial = 0;
-        geom::Shape shape;
-        Aabb box;
         const Component* attachment = nullptr;  // body or mover this collider moves with
-        bool dynamicAttachment = false;         // a mover or a non-kinematic body
+        uint64_t changedEpoch = 0;  // pairEpoch when it last changed: its contacts are looked for again
+        uint64_t serial = 0;
+        Aabb box;
+        float contactOffset = 0.0f;      // collision contacts reach this far, units
+        bool empty = false;              // a mover scaled to nothing: out of the broad phase, no contacts
+        bool dynamicAttachment = false;  // a mover or a non-kinematic body
         bool isMover = false;
-        bool empty = false;           // a mover scaled to nothing: out of the broad phase, no contacts
-        int movingSolidAt = -1;       // place in `movingSolids`, -1 when not in it
-        float contactOffset = 0.0f;   // collision contacts reach this far, units
+        bool listedAttached = false;  // in `attachedSlots`
+        // ---- line 1
+        // Transform::LastChangeStamp() when `chain` last took the transforms' values: a chain
+        // none of whose transforms changed after it needs no comparing.
+        uint64_t placedAt = 0;
+        uint32_t syncStamp = 0;  // the sync that last looked at it
+        // The shape and the chain's matrices are the sync's own (WorldMatrix), so that a move of
+        // positions alone can follow from them.
+        bool syncPlaced = false;
+        // A sphere's centre is its object's matrix times (centre, 1), summed as
+        // (m0 c.x + m1 c.y) + (m2 c.z + m3): the two sums of the first three columns, good
+        // while `syncPlaced` (those columns and the centre stand then).
+        Vec4 sphereFirst{0.0f};
+        Vec4 sphereThird{0.0f};
+        int laneAt = -1;  // place in `lane`, -1 when not in it
+        int rootAt = -1;  // place in `roots` (as its own collider or its follower), -1 when not in it
         uint64_t carrierVersion = 0;  // of the body list the attachment was found in
+        // ---- lines 2 to 4
+        geom::Shape shape;
+        // ---- line 5
+        int movingSolidAt = -1;  // place in `movingSolids`, -1 when not in it
+        int activeIndex = -1;
         // The object's transform chain (itself, then its parents) as last placed, so that an
         // unchanged collider costs a comparison instead of a shape rebuild.
         struct Link {
@@ -283,29 +326,12 @@ private:
             Mat4 world;
         };
         std::vector<Link> chain;
-        // The shape and the chain's matrices are the sync's own (WorldMatrix), so that a move of
-        // positions alone can follow from them.
-        bool syncPlaced = false;
-        int activeIndex = -1;
-        int nextOnObject = -1;      // the next slot of the same object's colliders
-        uint64_t changedEpoch = 0;  // pairEpoch when it last changed: its contacts are looked for again
+        int nextOnObject = -1;  // the next slot of the same object's colliders
         // The body whose velocity its collision contacts report, found when first needed.
         Ref<Rigidbody> velocityBody;
         uint64_t velocityCarrierVersion = 0;  // carrierVersion velocityBody was found at; 0: not yet
-        uint32_t syncStamp = 0;               // the sync that last looked at it
-        bool listedAttached = false;          // in `attachedSlots`
         // The collider as a sphere, or null (its centre moves without a virtual call).
         const SphereCollider* sphere = nullptr;
-        // A sphere's centre is its object's matrix times (centre, 1), summed as
-        // (m0 c.x + m1 c.y) + (m2 c.z + m3): the two sums of the first three columns, good
-        // while `syncPlaced` (those columns and the centre stand then).
-        Vec4 sphereFirst{0.0f};
-        Vec4 sphereThird{0.0f};
-        // Transform::LastChangeStamp() when `chain` last took the transforms' values: a chain
-        // none of whose transforms changed after it needs no comparing.
-        uint64_t placedAt = 0;
-        int laneAt = -1;  // place in `lane`, -1 when not in it
-        int rootAt = -1;  // place in `roots` (as its own collider or its follower), -1 when not in it
     };
     enum class PairKind : uint8_t { Trigger, Collision };
     struct Pair {
@@ -398,6 +424,7 @@ private:
         geom::ShapeKind kind = geom::ShapeKind::Sphere;
         double radius = 0.0;
         int layer = 0;
+        uint64_t layerStamp = 0;  // GameObject::layerStamp when `layer` was last found the same
         bool trigger = false;
         const Component* attachment = nullptr;
         bool dynamic = false;
@@ -420,6 +447,9 @@ private:
         Vec3 emptyFrom{0.0f};  // the search box's low corner when emptyRegion was found empty
         std::vector<StillContact> contacts;
     };
+    // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
+    // layer changed since (or `layerStamps` is off).
+    [[gnu::noinline]] static bool SameLayer(StillCache& c, const Proxy& p);
     enum class Phase : uint8_t { Enter, Stay, Exit };
     // A pair's report: its pair's place in the pair pool.
     struct Event {
@@ -563,23 +593,29 @@ private:
     std::vector<MovingHint> movingHints;
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
-    struct LaneEntry {
-        int slot;
+    // One line each: the sync reads every one of them every step.
+    struct alignas(64) LaneEntry {
         Transform* t;
         uint64_t seen;  // t's change stamp when the sync last looked at it
-        // Armed: the collider stands as the sync placed it from its one-level chain,
-        // at carrierVersion `carrier`, with the rotation and scale below (no NaN among them,
-        // so that equal bits are equal numbers); a change of position alone then follows in
-        // line. Any other placement disarms it (UpdateProxy); the sync arms it again.
-        bool armed = false;
-        uint64_t carrier = 0;
+        // Armed (below): the rotation and scale the collider was placed with, and the chain's
+        // position, read without it.
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
-        Vec3 position{0.0f};  // the chain's position, read without it
+        Vec3 position{0.0f};  // while armed, the one the chain's level would hold (DisarmLane)
+        int slot;
+        // Armed: the collider stands as the sync placed it from its one-level chain, at the
+        // carrierVersion of now (a change of the bodies or movers disarms every entry), with the
+        // rotation and scale above (no NaN among them, so that equal bits are equal numbers); a
+        // change of position alone then follows in line. Any other placement disarms it
+        // (UpdateProxy); the sync arms it again.
+        bool armed = false;
     };
     std::vector<LaneEntry> lane;
     // Arms `e` when its collider stands as the lane's short way needs (see LaneEntry).
     void ArmLane(LaneEntry& e);
+    // Disarms it, its chain taking the position it kept: whatever reads a lane collider's chain
+    // (SyncProxy, leaving the lane, a change of the bodies) disarms its entry first.
+    void DisarmLane(LaneEntry& e);
     std::vector<int> laneJoins;  // slots that fit the lane, seen in this sync
     // Root objects whose colliders are one at the root and one on a direct child
     // (a hero and what it carries), watched by the root's change stamp instead of the moved
@@ -591,6 +627,7 @@ private:
         uint64_t seen;  // t's change stamp when the sync last looked at it
         int own;        // the slot of the root's collider
         int follower;   // the slot of the child's
+        const Transform* child;  // the follower's transform (a collider keeps its object)
     };
     std::vector<RootEntry> roots;
     std::vector<Transform*> rootJoins;  // moved roots seen in this sync that may fit

@@ -16,6 +16,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/physics/Geometry.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 
@@ -831,6 +832,142 @@ TEST_F(ContactSearchTest, QuietCrowdsCountWhatAFreshLookFindsWhileTheHeardOnesHe
         before = now;
     }
     EXPECT_GT(changes, 150);  // the crowd really churns
+}
+
+// Capsules among still boxes: one swinging about its lower end while it walks (that end
+// hardly moves while the other sweeps through posts), and one walking without turning (both
+// ends move alike): every
+// step's reports are what a fresh look gives, the same whether a list reads a core that moved
+// both ends alike as one length or works out both.
+TEST_F(ContactSearchTest, TurningCapsulesFollowAFreshLookWhateverEndMovesTheMost) {
+    auto run = [&](bool alike) {
+        engine::PhysicsWorld::coreMoveAlike = alike;
+        std::vector<engine::Collider*> all;  // in creation order
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const int k = i * 6 + j;
+                auto* b = Box("Tile" + std::to_string(k), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f), Vec3(1.0f));
+                if (k % 5 == 2) b->transform().SetRotation(engine::AngleAxis(25.0f, Vec3(0, 1, 0)));
+                all.push_back(b);
+            }
+        for (int k = 0; k < 8; ++k) {
+            const float a = 0.785398f * float(k);
+            auto* post = Box("Post" + std::to_string(k), Vec3(1.4f * std::cos(a), 1.2f, 1.4f * std::sin(a)),
+                             Vec3(0.3f, 2.4f, 0.3f));
+            if (k % 3 == 1) post->transform().SetRotation(engine::AngleAxis(15.0f * float(k), Vec3(0, 1, 0)));
+            all.push_back(post);
+        }
+        auto body = [&](engine::CapsuleCollider* c) {
+            c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            c->gameObject().AddComponent<OrderLog>();
+            all.push_back(c);
+            return c;
+        };
+        // Its object stands at the lower end: the core reaches from there up 1.5 units.
+        auto* swing = body(Capsule("Swing", Vec3(0.0f, 0.26f, 0.0f), 0.25f, 2.0f, 0, true));
+        swing->SetCenter(Vec3(0.0f, 1.0f, 0.0f));
+        auto* walk = body(Capsule("Walk", Vec3(1.0f, 1.0f, -1.5f), 0.3f, 2.0f, 0, true));
+        const size_t still = all.size() - 2;
+
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(), [&](size_t, size_t j) { return j >= still; },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0;
+        for (int step = 0; step < 800; ++step) {
+            const float t = float(step);
+            // Leaning out up to 70 degrees and round, its lower end on a slow small circle.
+            swing->transform().SetPosition(Vec3(0.3f * std::cos(0.004f * t), 0.26f, 0.3f * std::sin(0.004f * t)));
+            swing->transform().SetRotation(engine::AngleAxis(1.3f * t, Vec3(0, 1, 0)) *
+                                           engine::AngleAxis(70.0f * std::sin(0.013f * t), Vec3(0, 0, 1)));
+            walk->transform().SetPosition(Vec3(1.0f - 0.011f * float(step % 300), 1.0f + 0.0003f * t, -1.5f));
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+                [&](size_t i) { return i >= still; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports) << "step " << step << (alike ? " one length" : " both lengths");
+            if (reports != want.reports) break;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(changes, 30);  // the swinging end really meets the posts
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> both = run(false);
+    EXPECT_EQ(run(true), both);
+    engine::PhysicsWorld::coreMoveAlike = true;
+}
+
+// A trigger searcher keeping its list over a floor while objects' layers change: now and then
+// another object's (the list's layer stands), now and then its own, to a layer held apart
+// from the floor's and back: every step's reports are what a fresh look gives, the same
+// whether the list takes its layer from the layer stamp or looks it up every step.
+TEST_F(ContactSearchTest, KeptListsFollowTheirSearchersLayerWhileOtherLayersChange) {
+    constexpr int kApart = 9;
+    engine::Physics::IgnoreLayerCollision(0, kApart, true);
+    auto run = [&](bool stamps) {
+        engine::PhysicsWorld::layerStamps = stamps;
+        std::vector<engine::Collider*> all;  // in creation order
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j)
+                all.push_back(Box("Tile" + std::to_string(i * 6 + j),
+                                  Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f), Vec3(1.0f)));
+        auto* seeker = Sphere("Seeker", Vec3(0.0f, 0.1f, 0.0f), 0.9f, 0, true);
+        seeker->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        seeker->gameObject().AddComponent<OrderLog>();
+        all.push_back(seeker);
+        engine::GameObject* other = Object("Other", Vec3(10.0f, 0.0f, 0.0f));
+        const size_t still = all.size() - 1;
+
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(),
+                [&](size_t, size_t j) { return j >= still && seeker->gameObject().layer() != kApart; },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0;
+        for (int step = 0; step < 400; ++step) {
+            const float t = float(step);
+            seeker->transform().SetPosition(Vec3(1.8f * std::cos(0.02f * t), 0.1f, 1.8f * std::sin(0.02f * t)));
+            if (step % 7 == 3) other->SetLayer(other->layer() == 3 ? 4 : 3);
+            if (step % 37 == 20) seeker->gameObject().SetLayer(kApart);
+            if (step % 37 == 31) seeker->gameObject().SetLayer(0);
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+                [&](size_t i) { return i >= still; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports) << "step " << step << (stamps ? " by stamp" : " looked up");
+            if (reports != want.reports) break;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(changes, 60);  // the layer switches come and go with the touches
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        engine::DestroyImmediate(other);
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> lookedUp = run(false);
+    EXPECT_EQ(run(true), lookedUp);
+    engine::PhysicsWorld::layerStamps = true;
+    engine::Physics::IgnoreLayerCollision(0, kApart, false);
 }
 
 // Shots and a mover crossing open air between still boxes, the sweep of the moving boxes

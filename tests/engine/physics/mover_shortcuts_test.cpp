@@ -425,6 +425,7 @@ class NearSolidsTest : public testsupport::PhysicsTest {
 protected:
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
+        engine::CharacterController::clearsStepStartAtOnce = true;
         PhysicsTest::TearDown();
     }
 };
@@ -690,11 +691,130 @@ TEST_F(NearSolidsTest, DownSweepsPassOverOnlyBoxesThatCannotComeFirst) {
     EXPECT_GT(hits, 2000);
 }
 
+// A step's start said clear at once is what its three tests say one by one: upright capsules
+// all over a field of blocks (low ones to step onto, tall ones to walk into) beside another
+// character and a moving ball, lifted by steps of many heights and sent across every way,
+// overlap nothing and sweep clear up and across whenever StepStartClear says so, and gather
+// the same solids either way.
+TEST_F(NearSolidsTest, StepStartsSaidClearOverlapAndMeetNothing) {
+    for (int x = 0; x < 6; ++x)
+        for (int z = 0; z < 6; ++z)
+            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
+                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
+    Mover("Other", Vec3(1.8f, 0.9f, 2.7f));
+    auto* ball = Sphere("Ball", Vec3(3.6f, 1.2f, 1.8f), 0.3f);
+    ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids fast, plain;
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
+    DVec3 at(2.2, 0.9, 2.2), heading(1.0, 0.0, 0.0);
+    int clear = 0, notClear = 0;
+    for (int i = 0; i < 4000; ++i) {
+        heading = glm::normalize(heading + DVec3(unit(rng), 0.0, unit(rng)) * 0.4);
+        at = glm::clamp(at + heading * 0.03 + DVec3(0.0, 0.05 * unit(rng), 0.0), DVec3(-0.5, 0.0, -0.5),
+                        DVec3(5.0, 1.6, 5.0));
+        const double half = 0.3 * frac(rng), radius = 0.1 + 0.3 * frac(rng);
+        auto probeAt = [&](const DVec3& c) {
+            return geom::Probe{c - DVec3(0.0, half, 0.0), c + DVec3(0.0, half, 0.0), radius};
+        };
+        const double lift = 0.6 * frac(rng), skin = 0.01 + 0.05 * frac(rng), across = 0.25 * frac(rng) + 1e-6;
+        const DVec3 up(0.0, lift, 0.0), horizontal = DVec3(heading.x, 0.0, heading.z) * across;
+        const DVec3 upDir = up / glm::length(up), acrossDir = horizontal / glm::length(horizontal);
+        const glm::vec3 below(float(across) + 0.02f, float(across) + 0.05f, float(across) + 0.02f);
+        const glm::vec3 above(float(across) + 0.02f, float(lift + across) + 0.03f, float(across) + 0.02f);
+        const geom::Probe start = probeAt(at), raised = probeAt(at + up);
+        fast.Reset();
+        plain.Reset();
+        const bool said = world.StepStartClear(*self, fast, below, above, start, glm::length(up) + skin, raised,
+                                               acrossDir, glm::length(horizontal) + skin);
+        const bool overlaps = !world.OverlapNearSolids(*self, plain, below, above, start).empty();
+        ASSERT_EQ(fast.region.min, plain.region.min) << i;  // gathered alike
+        ASSERT_EQ(fast.region.max, plain.region.max) << i;
+        ASSERT_EQ(fast.items.size(), plain.items.size()) << i;
+        for (size_t k = 0; k < fast.items.size(); ++k) ASSERT_EQ(fast.items[k].collider, plain.items[k].collider);
+        const bool upClear = engine::PhysicsWorld::NearSolidsClear(plain, start, upDir, glm::length(up) + skin);
+        const bool acrossClear =
+            engine::PhysicsWorld::NearSolidsClear(plain, raised, acrossDir, glm::length(horizontal) + skin);
+        if (said) {
+            ++clear;
+            ASSERT_FALSE(overlaps) << i;
+            ASSERT_TRUE(upClear) << i;
+            ASSERT_TRUE(acrossClear) << i;
+        } else {
+            ++notClear;
+        }
+    }
+    EXPECT_GT(clear, 1000);  // both answers were met often
+    EXPECT_GT(notClear, 1000);
+}
+
+// Moves whose steps start clear at once go exactly where moves testing each pass go: heroes
+// of many sizes, steps and skins walk over open ground, onto and off low ledges, into walls,
+// over a sinking block and into each other.
+TEST_F(NearSolidsTest, StepsStartingClearAtOnceMoveAsTestingEachPass) {
+    auto script = [&] {
+        Box("Floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
+        Box("Ledge", Vec3(0.0f, 0.1f, -2.0f), Vec3(3.0f, 0.2f, 1.0f));
+        Box("Kerb", Vec3(2.0f, 0.02f, 1.0f), Vec3(0.3f, 0.06f, 3.0f));
+        Box("Wall", Vec3(0.0f, 1.0f, 3.5f), Vec3(8.0f, 2.0f, 0.4f));
+        auto* sinking = Box("Sinking", Vec3(-2.0f, 0.1f, 0.0f), Vec3(1.0f, 0.2f, 1.0f));
+        struct Kind {
+            Vec3 feet;
+            float step, skin, scale, speed;
+        };
+        const Kind kinds[] = {{Vec3(0.5f, 0.02f, 0.0f), 0.3f, 0.02f, 1.0f, 0.07f},
+                              {Vec3(0.0f, 0.02f, -1.0f), 0.5f, 0.08f, 1.0f, 0.1f},
+                              {Vec3(-1.5f, 0.02f, 1.0f), 1e-10f, 0.02f, 1.0f, 0.05f},
+                              {Vec3(1.5f, 0.02f, 2.5f), 0.3f, 0.04f, 1.5f, 0.15f},
+                              {Vec3(-0.5f, 0.02f, -0.5f), 0.2f, 0.02f, 0.5f, 0.04f},
+                              {Vec3(1.2f, 0.02f, 0.2f), 0.3f, 0.02f, 1.0f, 0.06f}};
+        std::vector<engine::CharacterController*> heroes;
+        for (const Kind& k : kinds) {
+            auto* h = Mover("Hero", k.feet);
+            h->SetStepOffset(k.step);
+            h->SetSkinWidth(k.skin);
+            h->transform().SetLocalScale(Vec3(k.scale));
+            heroes.push_back(h);
+        }
+        std::ostringstream out;
+        std::vector<float> fall(heroes.size(), 0.0f);
+        for (int frame = 0; frame < 200; ++frame) {
+            if (frame == 100) sinking->transform().SetPosition(Vec3(-2.0f, -0.3f, 0.0f));
+            for (size_t i = 0; i < heroes.size(); ++i) {
+                engine::CharacterController* h = heroes[i];
+                fall[i] = h->isGrounded() ? -1.0f : fall[i] - 9.81f / 60.0f;
+                if (frame % 60 == 45 && h->isGrounded()) fall[i] = 4.0f;  // a jump
+                const float a = float(i) * 1.1f + float(frame) * 0.05f;
+                const float speed = kinds[i].speed;
+                const int flags = h->Move(Vec3(std::cos(a) * speed, fall[i] / 60.0f, std::sin(a) * speed));
+                out << frame << ' ' << i << ' ' << flags << ' ';
+                testsupport::Bits(out, DVec3(h->transform().position()));
+                testsupport::Bits(out, DVec3(h->velocity()));
+                out << '\n';
+            }
+            Step();
+        }
+        return out.str();
+    };
+    engine::CharacterController::clearsStepStartAtOnce = false;
+    const std::string plain = script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::clearsStepStartAtOnce = true;
+    const std::string atOnce = script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, atOnce);
+}
+
 // The lava arena with characters spread over it, driven through a fixed script.
 class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
+        engine::CharacterController::clearsStepStartAtOnce = true;
         engine::PhysicsWorld::keepsDownAnswers = true;
         LavaArenaTest::TearDown();
     }
@@ -759,6 +879,20 @@ TEST_F(MoverShortcutTest, GatheringOncePerMoveMovesExactlyAsQueryingEverySlide) 
     ASSERT_FALSE(plain.empty());
     EXPECT_NE(plain.find("hit:Crate"), std::string::npos);  // the script meets what came
     EXPECT_EQ(plain, gathered);
+}
+
+// Steps whose start is said clear at once (no overlap, nothing up nor across) move every
+// character as steps that test each pass one by one, over the arena's tiles, seams, ledges,
+// a crate that comes and moves, and characters side by side.
+TEST_F(MoverShortcutTest, StepsStartingClearAtOnceMoveExactlyAsTestingEachPass) {
+    engine::CharacterController::clearsStepStartAtOnce = false;
+    const std::string plain = Script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::clearsStepStartAtOnce = true;
+    const std::string atOnce = Script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, atOnce);
 }
 
 // Steps back down that trust what an earlier one kept about the floor move every character

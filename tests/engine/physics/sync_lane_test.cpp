@@ -264,4 +264,43 @@ TEST_F(SyncLaneTest, WatchedShotsFollowThroughTheWorldGrowingAroundThem) {
     ExpectPlacedWhereItStands(*shots[1], "turned after the world grew");
 }
 
+// While the lane follows a shot it keeps the shot's position with itself, and the shot's
+// recorded chain takes it only when the lane lets go. A shot that stops being a lone root in
+// the same frame as it comes back exactly to where it stood when the lane took it must be
+// placed there, not left where the lane last put it.
+TEST_F(SyncLaneTest, AShotLeavingTheLaneWhereItJoinedIsPlacedThere) {
+    struct Case {
+        const char* name;
+        bool child;  // a collider on a child object, else a second one on the shot's object
+    };
+    for (const Case& c : {Case{"a second collider", false}, Case{"a child collider", true}}) {
+        SCOPED_TRACE(c.name);
+        auto* shot = Sphere("Shot", Vec3(0.0f, 0.6f, 0.0f), 0.4f, engine::Layer::Weapon, true);
+        shot->SetCenter(Vec3(0.25f, 0.0f, -0.125f));
+        shot->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        Vec3 joined(0.0f);
+        int watchedFor = 0;
+        for (int i = 1; watchedFor < 3 && i < 20; ++i) {
+            const Vec3 p(0.5f * float(i), 0.6f, 0.25f * float(i));
+            shot->transform().SetPosition(p);
+            ExpectPlacedWhereItStands(*shot, "flying");
+            if (shot->transform().WatchedByStamp() && watchedFor++ == 0) joined = p;
+        }
+        ASSERT_EQ(watchedFor, 3);
+        if (c.child) {
+            auto* tail = engine::GameObject::Create("Tail", &shot->transform());
+            tail->transform().SetLocalPosition(Vec3(0.0f, 0.0f, -1.0f));
+            tail->AddComponent<engine::SphereCollider>()->SetRadius(0.2f);
+        } else {
+            shot->gameObject().AddComponent<engine::BoxCollider>();
+        }
+        shot->transform().SetPosition(joined);
+        ExpectPlacedWhereItStands(*shot, "back where it joined");
+        EXPECT_FALSE(shot->transform().WatchedByStamp());
+        shot->transform().SetPosition(joined + Vec3(1.0f, 0.0f, 0.0f));
+        ExpectPlacedWhereItStands(*shot, "moved on");
+        engine::DestroyImmediate(&shot->gameObject());
+    }
+}
+
 }  // namespace
