@@ -2071,10 +2071,8 @@ void PhysicsWorld::FindPairs() {
         // A changed collider, with or without a body, looks far enough to meet every partner
         // whatever the partner's contact offset. The changed ones that move with a body or
         // mover are counted on the way, for the carried contacts below.
-        size_t changedAttached = openAirListed;
-        const uint64_t* const openAir = openAirAt.data();
+        size_t changedAttached = 0;
         for (int slot : changedSlots) {
-            if (openAir[slot] == pairEpoch) continue;  // nothing to find, counted by the sweep
             const Proxy& p = slots[slot];
             if (!p.collider || p.changedEpoch != pairEpoch) continue;
             changedAttached += p.listedAttached;
@@ -2173,11 +2171,6 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     // Room for a still list per slot, once for the searches of still partners that follow.
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     if (movingHints.size() < slots.size()) movingHints.resize(slots.size());
-    if (openAirAt.size() < slots.size()) openAirAt.resize(slots.size(), 0);
-    openAirListed = 0;
-    // The search of still partners that follows the sweep, for a changed one (see FindPairs).
-    const bool openAirHere = !all && openAirInSweep && !stillsBusy;
-    const float reach = maxContactOffset;
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     if (sweepOrderDirty) {
@@ -2207,17 +2200,6 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
         F4 low, high;
         LoadBox(&p.box, low, high);
-        const bool changed = p.changedEpoch == epoch;
-        if (openAirHere && changed && !p.empty) {
-            // FindStillPartnersOf's first look, from the same numbers.
-            const StillCache& cache = stillCaches[size_t(slot)];
-            const float inflate = p.contactOffset + reach;
-            if (InKnownOpenAir(cache, p.serial) &&
-                ContainsRuns(cache.emptyRegion, low - LowGrowth(inflate), high - HighGrowth(inflate))) {
-                openAirAt[size_t(slot)] = epoch;
-                openAirListed += p.listedAttached;
-            }
-        }
         // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise, so the sums are all
         // +0 (no bit set) exactly when the six numbers are finite.
         const F4 zero = (low - low) + (high - high);
@@ -2234,7 +2216,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         const F4 grownLow = low - growLow;
         StoreBox(&b, grownLow, high - growHigh);
         b.slot = slot;
-        b.changed = all | changed;
+        b.changed = all | (p.changedEpoch == epoch);
         b.attachment = p.attachment;
         const float lowX = grownLow[0];
         if (lastLow > lowX && shifts <= shiftRoom) {
@@ -2253,7 +2235,8 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     const size_t kept = sweepBoxes.size();
     if (!sweepLeftOutBefore.empty()) {
         sweepBoxes.resize(kept + sweepLeftOutBefore.size());
-        for (size_t k = 0; k < sweepLeftOutBefore.size(); ++k) sweepBoxes[kept + k].slot = sweepLeftOutBefore[k];
+        for (size_t k = 0; k < sweepLeftOutBefore.size(); ++k)
+            sweepBoxes[kept + k].slot = sweepLeftOutBefore[k];
     }
     const size_t listed = sweepBoxes.size();
     for (size_t k = 0; k < listed; ++k) refresh(sweepBoxes[k].slot);
@@ -2266,7 +2249,8 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     double gap = 0.0;
     // A last box starting at infinity ends every run along x: every box kept is finite, so
     // none reaches it.
-    sweepBoxes.push_back({std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
+    sweepBoxes.push_back(
+        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
         const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
@@ -2572,17 +2556,15 @@ inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
             FindStillPairsOf(slot, query, inflate);
             return;
         }
-        if (InKnownOpenAir(cache, p.serial) && ContainsRuns(cache.emptyRegion, low, high)) return;
+        // In open air: a wider box found empty of still colliders stays empty until one
+        // changes, comes or goes, so a search inside it would find nothing. (Its kept list
+        // needs no clearing here: it is used again only once worth keeping, which only
+        // SearchStillPartners decides, and that clears it first.)
+        if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
+            ContainsRuns(cache.emptyRegion, low, high))
+            return;
     }
     SearchStillPartners(slot, query, cache);
-}
-
-inline bool PhysicsWorld::InKnownOpenAir(const StillCache& cache, uint64_t serial) const {
-    // In open air: a wider box found empty of still colliders stays empty until one changes,
-    // comes or goes, so a search inside it would find nothing. (The kept list needs no
-    // clearing then: it is used again only once worth keeping, which only SearchStillPartners
-    // decides, and that clears it first.)
-    return !cache.worthKeeping && cache.emptySerial == serial && cache.emptyEpoch == stillEpoch;
 }
 
 void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& cache) {

@@ -84,10 +84,6 @@ public:
     // A kept still list made again for a searcher that left it reaches farther the way it
     // went; off, as far every way. The same contacts either way.
     static inline bool stillAhead = true;
-    // A collider moving through open air known empty of still ones is told so by the sweep of
-    // the moving boxes, while its proxy is at hand; off, by its search of still partners
-    // later in the step. The same contacts either way.
-    static inline bool openAirInSweep = true;
     // A kept still list takes its searcher's layer as built for while no object's layer
     // changed since (GameObject::layerStamp); off, it looks the layer up every step. And a
     // core that moved both its ends alike has moved the length of one; off, both are worked
@@ -527,10 +523,6 @@ private:
     // The still partners of the moving collider `slot`, with a query box grown by `reach`
     // beyond its contact offset.
     [[gnu::always_inline]] inline void FindStillPartnersOf(int slot, float reach);
-    // Whether the still list `cache` of the collider `serial` keeps a box of open air found
-    // empty of still colliders as they stand: a search box inside `cache.emptyRegion` finds
-    // nothing then (while still colliders are not busy).
-    [[gnu::always_inline]] inline bool InKnownOpenAir(const StillCache& cache, uint64_t serial) const;
     // Its searches in the broad phase (open air left, or still colliders busy).
     [[gnu::noinline]] void SearchStillPartners(int slot, const Aabb& query, StillCache& cache);
     // The moving partners of the still collider `slot`, likewise.
@@ -577,11 +569,6 @@ private:
         const Component* attachment;
     };
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
-    // By slot: the pairEpoch of the step whose sweep found the collider changed, in open air
-    // known empty of still ones (its search of still partners would find nothing), and how
-    // many of those are listed in `attachedSlots`.
-    std::vector<uint64_t> openAirAt;
-    size_t openAirListed = 0;
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
     // By slot: the newer side of the last pair the sweep reported with this slot as its older
