@@ -2627,14 +2627,18 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 
 // Inlined into the kept lists' loops: most touches they keep are reported here every step.
 [[gnu::always_inline]] inline void PhysicsWorld::ReportStanding(StillContact& sc) {
+    ReportStandingIn(sc, pairPool.data(), pairPool.size());
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     const int listed = sc.listed;
-    if (listed >= 0 && size_t(listed) < pairPool.size() && pairPool[listed].SameAs(sc.pair)) {
+    if (listed >= 0 && size_t(listed) < poolSize && pool[listed].SameAs(sc.pair)) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            pairPool[listed].measured = sc.pair.kind == PairKind::Trigger;
+            pool[listed].measured = sc.pair.kind == PairKind::Trigger;
         }
         return;
     }
@@ -2721,15 +2725,18 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         // Read only where a pair of solids may need it: a trigger's pairs are all of triggers.
         const uint8_t hooks = c.trigger ? 0 : p.collider->gameObject().contactHookKinds();
         const RoundView view = ViewOf(p.shape);
-        // Nothing below adds or takes contacts: their run is read once.
+        // Nothing below adds or takes contacts: their run is read once. Nor does anything
+        // below add or take places of the pair pool (Report adds to newPairs).
         StillContact* const end = c.contacts.data() + c.contacts.size();
+        Pair* const pool = pairPool.data();
+        const size_t poolSize = pairPool.size();
         for (StillContact* next = c.contacts.data(); next != end; ++next) {
             StillContact& sc = *next;
             if (odometer < sc.until) {
                 if (!sc.touching) continue;
                 if (sc.pair.kind == PairKind::Trigger ||
                     !((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks)) {
-                    ReportStanding(sc);
+                    ReportStandingIn(sc, pool, poolSize);
                     continue;
                 }
                 StepStillContact(slot, sc, odometer, round);

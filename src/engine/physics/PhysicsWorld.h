@@ -412,35 +412,36 @@ private:
     static bool GapOverKeptTop(const RoundView& r, const StillContact& sc, double& gap, double& inside);
     // The height of an upright searcher's lowest end, not a number for one that is not upright.
     static double HeldLowY(const geom::Shape& s);
-    struct StillCache {
-        uint64_t serial = 0;  // of the searcher it was built for; 0: none
-        uint64_t epoch = 0;   // stillEpoch at the build
-        Aabb region;          // a search box inside this finds its still partners in `contacts`
-        // The searcher as built for, its position aside.
-        geom::ShapeKind kind = geom::ShapeKind::Sphere;
-        double radius = 0.0;
-        int layer = 0;
-        uint64_t layerStamp = 0;  // GameObject::layerStamp when `layer` was last found the same
-        bool trigger = false;
-        const Component* attachment = nullptr;
-        bool dynamic = false;
-        float inflate = 0.0f;
-        float contactOffset = 0.0f;
-        // The path travelled (the larger of the core ends' step moves, added up) since the
-        // contacts' readings were set, units; where the ends were at the last step of the list.
-        double odometer = 0.0;
-        int odometerSteps = 0;
-        geom::DVec3 lastA{0.0};
-        geom::DVec3 lastB{0.0};
-        // HeldLowY of the searcher at the last step of the list; whether any contact is held.
-        double lowY = 0.0;
-        bool anyHeld = false;
+    // On lines of its own: what every searcher's step reads first, with what one in open air
+    // reads then (its first line), and the kept list's own (the next three).
+    struct alignas(64) StillCache {
         bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
         // A box around the searcher's search box that held no still collider at `emptyEpoch`.
         uint64_t emptySerial = 0;  // of the searcher; 0: none
         uint64_t emptyEpoch = 0;
         Aabb emptyRegion;
         Vec3 emptyFrom{0.0f};  // the search box's low corner when emptyRegion was found empty
+        alignas(64) uint64_t serial = 0;  // of the searcher it was built for; 0: none
+        uint64_t epoch = 0;               // stillEpoch at the build
+        Aabb region;                      // a search box inside this finds its still partners in `contacts`
+        // The searcher as built for, its position aside.
+        geom::ShapeKind kind = geom::ShapeKind::Sphere;
+        bool trigger = false;
+        bool dynamic = false;
+        bool anyHeld = false;  // whether any contact is held (see lowY)
+        int layer = 0;
+        float inflate = 0.0f;
+        float contactOffset = 0.0f;
+        double radius = 0.0;
+        uint64_t layerStamp = 0;  // GameObject::layerStamp when `layer` was last found the same
+        const Component* attachment = nullptr;
+        // The path travelled (the larger of the core ends' step moves, added up) since the
+        // contacts' readings were set, units; where the ends were at the last step of the list.
+        double odometer = 0.0;
+        int odometerSteps = 0;
+        geom::DVec3 lastA{0.0};
+        geom::DVec3 lastB{0.0};
+        double lowY = 0.0;  // HeldLowY of the searcher at the last step of the list
         std::vector<StillContact> contacts;
     };
     // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
@@ -663,6 +664,8 @@ private:
     static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
     // A still contact whose answer stands: its pair stays as it was in the last step's list.
     void ReportStanding(StillContact& sc);
+    // The same with the pair pool's places as read once for a whole list.
+    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize);
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
