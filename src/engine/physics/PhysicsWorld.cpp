@@ -2326,26 +2326,32 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         }
         ++n;
     };
+    // Those left out last step go after the kept ones, in one loop (the box of the one
+    // refreshed is written at or before the place it was read from).
     const size_t kept = sweepBoxes.size();
-    for (size_t k = 0; k < kept; ++k) refresh(sweepBoxes[k].slot);
-    sweepBoxes.resize(n);
-    for (int slot : sweepLeftOutBefore) {
-        sweepBoxes.push_back({});
-        const size_t before = n;
-        refresh(slot);
-        if (n == before) sweepBoxes.pop_back();
+    if (!sweepLeftOutBefore.empty()) {
+        sweepBoxes.resize(kept + sweepLeftOutBefore.size());
+        for (size_t k = 0; k < sweepLeftOutBefore.size(); ++k)
+            sweepBoxes[kept + k].slot = sweepLeftOutBefore[k];
     }
+    const size_t listed = sweepBoxes.size();
+    for (size_t k = 0; k < listed; ++k) refresh(sweepBoxes[k].slot);
+    sweepBoxes.resize(n);
     if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
 
     Pair pair;
     double gap = 0.0;
+    // A last box starting at infinity ends every run along x: every box kept is finite, so
+    // none reaches it.
+    sweepBoxes.push_back(
+        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
         const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
         const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
-        for (size_t j = i + 1; j < n && boxes[j].minX <= ax1; ++j) {
+        for (size_t j = i + 1; boxes[j].minX <= ax1; ++j) {
             const SweepBox& b = boxes[j];
             // The rest of the box test, z first: x overlaps the most on a small arena, and most
             // pairs met along x lie apart along z. Colliders of one body never touch.
@@ -2362,6 +2368,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             hint.at = Report(pair, true, at);
         }
     }
+    sweepBoxes.pop_back();  // the end mark
 }
 
 namespace {
