@@ -138,11 +138,19 @@ inline void Engine::CallHook(Component* c) {
         c->FixedUpdate();
 }
 
-namespace {
-void LogHookException(const char* hookName, const GameObject* calling, const char* what) {
-    Debug::LogException(std::string(hookName) + " of '" + calling->name() + "': " + what);
+void Engine::LogHookException(const char* hookName, int hookIndex, size_t listed, const char* what) const {
+    // A listed slot turns null when its component goes, before anything is freed, and the
+    // list does not move during a pass: a slot still set names a standing component.
+    const HookedComponent& entry = hooked[hookIndex][listed];
+    const GameObject* owner = entry.component ? entry.component->owner : nullptr;
+    if (!owner)  // the component went; its object may stand
+        for (const GameObject* go : objects)
+            if (go && go->creationSerial == entry.objectSerial) owner = go;
+    if (owner)
+        Debug::LogException(std::string(hookName) + " of '" + owner->name() + "': " + what);
+    else
+        Debug::LogException(std::string(hookName) + " of an object it destroyed: " + what);
 }
-}  // namespace
 
 // Makes the recorded calls from `r` on while the hook state stands (a hook that throws is
 // logged and the calls go on). Returns the index of the call after which the state moved,
@@ -162,9 +170,9 @@ size_t Engine::ReplayHookCalls(size_t r, uint64_t epoch, const char* hookName) {
         } catch (const std::exception& e) {
             // The object is looked up only here: the calls need nothing of it, and its
             // component's owner often lies in a cache line the call does not touch.
-            LogHookException(hookName, calls[r].component->owner, e.what());
+            LogHookException(hookName, HookIndex, calls[r].index, e.what());
         } catch (...) {
-            LogHookException(hookName, calls[r].component->owner, "unknown exception");
+            LogHookException(hookName, HookIndex, calls[r].index, "unknown exception");
         }
         if (Object::hookStateEpoch != epoch) return r;
         ++r;
@@ -205,7 +213,6 @@ void Engine::RunHookPass(const char* hookName) {
         judged = list[replay.calls[r].index].objectSerial;
         live = true;
     }
-    const GameObject* calling = nullptr;  // the object of the hook being called
     for (;;) {
         try {
             for (; i < count; ++i) {
@@ -226,14 +233,13 @@ void Engine::RunHookPass(const char* hookName) {
                 if constexpr (HookIndex == 0)
                     if (c->updateAsleep) continue;
                 if (recording) replay.calls.push_back({c, static_cast<uint32_t>(i)});
-                calling = go;
                 CallHook<HookIndex>(c);
             }
             break;
         } catch (const std::exception& e) {
-            LogHookException(hookName, calling, e.what());
+            LogHookException(hookName, HookIndex, i, e.what());
         } catch (...) {
-            LogHookException(hookName, calling, "unknown exception");
+            LogHookException(hookName, HookIndex, i, "unknown exception");
         }
         ++i;  // go on after the component that threw
     }

@@ -181,6 +181,9 @@ private:
     size_t ReplayHookCalls(size_t r, uint64_t epoch, const char* hookName);
     template <int HookIndex>
     static void CallHook(Component* c);
+    // Logs what a hook threw, naming its object if that still stands: the hook may have
+    // destroyed its component or its object before throwing.
+    [[gnu::cold]] void LogHookException(const char* hookName, int hookIndex, size_t listed, const char* what) const;
     void RequestDestroy(Object* object, float delay);
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* component);

@@ -243,6 +243,50 @@ TEST_F(LifecycleTest, AThrowingHookInASteadyFrameNamesItsOwnObject) {
     }
 }
 
+// A hook that destroys its own object, or only its component, and then throws is logged
+// without reading what it freed: by its object's name while that stands, and as an object it
+// destroyed once that went too; in a judged pass and in a steady frame's replayed calls alike.
+TEST_F(LifecycleTest, AHookThatDestroysWhatItBelongsToAndThrowsIsLoggedSafely) {
+    struct Wrecker : Component {
+        const char* throwIn = "";
+        bool wholeObject = true;
+        void Check(const char* name) {
+            if (std::string(throwIn) != name) return;
+            throwIn = "";
+            const std::string what = wholeObject ? "wrecked" : "left";
+            DestroyImmediate(wholeObject ? static_cast<Object*>(&gameObject()) : this);
+            throw std::runtime_error(what);
+        }
+        void Update() override { Check("Update"); }
+        void LateUpdate() override { Check("LateUpdate"); }
+        void FixedUpdate() override { Check("FixedUpdate"); }
+    };
+    for (const char* hook : {"Update", "LateUpdate", "FixedUpdate"})
+        for (bool steady : {false, true})
+            for (bool wholeObject : {true, false}) {
+                SCOPED_TRACE(std::string(hook) + (steady ? " steady" : " judged") +
+                             (wholeObject ? " object" : " component"));
+                GameObject* before = GameObject::Create("Before");
+                before->AddComponent<Wrecker>();
+                GameObject* go = GameObject::Create("Wreck");
+                auto* w = go->AddComponent<Wrecker>();
+                w->wholeObject = wholeObject;
+                GameObject* after = GameObject::Create("After");
+                after->AddComponent<Wrecker>();
+                if (steady) Frames(2);  // started, and a pass recorded with nothing changing
+                log->Clear();
+                w->throwIn = hook;
+                Frames(3);
+                EXPECT_TRUE(log->Contains(LogLevel::Exception,
+                                          wholeObject ? std::string(hook) + " of an object it destroyed: wrecked"
+                                                      : std::string(hook) + " of 'Wreck': left"));
+                if (!wholeObject) Destroy(go);
+                Destroy(before);
+                Destroy(after);
+                Frames(1);
+            }
+}
+
 TEST_F(LifecycleTest, UpdatesRunInCreationOrderEvenAtTimeScaleZero) {
     GameObject::Create("1")->AddComponent<Probe>(j, "one");
     GameObject::Create("2")->AddComponent<Probe>(j, "two");
