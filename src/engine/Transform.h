@@ -190,11 +190,13 @@ private:
 
     // The fields are laid out by use. Every frame, shots and movers read their position and
     // set it (NoteMoved), tweens set scales and the physics sync reads the whole placement:
-    // all of that but the rotation sits in one cache line of its own (the alignment), the
-    // rotation just before it, and what the frame does not touch after it.
+    // all of that but the rotation sits together, the rotation just before it, and what the
+    // frame does not touch after it. The class is not over-aligned: a transform allocated on
+    // a 64-byte boundary scatters the objects and components allocated around it, and a pass
+    // over a thousand components' updates then runs about a fifth slower.
     Quat localRot = kQuatIdentity;
     TransformWatcher* watchers = nullptr;
-    alignas(64) Transform* parentTransform = nullptr;
+    Transform* parentTransform = nullptr;
     uint64_t changeStamp = 0;
     Vec3 localPos{0.0f};
     Vec3 localScl{1.0f};

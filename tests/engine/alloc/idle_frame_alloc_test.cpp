@@ -43,7 +43,7 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     ++allocations;
     return std::malloc(size ? size : 1);
 }
-// Over-aligned types (a Transform keeps its hot fields in one cache line) come here.
+// Over-aligned types (the physics world keeps some of its tables by cache line) come here.
 void* operator new(std::size_t size, std::align_val_t align) {
     ++allocations;
     const std::size_t a = static_cast<std::size_t>(align);
