@@ -2,6 +2,10 @@
 
 add_library(lava_options INTERFACE)
 target_compile_options(lava_options INTERFACE -Wall -Wextra -Wshadow -ffp-contract=off)
+# Nothing reads errno after a math function, so an optimised build lets sqrt and its kin
+# compile to their instructions alone: without this GCC keeps a call to the library behind
+# each one, for the errno of a negative argument. The results are the same either way.
+target_compile_options(lava_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-fno-math-errno>)
 # GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(lava_options INTERFACE -Wno-restrict)

@@ -153,19 +153,18 @@ size_t Engine::ReplayHookCalls(size_t r, uint64_t epoch, const char* hookName) {
     const HookReplay::Call* calls = replays[HookIndex].calls.data();  // only a recording pass writes it
     const size_t n = replays[HookIndex].calls.size();
     for (;;) {
-        const GameObject* calling = nullptr;
         try {
             for (; r < n; ++r) {
-                Component* c = calls[r].component;
-                calling = c->owner;
-                CallHook<HookIndex>(c);
+                CallHook<HookIndex>(calls[r].component);
                 if (Object::hookStateEpoch != epoch) return r;
             }
             return n;
         } catch (const std::exception& e) {
-            LogHookException(hookName, calling, e.what());
+            // The object is looked up only here: the calls need nothing of it, and its
+            // component's owner often lies in a cache line the call does not touch.
+            LogHookException(hookName, calls[r].component->owner, e.what());
         } catch (...) {
-            LogHookException(hookName, calling, "unknown exception");
+            LogHookException(hookName, calls[r].component->owner, "unknown exception");
         }
         if (Object::hookStateEpoch != epoch) return r;
         ++r;

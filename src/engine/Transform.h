@@ -188,17 +188,21 @@ private:
     }
     void TellWatchers();
 
-    Transform* parentTransform = nullptr;
-    std::vector<Transform*> childList;
-    Vec3 localPos{0.0f};
+    // The fields are laid out by use. Every frame, shots and movers read their position and
+    // set it (NoteMoved), tweens set scales and the physics sync reads the whole placement:
+    // all of that but the rotation sits in one cache line of its own (the alignment), the
+    // rotation just before it, and what the frame does not touch after it.
     Quat localRot = kQuatIdentity;
+    TransformWatcher* watchers = nullptr;
+    alignas(64) Transform* parentTransform = nullptr;
+    uint64_t changeStamp = 0;
+    Vec3 localPos{0.0f};
     Vec3 localScl{1.0f};
     static constexpr int kNotListed = -1, kWatched = -2;
     int movedIndex = kNotListed;  // place on the moved list, or kNotListed, or kWatched
     int collidersBelow = 0;
     int watchedBelow = 0;  // watchers at this transform and below it
-    TransformWatcher* watchers = nullptr;
-    uint64_t changeStamp = 0;
+    std::vector<Transform*> childList;
     // localToWorldMatrix as last worked out, good while neither this transform nor a parent
     // changed after matrixAt (a change stamp).
     mutable bool matrixKnown = false;

@@ -179,14 +179,14 @@ void BroadPhase::Unlink(int slot) {
 }
 
 void BroadPhase::Link(int slot) {
-    const Aabb& box = boxes[slot];
+    const Aabb& box = placed[slot].box;
     if (!box.IsFinite()) return;  // a broken transform: findable by nothing
     LinkAt(slot, PlaceOf(entries[slot], box));
 }
 
 void BroadPhase::LinkAt(int slot, const Placement& at) {
     Entry& e = entries[slot];
-    const Aabb& box = boxes[slot];
+    const Aabb& box = placed[slot].box;
     e.at = at;
     if (e.at.large) {
         large.push_back(slot);
@@ -202,8 +202,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
     nearValid = false;
     if (static_cast<size_t>(slot) >= entries.size()) {
         entries.resize(slot + 1);
-        boxes.resize(slot + 1);
-        quickCells.resize(slot + 1);
+        placed.resize(slot + 1);
     }
     Entry& e = entries[slot];
     if (moving && (!e.present || !e.moving) &&
@@ -217,7 +216,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
     const bool oriented = shape.kind == geom::ShapeKind::Box && !AxisAligned(shape.axes) &&
                           Orthonormal(shape.axes) && std::isfinite(shape.center.x) &&
                           std::isfinite(shape.center.y) && std::isfinite(shape.center.z);
-    const bool wasFinite = e.present && boxes[slot].IsFinite();
+    const bool wasFinite = e.present && placed[slot].box.IsFinite();
     const bool wasOriented = e.oriented;
     e.oriented = oriented;
     if (oriented) {
@@ -230,12 +229,12 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
             const Placement at = PlaceOf(e, box);
             if (at == e.at) {
                 // Same cells: only the boxes change.
-                boxes[slot] = box;
+                placed[slot].box = box;
                 if (!moving) ForCells(e.at, [&](int k) { stillBuckets[k].Move(slot, box); });
                 Requalify(slot);
                 return;
             }
-            boxes[slot] = box;
+            placed[slot].box = box;
             if (moving && !oriented && !at.large && !wasOriented) {
                 // Other cells of an upright moving entry (a shot crossing a line of the grid):
                 // both ranges list every cell in them, so only the cells it leaves and the
@@ -266,7 +265,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
         e.present = true;
         everything.push_back(slot);
     }
-    boxes[slot] = box;
+    placed[slot].box = box;
     e.moving = moving;
     Link(slot);
     Requalify(slot);
@@ -274,7 +273,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
 
 void BroadPhase::Requalify(int slot) {
     const Entry& e = entries[slot];
-    QuickCells& q = quickCells[slot];
+    QuickCells& q = placed[slot].quick;
     if (e.present && e.moving && !e.oriented && !e.at.large && e.at.x1 >= e.at.x0) {
         q.low = glm::vec4(float(e.at.x0), float(e.at.z0), float(e.at.x1), float(e.at.z1));
         q.high = q.low + 1.0f;
@@ -334,7 +333,7 @@ void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
     auto consider = [&](int slot) {
         if constexpr (!Still || !Moving)
             if (entries[slot].moving != Moving) return;
-        if (boxes[slot].Overlaps(box)) take(slot);
+        if (placed[slot].box.Overlaps(box)) take(slot);
     };
     int x0 = CellOf(box.min.x), z0 = CellOf(box.min.z), x1 = CellOf(box.max.x), z1 = CellOf(box.max.z);
     int64_t cells = int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1);
@@ -362,7 +361,7 @@ void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
             }
             if constexpr (Moving)
                 movingBuckets[k].ForEach([&](int slot) {
-                    if (boxes[slot].Overlaps(box)) take(slot);
+                    if (placed[slot].box.Overlaps(box)) take(slot);
                 });
         }
     for (int slot : large) consider(slot);
@@ -381,7 +380,7 @@ void BroadPhase::QueryNear(const Aabb& box, float grow, std::vector<int>& out) {
     }
     glm::dvec3 center(0.0), half(-1.0);
     for (int slot : nearSlots) {
-        if (!boxes[slot].Overlaps(box)) continue;
+        if (!placed[slot].box.Overlaps(box)) continue;
         const Entry& e = entries[slot];
         if (e.oriented) {
             if (half.x < 0.0) {

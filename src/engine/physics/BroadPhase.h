@@ -54,7 +54,7 @@ public:
         // The common step of a shot or a mover: same cells, nothing else to touch.
         if (moving && shape.kind != geom::ShapeKind::Box && SameCells(slot, box)) {
             nearValid = false;
-            boxes[slot] = box;
+            placed[slot].box = box;
             return;
         }
         SetSlow(slot, box, shape, moving);
@@ -63,7 +63,7 @@ public:
     void SetMovingRound(int slot, const Aabb& box, const geom::Shape& shape) {
         if (SameCells(slot, box)) {
             nearValid = false;
-            boxes[slot] = box;
+            placed[slot].box = box;
             return;
         }
         SetSlow(slot, box, shape, true);
@@ -123,8 +123,8 @@ private:
     bool SameCells(int slot, const Aabb& box) const {
         using F4 = float __attribute__((vector_size(16)));
         using I4 = int32_t __attribute__((vector_size(16)));
-        if (slot < 0 || static_cast<size_t>(slot) >= quickCells.size()) return false;
-        const QuickCells& q = quickCells[static_cast<size_t>(slot)];
+        if (slot < 0 || static_cast<size_t>(slot) >= placed.size()) return false;
+        const QuickCells& q = placed[static_cast<size_t>(slot)].quick;
         const F4 scaled = F4{box.min.x, box.min.z, box.max.x, box.max.z} * invCell;
         F4 low, high;
         std::memcpy(&low, &q.low, sizeof low);
@@ -206,8 +206,12 @@ private:
     float cell;
     float invCell;
     std::vector<Entry> entries;               // by slot
-    std::vector<Aabb> boxes;                  // by slot, kept apart so that queries read them tightly
-    std::vector<QuickCells> quickCells;       // by slot
+    // By slot, on a line of its own: what a move within the same cells reads and writes.
+    struct alignas(64) Placed {
+        QuickCells quick;
+        Aabb box;
+    };
+    std::vector<Placed> placed;
     std::vector<Bucket> stillBuckets;         // boxes per hashed cell
     std::vector<MovingBucket> movingBuckets;  // slots per hashed cell
     std::vector<int> large;                   // slots of large boxes

@@ -294,6 +294,30 @@ Closest CoreClosest(const Probe& probe, const Shape& shape) {
 // ---- distance and penetration
 
 namespace {
+// The point of a core that meets `box` (c is their closest cores) to push it out from when
+// the core's point nearest the centre lies outside: the point of the core's part inside the
+// box (cut at the faces, in the box's frame) nearest the centre, or the point the closest-point
+// search found when rounding leaves that part empty. Out of line: cores seldom reach in so.
+[[gnu::cold]] [[gnu::noinline]] DVec3 CorePointInside(const Probe& probe, const Shape& box,
+                                                      const Closest& c) {
+    const DMat3 toLocal = glm::transpose(box.axes);
+    const DVec3 from = toLocal * (probe.p0 - box.center);
+    const DVec3 along = toLocal * (probe.p1 - probe.p0);
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        if (along[i] == 0.0) continue;
+        double enter = (-box.half[i] - from[i]) / along[i];
+        double leave = (box.half[i] - from[i]) / along[i];
+        if (enter > leave) std::swap(enter, leave);
+        lo = std::max(lo, enter);
+        hi = std::min(hi, leave);
+    }
+    const double len2 = glm::dot(along, along);
+    if (!(lo <= hi && len2 > 0.0)) return c.onProbe;
+    const double t = std::clamp(-glm::dot(from, along) / len2, lo, hi);
+    return probe.p0 + (probe.p1 - probe.p0) * t;
+}
+
 // The separation of `probe` from `shape`, given their closest cores `c`.
 Separation SeparateFrom(const Probe& probe, const Shape& shape, const Closest& c) {
     Separation s;
@@ -309,13 +333,25 @@ Separation SeparateFrom(const Probe& probe, const Shape& shape, const Closest& c
         DVec3 p = ClosestOnSegment(shape.center, probe.p0, probe.p1);
         DVec3 local = glm::transpose(shape.axes) * (p - shape.center);
         int axis = 0;
-        double depth = shape.half[0] - std::abs(local[0]);
-        for (int i = 1; i < 3; ++i) {
-            double d = shape.half[i] - std::abs(local[i]);
-            if (d < depth) {
-                depth = d;
-                axis = i;
+        double depth = 0.0;
+        auto nearestFace = [&] {
+            axis = 0;
+            depth = shape.half[0] - std::abs(local[0]);
+            for (int i = 1; i < 3; ++i) {
+                double d = shape.half[i] - std::abs(local[i]);
+                if (d < depth) {
+                    depth = d;
+                    axis = i;
+                }
             }
+        };
+        nearestFace();
+        if (!(depth >= 0.0)) {
+            // Only part of a long core reaches in (one end poking into a post): that point lies
+            // outside the box, and its "depth" would part shapes that meet.
+            p = CorePointInside(probe, shape, c);
+            local = glm::transpose(shape.axes) * (p - shape.center);
+            nearestFace();
         }
         double sign = local[axis] < 0.0 ? -1.0 : 1.0;
         s.normal = shape.axes[axis] * sign;
@@ -356,23 +392,25 @@ struct Across {
 };
 
 // The shortcut's conditions on its values and its work across y: false where it gives up.
-inline bool AcrossOf(const Probe& probe, double maxDistance, const Shape& shape, Across& a) {
-    const DVec3 &c = shape.center, &u = shape.axes[0], &w = shape.axes[2], &h = shape.half;
+// `ux`..`wz` are the box's axes[0] and axes[2] across y, `sr` its radius.
+[[gnu::always_inline]] inline bool AcrossOf(const Probe& probe, double maxDistance, const DVec3& c, double ux,
+                                            double uz, double wx, double wz, const DVec3& h, double sr,
+                                            Across& a) {
     const double x0 = probe.p0.x, z0 = probe.p0.z, y0 = probe.p0.y, y1 = probe.p1.y;
     // Every value well inside the finite range, so that nothing below overflows (a NaN fails too).
     const double size = std::abs(x0) + std::abs(z0) + std::abs(y0) + std::abs(y1) + std::abs(probe.radius) +
-                        std::abs(shape.radius) + std::abs(c.x) + std::abs(c.y) + std::abs(c.z) +
-                        std::abs(u.x) + std::abs(u.z) + std::abs(w.x) + std::abs(w.z) + std::abs(h.x) +
-                        std::abs(h.y) + std::abs(h.z) + std::abs(maxDistance);
+                        std::abs(sr) + std::abs(c.x) + std::abs(c.y) + std::abs(c.z) + std::abs(ux) +
+                        std::abs(uz) + std::abs(wx) + std::abs(wz) + std::abs(h.x) + std::abs(h.y) +
+                        std::abs(h.z) + std::abs(maxDistance);
     if (!(size < 1e100)) return false;
     // The core keeps its x and z (plus a zero) as it goes down, so everything across y is the
     // same at every step: the core's place in the box's frame, the nearest point of the box
     // across, and their distance across. A product of them that is not zero has no zero factor.
     const double vx = x0 - c.x, vz = z0 - c.z;
-    a.px = u.x * vx + u.z * vz;
-    a.pz = w.x * vx + w.z * vz;
+    a.px = ux * vx + uz * vz;
+    a.pz = wx * vx + wz * vz;
     const double kx = glm::clamp(a.px, -h.x, h.x), kz = glm::clamp(a.pz, -h.z, h.z);
-    const double sx = u.x * kx + w.x * kz, sz = u.z * kx + w.z * kz;
+    const double sx = ux * kx + wx * kz, sz = uz * kx + wz * kz;
     if (a.px * a.pz * sx * sz == 0.0) return false;
     a.onX = c.x + sx;
     a.onZ = c.z + sz;
@@ -381,6 +419,15 @@ inline bool AcrossOf(const Probe& probe, double maxDistance, const Shape& shape,
     a.dx2 = a.dx * a.dx;
     a.dz2 = a.dz * a.dz;
     return true;
+}
+
+inline bool AcrossOf(const Probe& probe, double maxDistance, const Shape& shape, Across& a) {
+    return AcrossOf(probe, maxDistance, shape.center, shape.axes[0].x, shape.axes[0].z, shape.axes[2].x,
+                    shape.axes[2].z, shape.half, shape.radius, a);
+}
+
+inline bool AcrossOf(const Probe& probe, double maxDistance, const TurnedBox& box, Across& a) {
+    return AcrossOf(probe, maxDistance, box.center, box.ux, box.uz, box.wx, box.wz, box.half, box.radius, a);
 }
 
 // Sweep for an upright core (one x and z, neither zero) going straight down onto a box turned
@@ -392,7 +439,7 @@ inline bool AcrossOf(const Probe& probe, double maxDistance, const Shape& shape,
 // True with `r` set otherwise, the general loop's answer to the last bit.
 // A hit it finds leaves in `twin` (when given) what SweepsDownAlike compares.
 bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape& shape, SweepResult& r,
-                            DownTwin* twin) {
+                            DownTwin* twin, DownSteps* steps) {
     const DVec3 &c = shape.center, &h = shape.half;
     const double y0 = probe.p0.y, y1 = probe.p1.y;
     Across a;
@@ -435,6 +482,23 @@ bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape&
                 twin->halfY = h.y;
                 twin->radius = shape.radius;
             }
+            // The core's lower end only falls from step to step (t only grows), and len keeps
+            // its sign: above here, above at every step, none of which asked the search across
+            // (the box's own values there) for its answer.
+            if (steps && len > 0.0 && py >= h.y) {
+                steps->twin.least = least;
+                steps->twin.across = std::max(dx2, dz2);
+                steps->twin.centerY = c.y;
+                steps->twin.halfY = h.y;
+                steps->twin.radius = shape.radius;
+                steps->y0 = y0;
+                steps->y1 = y1;
+                steps->probeRadius = probe.radius;
+                steps->distance = t;
+                steps->dy = dy;
+                steps->coreDistance = cd;
+                steps->onBoxY = onBoxY;
+            }
             return true;
         }
         if (closing <= 1e-12) return true;
@@ -457,12 +521,14 @@ inline bool SameBits(double a, double b) {
 }  // namespace
 
 SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape,
-                  DownTwin* twin) {
+                  DownTwin* twin, DownSteps* steps) {
     if (twin) twin->least = -1.0;
+    if (steps) steps->twin.least = -1.0;
     if (TakesDownShortcut(probe, dir, shape)) {
         SweepResult r;
-        if (SweepDownOntoTurnedBox(probe, maxDistance, shape, r, twin)) return r;
+        if (SweepDownOntoTurnedBox(probe, maxDistance, shape, r, twin, steps)) return r;
         if (twin) twin->least = -1.0;
+        if (steps) steps->twin.least = -1.0;
     }
     return SweepGeneral(probe, dir, maxDistance, shape);
 }
@@ -483,6 +549,61 @@ bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twi
     if (!AcrossOf(probe, maxDistance, shape, a)) return false;  // this one would take the general loop
     const double bound = twin.least * 0x1p-56;
     return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
+}
+
+bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const TurnedBox& box) {
+    // As above, for a box that is one (the caller knows it).
+    if (!(twin.least >= 1e-200)) return false;
+    if (!SameBits(twin.centerY, box.center.y) || !SameBits(twin.halfY, box.half.y) ||
+        !SameBits(twin.radius, box.radius))
+        return false;
+    Across a;
+    if (!AcrossOf(probe, maxDistance, box, a)) return false;
+    const double bound = twin.least * 0x1p-56;
+    return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
+}
+
+bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& steps, const TurnedBox& box,
+                     SweepResult& r, DownTwin* out) {
+    // The shortcut's steps read, besides what lies across y: the probe's heights and radius,
+    // the box's centre height, half height and radius, and `maxDistance` (where it stops). The
+    // steps' run kept its core above the top's plane at every step, so the search across was
+    // never asked; with what lies across vanishing in every sum of both runs (SweepsDownAlike's
+    // bound), each step measures the same core distance, gap, closing speed and travel.
+    const DownTwin& twin = steps.twin;
+    if (!(twin.least >= 1e-200)) return false;
+    if (!SameBits(steps.y0, probe.p0.y) || !SameBits(steps.y1, probe.p1.y) ||
+        !SameBits(steps.probeRadius, probe.radius) || !SameBits(twin.centerY, box.center.y) ||
+        !SameBits(twin.halfY, box.half.y) || !SameBits(twin.radius, box.radius))
+        return false;
+    // TakesDownShortcut's conditions on the probe (the direction is straight down).
+    if (!(probe.p0.x == probe.p1.x && probe.p0.z == probe.p1.z && probe.p0.x != 0.0 && probe.p0.z != 0.0))
+        return false;
+    Across a;
+    if (!AcrossOf(probe, maxDistance, box, a)) return false;
+    const double bound = twin.least * 0x1p-56;
+    if (!(twin.across < bound && a.dx2 < bound && a.dz2 < bound)) return false;
+    // The travel only grows from step to step, and each step past the first is tested against
+    // `maxDistance` after it: the run stops short of the hit exactly when the hit's travel (not
+    // at the start) lies beyond it.
+    if (steps.distance != 0.0 && steps.distance > maxDistance) {
+        r = SweepResult{};
+        if (out) out->least = -1.0;
+        return true;
+    }
+    r.hit = true;
+    r.startsInside = false;
+    r.distance = steps.distance;
+    r.normal = DVec3(a.dx, steps.dy, a.dz) / steps.coreDistance;
+    r.point = DVec3(a.onX, steps.onBoxY, a.onZ) + r.normal * box.radius;
+    if (out) {
+        out->least = twin.least;
+        out->across = std::max(a.dx2, a.dz2);
+        out->centerY = twin.centerY;
+        out->halfY = twin.halfY;
+        out->radius = twin.radius;
+    }
+    return true;
 }
 
 SweepResult SweepGeneral(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape) {

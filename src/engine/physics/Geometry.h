@@ -100,13 +100,45 @@ struct DownTwin {
     double across = 0.0;  // the larger squared distance across y to the box's nearest point
     double centerY = 0.0, halfY = 0.0, radius = 0.0;
 };
+// And what it leaves for SweepDownAsTwin, only where every step kept the core's lower end on or
+// above the top's plane (`twin.least` < 0 otherwise): the probe's heights (p0.y, p1.y) and
+// radius, and the hit's travel with its last step's height over the box's nearest point, core
+// distance and height of that point.
+struct DownSteps {
+    DownTwin twin;
+    double y0 = 0.0, y1 = 0.0, probeRadius = 0.0;
+    double distance = 0.0, dy = 0.0, coreDistance = 0.0, onBoxY = 0.0;
+};
+// A box turned about y only (Shape::turnedAboutY), packed: the values of its Shape that the
+// straight-down tests read, for a list walked often that keeps them beside its boxes.
+struct TurnedBox {
+    DVec3 center{0.0};
+    double ux = 1.0, uz = 0.0, wx = 0.0, wz = 1.0;  // axes[0] and axes[2] across y
+    DVec3 half{0.0};
+    double radius = 0.0;
+
+    static TurnedBox Of(const Shape& s) {
+        return {s.center, s.axes[0].x, s.axes[0].z, s.axes[2].x, s.axes[2].z, s.half, s.radius};
+    }
+};
 SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape,
-                  DownTwin* twin = nullptr);
+                  DownTwin* twin = nullptr, DownSteps* steps = nullptr);
 // Whether sweeping `probe` straight down within `maxDistance` onto `shape`, a box turned about y
 // with the same top as the one `twin` was left by (by a sweep of the same probe straight
 // down), runs the very steps that sweep ran: it then meets `shape` at that hit's distance (or
 // not at all within `maxDistance`), never sooner. False says nothing.
 bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const Shape& shape);
+// The same for the box of a Shape made by Shape::Box turned about y only, packed.
+bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const TurnedBox& box);
+// Sweep(probe, (0, -1, 0), maxDistance, shape, out) worked out from the steps of another sweep
+// instead of stepping: `box` packs `shape`, a box made by Shape::Box turned about y only, and
+// `steps` were left by a hit of a probe with the same heights and radius onto a box with the
+// same top (this one, or another, at any place across: a walker over a flat floor sweeps the
+// same heights move after move). Where what lies across vanished in the sums of that sweep and
+// of this one, this one runs the very same steps. True with `r` (and `out`) set to Sweep's answer
+// to the last bit; false says nothing.
+bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& steps, const TurnedBox& box,
+                     SweepResult& r, DownTwin* out);
 // The same answer by the general loop alone, without the shortcut for an upright core swept
 // straight down onto a box turned about y; for comparing.
 SweepResult SweepGeneral(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape);

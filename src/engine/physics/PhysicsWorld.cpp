@@ -829,28 +829,36 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
 }
 
 void PhysicsWorld::SyncLane() {
-    for (size_t i = 0; i < lane.size();) {
-        LaneEntry& e = lane[i];
+    // The fast way's stores go through bytes (SphereAt), so that whatever it reads of this
+    // world after them would be read again: what stands for the whole sync is read once, and
+    // the lane and the slots again only after a way that may change them.
+    const bool shortcuts = syncShortcuts;
+    const uint32_t stamp = syncStamp;
+    const uint64_t epoch = pairEpoch;
+    LaneEntry* entries = lane.data();
+    size_t count = lane.size();
+    Proxy* proxies = slots.data();
+    for (size_t i = 0; i < count;) {
+        LaneEntry& e = entries[i];
         Transform& t = *e.t;
-        const uint64_t stamp = t.ChangeStamp();
-        if (stamp == e.seen) {
+        const uint64_t changed = t.ChangeStamp();
+        if (changed == e.seen) {
             ++i;
             continue;
         }
-        e.seen = stamp;
+        e.seen = changed;
         const int slot = e.slot;
-        Proxy& p = slots[slot];
+        Proxy& p = proxies[slot];
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
-        if (e.armed && syncShortcuts && !t.parent() &&
-            t.CollidersBelow() == 1 && p.syncStamp != syncStamp && SameBits(e.rotation, t.localRotation()) &&
-            SameBits(e.scale, t.localScale())) {
+        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 && p.syncStamp != stamp &&
+            SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale())) {
             ++i;
-            p.syncStamp = syncStamp;
+            p.syncStamp = stamp;
             // MarkChanged in line (it moves with a body: not a still one).
-            if (p.changedEpoch != pairEpoch) {
-                p.changedEpoch = pairEpoch;
+            if (p.changedEpoch != epoch) {
+                p.changedEpoch = epoch;
                 changedSlots.push_back(slot);
             }
             const Vec3& position = t.localPosition();
@@ -869,12 +877,15 @@ void PhysicsWorld::SyncLane() {
             // A parent, a second collider or a lost body: back to the moved subtrees' way.
             LeaveLane(slot);
             SyncSubtree(t);
-            continue;
+        } else {
+            ++i;
+            if (p.syncStamp == stamp) continue;
+            SyncProxy(slot, t);
+            ArmLane(e);
         }
-        ++i;
-        if (p.syncStamp == syncStamp) continue;
-        SyncProxy(slot, t);
-        ArmLane(e);
+        entries = lane.data();
+        count = lane.size();
+        proxies = slots.data();
     }
 }
 
@@ -942,7 +953,7 @@ void PhysicsWorld::SyncRoots() {
     }
 }
 
-void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up) {
+inline void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transform& up) {
     Proxy& p = slots[slot];
     // SyncProxy's way for a collider standing still on a root object that moved (a collector on
     // a hero): every test it makes on the way to its two-level product comes out the same here,
@@ -1298,6 +1309,12 @@ inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
     return std::abs(u.x * x + u.z * z) <= s.half.x && std::abs(w.x * x + w.z * z) <= s.half.z;
 }
 
+// The same for a packed box turned about y, with the same operations.
+inline bool StandsOver(const geom::DVec3& at, const geom::TurnedBox& s) {
+    const double x = at.x - s.center.x, z = at.z - s.center.z;
+    return std::abs(s.ux * x + s.uz * z) <= s.half.x && std::abs(s.wx * x + s.wz * z) <= s.half.z;
+}
+
 // The double next below `d`, as std::nextafter(d, -1.0) gives it (a positive finite one by its
 // bits, without the library call).
 inline double NextBelow(double d) {
@@ -1316,21 +1333,32 @@ inline double NextBelow(double d) {
 inline double ProbeSize(const geom::Probe& probe, double lowY) {
     return 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) + probe.radius;
 }
-inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
-                           double best) {
-    const double x = probe.p0.x - s.center.x, z = probe.p0.z - s.center.z;
-    const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
-    const double ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
-    const double ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
-    const double top = s.center.y + s.half.y;
-    const double size = probeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
-                        s.half.x + s.half.y + s.half.z + s.radius + std::abs(best);
+// (`ux`..`wz`: the box's axes[0] and axes[2] across y.)
+[[gnu::always_inline]] inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize,
+                                                  const geom::DVec3& center, double ux, double uz, double wx,
+                                                  double wz, const geom::DVec3& half, double radius,
+                                                  double best) {
+    const double x = probe.p0.x - center.x, z = probe.p0.z - center.z;
+    const double ex = std::max(0.0, std::abs(ux * x + uz * z) - half.x);
+    const double ez = std::max(0.0, std::abs(wx * x + wz * z) - half.z);
+    const double top = center.y + half.y;
+    const double size = probeSize + std::abs(center.x) + std::abs(center.y) + std::abs(center.z) +
+                        half.x + half.y + half.z + radius + std::abs(best);
     if (!(size < std::numeric_limits<double>::infinity())) return false;
     const double slack = 1e-5 + 1e-12 * size;
-    const double reach = probe.radius + s.radius + slack;
+    const double reach = probe.radius + radius + slack;
     const double h2 = ex * ex + ez * ez;
     const double rise = h2 < reach * reach ? std::sqrt(reach * reach - h2) : 0.0;
     return lowY - top - rise - slack > best;
+}
+inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
+                           double best) {
+    return MeetsOnlyAfter(probe, lowY, probeSize, s.center, s.axes[0].x, s.axes[0].z, s.axes[2].x, s.axes[2].z,
+                          s.half, s.radius, best);
+}
+inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::TurnedBox& s,
+                           double best) {
+    return MeetsOnlyAfter(probe, lowY, probeSize, s.center, s.ux, s.uz, s.wx, s.wz, s.half, s.radius, best);
 }
 
 // How far past MeetsOnlyAfter's sums a kept straight-down answer lets the probe go: its core
@@ -1462,6 +1490,17 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     kd.distanceCap = kKeptDownDistanceCap;
     kd.bound = bound;
     for (size_t i = 0; i < count; ++i) kd.shapes[i] = near.items[i].shape;
+    for (size_t k = 0; k < swept; ++k) {
+        const PhysicsWorld::SolidCandidate& c = near.items[kd.swept[k]];
+        PhysicsWorld::NearSolids::KeptDown::Swept& w = kd.sweptItems[k];
+        w.box = c.box;
+        w.collider = c.collider;
+        w.serial = c.serial;
+        w.shape = c.shape;
+        w.turned = c.shape->turnedAboutY;
+        w.downShortcut = w.turned && c.shape->kind == geom::ShapeKind::Box;
+        if (w.turned) w.top = geom::TurnedBox::Of(*c.shape);
+    }
     kd.valid = true;
     return true;
 }
@@ -1496,13 +1535,15 @@ bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
            (near.minLo.y < b.y) & (b.y <= near.minHi.y) & (near.minLo.z < b.z) & (b.z <= near.minHi.z);
 }
 
-// KeepsStillAnswers and, in the same comparisons, `r` inside the still region they were kept for.
+// KeepsStillAnswers and, in the same comparisons, `r` inside the still region they were kept
+// for: the twelve comparisons, three lanes at a time (the fourth lane is not looked at).
 bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r) {
-    const glm::vec3 &a = r.max, &b = r.min;
-    return (near.maxLo.x <= a.x) & (a.x < near.keptMaxHi.x) & (near.maxLo.y <= a.y) &
-           (a.y < near.keptMaxHi.y) & (near.maxLo.z <= a.z) & (a.z < near.keptMaxHi.z) &
-           (near.keptMinLo.x < b.x) & (b.x <= near.minHi.x) & (near.keptMinLo.y < b.y) &
-           (b.y <= near.minHi.y) & (near.keptMinLo.z < b.z) & (b.z <= near.minHi.z);
+    F4 low, high;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
+    LoadBox(&r, low, high);
+    const F4 max = __builtin_shufflevector(high, high, 1, 2, 3, 3);
+    const I4 keeps = (Load4(&near.maxLo.x) <= max) & (max < Load4(&near.keptMaxHi.x)) &
+                     (Load4(&near.keptMinLo.x) < low) & (low <= Load4(&near.minHi.x));
+    return (keeps[0] & keeps[1] & keeps[2]) != 0;
 }
 
 bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
@@ -1567,10 +1608,10 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         if (p.collider != &self && LayersCollide(layer, object.layer()))
             near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
-    near.maxLo = maxLo;
+    near.maxLo = glm::vec4(maxLo, 0.0f);
     near.maxHi = maxHi;
     near.minLo = minLo;
-    near.minHi = minHi;
+    near.minHi = glm::vec4(minHi, 0.0f);
     near.stillItemsKept = r.IsFinite();
     near.stillSlotsAt = slots.data();
     near.stillSelf = &self;
@@ -1812,9 +1853,64 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data())) {
         const geom::SweepResult given = result;
         NearSolids::KeptDown& kd = near.keptDown;
-        for (size_t k = 0; k < kd.sweptCount; ++k)
-            if (!(items[kd.swept[k]].box.max.y < box.min.y)) visit(kd.swept[k]);
-        visitDeferred();
+        // The kept items as visit and consider take them (the sweep is straight down with an
+        // upright core: HoldsKeptDown asked), from their packed copies. A box the shortcut
+        // takes is answered from the last such hit when that one ran the same steps.
+        using Swept = NearSolids::KeptDown::Swept;
+        auto considerKept = [&](const Swept& c) __attribute__((always_inline)) {
+            double reach = distance;
+            if (hitCollider) {
+                const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
+                reach = std::min(reach, beat);
+                if (c.serial > bestSerial && c.downShortcut &&
+                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top))
+                    return;
+            }
+            geom::SweepResult r;
+            if (!(c.downShortcut && usesDownTwins &&
+                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, r, &twin))) {
+                geom::DownSteps steps;
+                r = geom::Sweep(probe, dir, reach, *c.shape, &twin, &steps);
+                if (steps.twin.least >= 0.0) kd.lastDown = steps;
+            }
+            if (!r.hit) return;
+            if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
+            if (!hitCollider || r.distance < result.distance ||
+                (r.distance == result.distance && c.serial < bestSerial)) {
+                result = r;
+                hitCollider = c.collider;
+                bestSerial = c.serial;
+                bestTwin = twin;
+            }
+        };
+        const Swept* keptDeferred[kKeptDownSwept];
+        size_t keptDeferredCount = 0;
+        probeSize = ProbeSize(probe, lowY);
+        for (size_t k = 0; k < kd.sweptCount; ++k) {
+            const Swept& c = kd.sweptItems[k];
+            if (c.box.max.y < box.min.y || !OverlapsSoon(c.box, box)) continue;
+            if (c.turned) {
+                if (StandsOver(probe.p0, c.top)) {
+                    considerKept(c);
+                    continue;
+                }
+                if (!hitCollider) {
+                    keptDeferred[keptDeferredCount++] = &c;
+                    continue;
+                }
+                if (MeetsOnlyAfter(probe, lowY, probeSize, c.top, result.distance))
+                    continue;  // it cannot come first, nor tie
+            }
+            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+            considerKept(c);
+        }
+        for (size_t k = 0; k < keptDeferredCount; ++k) {
+            const Swept& c = *keptDeferred[k];
+            if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, c.top, result.distance))
+                continue;  // it cannot come first, nor tie
+            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
+            considerKept(c);
+        }
         if (hitCollider && lowY - kd.bound > result.distance) {
             from = stillItems;
             kd.lastX = probe.p0.x;
@@ -2230,26 +2326,32 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         }
         ++n;
     };
+    // Those left out last step go after the kept ones, in one loop (the box of the one
+    // refreshed is written at or before the place it was read from).
     const size_t kept = sweepBoxes.size();
-    for (size_t k = 0; k < kept; ++k) refresh(sweepBoxes[k].slot);
-    sweepBoxes.resize(n);
-    for (int slot : sweepLeftOutBefore) {
-        sweepBoxes.push_back({});
-        const size_t before = n;
-        refresh(slot);
-        if (n == before) sweepBoxes.pop_back();
+    if (!sweepLeftOutBefore.empty()) {
+        sweepBoxes.resize(kept + sweepLeftOutBefore.size());
+        for (size_t k = 0; k < sweepLeftOutBefore.size(); ++k)
+            sweepBoxes[kept + k].slot = sweepLeftOutBefore[k];
     }
+    const size_t listed = sweepBoxes.size();
+    for (size_t k = 0; k < listed; ++k) refresh(sweepBoxes[k].slot);
+    sweepBoxes.resize(n);
     if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
 
     Pair pair;
     double gap = 0.0;
+    // A last box starting at infinity ends every run along x: every box kept is finite, so
+    // none reaches it.
+    sweepBoxes.push_back(
+        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
     for (size_t i = 0; i < n; ++i) {
         const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
         const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
-        for (size_t j = i + 1; j < n && boxes[j].minX <= ax1; ++j) {
+        for (size_t j = i + 1; boxes[j].minX <= ax1; ++j) {
             const SweepBox& b = boxes[j];
             // The rest of the box test, z first: x overlaps the most on a small arena, and most
             // pairs met along x lie apart along z. Colliders of one body never touch.
@@ -2266,6 +2368,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             hint.at = Report(pair, true, at);
         }
     }
+    sweepBoxes.pop_back();  // the end mark
 }
 
 namespace {

@@ -185,8 +185,9 @@ public:
         uint64_t stillItemsWritten = 0;
         // Per axis: r.max keeps its answers while in [maxLo, maxHi), r.min while in (minLo, minHi].
         // keptMaxHi and keptMinLo are maxHi and minLo narrowed to what keeps a region inside
-        // `stillRegion` as well, so that one test of the faces tells both.
-        glm::vec3 maxLo{0.0f}, keptMaxHi{0.0f}, keptMinLo{0.0f}, minHi{0.0f};
+        // `stillRegion` as well, so that one test of the faces tells both. The four read by
+        // that test are in fours (w unused) to be compared a run at a time.
+        glm::vec4 maxLo{0.0f}, keptMaxHi{0.0f}, keptMinLo{0.0f}, minHi{0.0f};
         glm::vec3 maxHi{0.0f}, minLo{0.0f};
         Aabb stillRegion;
         std::vector<Still> still;
@@ -214,6 +215,21 @@ public:
             // Where the core was at the last straight-down sweep that used or kept an answer.
             bool hasLast = false;
             double lastX = 0.0, lastZ = 0.0;
+            // The `swept` items themselves, packed (as they stand while the still part does):
+            // a sweep that trusts the kept answer reads these, not the list and the shapes.
+            struct Swept {
+                Aabb box;
+                bool turned = false;  // shape->turnedAboutY (then `top` packs it)
+                bool downShortcut = false;  // and a box: Sweep's straight-down shortcut takes it
+                Collider* collider = nullptr;
+                uint64_t serial = 0;
+                const geom::Shape* shape = nullptr;
+                geom::TurnedBox top;
+            };
+            Swept sweptItems[kKeptDownSwept];
+            // The last hit a straight-down sweep's shortcut found, for answering the next ones
+            // with the same heights from it (geom::SweepDownAsTwin); numbers only, never stale.
+            geom::DownSteps lastDown;
             const geom::Shape* shapes[kKeptDownItems] = {};
         };
         KeptDown keptDown;
@@ -228,6 +244,10 @@ public:
     // Off, a straight-down sweep looks at every still candidate again instead of trusting what
     // an earlier one kept (NearSolids::keptDown); both give the same answers: tests compare them.
     static inline bool keepsDownAnswers = true;
+    // Off, a straight-down sweep trusting a kept answer sweeps each box it looks at instead of
+    // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
+    // same answers: tests compare them.
+    static inline bool usesDownTwins = true;
     // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
     // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
     // the boxes gathered there. False says nothing.
@@ -625,7 +645,7 @@ private:
     void LeaveRoots(int slot);
     // SyncProxy for a root entry's follower (`up` its root, which changed): a collider standing
     // still on it follows it in line, anything else takes SyncProxy.
-    void FollowRoot(int slot, const Transform& c, const Transform& up);
+    [[gnu::always_inline]] inline void FollowRoot(int slot, const Transform& c, const Transform& up);
     // Contacts of two colliders that did not change since the last step are kept as they
     // were; only the changed ones look again. A layer switch makes every one look again.
     uint64_t pairEpoch = 1;

@@ -209,6 +209,40 @@ TEST_F(LifecycleTest, AThrowingHookInEachPassIsLoggedAndThePassGoesOn) {
     }
 }
 
+// A steady frame makes the calls the previous pass recorded without judging them again; a
+// hook that throws there is logged with its own object, not a neighbour's, in every pass.
+TEST_F(LifecycleTest, AThrowingHookInASteadyFrameNamesItsOwnObject) {
+    struct Thrower : Component {
+        const char* throwIn = "";
+        void Check(const char* name) {
+            if (std::string(throwIn) == name) throw std::runtime_error(gameObject().name() + " threw");
+        }
+        void Update() override { Check("Update"); }
+        void LateUpdate() override { Check("LateUpdate"); }
+        void FixedUpdate() override { Check("FixedUpdate"); }
+    };
+    const char* names[] = {"Calm", "Alpha", "Quiet", "Beta"};  // every other one throws
+    for (const char* hook : {"Update", "LateUpdate", "FixedUpdate"}) {
+        SCOPED_TRACE(hook);
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(GameObject::Create(names[i]));
+            made.back()->AddComponent<Thrower>()->throwIn = i % 2 ? hook : "";
+        }
+        Frames(2);  // started, and a pass recorded with nothing changing
+        log->Clear();
+        Frames(1);
+        for (const char* name : {"Alpha", "Beta"})
+            EXPECT_TRUE(log->Contains(LogLevel::Exception,
+                                      std::string(hook) + " of '" + name + "': " + name + " threw"))
+                << name;
+        for (const char* name : {"Calm", "Quiet"})
+            EXPECT_FALSE(log->Contains(LogLevel::Exception, std::string("of '") + name + "'")) << name;
+        for (GameObject* go : made) Destroy(go);
+        Frames(1);
+    }
+}
+
 TEST_F(LifecycleTest, UpdatesRunInCreationOrderEvenAtTimeScaleZero) {
     GameObject::Create("1")->AddComponent<Probe>(j, "one");
     GameObject::Create("2")->AddComponent<Probe>(j, "two");

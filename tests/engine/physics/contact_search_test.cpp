@@ -1069,3 +1069,205 @@ TEST_F(ContactSearchTest, KeptListsFollowTheirSearchersLayerWhileOtherLayersChan
     engine::PhysicsWorld::layerStamps = true;
     engine::Physics::IgnoreLayerCollision(0, kApart, false);
 }
+
+// Capsules turning among still boxes and posts while they walk: one swinging about its lower
+// end, one spinning about its middle (its ends move opposite ways, and now and then one end
+// pokes into a post while the middle of its core stays outside), and one walking without
+// turning: every step's reports are what a fresh look gives, the same whether a list reads a
+// core that moved both ends alike as one length or works out both.
+TEST_F(ContactSearchTest, CapsuleSpinningAboutItsMiddleAmongPostsFollowsAFreshLook) {
+    auto run = [&](bool alike) {
+        engine::PhysicsWorld::coreMoveAlike = alike;
+        std::vector<engine::Collider*> all;  // in creation order
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const int k = i * 6 + j;
+                auto* b = Box("Tile" + std::to_string(k), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f),
+                              Vec3(1.0f));
+                if (k % 5 == 2) b->transform().SetRotation(engine::AngleAxis(25.0f, Vec3(0, 1, 0)));
+                all.push_back(b);
+            }
+        for (int k = 0; k < 8; ++k) {
+            const float a = 0.785398f * float(k);
+            auto* post = Box("Post" + std::to_string(k), Vec3(2.2f * std::cos(a), 1.2f, 2.2f * std::sin(a)),
+                             Vec3(0.3f, 2.4f, 0.3f));
+            if (k % 3 == 1) post->transform().SetRotation(engine::AngleAxis(15.0f * float(k), Vec3(0, 1, 0)));
+            all.push_back(post);
+        }
+        auto body = [&](engine::CapsuleCollider* c) {
+            c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            c->gameObject().AddComponent<OrderLog>();
+            all.push_back(c);
+            return c;
+        };
+        // Its object stands at the lower end: the core reaches from there up 1.5 units.
+        auto* swing = body(Capsule("Swing", Vec3(0.0f, 0.26f, 0.0f), 0.25f, 2.0f, 0, true));
+        swing->SetCenter(Vec3(0.0f, 1.0f, 0.0f));
+        auto* spin = body(Capsule("Spin", Vec3(-1.0f, 1.0f, 1.0f), 0.2f, 2.4f, 0, true));
+        auto* walk = body(Capsule("Walk", Vec3(1.0f, 1.0f, -1.5f), 0.3f, 2.0f, 0, true));
+        const size_t still = all.size() - 3;
+
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(), [&](size_t, size_t j) { return j >= still; },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0;
+        for (int step = 0; step < 800; ++step) {
+            const float t = float(step);
+            // Leaning out up to 70 degrees and round, its lower end on a slow small circle.
+            swing->transform().SetPosition(
+                Vec3(0.3f * std::cos(0.004f * t), 0.26f, 0.3f * std::sin(0.004f * t)));
+            swing->transform().SetRotation(engine::AngleAxis(1.3f * t, Vec3(0, 1, 0)) *
+                                           engine::AngleAxis(70.0f * std::sin(0.013f * t), Vec3(0, 0, 1)));
+            spin->transform().SetPosition(Vec3(-1.0f + 0.8f * std::sin(0.01f * t), 1.0f, 1.0f));
+            spin->transform().SetRotation(engine::AngleAxis(2.1f * t, Vec3(1, 0, 0)));
+            walk->transform().SetPosition(Vec3(1.0f - 0.011f * float(step % 300), 1.0f + 0.0003f * t, -1.5f));
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+                [&](size_t i) { return i >= still; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports) << "step " << step << (alike ? " one length" : " both lengths");
+            if (reports != want.reports) break;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(changes, 60);  // the turning ends really meet the posts
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> both = run(false);
+    EXPECT_EQ(run(true), both);
+    engine::PhysicsWorld::coreMoveAlike = true;
+}
+
+// Shots and a mover crossing open air between still boxes: two shots touching each other fly
+// together and now and then stand still together while the rest move (their pair carried,
+// with every other moving one changed), boxes are put into the way, shots go and new ones come
+// in their places, the mover shrinks to nothing and back. Every step's reports are what a
+// fresh look gives.
+TEST_F(ContactSearchTest, OpenAirSearchesFollowAFreshLookThroughStandsJumpsAndNewcomers) {
+    std::mt19937 rng(1604);
+    std::uniform_real_distribution<float> pos(-8.0f, 8.0f), unit(0.0f, 1.0f);
+    struct Entry {
+        engine::Collider* collider;
+        int body;  // colliders of one body never touch
+        engine::CharacterController* mover;
+    };
+    std::vector<Entry> all;  // in creation order; a destroyed one is null
+    int bodies = 0;
+    for (int i = 0; i < 10; ++i) {
+        auto* b = Box("Still" + std::to_string(i), Vec3(pos(rng), 0.2f + unit(rng), pos(rng)),
+                      Vec3(0.2f + 1.2f * unit(rng), 0.3f + unit(rng), 0.2f + 1.2f * unit(rng)));
+        if (i % 3 == 0) b->transform().SetRotation(engine::AngleAxis(30.0f * float(i), Vec3(0, 1, 0)));
+        b->gameObject().AddComponent<OrderLog>();
+        all.push_back({b, bodies++, nullptr});
+    }
+    struct Flight {
+        engine::Transform* t;
+        Vec3 velocity;
+    };
+    std::vector<Flight> flights;
+    auto shot = [&](const std::string& name, Vec3 at) {
+        auto* s = Sphere(name, at, 0.2f + 0.3f * unit(rng), 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        s->gameObject().AddComponent<OrderLog>();
+        all.push_back({s, bodies, nullptr});
+        if (all.size() % 4 == 0) {  // a second sphere on a child, of the same body
+            auto* child = engine::GameObject::Create(name + "Child", &s->transform());
+            child->transform().SetLocalPosition(Vec3(0.0f, 0.0f, 0.5f));
+            auto* c = child->AddComponent<engine::SphereCollider>();
+            c->SetRadius(0.3f);
+            c->SetIsTrigger(true);
+            child->AddComponent<OrderLog>();
+            all.push_back({c, bodies, nullptr});
+        }
+        ++bodies;
+        const float speed = 0.03f + 0.4f * unit(rng) * unit(rng), heading = 6.2831853f * unit(rng);
+        flights.push_back({&s->transform(), Vec3(std::cos(heading), 0.0f, std::sin(heading)) * speed});
+    };
+    for (int i = 0; i < 12; ++i) shot("Shot" + std::to_string(i), Vec3(pos(rng), 0.4f + unit(rng), pos(rng)));
+    // Two that touch each other high above the boxes, flying together and now and then
+    // standing still together.
+    shot("PairA", Vec3(0.0f, 4.0f, 0.0f));
+    shot("PairB", Vec3(0.3f, 4.0f, 0.0f));
+    flights.back().velocity = flights[flights.size() - 2].velocity;
+    auto* m = Mover("Walker", Vec3(pos(rng), -0.5f, pos(rng)));
+    m->gameObject().AddComponent<OrderLog>();
+    all.push_back({m, bodies++, m});
+    flights.push_back({&m->transform(), Vec3(0.05f, 0.0f, 0.03f)});
+
+    auto fresh = [&] {
+        auto out = [&](const Entry& e) { return !e.collider || (e.mover && e.mover->IsEmpty()); };
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
+                const Entry &a = all[i], &b = all[j];
+                if (out(a) || out(b) || a.body == b.body) return false;
+                const bool body =
+                    a.collider->attachedRigidbody() || b.collider->attachedRigidbody() || a.mover || b.mover;
+                return body && (a.collider->isTrigger() || b.collider->isTrigger());
+            },
+            [&](size_t i) { return all[i].collider->WorldShape(); });
+    };
+    auto name = [&](size_t i) { return all[i].collider->gameObject().name(); };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0;
+    for (int step = 0; step < 200; ++step) {
+        for (size_t k = 0; k < flights.size(); ++k) {
+            engine::Transform* t = flights[k].t;
+            if (!t) continue;
+            const bool pair = t->gameObject().name().rfind("Pair", 0) == 0;
+            if (pair && (step / 25) % 2 == 0) continue;  // standing: their pair carried
+            Vec3 p = t->position() + flights[k].velocity;
+            if (std::abs(p.x) > 9.0f) flights[k].velocity.x = -flights[k].velocity.x;
+            if (std::abs(p.z) > 9.0f) flights[k].velocity.z = -flights[k].velocity.z;
+            if (step % 45 == 44 && k % 5 == 1) p = Vec3(pos(rng), p.y, pos(rng));  // a jump
+            t->SetPosition(p);
+        }
+        // A still box put into the way, a little ahead of a shot, while the two fly (the
+        // open air they knew before they stood still stays known while they stand).
+        if (step % 50 == 30) {
+            const size_t k = size_t(step / 10) % 12;
+            if (flights[k].t)
+                all[size_t(step / 10) % 10].collider->transform().SetPosition(flights[k].t->position() +
+                                                                              flights[k].velocity * 5.0f);
+        }
+        m->transform().SetLocalScale(Vec3((step / 13) % 4 == 3 ? 0.0f : 1.0f));
+        if (step % 35 == 20) {  // a shot goes, and a new one takes its place in the world
+            const size_t k = size_t(step / 35) % 12;
+            if (flights[k].t) {
+                engine::GameObject* gone = &flights[k].t->gameObject();
+                int body = -1;
+                for (Entry& e : all)
+                    if (e.collider && &e.collider->transform() == flights[k].t) body = e.body;
+                for (Entry& e : all)
+                    if (e.body == body) e.collider = nullptr;
+                flights[k].t = nullptr;
+                engine::DestroyImmediate(gone);
+            }
+            shot("Late" + std::to_string(step), Vec3(pos(rng), 0.4f + unit(rng), pos(rng)));
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(
+            before, now, name, [](size_t) { return true; },
+            [&](const Key& k) { return !all[k.first].collider || !all[k.second].collider; });
+        changes += want.changes;
+        EXPECT_EQ(reports, want.reports) << "step " << step;
+        if (reports != want.reports) break;
+        before = now;
+    }
+    EXPECT_GT(changes, 40);  // the walk really meets and leaves the boxes and each other
+}

@@ -36,6 +36,7 @@ class KeptDownTest : public testsupport::PhysicsTest {
 protected:
     void TearDown() override {
         engine::PhysicsWorld::keepsDownAnswers = true;
+        engine::PhysicsWorld::usesDownTwins = true;
         PhysicsTest::TearDown();
     }
 
@@ -143,6 +144,85 @@ TEST_F(KeptDownTest, WalkersStepDownOntoWhatSweepingEveryCandidateMeets) {
     EXPECT_GT(inDisk, 2000);  // the kept answers were used often
     EXPECT_GT(hits, 4000);
     EXPECT_GT(misses, 50);  // over the gaps
+}
+
+// A walker on a flat floor steps back down from the same heights move after move, so most of
+// its sweeps are answered from the steps of an earlier one (at another place, onto another part
+// of the same top). Walking over tiles of equal and nearly equal tops, a raised one, gaps, a
+// wall and a ball, at a few heights and radii in turn, with the tiles moved now and then, every
+// sweep meets what sweeping each box for real meets, and what sweeping every candidate meets.
+TEST_F(KeptDownTest, StepsDownAnsweredFromEarlierStepsMeetWhatSweepingMeets) {
+    std::vector<std::vector<engine::BoxCollider*>> tiles;
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 5; ++col) {
+            const int i = row * 5 + col;
+            if (i == 12) continue;
+            const float x = 1.5f * float(col) + (row % 2 ? 0.75f : 0.0f), z = 1.3f * float(row);
+            const float tops[] = {0.0f, 0.0f, 0.0f, 1e-6f, 0.0f, -1e-6f, 0.0f, 0.3f};
+            tiles.push_back(Tile(Vec3(x, 0.0f, z), tops[(i * 3) % 8]));
+        }
+    Box("Wall", Vec3(-1.2f, 1.0f, 3.0f), Vec3(0.4f, 2.0f, 6.0f));
+    Sphere("Ball", Vec3(4.6f, 0.1f, 2.0f), 0.3f);
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids twinned, swept;
+    // The heights in turn: the probe's radius and its lowest end's height, and the sweep's length.
+    struct Heights {
+        double radius, lowY, distance;
+    };
+    const Heights heights[] = {
+        {0.5, 0.82, 0.3367}, {0.5, 0.52, 0.3367}, {0.35, 0.4, 0.1}, {0.5, 0.82, 3.3}, {0.5, 0.49, 0.3},
+    };
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    DVec3 at(3.1, 0.0, 2.9);
+    double heading = 0.0;
+    const DVec3 down(0.0, -1.0, 0.0);
+    int fromSteps = 0, hits = 0;
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 400 == 200) {
+            const float by = i % 800 == 200 ? 0.2f : -0.2f;
+            for (size_t t = 0; t < tiles.size(); t += 2)
+                for (auto* b : tiles[t]) b->transform().SetPosition(b->transform().position() + Vec3(0.0f, 0.0f, by));
+            Step();
+        }
+        const Heights& h = heights[size_t(i / 350) % std::size(heights)];
+        heading += 0.04 * unit(rng) + 0.015;
+        at.x = std::clamp(at.x + std::cos(heading) * 0.067, -0.8, 7.3);
+        at.z = std::clamp(at.z + std::sin(heading) * 0.067, -0.8, 6.0);
+        const DVec3 p0(at.x, h.lowY, at.z);
+        const geom::Probe probe{p0, p0 + DVec3(0.0, 1.0, 0.0), h.radius};
+        {
+            const auto& kd = twinned.keptDown;
+            fromSteps += kd.valid && kd.lastDown.twin.least >= 0.0 && SameBits(kd.lastDown.y0, p0.y) &&
+                         SameBits(kd.lastDown.probeRadius, h.radius);
+        }
+        geom::SweepResult a, b, c;
+        engine::Collider *hitA = nullptr, *hitB = nullptr, *hitC = nullptr;
+        twinned.Reset();
+        const bool metA = world.SweepNearSolids(*self, twinned, 0.3f, probe, down, h.distance, a, hitA);
+        engine::PhysicsWorld::usesDownTwins = false;
+        swept.Reset();
+        const bool metB = world.SweepNearSolids(*self, swept, 0.3f, probe, down, h.distance, b, hitB);
+        engine::PhysicsWorld::usesDownTwins = true;
+        const bool metC = world.SweepAgainstSolids(*self, probe, down, h.distance, c, hitC);
+        ASSERT_EQ(metA, metB) << i;
+        ASSERT_EQ(metA, metC) << i;
+        ASSERT_EQ(hitA, hitB) << i << " " << (hitA ? hitA->gameObject().name() : "-");
+        ASSERT_EQ(hitA, hitC) << i;
+        if (!metA) continue;
+        ++hits;
+        ASSERT_TRUE(SameBits(a.distance, b.distance)) << i;
+        ASSERT_TRUE(SameBits(a.distance, c.distance)) << i;
+        ASSERT_TRUE(SameBits(a.normal, b.normal)) << i;
+        ASSERT_TRUE(SameBits(a.normal, c.normal)) << i;
+        ASSERT_TRUE(SameBits(a.point, b.point)) << i;
+        ASSERT_TRUE(SameBits(a.point, c.point)) << i;
+        ASSERT_EQ(a.startsInside, b.startsInside) << i;
+    }
+    EXPECT_GT(fromSteps, 3500);  // most sweeps could be answered from earlier steps
+    EXPECT_GT(hits, 4000);
 }
 
 // What a sweep kept is forgotten once a still solid changes, even one that keeps its place in

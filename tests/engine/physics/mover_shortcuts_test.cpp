@@ -264,6 +264,136 @@ TEST(GeometryShortcutTest, DownSweepTwinsMeetAtTheSameDistance) {
     EXPECT_GT(refused, 10000);
 }
 
+// A walker over a flat floor sweeps down from the same heights move after move. Answered from
+// the steps another sweep left (from another place across, onto another part with the same
+// top), a sweep gives Sweep's answer to the last bit wherever SweepDownAsTwin takes it: over
+// tile parts, boxes a hair higher, lower or taller, boxes a little out of square, probes over an
+// edge or beside a part, thin rays, points, probes starting inside or upside down, and lengths
+// that stop short of the hit, at it, past it or before the start.
+TEST(GeometryShortcutTest, DownSweepsAnsweredFromStepsMatchSweep) {
+    const DVec3 centre(3.25, -6.05, -1.5), half(1.25, 5.0, 2.165);
+    std::vector<geom::Shape> parts = {
+        PlacedTurnedBox(centre, 0.0f, half), PlacedTurnedBox(centre, 60.0f, half),
+        PlacedTurnedBox(centre, 120.0f, half), PlacedTurnedBox(centre + DVec3(0.4, 0.0, -0.3), 60.0f, half)};
+    geom::DMat3 skew = parts[1].axes;
+    skew[2] = glm::normalize(skew[2] + DVec3(3e-7, 0.0, 0.0));
+    parts.push_back(geom::Shape::Box(centre, skew, half));
+    geom::Shape higher = parts[1], lower = parts[2], taller = parts[0], round = parts[0];
+    higher.center.y = std::nextafter(higher.center.y, 1.0);
+    lower.center.y = std::nextafter(lower.center.y, -100.0);
+    taller.half.y = std::nextafter(taller.half.y, 100.0);
+    round.radius = 0.01;  // not made by Box; its packed values still answer alike
+    parts.push_back(higher);
+    parts.push_back(lower);
+    parts.push_back(taller);
+    parts.push_back(round);
+    const DVec3 down(0.0, -1.0, 0.0);
+    const double top = centre.y + half.y;
+    // The heights a walker sweeps from: its radius, how far its lowest end starts above the
+    // top (less than the radius: inside), and its core's length (0: a point; below 0: upside down).
+    struct Heights {
+        double radius, above, length;
+    };
+    const Heights heights[] = {
+        {0.5, 0.82, 1.0},  {0.5, 0.3, 1.0},  {0.35, 0.36, 0.8}, {0.05, 0.2, 0.4}, {0.0, 0.25, 1.0},
+        {1e-9, 0.1, 1.0},  {0.0, 1e-7, 1.0}, {0.3, 0.3, 0.0},   {0.3, 0.5, -0.6}, {0.4, 0.2, 1.0},
+        {0.5, 0.5, 1.0},   {0.2, 3.0, 2.0},
+    };
+    std::mt19937 rng(57);
+    std::uniform_real_distribution<double> across(-2.6, 2.6), frac(0.0, 1.0);
+    int taken = 0, takenHits = 0, takenShort = 0, refused = 0;
+    for (int i = 0; i < 8000; ++i) {
+        const Heights& h = heights[size_t(i) % std::size(heights)];
+        auto probeAt = [&](double x, double z) {
+            const DVec3 at(x, top + h.above, z);
+            return geom::Probe{at, at + DVec3(0.0, h.length, 0.0), h.radius};
+        };
+        // Most of them over the tile, some off its edge or beside it.
+        const double spread = i % 5 == 0 ? 2.6 : 0.9;
+        const geom::Probe first = probeAt(centre.x + spread * across(rng) / 2.6, centre.z + spread * across(rng) / 2.6);
+        const geom::Probe second = probeAt(centre.x + spread * across(rng) / 2.6, centre.z + spread * across(rng) / 2.6);
+        const double distance = h.above + 0.5 * frac(rng);
+        geom::DownSteps steps;
+        const geom::SweepResult onFirst = geom::Sweep(first, down, distance, parts[size_t(i) % 3], nullptr, &steps);
+        if (steps.twin.least >= 0.0) {
+            ASSERT_TRUE(onFirst.hit) << i;
+        }
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const geom::TurnedBox box = geom::TurnedBox::Of(parts[k]);
+            const double hit = steps.distance;
+            const double lengths[] = {distance, hit, std::nextafter(hit, -1.0), std::nextafter(hit, 10.0),
+                                      -std::numeric_limits<double>::denorm_min(), 0.5 * hit};
+            for (const double reach : lengths) {
+                const std::string what = std::to_string(i) + " part " + std::to_string(k) + " reach " +
+                                         std::to_string(reach);
+                geom::SweepResult fromSteps;
+                geom::DownTwin twinFromSteps;
+                if (!geom::SweepDownAsTwin(second, reach, steps, box, fromSteps, &twinFromSteps)) {
+                    ++refused;
+                    continue;
+                }
+                ASSERT_NE(k, 5u) << what << ": only a part with the very same top is answered";
+                ASSERT_NE(k, 6u) << what;
+                ASSERT_NE(k, 7u) << what;
+                geom::DownTwin twin;
+                const geom::SweepResult swept = geom::Sweep(second, down, reach, parts[k], &twin);
+                ExpectSameSweep(fromSteps, swept, what);
+                ExpectSameSweep(fromSteps, geom::SweepGeneral(second, down, reach, parts[k]), what);
+                ASSERT_EQ(twinFromSteps.least >= 0.0, twin.least >= 0.0) << what;
+                if (swept.hit) {
+                    const double a[] = {twinFromSteps.least, twinFromSteps.across, twinFromSteps.centerY,
+                                        twinFromSteps.halfY, twinFromSteps.radius};
+                    const double b[] = {twin.least, twin.across, twin.centerY, twin.halfY, twin.radius};
+                    for (int f = 0; f < 5; ++f)
+                        ASSERT_EQ(std::bit_cast<uint64_t>(a[f]), std::bit_cast<uint64_t>(b[f])) << what << ' ' << f;
+                    ++takenHits;
+                } else {
+                    ++takenShort;
+                }
+                ++taken;
+            }
+        }
+    }
+    EXPECT_GT(taken, 40000);  // every kind of answer was met often
+    EXPECT_GT(takenHits, 25000);
+    EXPECT_GT(takenShort, 12000);
+    EXPECT_GT(refused, 150000);
+}
+
+// A packed box answers as its Shape at the edges of the shortcut's range: on both sides of its
+// sum of magnitudes' limit, with a huge radius, length, place or box, and with a value that is
+// not a number.
+TEST(GeometryShortcutTest, PackedBoxesAnswerAsTheirShapesAtTheEdgesOfTheRange) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double radius, maxDistance, scale, x;  // the probe's radius, the length, the box's scale, its core's x
+    };
+    const Case cases[] = {
+        {0.5, 0.4, 1.0, 0.3},    {6e99, 6e99, 1.0, 0.3},   {4e99, 4e99, 1.0, 0.3},   {1e98, 1e98, 1.0, 0.3},
+        {2e98, 0.4, 1.0, 0.3},   {0.5, 9.9e99, 1.0, 0.3},  {0.5, 1.1e100, 1.0, 0.3}, {0.5, 0.4, 2e98, 0.3},
+        {0.5, 0.4, 6e99, 0.3},   {0.5, 0.4, 9e97, 0.3},    {0.5, nan, 1.0, 0.3},     {0.5, inf, 1.0, 0.3},
+        {nan, 0.4, 1.0, 0.3},    {0.5, 0.4, 1.0, 6e99},    {0.5, 0.4, 1.0, 2e98},    {0.5, 0.4, 1.0, nan},
+    };
+    for (const Case& c : cases) {
+        const DVec3 half(1.25 * c.scale, 5.0, 2.0 * c.scale);
+        const geom::Shape box = PlacedTurnedBox(DVec3(3.25, -6.05, -1.5), 60.0f, half);
+        const geom::TurnedBox packed = geom::TurnedBox::Of(box);
+        const DVec3 at(3.25 + (c.x == 0.3 ? 0.3 : c.x), -6.05 + 5.0 + 0.5, -1.5 + 0.2);
+        const geom::Probe probe{at, at + DVec3(0.0, 1.0, 0.0), c.radius};
+        geom::DownTwin twin;
+        twin.least = 1.0;
+        twin.across = 0.0;
+        twin.centerY = box.center.y;
+        twin.halfY = box.half.y;
+        twin.radius = box.radius;
+        const std::string what = std::to_string(c.radius) + " " + std::to_string(c.maxDistance) + " " +
+                                 std::to_string(c.scale) + " " + std::to_string(c.x);
+        EXPECT_EQ(geom::SweepsDownAlike(probe, c.maxDistance, twin, packed),
+                  geom::SweepsDownAlike(probe, c.maxDistance, twin, box))
+            << what;
+    }
+}
+
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
     // of it going up, not coming down.
