@@ -662,6 +662,106 @@ TEST_F(ContactSearchTest, SearchersOverFlatTopsFollowAFreshLookWhileTheyStepUpAn
     engine::PhysicsWorld::stillAhead = true;
 }
 
+// Searchers walking level just above a floor of tiles, a few of them a hair higher (touched
+// from above at the searchers' heights), a few a step higher (met beside), now and then
+// dipping lower for some steps or rising: every step's reports are what a fresh look gives,
+// the same whether the kept tops answer (holding contacts by the searchers' heights) or every
+// due contact is measured from the shapes.
+TEST_F(ContactSearchTest, SearchersLevelJustAboveTopsFollowAFreshLookWhileTheirHeightsHold) {
+    auto run = [&](bool kept) {
+        engine::PhysicsWorld::keptTops = kept;
+        std::vector<engine::Collider*> all;  // in creation order
+        for (int i = 0; i < 8; ++i)
+            for (int j = 0; j < 8; ++j) {
+                const int k = i * 8 + j;
+                const float high = k % 9 == 4 ? 0.25f : (k % 7 == 2 ? 0.003f : 0.0f);
+                auto* b = Box("Tile" + std::to_string(k), Vec3(float(i) - 3.5f, high - 0.5f, float(j) - 3.5f),
+                              Vec3(1.0f));
+                if (k % 5 == 1)
+                    b->transform().SetRotation(engine::AngleAxis(15.0f * float(k % 4), Vec3(0, 1, 0)));
+                if (k % 13 == 6) b->transform().SetRotation(engine::AngleAxis(6.0f, Vec3(0, 0, 1)));
+                all.push_back(b);
+            }
+        struct Walk {
+            engine::Transform* t;
+            Vec3 start;
+            Vec3 step;   // per step, level
+            float lift;  // of the lowest end over the floor's tops while level, units
+            int period;  // steps between dips (or rises) and back
+            float dip;   // how far lower during the last steps of a period, units
+        };
+        std::vector<Walk> walks;
+        auto body = [&](engine::Collider* c, Vec3 step, float lift, int period, float dip) {
+            c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            c->gameObject().AddComponent<OrderLog>();
+            all.push_back(c);
+            walks.push_back({&c->transform(), c->transform().position(), step, lift, period, dip});
+        };
+        // Apart over the floor, touching over the hair-higher tiles; dipping onto the floor.
+        body(Sphere("Low", Vec3(-2.9f, 0.4f, -3.1f), 0.4f, 0, true), Vec3(0.013f, 0, 0.006f), 0.002f, 43,
+             0.004f);
+        // Apart over both; dipping to touch only the hair-higher ones.
+        body(Sphere("High", Vec3(2.0f, 0.6f, -3.0f), 0.6f, 0, true), Vec3(-0.05f, 0, 0.035f), 0.005f, 31,
+             0.0035f);
+        // Touching the floor it walks on; rising clear of it now and then.
+        body(Sphere("Rolling", Vec3(0.3f, 1.1f, 0.4f), 1.1f, 0, true), Vec3(0.009f, 0, -0.011f), -0.002f, 57,
+             -0.006f);
+        // A hair into the hair-higher tops, slowly: its touch of one ends a hundredth beyond
+        // the footprint's edge (and it is apart over the floor).
+        body(Sphere("Skimming", Vec3(-0.6f, 0.5f, -1.7f), 0.5f, 0, true), Vec3(0.0037f, 0, 0.0021f), 0.0029f,
+             301, 0.0f);
+        body(Capsule("Post", Vec3(-1.0f, 1.0f, 2.0f), 0.3f, 2.0f, 0, true), Vec3(0.017f, 0, -0.004f), 0.0015f,
+             37, 0.003f);
+        body(Capsule("Stub", Vec3(2.5f, 0.5f, 2.5f), 0.25f, 1.0f, 0, true), Vec3(-0.012f, 0, -0.009f), 0.01f,
+             29, 0.0085f);
+        auto* leaning = Capsule("Leaning", Vec3(-3.0f, 1.0f, 0.5f), 0.3f, 2.0f, 0, true);
+        leaning->transform().SetRotation(engine::AngleAxis(12.0f, Vec3(0, 0, 1)));
+        body(leaning, Vec3(0.01f, 0, 0.007f), 0.002f, 33, 0.004f);
+
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(),
+                [&](size_t i, size_t j) {
+                    return all[i]->attachedRigidbody() || all[j]->attachedRigidbody();
+                },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0;
+        for (int step = 0; step < 900; ++step) {
+            for (Walk& w : walks) {
+                const int phase = step % w.period;
+                Vec3 p = w.t->position() + w.step;
+                if (std::abs(p.x) > 3.6f) w.step.x = -w.step.x;
+                if (std::abs(p.z) > 3.6f) w.step.z = -w.step.z;
+                p.y = w.start.y + w.lift - (phase >= w.period - 5 ? w.dip : 0.0f);
+                w.t->SetPosition(p);
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+                [&](size_t i) { return i >= 64; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports) << "step " << step << (kept ? " kept tops" : " plain tops");
+            if (reports != want.reports) break;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(changes, 200);  // the walks cross edges, tops and heights
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> plain = run(false);
+    EXPECT_EQ(run(true), plain);
+    engine::PhysicsWorld::keptTops = true;
+}
+
 // Searchers walking through a field of tall boxes lying flat (some turned about y, one tilted),
 // rising and sinking slowly so that they pass over the tops, beside the boxes at their heights,
 // right through them and under them: every step's reports are what a fresh look gives, the
