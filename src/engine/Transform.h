@@ -191,9 +191,9 @@ private:
     // The fields are laid out by use. Every frame, shots and movers read their position and
     // set it (NoteMoved), tweens set scales and the physics sync reads the whole placement:
     // all of that but the rotation sits together, the rotation just before it, and what the
-    // frame does not touch after it. The class is not over-aligned: a transform allocated on
-    // a 64-byte boundary scatters the objects and components allocated around it, and a pass
-    // over a thousand components' updates then runs about a fifth slower.
+    // frame does not touch after it. The class is not over-aligned: aligned, it saved a few
+    // dozen cache misses in a match frame, too few to show in its time, and made every
+    // object's transform an aligned allocation.
     Quat localRot = kQuatIdentity;
     TransformWatcher* watchers = nullptr;
     Transform* parentTransform = nullptr;
