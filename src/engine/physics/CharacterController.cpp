@@ -196,15 +196,18 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
         for (size_t i = 0; i < hits.size() && !known; ++i)
             known = hits[i].collider == hit && hitColliders[i].Get() == hit;
         if (!known && hits.size() < kMaxHitsDelivered) {
-            ControllerColliderHit h;
-            h.controller = this;
-            h.collider = hit;
-            h.point = F(r.point);
-            h.normal = F(n);
-            h.moveDirection = F(dir);
-            h.moveLength = static_cast<float>(advance);
-            hits.push_back(h);
-            hitColliders.push_back(Ref<Collider>(hit));
+            // Only for an object that hears its hits: kept out of the slide's own lines.
+            [&]() __attribute__((cold, noinline)) {
+                ControllerColliderHit h;
+                h.controller = this;
+                h.collider = hit;
+                h.point = F(r.point);
+                h.normal = F(n);
+                h.moveDirection = F(dir);
+                h.moveLength = static_cast<float>(advance);
+                hits.push_back(h);
+                hitColliders.push_back(Ref<Collider>(hit));
+            }();
         }
         // Up and down passes stop at what they meet: sliding them along a ledge's rounded
         // contact would push the mover off the step it is climbing.
@@ -235,8 +238,10 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
 CollisionFlags CharacterController::Move(const Vec3& motion) {
     if (!IsInWorld() || !isActiveAndEnabled()) return CollisionNone;
     if (!std::isfinite(motion.x) || !std::isfinite(motion.y) || !std::isfinite(motion.z)) {
-        Debug::LogError("CharacterController.Move of '" + gameObject().name() +
-                        "' was given a motion that is not a number");
+        [this]() __attribute__((cold, noinline)) {
+            Debug::LogError("CharacterController.Move of '" + gameObject().name() +
+                            "' was given a motion that is not a number");
+        }();
         return CollisionNone;
     }
     PhysicsWorld& physics = PhysicsWorld::Get();
@@ -247,11 +252,13 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
     }
     if (hits.capacity() == 0) {
         // Room for a busy move up front, so that later moves allocate nothing.
-        hits.reserve(16);
-        hitColliders.reserve(16);
-        nearSolids.items.reserve(64);
-        nearSolids.still.reserve(128);
-        nearSolids.stillSeen.reserve(128);
+        [this]() __attribute__((cold, noinline)) {
+            hits.reserve(16);
+            hitColliders.reserve(16);
+            nearSolids.items.reserve(64);
+            nearSolids.still.reserve(128);
+            nearSolids.stillSeen.reserve(128);
+        }();
     }
     lastFlags = CollisionNone;
 

@@ -26,6 +26,24 @@
 namespace engine {
 
 namespace {
+// A hot loop's append: the growth (taken on first use only, once the buffers have their room)
+// is kept out of the loop's cache lines; the growth policy is the vector's own.
+template <class V, class T>
+[[gnu::cold]] [[gnu::noinline]] void PushGrowing(V& v, const T& x) {
+    v.push_back(x);
+}
+template <class V, class T>
+inline void PushRoomy(V& v, const T& x) {
+    if (v.size() == v.capacity()) [[unlikely]]
+        PushGrowing(v, x);
+    else
+        v.push_back(x);
+}
+// Shrinks to `n` (never grows): the same as resize(n) then, without resize's growth code.
+template <class V>
+inline void CutTo(V& v, size_t n) {
+    v.erase(v.begin() + ptrdiff_t(n), v.end());
+}
 constexpr float kContactOffset = 0.01f;  // solid surfaces this close count as touching, units
 constexpr double kMaxCastDistance = 1.0e6;
 constexpr double kBodySkin = 0.005;      // gap a body keeps to what it rests on, units
@@ -1733,20 +1751,22 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
                 broken = true;
                 return;
             }
-            if (CollidesWith(me, p)) near.items.push_back({p.box, p.collider, p.serial, &p.shape});
+            if (CollidesWith(me, p)) PushRoomy(near.items, SolidCandidate{p.box, p.collider, p.serial, &p.shape});
         }
     };
     if (!broken) scan(0, std::min(selfAt, count));
     if (!broken && selfAt < count) scan(selfAt + 1, count);
-    if (!broken) return;
+    if (!broken) [[likely]] return;
     // A broken box is found or not depending on how the grid is walked: ask it.
-    near.items.resize(first);
-    candidates.clear();
-    broad.QueryMoving(r, candidates);
-    for (int other : candidates) {
-        const Proxy& o = slots[other];
-        if (CollidesWith(me, o)) near.items.push_back({o.box, o.collider, o.serial, &o.shape});
-    }
+    [&]() __attribute__((cold, noinline)) {
+        near.items.resize(first);
+        candidates.clear();
+        broad.QueryMoving(r, candidates);
+        for (int other : candidates) {
+            const Proxy& o = slots[other];
+            if (CollidesWith(me, o)) near.items.push_back({o.box, o.collider, o.serial, &o.shape});
+        }
+    }();
 }
 
 bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float grow,
@@ -2139,29 +2159,39 @@ void PhysicsWorld::FindPairs() {
     for (uint32_t at : exitedPairs) {
         pairPool[at].first = pairPool[at].second = 0;
         placeMarks[at] = kFree;
-        freePairs.push_back(at);
+        PushRoomy(freePairs, at);
     }
     exitedPairs.clear();
-    stayPairs.resize(pairPool.size());
-    prevFound.assign(placeMarks.begin(), placeMarks.end());
+    // The pool grows only on a new high of pairs: its growth stays out of the step's lines.
+    if (stayPairs.size() != pairPool.size()) [[unlikely]]
+        [&]() __attribute__((cold, noinline)) { stayPairs.resize(pairPool.size()); }();
+    if (prevFound.capacity() < placeMarks.size()) [[unlikely]]
+        [&]() __attribute__((cold, noinline)) { prevFound.assign(placeMarks.begin(), placeMarks.end()); }();
+    else
+        prevFound.assign(placeMarks.begin(), placeMarks.end());
     foundCount = 0;
     foundAt.clear();
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
-    if (attachedDirty) {
-        attachedSlots.clear();
-        for (int slot : active) {
-            slots[slot].listedAttached = slots[slot].attachment != nullptr;
-            if (slots[slot].listedAttached) attachedSlots.push_back(slot);
-        }
-        attachedDirty = false;
-        sweepOrderDirty = true;
+    // Both rebuilds below run on a change of what moves with a body, not every step.
+    if (attachedDirty) [[unlikely]] {
+        [&]() __attribute__((cold, noinline)) {
+            attachedSlots.clear();
+            for (int slot : active) {
+                slots[slot].listedAttached = slots[slot].attachment != nullptr;
+                if (slots[slot].listedAttached) attachedSlots.push_back(slot);
+            }
+            attachedDirty = false;
+            sweepOrderDirty = true;
+        }();
     }
-    if (fullPairSearch) {
+    if (fullPairSearch) [[unlikely]] {
         // Only what moves as a body looks for partners.
-        FindMovingPairs(true);
-        for (int slot : attachedSlots) FindStillPartnersOf(slot, kContactOffset);
-        fullPairSearch = false;
+        [&]() __attribute__((cold, noinline)) {
+            FindMovingPairs(true);
+            for (int slot : attachedSlots) FindStillPartnersOf(slot, kContactOffset);
+            fullPairSearch = false;
+        }();
     } else {
         FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
@@ -3026,8 +3056,8 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     const std::vector<uint32_t>& heardOld = heardPairs;
     const size_t heardCount = heardOld.size();
     auto heardEvent = [&](size_t ordinal, Phase phase, uint32_t at) {
-        heardEvents.push_back(static_cast<uint32_t>(ordinal));
-        heardEventAt.push_back({phase, at});
+        PushRoomy(heardEvents, static_cast<uint32_t>(ordinal));
+        PushRoomy(heardEventAt, decltype(heardEventAt)::value_type{phase, at});
     };
     auto count = [&](const Pair& pair, int by) {
         (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs) += by;
@@ -3043,8 +3073,8 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = static_cast<uint32_t>(static_cast<const Found*>(hit) - marks);
         from = size_t(at) + 1;
         const Pair& pair = pairPool[at];
-        exitAt.push_back(static_cast<uint32_t>(OrderLowerBound(0, pair)));
-        exitedPairs.push_back(at);
+        PushRoomy(exitAt, static_cast<uint32_t>(OrderLowerBound(0, pair)));
+        PushRoomy(exitedPairs, at);
         count(pair, -1);
     }
     std::sort(exitAt.begin(), exitAt.end());
@@ -3059,7 +3089,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
                       pairOrderBefore.begin() + ptrdiff_t(out));
             for (; hp < heardCount && heardOld[hp] < stop; ++hp) {
                 heardEvent(heardOld[hp] + j, Phase::Stay, pairOrder[heardOld[hp]]);
-                heardNext.push_back(static_cast<uint32_t>(out + (heardOld[hp] - i)));
+                PushRoomy(heardNext, static_cast<uint32_t>(out + (heardOld[hp] - i)));
             }
             out += stop - i;
             i = stop;
@@ -3084,12 +3114,12 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         count(pair, 1);
         if (pair.heard) {
             heardEvent(end + j, Phase::Enter, at);
-            heardNext.push_back(static_cast<uint32_t>(out));
+            PushRoomy(heardNext, static_cast<uint32_t>(out));
         }
         pairOrderBefore[out++] = at;
     }
     takeOld(n, m);
-    pairOrderBefore.resize(out);
+    CutTo(pairOrderBefore, out);  // sized n + m before the merge
     listStats = stats;
     heardPairs.swap(heardNext);
     heardPairsStamp = hooksStamp;
