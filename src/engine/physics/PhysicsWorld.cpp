@@ -1318,6 +1318,20 @@ inline bool OverlapsSoon(const Aabb& a, const Aabb& b) {
     return (a.min.y <= b.max.y) & (a.max.y >= b.min.y);
 }
 
+// Whether no solid of `near` has a box overlapping `box`: the still ones lie by top, highest
+// first, so their walk ends at the first lying wholly below.
+[[gnu::always_inline]] inline bool NoNearSolidMeets(const PhysicsWorld::NearSolids& near, const Aabb& box) {
+    const PhysicsWorld::SolidCandidate* items = near.items.data();
+    const size_t count = near.items.size(), stillItems = near.stillItems;
+    for (size_t i = 0; i < stillItems; ++i) {
+        if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
+        if (OverlapsSoon(items[i].box, box)) return false;
+    }
+    for (size_t i = stillItems; i < count; ++i)
+        if (OverlapsSoon(items[i].box, box)) return false;
+    return true;
+}
+
 // Whether `at` lies within the footprint of a box turned about y only (no other shape): a
 // probe whose core stands there is not plainly clear of it going down.
 inline bool StandsOver(const geom::DVec3& at, const geom::Shape& s) {
@@ -1960,15 +1974,7 @@ bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& pr
     // for a box inside the region), and it sweeps none whose box the sweep's box misses.
     const Aabb box = SweptBox(probe, dir, distance);
     if (!near.valid || !Contains(near.region, box)) return false;
-    const SolidCandidate* items = near.items.data();
-    const size_t count = near.items.size(), stillItems = near.stillItems;
-    for (size_t i = 0; i < stillItems; ++i) {
-        if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
-        if (OverlapsSoon(items[i].box, box)) return false;
-    }
-    for (size_t i = stillItems; i < count; ++i)
-        if (OverlapsSoon(items[i].box, box)) return false;
-    return true;
+    return NoNearSolidMeets(near, box);
 }
 
 const std::vector<PhysicsWorld::Overlap>& PhysicsWorld::OverlapNearSolids(const Collider& self,
@@ -2036,15 +2042,7 @@ bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const 
         if (box.min[a] < all.min[a]) all.min[a] = box.min[a];
         if (box.max[a] > all.max[a]) all.max[a] = box.max[a];
     }
-    const SolidCandidate* items = near.items.data();
-    const size_t count = near.items.size(), stillItems = near.stillItems;
-    for (size_t i = 0; i < stillItems; ++i) {
-        if (items[i].box.max.y < all.min.y) break;  // the rest of the still ones lie lower still
-        if (OverlapsSoon(items[i].box, all)) return false;
-    }
-    for (size_t i = stillItems; i < count; ++i)
-        if (OverlapsSoon(items[i].box, all)) return false;
-    return true;
+    return NoNearSolidMeets(near, all);
 }
 
 void PhysicsWorld::StepBodies(double dt) {

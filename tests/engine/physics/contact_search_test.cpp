@@ -934,29 +934,34 @@ TEST_F(ContactSearchTest, QuietCrowdsCountWhatAFreshLookFindsWhileTheHeardOnesHe
     EXPECT_GT(changes, 150);  // the crowd really churns
 }
 
-// Capsules among still boxes: one swinging about its lower end while it walks (that end
-// hardly moves while the other sweeps through posts), and one walking without turning (both
-// ends move alike): every
-// step's reports are what a fresh look gives, the same whether a list reads a core that moved
-// both ends alike as one length or works out both.
-TEST_F(ContactSearchTest, TurningCapsulesFollowAFreshLookWhateverEndMovesTheMost) {
-    auto run = [&](bool alike) {
+// Capsules among still tiles and a ring of posts: one swinging about its lower end while it
+// walks (that end hardly moves while the other sweeps through posts), one walking without
+// turning (both ends move alike), and with `spin` one spinning about its middle (its ends move
+// opposite ways, and now and then one end pokes into a post while the middle of its core
+// stays outside). Every step's reports are what a fresh look gives, the same whether a list
+// reads a core that moved both ends alike as one length or works out both.
+class TurningCapsulesTest : public ContactSearchTest {
+protected:
+    // The reports of 800 steps with the posts `ring` from the middle; each step's checked.
+    std::vector<std::string> Run(float ring, bool spinning, bool alike, int minChanges) {
         engine::PhysicsWorld::coreMoveAlike = alike;
         std::vector<engine::Collider*> all;  // in creation order
         for (int i = 0; i < 6; ++i)
             for (int j = 0; j < 6; ++j) {
                 const int k = i * 6 + j;
-                auto* b = Box("Tile" + std::to_string(k), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f), Vec3(1.0f));
+                auto* b = Box("Tile" + std::to_string(k), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f),
+                              Vec3(1.0f));
                 if (k % 5 == 2) b->transform().SetRotation(engine::AngleAxis(25.0f, Vec3(0, 1, 0)));
                 all.push_back(b);
             }
         for (int k = 0; k < 8; ++k) {
             const float a = 0.785398f * float(k);
-            auto* post = Box("Post" + std::to_string(k), Vec3(1.4f * std::cos(a), 1.2f, 1.4f * std::sin(a)),
+            auto* post = Box("Post" + std::to_string(k), Vec3(ring * std::cos(a), 1.2f, ring * std::sin(a)),
                              Vec3(0.3f, 2.4f, 0.3f));
             if (k % 3 == 1) post->transform().SetRotation(engine::AngleAxis(15.0f * float(k), Vec3(0, 1, 0)));
             all.push_back(post);
         }
+        const size_t still = all.size();
         auto body = [&](engine::CapsuleCollider* c) {
             c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
             c->gameObject().AddComponent<OrderLog>();
@@ -966,8 +971,8 @@ TEST_F(ContactSearchTest, TurningCapsulesFollowAFreshLookWhateverEndMovesTheMost
         // Its object stands at the lower end: the core reaches from there up 1.5 units.
         auto* swing = body(Capsule("Swing", Vec3(0.0f, 0.26f, 0.0f), 0.25f, 2.0f, 0, true));
         swing->SetCenter(Vec3(0.0f, 1.0f, 0.0f));
+        auto* spin = spinning ? body(Capsule("Spin", Vec3(-1.0f, 1.0f, 1.0f), 0.2f, 2.4f, 0, true)) : nullptr;
         auto* walk = body(Capsule("Walk", Vec3(1.0f, 1.0f, -1.5f), 0.3f, 2.0f, 0, true));
-        const size_t still = all.size() - 2;
 
         auto fresh = [&] {
             return FreshLook(
@@ -981,9 +986,14 @@ TEST_F(ContactSearchTest, TurningCapsulesFollowAFreshLookWhateverEndMovesTheMost
         for (int step = 0; step < 800; ++step) {
             const float t = float(step);
             // Leaning out up to 70 degrees and round, its lower end on a slow small circle.
-            swing->transform().SetPosition(Vec3(0.3f * std::cos(0.004f * t), 0.26f, 0.3f * std::sin(0.004f * t)));
+            swing->transform().SetPosition(
+                Vec3(0.3f * std::cos(0.004f * t), 0.26f, 0.3f * std::sin(0.004f * t)));
             swing->transform().SetRotation(engine::AngleAxis(1.3f * t, Vec3(0, 1, 0)) *
                                            engine::AngleAxis(70.0f * std::sin(0.013f * t), Vec3(0, 0, 1)));
+            if (spin) {
+                spin->transform().SetPosition(Vec3(-1.0f + 0.8f * std::sin(0.01f * t), 1.0f, 1.0f));
+                spin->transform().SetRotation(engine::AngleAxis(2.1f * t, Vec3(1, 0, 0)));
+            }
             walk->transform().SetPosition(Vec3(1.0f - 0.011f * float(step % 300), 1.0f + 0.0003f * t, -1.5f));
             reports.clear();
             Step();
@@ -997,15 +1007,24 @@ TEST_F(ContactSearchTest, TurningCapsulesFollowAFreshLookWhateverEndMovesTheMost
             everything.insert(everything.end(), reports.begin(), reports.end());
             before = now;
         }
-        EXPECT_GT(changes, 30);  // the swinging end really meets the posts
+        EXPECT_GT(changes, minChanges);  // the turning ends really meet the posts
         gSink = nullptr;
         for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
         Step();
+        engine::PhysicsWorld::coreMoveAlike = true;
         return everything;
-    };
-    const std::vector<std::string> both = run(false);
-    EXPECT_EQ(run(true), both);
-    engine::PhysicsWorld::coreMoveAlike = true;
+    }
+};
+
+TEST_F(TurningCapsulesTest, TurningCapsulesFollowAFreshLookWhateverEndMovesTheMost) {
+    const std::vector<std::string> both = Run(1.4f, false, false, 30);
+    EXPECT_EQ(Run(1.4f, false, true, 30), both);
+}
+
+// A core end pokes into a post while the middle of the core stays outside: the two touch.
+TEST_F(TurningCapsulesTest, CapsuleSpinningAboutItsMiddleAmongPostsFollowsAFreshLook) {
+    const std::vector<std::string> both = Run(2.2f, true, false, 60);
+    EXPECT_EQ(Run(2.2f, true, true, 60), both);
 }
 
 // A trigger searcher keeping its list over a floor while objects' layers change: now and then
@@ -1068,85 +1087,6 @@ TEST_F(ContactSearchTest, KeptListsFollowTheirSearchersLayerWhileOtherLayersChan
     EXPECT_EQ(run(true), lookedUp);
     engine::PhysicsWorld::layerStamps = true;
     engine::Physics::IgnoreLayerCollision(0, kApart, false);
-}
-
-// Capsules turning among still boxes and posts while they walk: one swinging about its lower
-// end, one spinning about its middle (its ends move opposite ways, and now and then one end
-// pokes into a post while the middle of its core stays outside), and one walking without
-// turning: every step's reports are what a fresh look gives, the same whether a list reads a
-// core that moved both ends alike as one length or works out both.
-TEST_F(ContactSearchTest, CapsuleSpinningAboutItsMiddleAmongPostsFollowsAFreshLook) {
-    auto run = [&](bool alike) {
-        engine::PhysicsWorld::coreMoveAlike = alike;
-        std::vector<engine::Collider*> all;  // in creation order
-        for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j) {
-                const int k = i * 6 + j;
-                auto* b = Box("Tile" + std::to_string(k), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f),
-                              Vec3(1.0f));
-                if (k % 5 == 2) b->transform().SetRotation(engine::AngleAxis(25.0f, Vec3(0, 1, 0)));
-                all.push_back(b);
-            }
-        for (int k = 0; k < 8; ++k) {
-            const float a = 0.785398f * float(k);
-            auto* post = Box("Post" + std::to_string(k), Vec3(2.2f * std::cos(a), 1.2f, 2.2f * std::sin(a)),
-                             Vec3(0.3f, 2.4f, 0.3f));
-            if (k % 3 == 1) post->transform().SetRotation(engine::AngleAxis(15.0f * float(k), Vec3(0, 1, 0)));
-            all.push_back(post);
-        }
-        auto body = [&](engine::CapsuleCollider* c) {
-            c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
-            c->gameObject().AddComponent<OrderLog>();
-            all.push_back(c);
-            return c;
-        };
-        // Its object stands at the lower end: the core reaches from there up 1.5 units.
-        auto* swing = body(Capsule("Swing", Vec3(0.0f, 0.26f, 0.0f), 0.25f, 2.0f, 0, true));
-        swing->SetCenter(Vec3(0.0f, 1.0f, 0.0f));
-        auto* spin = body(Capsule("Spin", Vec3(-1.0f, 1.0f, 1.0f), 0.2f, 2.4f, 0, true));
-        auto* walk = body(Capsule("Walk", Vec3(1.0f, 1.0f, -1.5f), 0.3f, 2.0f, 0, true));
-        const size_t still = all.size() - 3;
-
-        auto fresh = [&] {
-            return FreshLook(
-                all.size(), [&](size_t, size_t j) { return j >= still; },
-                [&](size_t i) { return all[i]->WorldShape(); });
-        };
-        std::vector<std::string> reports, everything;
-        gSink = &reports;
-        std::vector<Key> before;
-        int changes = 0;
-        for (int step = 0; step < 800; ++step) {
-            const float t = float(step);
-            // Leaning out up to 70 degrees and round, its lower end on a slow small circle.
-            swing->transform().SetPosition(
-                Vec3(0.3f * std::cos(0.004f * t), 0.26f, 0.3f * std::sin(0.004f * t)));
-            swing->transform().SetRotation(engine::AngleAxis(1.3f * t, Vec3(0, 1, 0)) *
-                                           engine::AngleAxis(70.0f * std::sin(0.013f * t), Vec3(0, 0, 1)));
-            spin->transform().SetPosition(Vec3(-1.0f + 0.8f * std::sin(0.01f * t), 1.0f, 1.0f));
-            spin->transform().SetRotation(engine::AngleAxis(2.1f * t, Vec3(1, 0, 0)));
-            walk->transform().SetPosition(Vec3(1.0f - 0.011f * float(step % 300), 1.0f + 0.0003f * t, -1.5f));
-            reports.clear();
-            Step();
-            const std::vector<Key> now = fresh();
-            const Expected want = ExpectedReports(
-                before, now, [&](size_t i) { return all[i]->gameObject().name(); },
-                [&](size_t i) { return i >= still; }, [](const Key&) { return false; });
-            changes += want.changes;
-            EXPECT_EQ(reports, want.reports) << "step " << step << (alike ? " one length" : " both lengths");
-            if (reports != want.reports) break;
-            everything.insert(everything.end(), reports.begin(), reports.end());
-            before = now;
-        }
-        EXPECT_GT(changes, 60);  // the turning ends really meet the posts
-        gSink = nullptr;
-        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
-        Step();
-        return everything;
-    };
-    const std::vector<std::string> both = run(false);
-    EXPECT_EQ(run(true), both);
-    engine::PhysicsWorld::coreMoveAlike = true;
 }
 
 // Shots and a mover crossing open air between still boxes: two shots touching each other fly
