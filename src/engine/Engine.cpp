@@ -145,7 +145,10 @@ void Engine::LogHookException(const char* hookName, int hookIndex, size_t listed
     const GameObject* owner = entry.component ? entry.component->owner : nullptr;
     if (!owner)  // the component went; its object may stand
         for (const GameObject* go : objects)
-            if (go && go->creationSerial == entry.objectSerial) owner = go;
+            if (go && go->creationSerial == entry.objectSerial) {
+                owner = go;
+                break;
+            }
     if (owner)
         Debug::LogException(std::string(hookName) + " of '" + owner->name() + "': " + what);
     else

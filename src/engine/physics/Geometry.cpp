@@ -518,6 +518,26 @@ inline bool TakesDownShortcut(const Probe& probe, const DVec3& dir, const Shape&
 inline bool SameBits(double a, double b) {
     return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
+
+// Whether sweeping `probe` straight down onto `box` (a Shape or a TurnedBox, a box turned about
+// y) runs the very steps of the sweep that left `twin`, with `a` what lies across y for this
+// one. Only the nearest point across and the distance to it (dx, dz) are the box's own in the
+// shortcut's steps; everything along y follows from the probe, the top (the centre's y and the
+// half height) and the radius. A sum dx2 + dy2 + dz2 keeps the bits of dy2 when dx2 and dz2 are
+// below half the spacing of the doubles at dy2, which is more than dy2 * 2^-54; below a quarter
+// of that at the least dy2 of the steps, for both boxes, every step measures the same core
+// distance, and so the same gap, closing speed and travel.
+template <class Box>
+[[gnu::always_inline]] inline bool RunsTwinsSteps(const Probe& probe, double maxDistance, const DownTwin& twin,
+                                                  const Box& box, Across& a) {
+    if (!(twin.least >= 1e-200)) return false;
+    if (!SameBits(twin.centerY, box.center.y) || !SameBits(twin.halfY, box.half.y) ||
+        !SameBits(twin.radius, box.radius))
+        return false;
+    if (!AcrossOf(probe, maxDistance, box, a)) return false;  // this one would take the general loop
+    const double bound = twin.least * 0x1p-56;
+    return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
+}
 }  // namespace
 
 SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape,
@@ -534,33 +554,15 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
 }
 
 bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const Shape& shape) {
-    // Only the nearest point across and the distance to it (dx, dz) are the box's own in the
-    // shortcut's steps; everything along y follows from the probe, the top (the centre's y
-    // and the half height) and the radius. A sum dx2 + dy2 + dz2 keeps the bits of dy2 when
-    // dx2 and dz2 are below half the spacing of the doubles at dy2, which is more than
-    // dy2 * 2^-54; below a quarter of that at the least dy2 of the steps, for both boxes, every
-    // step measures the same core distance, and so the same gap, closing speed and travel.
     // The probe and the direction took the shortcut for the twin's sweep (it left a `least`).
-    if (!(twin.least >= 1e-200) || shape.kind != ShapeKind::Box || !shape.turnedAboutY) return false;
-    if (!SameBits(twin.centerY, shape.center.y) || !SameBits(twin.halfY, shape.half.y) ||
-        !SameBits(twin.radius, shape.radius))
-        return false;
+    if (shape.kind != ShapeKind::Box || !shape.turnedAboutY) return false;
     Across a;
-    if (!AcrossOf(probe, maxDistance, shape, a)) return false;  // this one would take the general loop
-    const double bound = twin.least * 0x1p-56;
-    return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
+    return RunsTwinsSteps(probe, maxDistance, twin, shape, a);
 }
 
 bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const TurnedBox& box) {
-    // As above, for a box that is one (the caller knows it).
-    if (!(twin.least >= 1e-200)) return false;
-    if (!SameBits(twin.centerY, box.center.y) || !SameBits(twin.halfY, box.half.y) ||
-        !SameBits(twin.radius, box.radius))
-        return false;
-    Across a;
-    if (!AcrossOf(probe, maxDistance, box, a)) return false;
-    const double bound = twin.least * 0x1p-56;
-    return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
+    Across a;  // a box that is one (the caller knows it)
+    return RunsTwinsSteps(probe, maxDistance, twin, box, a);
 }
 
 bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& steps, const TurnedBox& box,
@@ -571,18 +573,14 @@ bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& st
     // never asked; with what lies across vanishing in every sum of both runs (SweepsDownAlike's
     // bound), each step measures the same core distance, gap, closing speed and travel.
     const DownTwin& twin = steps.twin;
-    if (!(twin.least >= 1e-200)) return false;
     if (!SameBits(steps.y0, probe.p0.y) || !SameBits(steps.y1, probe.p1.y) ||
-        !SameBits(steps.probeRadius, probe.radius) || !SameBits(twin.centerY, box.center.y) ||
-        !SameBits(twin.halfY, box.half.y) || !SameBits(twin.radius, box.radius))
+        !SameBits(steps.probeRadius, probe.radius))
         return false;
     // TakesDownShortcut's conditions on the probe (the direction is straight down).
     if (!(probe.p0.x == probe.p1.x && probe.p0.z == probe.p1.z && probe.p0.x != 0.0 && probe.p0.z != 0.0))
         return false;
     Across a;
-    if (!AcrossOf(probe, maxDistance, box, a)) return false;
-    const double bound = twin.least * 0x1p-56;
-    if (!(twin.across < bound && a.dx2 < bound && a.dz2 < bound)) return false;
+    if (!RunsTwinsSteps(probe, maxDistance, twin, box, a)) return false;
     // The travel only grows from step to step, and each step past the first is tested against
     // `maxDistance` after it: the run stops short of the hit exactly when the hit's travel (not
     // at the start) lies beyond it.
