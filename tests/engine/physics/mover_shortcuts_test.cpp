@@ -553,6 +553,21 @@ TEST(FloatStepTest, NextFloatUpAndDownAreNextafter) {
 // meets exactly what the plain queries find, whichever face of a box it comes through.
 class NearSolidsTest : public testsupport::PhysicsTest {
 protected:
+    // A field of 36 blocks of a few heights, the low ones low enough to step onto.
+    void BlockField() {
+        for (int x = 0; x < 6; ++x)
+            for (int z = 0; z < 6; ++z)
+                Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
+                    Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
+    }
+    // The field with another character and a kinematic ball (its centre at `ballY`) among the
+    // blocks.
+    void BlockFieldWithNeighbours(float ballY) {
+        BlockField();
+        Mover("Other", Vec3(1.8f, 0.9f, 2.7f));
+        auto* ball = Sphere("Ball", Vec3(3.6f, ballY, 1.8f), 0.3f);
+        ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    }
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
         engine::CharacterController::clearsStepStartAtOnce = true;
@@ -561,10 +576,7 @@ protected:
 };
 
 TEST_F(NearSolidsTest, KeptStillSolidsAnswerAsThePlainQueries) {
-    for (int x = 0; x < 6; ++x)
-        for (int z = 0; z < 6; ++z)
-            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
-                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
+    BlockField();
     auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
     Step();
     engine::PhysicsWorld& world = World();
@@ -606,13 +618,7 @@ TEST_F(NearSolidsTest, KeptStillSolidsAnswerAsThePlainQueries) {
 // ball and another character, with a run of tests after each gather (overlaps and sweeps up,
 // down and across, some far outside the region) answers exactly as the plain queries do.
 TEST_F(NearSolidsTest, RegionsReachingUnequallyAnswerAsThePlainQueries) {
-    for (int x = 0; x < 6; ++x)
-        for (int z = 0; z < 6; ++z)
-            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
-                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
-    Mover("Other", Vec3(1.8f, 0.9f, 2.7f));
-    auto* ball = Sphere("Ball", Vec3(3.6f, 0.6f, 1.8f), 0.3f);
-    ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    BlockFieldWithNeighbours(0.6f);
     auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
     Step();
     engine::PhysicsWorld& world = World();
@@ -730,13 +736,7 @@ TEST_F(NearSolidsTest, MovesUpRampsAndLedgesAsThePlainQueries) {
 // every sweep said clear (up, across, down, slanted; some leaving the small region gathered)
 // meets nothing the plain query finds either.
 TEST_F(NearSolidsTest, SweepsSaidClearMeetNothing) {
-    for (int x = 0; x < 6; ++x)
-        for (int z = 0; z < 6; ++z)
-            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
-                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
-    Mover("Other", Vec3(1.8f, 0.9f, 2.7f));
-    auto* ball = Sphere("Ball", Vec3(3.6f, 1.2f, 1.8f), 0.3f);
-    ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    BlockFieldWithNeighbours(1.2f);
     auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
     Step();
     engine::PhysicsWorld& world = World();
@@ -827,13 +827,7 @@ TEST_F(NearSolidsTest, DownSweepsPassOverOnlyBoxesThatCannotComeFirst) {
 // overlap nothing and sweep clear up and across whenever StepStartClear says so, and gather
 // the same solids either way.
 TEST_F(NearSolidsTest, StepStartsSaidClearOverlapAndMeetNothing) {
-    for (int x = 0; x < 6; ++x)
-        for (int z = 0; z < 6; ++z)
-            Box("Block", Vec3(float(x) * 0.9f, 0.15f * float((x * 7 + z * 3) % 5), float(z) * 0.9f),
-                Vec3(0.35f, 0.3f + 0.1f * float((x + z) % 3), 0.4f));
-    Mover("Other", Vec3(1.8f, 0.9f, 2.7f));
-    auto* ball = Sphere("Ball", Vec3(3.6f, 1.2f, 1.8f), 0.3f);
-    ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    BlockFieldWithNeighbours(1.2f);
     auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
     Step();
     engine::PhysicsWorld& world = World();
