@@ -163,6 +163,16 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     return (bits[0] & bits[1]) == ~uint64_t(0);
 }
 
+// Aabb::IsFinite, the six lanes side by side: x - x is 0 for a finite x alone.
+[[gnu::always_inline]] inline bool FiniteLanes(const Aabb& b) {
+    F4 low, high;
+    LoadBox(&b, low, high);
+    const I4 finite = (low - low == 0.0f) & (high - high == 0.0f);
+    uint64_t halves[2];
+    std::memcpy(halves, &finite, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
+}
+
 template <class V>
 [[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
     // memcmp(...) == 0 without the call, eight bytes at a time.
@@ -463,16 +473,23 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // root OriginMatrix's last column is the position's, mostly, and the world scale is the
         // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
-        if (OriginIsPosition(l.position, l.rotation))
-            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
-        else
-            mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
+        const bool atOrigin = OriginIsPosition(l.position, l.rotation);
+        bool empty;
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, l.position + Vec3(0.0f), l.scale, empty)) {
+            [&]() __attribute__((noinline)) {
+                if (atOrigin)
+                    mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
+                else
+                    mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
+                empty = mover->IsEmptyAt(l.scale);
+            }();
+        }
         p.box = BoxOf(p.shape);
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
         p.contactOffset = mover->skinWidth() + kContactOffset;
-        p.empty = mover->IsEmptyAt(l.scale);
+        p.empty = empty;
         maxContactOffset = std::max(maxContactOffset, p.contactOffset);
         // MarkChanged in line.
         if (!p.attachment) ++stillEpoch;
@@ -1742,7 +1759,7 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
-    if (!r.IsFinite()) return;   // the grid answers nothing for such a region
+    if (!FiniteLanes(r)) return;  // the grid answers nothing for such a region
     const size_t first = near.items.size();
     // A broken box that meets the region sends the search to the grid, wherever it is listed;
     // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
@@ -1966,6 +1983,10 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     if (from == 0 && hitCollider && keepsDownAnswers && near.stillItems > 0 && straightDown())
         KeepDown(near, probe, lowY, result.distance, stillEpoch, slots.data());
     return hitCollider != nullptr;
+}
+
+bool PhysicsWorld::FiniteBox(const Aabb& box) {
+    return FiniteLanes(box);
 }
 
 bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,

@@ -248,6 +248,8 @@ public:
     // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
     // same answers: tests compare them.
     static inline bool usesDownTwins = true;
+    // Aabb::IsFinite, the six values compared side by side (the gather's test of its region).
+    static bool FiniteBox(const Aabb& box);
     // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
     // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
     // the boxes gathered there. False says nothing.
