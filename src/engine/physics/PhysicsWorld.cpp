@@ -1680,8 +1680,9 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     }
 }
 
-void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
-                                    const glm::vec3& below, const glm::vec3& above) {
+[[gnu::always_inline]] inline void PhysicsWorld::GatherNearSolidsInLine(const Collider& self, NearSolids& near,
+                                                                        const Aabb& box, const glm::vec3& below,
+                                                                        const glm::vec3& above) {
     if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
     near.region = Aabb{box.min - below, box.max + above};  // box.Inflated(g) when all six are g
@@ -1704,6 +1705,11 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     }
     near.stillItems = near.stillByTop ? near.items.size() : 0;
     GatherMovingPart(me, near);
+}
+
+void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
+                                    const glm::vec3& below, const glm::vec3& above) {
+    GatherNearSolidsInLine(self, near, box, below, above);
 }
 
 void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int layer) {
@@ -2049,7 +2055,7 @@ bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const 
     const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
     const Aabb box{F(lo), F(hi)};
     const Aabb grown = box.Inflated(1e-3f);
-    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolidsInLine(self, near, grown, below, above);
     overlapScratch.clear();
     // NearSolidsClear's boxes, which it wants inside the region (so they hold no NaN).
     const Aabb up = UpSweptBox(start, rise), across = SweptBox(raised, acrossDir, acrossDistance);

@@ -525,6 +525,10 @@ private:
     }
     void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, const glm::vec3& below,
                           const glm::vec3& above);
+    // Its steps, in line where a move's first test gathers (StepStartClear).
+    [[gnu::always_inline]] inline void GatherNearSolidsInLine(const Collider& self, NearSolids& near,
+                                                              const Aabb& box, const glm::vec3& below,
+                                                              const glm::vec3& above);
     // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
     // region keep them.
     void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
