@@ -2233,6 +2233,16 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
+namespace {
+// Where a pair's last place in the pool is remembered: a hint only, checked before it is used.
+template <class P>
+[[gnu::always_inline]] inline size_t PairSeenIndex(const P& pair, int bits) {
+    return size_t((pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
+                   uint64_t(pair.kind)) >>
+                  (64 - bits));
+}
+}  // namespace
+
 // The first place in the last step's list from `lo` on not before `pair`.
 inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     size_t hi = pairOrder.size();
@@ -2261,9 +2271,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     // Told where it stands (the usual case: a still partner kept from step to step), or where
     // a pair like it stood when last looked for (a moving pair found every step). A place with
     // the pair's serials holds it: the last step's exits were freed before the search.
-    uint32_t& seen = pairSeen[(pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
-                               uint64_t(pair.kind)) >>
-                              (64 - kPairSeenBits)];
+    uint32_t& seen = pairSeen[PairSeenIndex(pair, kPairSeenBits)];
     if (hint < 0) hint = int(seen);
     if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
         return stay(uint32_t(hint));
@@ -3107,6 +3115,9 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
         pair = newPairs[j];
+        // A pair that enters is reported again next step, mostly by a search that has no
+        // place for it yet: it finds it here instead of by the list's order.
+        pairSeen[PairSeenIndex(pair, kPairSeenBits)] = at;
         pair.heard = HeardNow(pair);
         pair.heardStamp = hooksStamp;
         count(pair, 1);
@@ -3237,6 +3248,7 @@ void PhysicsWorld::BuildEvents() {
         if (j < m) {
             const uint32_t at = PairPlace();
             pairPool[at] = newPairs[j];
+            pairSeen[PairSeenIndex(newPairs[j], kPairSeenBits)] = at;
             pairOrderBefore[out] = at;
             add(Phase::Enter, out, at);
             ++out;
