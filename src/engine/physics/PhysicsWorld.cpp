@@ -288,13 +288,11 @@ PhysicsWorld::PhysicsWorld() {
     pairOrder.reserve(kBufferRoom);
     pairOrderBefore.reserve(kBufferRoom);
     exitAt.reserve(kBufferRoom);
-    stayPairs.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
     heardEventAt.reserve(kBufferRoom);
     heardNext.reserve(kBufferRoom);
-    foundAt.reserve(kBufferRoom);
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
@@ -2161,14 +2159,11 @@ void PhysicsWorld::FindPairs() {
     }
     exitedPairs.clear();
     // The pool grows only on a new high of pairs: its growth stays out of the step's lines.
-    if (stayPairs.size() != pairPool.size()) [[unlikely]]
-        [&]() __attribute__((cold, noinline)) { stayPairs.resize(pairPool.size()); }();
     if (prevFound.capacity() < placeMarks.size()) [[unlikely]]
         [&]() __attribute__((cold, noinline)) { prevFound.assign(placeMarks.begin(), placeMarks.end()); }();
     else
         prevFound.assign(placeMarks.begin(), placeMarks.end());
     foundCount = 0;
-    foundAt.clear();
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     // Both rebuilds below run on a change of what moves with a body, not every step.
@@ -2257,14 +2252,20 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
 }
 
 int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
-    // Found again at `at` of the pool: it stays there (the first report of it counts).
+    // Found again at `at` of the pool: it stays there and takes its new measure (the first
+    // report of it counts), keeping whether it is heard: the colliders are the same, so the
+    // listeners are too. Until the events are built only its ids and kind are read of it.
     auto stay = [&](uint32_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
-            foundAt.push_back(at);
-            stayPairs[at] = pair;
-            stayPairs[at].measured = measured;
+            Pair& kept = pairPool[at];
+            const bool heard = kept.heard;
+            const uint64_t heardStamp = kept.heardStamp;
+            kept = pair;
+            kept.measured = measured;
+            kept.heard = heard;
+            kept.heardStamp = heardStamp;
         }
         return static_cast<int>(at);
     };
@@ -3034,19 +3035,6 @@ inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
             hooks);
 }
 
-// Pairs measured anew this step take their new measure and keep whether they are heard: the
-// colliders are the same, so the listeners are too.
-inline void PhysicsWorld::TakeMeasuredAnew() {
-    for (uint32_t at : foundAt) {
-        Pair& pair = pairPool[at];
-        const bool heard = pair.heard;
-        const uint64_t heardStamp = pair.heardStamp;
-        pair = stayPairs[at];
-        pair.heard = heard;
-        pair.heardStamp = heardStamp;
-    }
-}
-
 void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // BuildEvents' merge while the last step's heard pairs are known (nobody gained handlers
     // since): the same list, the same stays, exits and enters in the same order, but only the
@@ -3084,8 +3072,6 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         count(pair, -1);
     }
     std::sort(exitAt.begin(), exitAt.end());
-    // Measured anew: heard as they were (the same colliders).
-    TakeMeasuredAnew();
     size_t out = 0, i = 0, e = 0, hp = 0;
     // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
     auto takeOld = [&](size_t upto, size_t j) {
@@ -3188,8 +3174,8 @@ void PhysicsWorld::BuildEvents() {
         // the stay of the pair in its place.
         if (heardPairsStamp == hooksStamp) {
             // The same pairs as when the heard ones were picked out, and nobody gained
-            // handlers since: the same ones are heard. Only those measured anew are written.
-            TakeMeasuredAnew();
+            // handlers since: the same ones are heard (those measured anew took their
+            // measure where they stand).
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
             for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, pairOrder[i]});
             stats = listStats;
@@ -3197,7 +3183,8 @@ void PhysicsWorld::BuildEvents() {
             heardPairs.clear();
             for (size_t i = 0; i < n; ++i) {
                 const uint32_t at = pairOrder[i];
-                if (prevFound[at] == kFound) pairPool[at] = stayPairs[at];
+                // Measured anew: whether it is heard is judged again, as for a pair just found.
+                if (prevFound[at] == kFound) pairPool[at].heardStamp = 0;
                 add(Phase::Stay, i, at);
             }
             events.clear();
@@ -3240,7 +3227,7 @@ void PhysicsWorld::BuildEvents() {
                 exitedPairs.push_back(at);
                 continue;
             }
-            if (found == kFound) pairPool[at] = stayPairs[at];
+            if (found == kFound) pairPool[at].heardStamp = 0;  // judged again, as above
             pairOrderBefore[out] = at;
             add(Phase::Stay, out, at);
             ++out;
