@@ -298,13 +298,11 @@ PhysicsWorld::PhysicsWorld() {
     pairOrder.reserve(kBufferRoom);
     pairOrderBefore.reserve(kBufferRoom);
     exitAt.reserve(kBufferRoom);
-    stayPairs.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
     heardEventAt.reserve(kBufferRoom);
     heardNext.reserve(kBufferRoom);
-    foundAt.reserve(kBufferRoom);
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
@@ -2188,14 +2186,11 @@ void PhysicsWorld::FindPairs() {
     }
     exitedPairs.clear();
     // The pool grows only on a new high of pairs: its growth stays out of the step's lines.
-    if (stayPairs.size() != pairPool.size()) [[unlikely]]
-        [&]() __attribute__((cold, noinline)) { stayPairs.resize(pairPool.size()); }();
     if (prevFound.capacity() < placeMarks.size()) [[unlikely]]
         [&]() __attribute__((cold, noinline)) { prevFound.assign(placeMarks.begin(), placeMarks.end()); }();
     else
         prevFound.assign(placeMarks.begin(), placeMarks.end());
     foundCount = 0;
-    foundAt.clear();
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     // Both rebuilds below run on a change of what moves with a body, not every step.
@@ -2260,6 +2255,16 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
+namespace {
+// Where a pair's last place in the pool is remembered: a hint only, checked before it is used.
+template <class P>
+[[gnu::always_inline]] inline size_t PairSeenIndex(const P& pair, int bits) {
+    return size_t((pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
+                   uint64_t(pair.kind)) >>
+                  (64 - bits));
+}
+}  // namespace
+
 // The first place in the last step's list from `lo` on not before `pair`.
 inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     size_t hi = pairOrder.size();
@@ -2274,23 +2279,27 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
 }
 
 int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
-    // Found again at `at` of the pool: it stays there (the first report of it counts).
+    // Found again at `at` of the pool: it stays there and takes its new measure (the first
+    // report of it counts), keeping whether it is heard: the colliders are the same, so the
+    // listeners are too. Until the events are built only its ids and kind are read of it.
     auto stay = [&](uint32_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
-            foundAt.push_back(at);
-            stayPairs[at] = pair;
-            stayPairs[at].measured = measured;
+            Pair& kept = pairPool[at];
+            const bool heard = kept.heard;
+            const uint64_t heardStamp = kept.heardStamp;
+            kept = pair;
+            kept.measured = measured;
+            kept.heard = heard;
+            kept.heardStamp = heardStamp;
         }
         return static_cast<int>(at);
     };
     // Told where it stands (the usual case: a still partner kept from step to step), or where
     // a pair like it stood when last looked for (a moving pair found every step). A place with
     // the pair's serials holds it: the last step's exits were freed before the search.
-    uint32_t& seen = pairSeen[(pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
-                               uint64_t(pair.kind)) >>
-                              (64 - kPairSeenBits)];
+    uint32_t& seen = pairSeen[PairSeenIndex(pair, kPairSeenBits)];
     if (hint < 0) hint = int(seen);
     if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
         return stay(uint32_t(hint));
@@ -3053,19 +3062,6 @@ inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
             hooks);
 }
 
-// Pairs measured anew this step take their new measure and keep whether they are heard: the
-// colliders are the same, so the listeners are too.
-inline void PhysicsWorld::TakeMeasuredAnew() {
-    for (uint32_t at : foundAt) {
-        Pair& pair = pairPool[at];
-        const bool heard = pair.heard;
-        const uint64_t heardStamp = pair.heardStamp;
-        pair = stayPairs[at];
-        pair.heard = heard;
-        pair.heardStamp = heardStamp;
-    }
-}
-
 void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // BuildEvents' merge while the last step's heard pairs are known (nobody gained handlers
     // since): the same list, the same stays, exits and enters in the same order, but only the
@@ -3103,8 +3099,6 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         count(pair, -1);
     }
     std::sort(exitAt.begin(), exitAt.end());
-    // Measured anew: heard as they were (the same colliders).
-    TakeMeasuredAnew();
     size_t out = 0, i = 0, e = 0, hp = 0;
     // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
     auto takeOld = [&](size_t upto, size_t j) {
@@ -3134,6 +3128,9 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
         pair = newPairs[j];
+        // A pair that enters is reported again next step, mostly by a search that has no
+        // place for it yet: it finds it here instead of by the list's order.
+        pairSeen[PairSeenIndex(pair, kPairSeenBits)] = at;
         pair.heard = HeardNow(pair);
         pair.heardStamp = hooksStamp;
         count(pair, 1);
@@ -3204,8 +3201,8 @@ void PhysicsWorld::BuildEvents() {
         // the stay of the pair in its place.
         if (heardPairsStamp == hooksStamp) {
             // The same pairs as when the heard ones were picked out, and nobody gained
-            // handlers since: the same ones are heard. Only those measured anew are written.
-            TakeMeasuredAnew();
+            // handlers since: the same ones are heard (those measured anew took their
+            // measure where they stand).
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
             for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, pairOrder[i]});
             stats = listStats;
@@ -3213,7 +3210,8 @@ void PhysicsWorld::BuildEvents() {
             heardPairs.clear();
             for (size_t i = 0; i < n; ++i) {
                 const uint32_t at = pairOrder[i];
-                if (prevFound[at] == kFound) pairPool[at] = stayPairs[at];
+                // Measured anew: whether it is heard is judged again, as for a pair just found.
+                if (prevFound[at] == kFound) pairPool[at].heardStamp = 0;
                 add(Phase::Stay, i, at);
             }
             events.clear();
@@ -3256,7 +3254,7 @@ void PhysicsWorld::BuildEvents() {
                 exitedPairs.push_back(at);
                 continue;
             }
-            if (found == kFound) pairPool[at] = stayPairs[at];
+            if (found == kFound) pairPool[at].heardStamp = 0;  // judged again, as above
             pairOrderBefore[out] = at;
             add(Phase::Stay, out, at);
             ++out;
@@ -3264,6 +3262,7 @@ void PhysicsWorld::BuildEvents() {
         if (j < m) {
             const uint32_t at = PairPlace();
             pairPool[at] = newPairs[j];
+            pairSeen[PairSeenIndex(newPairs[j], kPairSeenBits)] = at;
             pairOrderBefore[out] = at;
             add(Phase::Enter, out, at);
             ++out;

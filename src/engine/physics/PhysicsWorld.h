@@ -759,7 +759,6 @@ private:
     std::vector<Found> prevFound;
     std::vector<Found> placeMarks;  // prevFound before the search: kFree or kNotFound
     size_t foundCount = 0;          // of prevFound not kNotFound
-    std::vector<Pair> stayPairs;    // kFound: as found now, by place in the pool
     std::vector<Pair> newPairs;     // not in the last step's list
     std::vector<Event> events;
     // The events that either side had handlers of the kind for when they were built; while no
@@ -779,14 +778,12 @@ private:
     std::vector<uint32_t> heardPairs;
     uint64_t heardPairsStamp = 0;
     StepStats listStats;
-    std::vector<uint32_t> foundAt;  // the pool places of the last step's pairs found anew (kFound)
     // The heard events as they are (heardEvents holds their places in the whole order).
     std::vector<Event> heardEventAt;
     std::vector<uint32_t> heardNext;  // QuickMerge's heardPairs for the new list
     std::vector<uint32_t> exitAt;     // QuickMerge's exits: their places in the last step's list
     // A merge that wrote only the heard events: `events` is written out when delivery needs all.
     bool eventsUnwritten = false;
-    void TakeMeasuredAnew();  // pairs measured anew take their measure, keeping whether they are heard
     void QuickMerge(uint64_t hooksStamp);
     // Whether either side of `pair` has handlers of its kind now (a pair whose colliders are
     // not where they were found is left for delivery to judge).
