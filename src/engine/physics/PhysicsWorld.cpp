@@ -117,11 +117,19 @@ inline F4 Load4(const float* v) {
 // A child's world place under a parent that only moved (its axes as before), the parent's
 // last column `last` written to its matrix m: MoveBySync's product, the four lanes side by
 // side with the same sums in each, as SyncProxy works it out.
-[[gnu::always_inline]] inline Vec4 PlacedUnder(Mat4& m, const Vec4& last, const Vec3& lp) {
-    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
-                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+// Its first part, the parent's first three columns times the child's position, stands while
+// both do; the second adds the parent's last column.
+[[gnu::always_inline]] inline F4 OffsetUnder(const Mat4& m, const Vec3& lp) {
+    return Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z;
+}
+[[gnu::always_inline]] inline Vec4 OffsetPlus(const F4& offset, const Vec4& last) {
+    const F4 sum = offset + F4{last.x, last.y, last.z, last.w} * 1.0f;
     Vec4 next;
     std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
+    return next;
+}
+[[gnu::always_inline]] inline Vec4 PlacedUnder(Mat4& m, const Vec4& last, const Vec3& lp) {
+    const Vec4 next = OffsetPlus(OffsetUnder(m, lp), last);
     m[3] = last;
     return next;
 }
@@ -552,6 +560,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
 }
 
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
+    DisarmFollower(slot);
     Proxy& p = slots[slot];
     p.syncPlaced = false;
     if (p.laneAt >= 0) lane[p.laneAt].armed = false;
@@ -815,7 +824,13 @@ void PhysicsWorld::SyncTransforms() {
         if (t->WatchedByStamp() || !FitsRoots(*t, own, follower)) continue;
         t->WatchByStamp();
         slots[own].rootAt = slots[follower].rootAt = static_cast<int>(roots.size());
-        roots.push_back({t, t->ChangeStamp(), own, follower, &slots[follower].collider->transform()});
+        RootEntry& e = roots.emplace_back();
+        e.t = t;
+        e.seen = t->ChangeStamp();
+        e.own = own;
+        e.follower = follower;
+        e.child = &slots[follower].collider->transform();
+        ArmRoot(e);
     }
     rootJoins.clear();
     syncedFrame = current ? current->time().frameCount : 0;
@@ -944,6 +959,7 @@ void PhysicsWorld::LeaveRoots(int slot) {
     const int at = slots[slot].rootAt;
     if (at < 0) return;
     RootEntry& e = roots[at];
+    DisarmRoot(e);
     e.t->StopWatchingSince(e.seen);
     slots[e.own].rootAt = slots[e.follower].rootAt = -1;
     if (static_cast<size_t>(at) + 1 != roots.size()) {
@@ -953,7 +969,49 @@ void PhysicsWorld::LeaveRoots(int slot) {
     roots.pop_back();
 }
 
+void PhysicsWorld::ArmRoot(RootEntry& e) {
+    e.armed = false;
+    const Proxy& p = slots[e.follower];
+    if (!syncShortcuts || !p.sphere || !p.attachment || !p.syncPlaced || p.carrierVersion != carrierVersion ||
+        p.chain.size() != 2)
+        return;
+    const Proxy::Link& top = p.chain[1];
+    const Proxy::Link& below = p.chain[0];
+    // The child as its level of the chain recorded it, under the root.
+    if (top.t != e.t || below.t != e.child || e.child->parent() != e.t || e.child->ChangeStamp() > p.placedAt)
+        return;
+    if (!(top.rotation == top.rotation) || !(top.scale == top.scale)) return;  // NaN: bits alone would not tell
+    // The matrices' last columns as the moves of the root write them (every placing way
+    // leaves them so; this only makes sure of it).
+    const Vec4 last(top.position, 1.0f);
+    const F4 offset = OffsetUnder(top.world, below.position);
+    if (!SameBits(top.world[3], last) || !SameBits(below.world[3], OffsetPlus(offset, last))) return;
+    e.rotation = top.rotation;
+    e.scale = top.scale;
+    e.position = top.position;
+    std::memcpy(static_cast<void*>(&e.offset), &offset, sizeof offset);
+    e.armed = true;
+}
+
+void PhysicsWorld::DisarmRoot(RootEntry& e) {
+    if (!e.armed) return;
+    e.armed = false;
+    Proxy& p = slots[e.follower];
+    Proxy::Link& top = p.chain[1];
+    const Vec4 last(e.position, 1.0f);
+    top.position = e.position;
+    top.world[3] = last;
+    F4 offset;
+    std::memcpy(&offset, &e.offset, sizeof offset);
+    p.chain[0].world[3] = OffsetPlus(offset, last);
+}
+
 void PhysicsWorld::SyncRoots() {
+    // No transform with colliders below it that is not watched changed since the last sync:
+    // a follower's child (never watched: it has a parent) would be on the moved list after
+    // any change of its own, its parent's included. An armed follower then needs no look at
+    // its child.
+    const bool quiet = Transform::Moved().empty();
     for (size_t i = 0; i < roots.size();) {
         RootEntry& e = roots[i];
         Transform& t = *e.t;
@@ -965,7 +1023,8 @@ void PhysicsWorld::SyncRoots() {
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
         const Transform& c = *e.child;
-        if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || c.parent() != &t) {
+        const bool armed = e.armed && quiet;
+        if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || (!armed && c.parent() != &t)) {
             // Its subtree holds other colliders now (or the child went elsewhere): the walk.
             LeaveRoots(own);
             SyncSubtree(t);
@@ -982,7 +1041,32 @@ void PhysicsWorld::SyncRoots() {
             else
                 SyncProxy(own, t);
         }
-        if (slots[follower].syncStamp != syncStamp) FollowRoot(follower, c, t);
+        Proxy& f = slots[follower];
+        if (f.syncStamp == syncStamp) continue;
+        const Vec3& position = t.localPosition();
+        // FollowRoot's way for an armed follower: its tests on the chain and the child stand
+        // while armed and quiet (see RootEntry), the rest are asked here as there.
+        if (armed && f.attachment && f.carrierVersion == carrierVersion && f.syncPlaced && stamp > f.placedAt &&
+            SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale()) &&
+            !(e.position == position) && SameTimesZero(Vec4(position, 1.0f), Vec4(e.position, 1.0f))) {
+            f.syncStamp = syncStamp;
+            // MarkChanged in line (it moves with a body: not a still one).
+            if (f.changedEpoch != pairEpoch) {
+                f.changedEpoch = pairEpoch;
+                changedSlots.push_back(follower);
+            }
+            e.position = position;
+            f.placedAt = Transform::LastChangeStamp();
+            F4 offset;
+            std::memcpy(&offset, &e.offset, sizeof offset);
+            const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
+            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box);
+            broad.SetMovingRound(follower, f.box, f.shape);
+            continue;
+        }
+        DisarmRoot(e);
+        FollowRoot(follower, c, t);
+        if (quiet) ArmRoot(e);
     }
 }
 
@@ -1043,6 +1127,7 @@ void PhysicsWorld::SyncSubtree(const Transform& root) {
 }
 
 void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
+    DisarmFollower(slot);  // its chain as it stands (ArmRoot may follow)
     Proxy& p = slots[slot];
     if (p.laneAt >= 0) DisarmLane(lane[p.laneAt]);  // its chain as it stands (ArmLane may follow)
     p.syncStamp = syncStamp;

@@ -639,9 +639,23 @@ private:
     struct RootEntry {
         Transform* t;
         uint64_t seen;  // t's change stamp when the sync last looked at it
+        // Armed (below): the root's rotation and scale the follower was placed under, and the
+        // root's position as the follower's chain would hold it (DisarmRoot).
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        Vec3 position{0.0f};
+        // Armed: the follower is a sphere standing as the sync placed it under the root from
+        // its two-level chain at the carrierVersion it holds, its child's local place as
+        // recorded, with the rotation and scale above (no NaN among them). A move of the root
+        // alone then gives the child's world place as `offset` (the root's first three
+        // columns times the child's position, summed as PlacedUnder sums them) plus the
+        // root's new last column, with no look at the chain or the child. Whatever reads the
+        // follower's chain disarms it first (SyncProxy, UpdateProxy, leaving the roots).
+        bool armed = false;
         int own;        // the slot of the root's collider
         int follower;   // the slot of the child's
         const Transform* child;  // the follower's transform (a collider keeps its object)
+        Vec4 offset{0.0f};
     };
     std::vector<RootEntry> roots;
     std::vector<Transform*> rootJoins;  // moved roots seen in this sync that may fit
@@ -649,6 +663,16 @@ private:
     bool FitsRoots(const Transform& t, int& own, int& follower) const;
     void SyncRoots();
     void LeaveRoots(int slot);
+    // Arms `e` when its follower stands as the armed way needs (see RootEntry).
+    void ArmRoot(RootEntry& e);
+    // Disarms it, the follower's chain taking the root's position and the matrices' last
+    // columns it would hold.
+    void DisarmRoot(RootEntry& e);
+    // Disarms the entry whose follower `slot` is, if any: before its chain is read.
+    void DisarmFollower(int slot) {
+        const int at = slots[slot].rootAt;
+        if (at >= 0 && roots[at].follower == slot) DisarmRoot(roots[at]);
+    }
     // SyncProxy for a root entry's follower (`up` its root, which changed): a collider standing
     // still on it follows it in line, anything else takes SyncProxy.
     [[gnu::always_inline]] inline void FollowRoot(int slot, const Transform& c, const Transform& up);
