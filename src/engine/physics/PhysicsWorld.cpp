@@ -719,6 +719,27 @@ void PhysicsWorld::ListMovingSolid(int slot, bool member) {
     p.movingSolidAt = -1;
 }
 
+bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
+    size_t touches = 0;
+    for (size_t slot = 0; slot < stillCaches.size() && slot < slots.size(); ++slot) {
+        const StillCache& c = stillCaches[slot];
+        // Lists still in use only: those of a gone searcher, or made before a still change, wait
+        // to be made again (their partners may be gone).
+        if (c.serial == 0 || !slots[slot].collider || c.serial != slots[slot].serial || c.epoch != stillEpoch)
+            continue;
+        for (const StillContact& sc : c.contacts) {
+            if (sc.first != sc.pair.first || sc.second != sc.pair.second || sc.kind != sc.pair.kind) return false;
+            if (((sc.quiet & kQuietTrigger) != 0) != (sc.pair.kind == PairKind::Trigger)) return false;
+            const bool quietPartner = !(sc.partner->contactHookKinds() & Component::kCollisionHooks);
+            if (c.hooksSeen == GameObject::contactHooksGained && ((sc.quiet & kQuietPartner) != 0) != quietPartner)
+                return false;
+            touches += sc.touching && sc.pair.kind == PairKind::Collision;
+        }
+    }
+    if (solids) *solids = touches;
+    return true;
+}
+
 bool PhysicsWorld::MovingSolidsMatchBroadPhase() {
     const float big = std::numeric_limits<float>::max();
     candidates.clear();
@@ -2682,7 +2703,7 @@ bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, int up, do
 }  // namespace
 
 void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
-    sc.up = FlatTopAxis(box);
+    sc.up = int8_t(FlatTopAxis(box));
     sc.flatTop = false;
     if (sc.up < 0) return;
     int j = 0;
@@ -2879,11 +2900,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     const int listed = sc.listed;
-    if (listed >= 0 && size_t(listed) < poolSize && pool[listed].SameAs(sc.pair)) {
+    // Told by the contact's first line alone (its pair's identity kept there).
+    if (listed >= 0 && size_t(listed) < poolSize && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            pool[listed].measured = sc.pair.kind == PairKind::Trigger;
+            pool[listed].measured = sc.kind == PairKind::Trigger;
         }
         return;
     }
@@ -2927,6 +2949,16 @@ bool PhysicsWorld::SameLayer(StillCache& c, const Proxy& p) {
     return true;
 }
 
+uint8_t PhysicsWorld::QuietOf(const StillContact& sc) {
+    return uint8_t((sc.quiet & kQuietTrigger) |
+                   ((sc.partner->contactHookKinds() & Component::kCollisionHooks) ? 0 : kQuietPartner));
+}
+
+void PhysicsWorld::TellQuiet(StillCache& c) {
+    for (StillContact& sc : c.contacts) sc.quiet = QuietOf(sc);
+    c.hooksSeen = GameObject::contactHooksGained;
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
@@ -2939,6 +2971,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                       c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
                       c.contactOffset == p.contactOffset && c.trigger == p.collider->isTrigger() &&
                       ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
+    // Handlers are only ever gained: while none was, a partner without them still has none.
+    // (Only a list that stands is told: a partner of another may be gone.)
+    if (same && c.hooksSeen != GameObject::contactHooksGained) [[unlikely]]
+        TellQuiet(c);
     if (same && Contains(c.region, query)) {
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
@@ -2969,6 +3005,9 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const double odometer = c.odometer;
         // Read only where a pair of solids may need it: a trigger's pairs are all of triggers.
         const uint8_t hooks = c.trigger ? 0 : p.collider->gameObject().contactHookKinds();
+        // A touch is heard unless it is of triggers or neither side has collision handlers:
+        // told by the contact's quiet marks against this.
+        const uint8_t unheard = (hooks & Component::kCollisionHooks) ? kQuietTrigger : kQuietTrigger | kQuietPartner;
         const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once. Nor does anything
         // below add or take places of the pair pool (Report adds to newPairs).
@@ -2979,8 +3018,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             StillContact& sc = *next;
             if (odometer < sc.until) {
                 if (!sc.touching) continue;
-                if (sc.pair.kind == PairKind::Trigger ||
-                    !((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks)) {
+                if (sc.quiet & unheard) {
                     ReportStandingIn(sc, pool, poolSize);
                     continue;
                 }
@@ -2989,9 +3027,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             }
             // Due for a look: over a flat top the answer is often plain (not for a heard touch
             // of solids, measured every step).
-            const bool triedTop = round && keptTops &&
-                                  !(sc.touching && sc.pair.kind == PairKind::Collision &&
-                                    ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
+            const bool triedTop = round && keptTops && (!sc.touching || (sc.quiet & unheard));
             if (triedTop && StandsOverKeptTop(sc, slot, odometer, view)) continue;
             StepStillContact(slot, sc, odometer, round, triedTop);
         }
@@ -3028,7 +3064,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.lastB = p.shape.b;
     c.lowY = HeldLowY(p.shape);
     c.anyHeld = false;
-    if (!same) c.contacts.clear();
+    if (!same) {
+        c.contacts.clear();
+        c.hooksSeen = GameObject::contactHooksGained;
+    }
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
     stillCandidates.clear();
     broad.QueryStill(c.region, stillCandidates);
@@ -3072,6 +3111,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const Proxy& o = slots[other];
         sc.slot = other;
         sc.partner = &o.collider->gameObject();
+        KeepIdentity(sc);
+        sc.quiet = QuietOf(sc);
         KeepFlatTop(sc, o.shape);  // a still partner keeps its shape with the list
         sc.margin = p.collider->isTrigger() || o.collider->isTrigger()
                         ? 0.0
@@ -3128,6 +3169,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
     }
     sc.held = false;
     const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
+    KeepIdentity(sc);
     sc.touching = t == PairTest::Touching;
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
