@@ -171,6 +171,16 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     return (bits[0] & bits[1]) == ~uint64_t(0);
 }
 
+// Aabb::IsFinite, the six lanes side by side: x - x is 0 for a finite x alone.
+[[gnu::always_inline]] inline bool FiniteLanes(const Aabb& b) {
+    F4 low, high;
+    LoadBox(&b, low, high);
+    const I4 finite = (low - low == 0.0f) & (high - high == 0.0f);
+    uint64_t halves[2];
+    std::memcpy(halves, &finite, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
+}
+
 template <class V>
 [[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
     // memcmp(...) == 0 without the call, eight bytes at a time.
@@ -296,13 +306,11 @@ PhysicsWorld::PhysicsWorld() {
     pairOrder.reserve(kBufferRoom);
     pairOrderBefore.reserve(kBufferRoom);
     exitAt.reserve(kBufferRoom);
-    stayPairs.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
     heardEventAt.reserve(kBufferRoom);
     heardNext.reserve(kBufferRoom);
-    foundAt.reserve(kBufferRoom);
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
@@ -471,16 +479,23 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // root OriginMatrix's last column is the position's, mostly, and the world scale is the
         // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
-        if (OriginIsPosition(l.position, l.rotation))
-            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
-        else
-            mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
+        const bool atOrigin = OriginIsPosition(l.position, l.rotation);
+        bool empty;
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, l.position + Vec3(0.0f), l.scale, empty)) {
+            [&]() __attribute__((noinline)) {
+                if (atOrigin)
+                    mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
+                else
+                    mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
+                empty = mover->IsEmptyAt(l.scale);
+            }();
+        }
         p.box = BoxOf(p.shape);
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
         p.contactOffset = mover->skinWidth() + kContactOffset;
-        p.empty = mover->IsEmptyAt(l.scale);
+        p.empty = empty;
         maxContactOffset = std::max(maxContactOffset, p.contactOffset);
         // MarkChanged in line.
         if (!p.attachment) ++stillEpoch;
@@ -702,6 +717,27 @@ void PhysicsWorld::ListMovingSolid(int slot, bool member) {
     slots[last].movingSolidAt = p.movingSolidAt;
     movingSolids.pop_back();
     p.movingSolidAt = -1;
+}
+
+bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
+    size_t touches = 0;
+    for (size_t slot = 0; slot < stillCaches.size() && slot < slots.size(); ++slot) {
+        const StillCache& c = stillCaches[slot];
+        // Lists still in use only: those of a gone searcher, or made before a still change, wait
+        // to be made again (their partners may be gone).
+        if (c.serial == 0 || !slots[slot].collider || c.serial != slots[slot].serial || c.epoch != stillEpoch)
+            continue;
+        for (const StillContact& sc : c.contacts) {
+            if (sc.first != sc.pair.first || sc.second != sc.pair.second || sc.kind != sc.pair.kind) return false;
+            if (((sc.quiet & kQuietTrigger) != 0) != (sc.pair.kind == PairKind::Trigger)) return false;
+            const bool quietPartner = !(sc.partner->contactHookKinds() & Component::kCollisionHooks);
+            if (c.hooksSeen == GameObject::contactHooksGained && ((sc.quiet & kQuietPartner) != 0) != quietPartner)
+                return false;
+            touches += sc.touching && sc.pair.kind == PairKind::Collision;
+        }
+    }
+    if (solids) *solids = touches;
+    return true;
 }
 
 bool PhysicsWorld::MovingSolidsMatchBroadPhase() {
@@ -1748,8 +1784,9 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     }
 }
 
-void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
-                                    const glm::vec3& below, const glm::vec3& above) {
+[[gnu::always_inline]] inline void PhysicsWorld::GatherNearSolidsInLine(const Collider& self, NearSolids& near,
+                                                                        const Aabb& box, const glm::vec3& below,
+                                                                        const glm::vec3& above) {
     if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
     near.region = Aabb{box.min - below, box.max + above};  // box.Inflated(g) when all six are g
@@ -1772,6 +1809,11 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     }
     near.stillItems = near.stillByTop ? near.items.size() : 0;
     GatherMovingPart(me, near);
+}
+
+void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
+                                    const glm::vec3& below, const glm::vec3& above) {
+    GatherNearSolidsInLine(self, near, box, below, above);
 }
 
 void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int layer) {
@@ -1827,7 +1869,7 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
-    if (!r.IsFinite()) return;   // the grid answers nothing for such a region
+    if (!FiniteLanes(r)) return;  // the grid answers nothing for such a region
     const size_t first = near.items.size();
     // A broken box that meets the region sends the search to the grid, wherever it is listed;
     // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
@@ -2053,6 +2095,10 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     return hitCollider != nullptr;
 }
 
+bool PhysicsWorld::FiniteBox(const Aabb& box) {
+    return FiniteLanes(box);
+}
+
 bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                                    double distance) {
     // The candidates SweepNearSolids would look at are those of `near` (it gathers nothing
@@ -2113,7 +2159,7 @@ bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const 
     const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
     const Aabb box{F(lo), F(hi)};
     const Aabb grown = box.Inflated(1e-3f);
-    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolidsInLine(self, near, grown, below, above);
     overlapScratch.clear();
     // NearSolidsClear's boxes, which it wants inside the region (so they hold no NaN).
     const Aabb up = UpSweptBox(start, rise), across = SweptBox(raised, acrossDir, acrossDistance);
@@ -2246,14 +2292,11 @@ void PhysicsWorld::FindPairs() {
     }
     exitedPairs.clear();
     // The pool grows only on a new high of pairs: its growth stays out of the step's lines.
-    if (stayPairs.size() != pairPool.size()) [[unlikely]]
-        [&]() __attribute__((cold, noinline)) { stayPairs.resize(pairPool.size()); }();
     if (prevFound.capacity() < placeMarks.size()) [[unlikely]]
         [&]() __attribute__((cold, noinline)) { prevFound.assign(placeMarks.begin(), placeMarks.end()); }();
     else
         prevFound.assign(placeMarks.begin(), placeMarks.end());
     foundCount = 0;
-    foundAt.clear();
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     // Both rebuilds below run on a change of what moves with a body, not every step.
@@ -2318,6 +2361,16 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
+namespace {
+// Where a pair's last place in the pool is remembered: a hint only, checked before it is used.
+template <class P>
+[[gnu::always_inline]] inline size_t PairSeenIndex(const P& pair, int bits) {
+    return size_t((pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
+                   uint64_t(pair.kind)) >>
+                  (64 - bits));
+}
+}  // namespace
+
 // The first place in the last step's list from `lo` on not before `pair`.
 inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     size_t hi = pairOrder.size();
@@ -2332,23 +2385,27 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
 }
 
 int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
-    // Found again at `at` of the pool: it stays there (the first report of it counts).
+    // Found again at `at` of the pool: it stays there and takes its new measure (the first
+    // report of it counts), keeping whether it is heard: the colliders are the same, so the
+    // listeners are too. Until the events are built only its ids and kind are read of it.
     auto stay = [&](uint32_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
-            foundAt.push_back(at);
-            stayPairs[at] = pair;
-            stayPairs[at].measured = measured;
+            Pair& kept = pairPool[at];
+            const bool heard = kept.heard;
+            const uint64_t heardStamp = kept.heardStamp;
+            kept = pair;
+            kept.measured = measured;
+            kept.heard = heard;
+            kept.heardStamp = heardStamp;
         }
         return static_cast<int>(at);
     };
     // Told where it stands (the usual case: a still partner kept from step to step), or where
     // a pair like it stood when last looked for (a moving pair found every step). A place with
     // the pair's serials holds it: the last step's exits were freed before the search.
-    uint32_t& seen = pairSeen[(pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
-                               uint64_t(pair.kind)) >>
-                              (64 - kPairSeenBits)];
+    uint32_t& seen = pairSeen[PairSeenIndex(pair, kPairSeenBits)];
     if (hint < 0) hint = int(seen);
     if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
         return stay(uint32_t(hint));
@@ -2646,7 +2703,7 @@ bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, int up, do
 }  // namespace
 
 void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
-    sc.up = FlatTopAxis(box);
+    sc.up = int8_t(FlatTopAxis(box));
     sc.flatTop = false;
     if (sc.up < 0) return;
     int j = 0;
@@ -2843,11 +2900,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     const int listed = sc.listed;
-    if (listed >= 0 && size_t(listed) < poolSize && pool[listed].SameAs(sc.pair)) {
+    // Told by the contact's first line alone (its pair's identity kept there).
+    if (listed >= 0 && size_t(listed) < poolSize && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            pool[listed].measured = sc.pair.kind == PairKind::Trigger;
+            pool[listed].measured = sc.kind == PairKind::Trigger;
         }
         return;
     }
@@ -2891,6 +2949,16 @@ bool PhysicsWorld::SameLayer(StillCache& c, const Proxy& p) {
     return true;
 }
 
+uint8_t PhysicsWorld::QuietOf(const StillContact& sc) {
+    return uint8_t((sc.quiet & kQuietTrigger) |
+                   ((sc.partner->contactHookKinds() & Component::kCollisionHooks) ? 0 : kQuietPartner));
+}
+
+void PhysicsWorld::TellQuiet(StillCache& c) {
+    for (StillContact& sc : c.contacts) sc.quiet = QuietOf(sc);
+    c.hooksSeen = GameObject::contactHooksGained;
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
@@ -2903,6 +2971,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                       c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
                       c.contactOffset == p.contactOffset && c.trigger == p.collider->isTrigger() &&
                       ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
+    // Handlers are only ever gained: while none was, a partner without them still has none.
+    // (Only a list that stands is told: a partner of another may be gone.)
+    if (same && c.hooksSeen != GameObject::contactHooksGained) [[unlikely]]
+        TellQuiet(c);
     if (same && Contains(c.region, query)) {
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
@@ -2933,6 +3005,9 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const double odometer = c.odometer;
         // Read only where a pair of solids may need it: a trigger's pairs are all of triggers.
         const uint8_t hooks = c.trigger ? 0 : p.collider->gameObject().contactHookKinds();
+        // A touch is heard unless it is of triggers or neither side has collision handlers:
+        // told by the contact's quiet marks against this.
+        const uint8_t unheard = (hooks & Component::kCollisionHooks) ? kQuietTrigger : kQuietTrigger | kQuietPartner;
         const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once. Nor does anything
         // below add or take places of the pair pool (Report adds to newPairs).
@@ -2943,8 +3018,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             StillContact& sc = *next;
             if (odometer < sc.until) {
                 if (!sc.touching) continue;
-                if (sc.pair.kind == PairKind::Trigger ||
-                    !((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks)) {
+                if (sc.quiet & unheard) {
                     ReportStandingIn(sc, pool, poolSize);
                     continue;
                 }
@@ -2953,9 +3027,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             }
             // Due for a look: over a flat top the answer is often plain (not for a heard touch
             // of solids, measured every step).
-            const bool triedTop = round && keptTops &&
-                                  !(sc.touching && sc.pair.kind == PairKind::Collision &&
-                                    ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
+            const bool triedTop = round && keptTops && (!sc.touching || (sc.quiet & unheard));
             if (triedTop && StandsOverKeptTop(sc, slot, odometer, view)) continue;
             StepStillContact(slot, sc, odometer, round, triedTop);
         }
@@ -2992,7 +3064,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.lastB = p.shape.b;
     c.lowY = HeldLowY(p.shape);
     c.anyHeld = false;
-    if (!same) c.contacts.clear();
+    if (!same) {
+        c.contacts.clear();
+        c.hooksSeen = GameObject::contactHooksGained;
+    }
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
     stillCandidates.clear();
     broad.QueryStill(c.region, stillCandidates);
@@ -3036,6 +3111,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const Proxy& o = slots[other];
         sc.slot = other;
         sc.partner = &o.collider->gameObject();
+        KeepIdentity(sc);
+        sc.quiet = QuietOf(sc);
         KeepFlatTop(sc, o.shape);  // a still partner keeps its shape with the list
         sc.margin = p.collider->isTrigger() || o.collider->isTrigger()
                         ? 0.0
@@ -3092,6 +3169,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
     }
     sc.held = false;
     const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
+    KeepIdentity(sc);
     sc.touching = t == PairTest::Touching;
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
@@ -3109,19 +3187,6 @@ inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
     return !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
            ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
             hooks);
-}
-
-// Pairs measured anew this step take their new measure and keep whether they are heard: the
-// colliders are the same, so the listeners are too.
-inline void PhysicsWorld::TakeMeasuredAnew() {
-    for (uint32_t at : foundAt) {
-        Pair& pair = pairPool[at];
-        const bool heard = pair.heard;
-        const uint64_t heardStamp = pair.heardStamp;
-        pair = stayPairs[at];
-        pair.heard = heard;
-        pair.heardStamp = heardStamp;
-    }
 }
 
 void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
@@ -3161,8 +3226,6 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         count(pair, -1);
     }
     std::sort(exitAt.begin(), exitAt.end());
-    // Measured anew: heard as they were (the same colliders).
-    TakeMeasuredAnew();
     size_t out = 0, i = 0, e = 0, hp = 0;
     // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
     auto takeOld = [&](size_t upto, size_t j) {
@@ -3192,6 +3255,9 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
         pair = newPairs[j];
+        // A pair that enters is reported again next step, mostly by a search that has no
+        // place for it yet: it finds it here instead of by the list's order.
+        pairSeen[PairSeenIndex(pair, kPairSeenBits)] = at;
         pair.heard = HeardNow(pair);
         pair.heardStamp = hooksStamp;
         count(pair, 1);
@@ -3262,8 +3328,8 @@ void PhysicsWorld::BuildEvents() {
         // the stay of the pair in its place.
         if (heardPairsStamp == hooksStamp) {
             // The same pairs as when the heard ones were picked out, and nobody gained
-            // handlers since: the same ones are heard. Only those measured anew are written.
-            TakeMeasuredAnew();
+            // handlers since: the same ones are heard (those measured anew took their
+            // measure where they stand).
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
             for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, pairOrder[i]});
             stats = listStats;
@@ -3271,7 +3337,8 @@ void PhysicsWorld::BuildEvents() {
             heardPairs.clear();
             for (size_t i = 0; i < n; ++i) {
                 const uint32_t at = pairOrder[i];
-                if (prevFound[at] == kFound) pairPool[at] = stayPairs[at];
+                // Measured anew: whether it is heard is judged again, as for a pair just found.
+                if (prevFound[at] == kFound) pairPool[at].heardStamp = 0;
                 add(Phase::Stay, i, at);
             }
             events.clear();
@@ -3314,7 +3381,7 @@ void PhysicsWorld::BuildEvents() {
                 exitedPairs.push_back(at);
                 continue;
             }
-            if (found == kFound) pairPool[at] = stayPairs[at];
+            if (found == kFound) pairPool[at].heardStamp = 0;  // judged again, as above
             pairOrderBefore[out] = at;
             add(Phase::Stay, out, at);
             ++out;
@@ -3322,6 +3389,7 @@ void PhysicsWorld::BuildEvents() {
         if (j < m) {
             const uint32_t at = PairPlace();
             pairPool[at] = newPairs[j];
+            pairSeen[PairSeenIndex(newPairs[j], kPairSeenBits)] = at;
             pairOrderBefore[out] = at;
             add(Phase::Enter, out, at);
             ++out;
