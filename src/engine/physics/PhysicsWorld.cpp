@@ -251,6 +251,19 @@ Mat4 OriginMatrix(const Transform& t) {
     geom::DVec3 r(p.radius + 1e-3);
     return Aabb{F(lo2 - r), F(hi2 + r)};
 }
+// SweptBox for a sweep straight up or down (dir's x and z zeros of either sign), less the
+// steps that change nothing: there the motion's x and z (0 * dist) are zeros or not numbers,
+// and neither takes lo + it below lo nor hi + it above hi (glm::min and max keep the first of
+// two that compare equal or not at all), so lo2 and hi2 keep the probe's own x and z.
+[[gnu::always_inline]] inline Aabb SweptBoxOf(const geom::Probe& p, const geom::DVec3& dir, double dist) {
+    if (!(dir.x == 0.0 && dir.z == 0.0)) return SweptBox(p, dir, dist);
+    geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
+    const double d = dir.y * dist;
+    lo.y = glm::min(lo.y, lo.y + d);
+    hi.y = glm::max(hi.y, hi.y + d);
+    const geom::DVec3 r(p.radius + 1e-3);
+    return Aabb{F(lo - r), F(hi + r)};
+}
 
 // Calls `hook` on every enabled component of `self`'s object. A handler may destroy
 // either side on the spot: then the remaining components are not called. Handles are only
@@ -1788,7 +1801,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                                    geom::SweepResult& result, Collider*& hitCollider) {
     hitCollider = nullptr;
     if (self.world != this || self.proxy < 0) return false;
-    const Aabb box = SweptBox(probe, dir, distance);
+    const Aabb box = SweptBoxOf(probe, dir, distance);
     if (!near.valid || !Contains(near.region, box)) GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
@@ -1968,11 +1981,19 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     return hitCollider != nullptr;
 }
 
+Aabb PhysicsWorld::SweptBoxFor(const geom::Probe& probe, const geom::DVec3& dir, double distance) {
+    return SweptBoxOf(probe, dir, distance);
+}
+
+Aabb PhysicsWorld::SweptBoxGeneral(const geom::Probe& probe, const geom::DVec3& dir, double distance) {
+    return SweptBox(probe, dir, distance);
+}
+
 bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                                    double distance) {
     // The candidates SweepNearSolids would look at are those of `near` (it gathers nothing
     // for a box inside the region), and it sweeps none whose box the sweep's box misses.
-    const Aabb box = SweptBox(probe, dir, distance);
+    const Aabb box = SweptBoxOf(probe, dir, distance);
     if (!near.valid || !Contains(near.region, box)) return false;
     return NoNearSolidMeets(near, box);
 }
