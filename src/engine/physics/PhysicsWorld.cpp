@@ -1981,11 +1981,13 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     return hitCollider != nullptr;
 }
 
-Aabb PhysicsWorld::SweptBoxFor(const geom::Probe& probe, const geom::DVec3& dir, double distance) {
+// For comparing only: kept out of the hot code's lines.
+[[gnu::cold]] Aabb PhysicsWorld::SweptBoxFor(const geom::Probe& probe, const geom::DVec3& dir, double distance) {
     return SweptBoxOf(probe, dir, distance);
 }
 
-Aabb PhysicsWorld::SweptBoxGeneral(const geom::Probe& probe, const geom::DVec3& dir, double distance) {
+[[gnu::cold]] Aabb PhysicsWorld::SweptBoxGeneral(const geom::Probe& probe, const geom::DVec3& dir,
+                                                 double distance) {
     return SweptBox(probe, dir, distance);
 }
 
