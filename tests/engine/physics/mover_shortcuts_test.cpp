@@ -394,6 +394,57 @@ TEST(GeometryShortcutTest, PackedBoxesAnswerAsTheirShapesAtTheEdgesOfTheRange) {
     }
 }
 
+// The shortcut's bound on the size of its values reads every value of the probe and of the
+// box, packed or not, alike: a walker standing on a tile part, with one value at a time made
+// large (just inside the bound and just past it), is answered alike from the packed box and
+// from its shape, and the value just past the bound turns the shortcut away.
+TEST(GeometryShortcutTest, PackedBoxesAndShapesBoundEveryValueAlike) {
+    const geom::Shape base = PlacedTurnedBox(DVec3(3.25, -6.05, -1.5), 60.0f, DVec3(1.25, 5.0, 2.0));
+    const DVec3 at(3.25 + 0.3, -6.05 + 5.0 + 0.5, -1.5 + 0.2);
+    struct Field {
+        const char* name;
+        int which;
+    };
+    // Each value the shortcut reads that leaves the walker over the part, standing apart from it.
+    const Field fields[] = {{"probe radius", 0}, {"distance", 1},    {"core's lower end", 2}, {"core's upper end", 3},
+                            {"centre y", 4},     {"half x", 5},      {"half y", 6},           {"half z", 7},
+                            {"box radius", 8}};
+    for (const Field& f : fields)
+        for (const double big : {9e99, 1.1e100}) {
+            geom::Shape box = base;
+            geom::Probe probe{at, at + DVec3(0.0, 1.0, 0.0), 0.5};
+            double distance = 0.4;
+            switch (f.which) {
+                case 0: probe.radius = big; break;
+                case 1: distance = big; break;
+                case 2: probe.p0.y = -big; break;
+                case 3: probe.p1.y = big; break;
+                case 4:
+                    box.center.y = -big;
+                    probe.p0.y = -big + 5.5;  // the same place over its top
+                    probe.p1.y = probe.p0.y + 1.0;
+                    break;
+                case 5: box.half.x = big; break;
+                case 6: box.half.y = big; break;
+                case 7: box.half.z = big; break;
+                case 8: box.radius = big; break;
+            }
+            const geom::TurnedBox packed = geom::TurnedBox::Of(box);
+            geom::DownTwin twin;
+            twin.least = 1.0;
+            twin.across = 0.0;
+            twin.centerY = box.center.y;
+            twin.halfY = box.half.y;
+            twin.radius = box.radius;
+            const std::string what = std::string(f.name) + " " + std::to_string(big);
+            const bool fromShape = geom::SweepsDownAlike(probe, distance, twin, box);
+            EXPECT_EQ(geom::SweepsDownAlike(probe, distance, twin, packed), fromShape) << what;
+            if (big > 1e100) {
+                EXPECT_FALSE(fromShape) << what;  // past the bound: turned away
+            }
+        }
+}
+
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
     // of it going up, not coming down.
