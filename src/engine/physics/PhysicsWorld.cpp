@@ -1673,10 +1673,37 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
 
 // Whether what `near` kept holds for this sweep: the same still part, a straight-down sweep
 // of an upright core within the kept disk, of the same radius, within the caps.
+// Whether what `near` kept still covers its still part written again since the kept answer
+// last held: every still item listed now was kept (so it is swept or bounded), and every
+// swept one is still listed (it is swept from its packed copy, so it has to be a candidate);
+// a kept one that left the list asks for nothing. Items are told apart by their shapes (the
+// slots and stillEpoch unchanged).
+[[gnu::noinline]] bool KeptDownCovers(const PhysicsWorld::NearSolids& near) {
+    const PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    const PhysicsWorld::SolidCandidate* items = near.items.data();
+    const size_t n = near.stillItems;
+    if (n == kd.count) {
+        size_t i = 0;
+        while (i < n && items[i].shape == kd.shapes[i]) ++i;
+        if (i == n) return true;  // written again as it was
+    }
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = 0;
+        while (j < kd.count && kd.shapes[j] != items[i].shape) ++j;
+        if (j == kd.count) return false;  // not kept
+    }
+    for (size_t k = 0; k < kd.sweptCount; ++k) {
+        size_t i = 0;
+        while (i < n && items[i].shape != kd.sweptItems[k].shape) ++i;
+        if (i == n) return false;  // swept, but no longer a candidate
+    }
+    return true;
+}
+
 inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                           double distance, double lowY, uint64_t epoch, const void* slotsAt) {
     PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
-    if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt || kd.count != near.stillItems) return false;
+    if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt) return false;
     if (!(dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
           probe.p0.z == probe.p1.z))
         return false;
@@ -1685,10 +1712,8 @@ inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& pro
     const double dx = probe.p0.x - kd.x, dz = probe.p0.z - kd.z;
     if (!(dx * dx + dz * dz <= kd.reach2)) return false;
     if (kd.written == near.stillItemsWritten) return true;
-    const PhysicsWorld::SolidCandidate* items = near.items.data();
-    for (size_t i = 0; i < kd.count; ++i)
-        if (items[i].shape != kd.shapes[i]) return false;
-    kd.written = near.stillItemsWritten;  // written again as it was
+    if (!KeptDownCovers(near)) return false;
+    kd.written = near.stillItemsWritten;
     return true;
 }
 
