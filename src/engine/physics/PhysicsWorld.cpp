@@ -2369,17 +2369,29 @@ void PhysicsWorld::FindPairs() {
     } else {
         FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
-        // whatever the partner's contact offset. The changed ones that move with a body or
-        // mover are counted on the way, for the carried contacts below.
+        // whatever the partner's contact offset. Those that move with a body or mover are the
+        // sweep's changed ones (a body or mover that came, went or changed rebuilt its lists
+        // before it), each listed once; they are counted on the way, for the carried contacts
+        // below.
         size_t changedAttached = 0;
-        for (int slot : changedSlots) {
-            const Proxy& p = slots[slot];
-            if (!p.collider || p.changedEpoch != pairEpoch) continue;
-            changedAttached += p.listedAttached;
-            if (p.attachment)
-                FindStillPartnersOf(slot, maxContactOffset);
-            else
+        for (const SweepBox& b : sweepBoxes) {
+            if (!b.changed) continue;
+            ++changedAttached;
+            FindStillPartnersOf(b.slot, maxContactOffset);
+        }
+        for (int slot : sweepLeftOut) {
+            if (slots[slot].changedEpoch != pairEpoch) continue;
+            ++changedAttached;
+            FindStillPartnersOf(slot, maxContactOffset);
+        }
+        // The others look for moving partners. While none went, each changed one is listed
+        // once: when the sweep's are all of them, there are none.
+        if (removals != removalsAtPairs || changedAttached != changedSlots.size()) {
+            for (int slot : changedSlots) {
+                const Proxy& p = slots[slot];
+                if (!p.collider || p.changedEpoch != pairEpoch || p.attachment) continue;
                 FindMovingPartnersOf(slot, maxContactOffset);
+            }
         }
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
         // Every pair has a side that moves with a body or mover: when each of those changed
