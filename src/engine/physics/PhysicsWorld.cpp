@@ -117,11 +117,19 @@ inline F4 Load4(const float* v) {
 // A child's world place under a parent that only moved (its axes as before), the parent's
 // last column `last` written to its matrix m: MoveBySync's product, the four lanes side by
 // side with the same sums in each, as SyncProxy works it out.
-[[gnu::always_inline]] inline Vec4 PlacedUnder(Mat4& m, const Vec4& last, const Vec3& lp) {
-    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
-                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+// Its first part, the parent's first three columns times the child's position, stands while
+// both do; the second adds the parent's last column.
+[[gnu::always_inline]] inline F4 OffsetUnder(const Mat4& m, const Vec3& lp) {
+    return Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z;
+}
+[[gnu::always_inline]] inline Vec4 OffsetPlus(const F4& offset, const Vec4& last) {
+    const F4 sum = offset + F4{last.x, last.y, last.z, last.w} * 1.0f;
     Vec4 next;
     std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
+    return next;
+}
+[[gnu::always_inline]] inline Vec4 PlacedUnder(Mat4& m, const Vec4& last, const Vec3& lp) {
+    const Vec4 next = OffsetPlus(OffsetUnder(m, lp), last);
     m[3] = last;
     return next;
 }
@@ -161,6 +169,16 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     uint64_t bits[2];
     std::memcpy(bits, &in, sizeof bits);
     return (bits[0] & bits[1]) == ~uint64_t(0);
+}
+
+// Aabb::IsFinite, the six lanes side by side: x - x is 0 for a finite x alone.
+[[gnu::always_inline]] inline bool FiniteLanes(const Aabb& b) {
+    F4 low, high;
+    LoadBox(&b, low, high);
+    const I4 finite = (low - low == 0.0f) & (high - high == 0.0f);
+    uint64_t halves[2];
+    std::memcpy(halves, &finite, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 template <class V>
@@ -288,13 +306,11 @@ PhysicsWorld::PhysicsWorld() {
     pairOrder.reserve(kBufferRoom);
     pairOrderBefore.reserve(kBufferRoom);
     exitAt.reserve(kBufferRoom);
-    stayPairs.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
     heardEventAt.reserve(kBufferRoom);
     heardNext.reserve(kBufferRoom);
-    foundAt.reserve(kBufferRoom);
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
@@ -463,16 +479,23 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // root OriginMatrix's last column is the position's, mostly, and the world scale is the
         // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
-        if (OriginIsPosition(l.position, l.rotation))
-            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
-        else
-            mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
+        const bool atOrigin = OriginIsPosition(l.position, l.rotation);
+        bool empty;
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, l.position + Vec3(0.0f), l.scale, empty)) {
+            [&]() __attribute__((noinline)) {
+                if (atOrigin)
+                    mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
+                else
+                    mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
+                empty = mover->IsEmptyAt(l.scale);
+            }();
+        }
         p.box = BoxOf(p.shape);
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
         p.contactOffset = mover->skinWidth() + kContactOffset;
-        p.empty = mover->IsEmptyAt(l.scale);
+        p.empty = empty;
         maxContactOffset = std::max(maxContactOffset, p.contactOffset);
         // MarkChanged in line.
         if (!p.attachment) ++stillEpoch;
@@ -537,6 +560,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
 }
 
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
+    DisarmFollower(slot);
     Proxy& p = slots[slot];
     p.syncPlaced = false;
     if (p.laneAt >= 0) lane[p.laneAt].armed = false;
@@ -695,6 +719,27 @@ void PhysicsWorld::ListMovingSolid(int slot, bool member) {
     p.movingSolidAt = -1;
 }
 
+bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
+    size_t touches = 0;
+    for (size_t slot = 0; slot < stillCaches.size() && slot < slots.size(); ++slot) {
+        const StillCache& c = stillCaches[slot];
+        // Lists still in use only: those of a gone searcher, or made before a still change, wait
+        // to be made again (their partners may be gone).
+        if (c.serial == 0 || !slots[slot].collider || c.serial != slots[slot].serial || c.epoch != stillEpoch)
+            continue;
+        for (const StillContact& sc : c.contacts) {
+            if (sc.first != sc.pair.first || sc.second != sc.pair.second || sc.kind != sc.pair.kind) return false;
+            if (((sc.quiet & kQuietTrigger) != 0) != (sc.pair.kind == PairKind::Trigger)) return false;
+            const bool quietPartner = !(sc.partner->contactHookKinds() & Component::kCollisionHooks);
+            if (c.hooksSeen == GameObject::contactHooksGained && ((sc.quiet & kQuietPartner) != 0) != quietPartner)
+                return false;
+            touches += sc.touching && sc.pair.kind == PairKind::Collision;
+        }
+    }
+    if (solids) *solids = touches;
+    return true;
+}
+
 bool PhysicsWorld::MovingSolidsMatchBroadPhase() {
     const float big = std::numeric_limits<float>::max();
     candidates.clear();
@@ -800,7 +845,13 @@ void PhysicsWorld::SyncTransforms() {
         if (t->WatchedByStamp() || !FitsRoots(*t, own, follower)) continue;
         t->WatchByStamp();
         slots[own].rootAt = slots[follower].rootAt = static_cast<int>(roots.size());
-        roots.push_back({t, t->ChangeStamp(), own, follower, &slots[follower].collider->transform()});
+        RootEntry& e = roots.emplace_back();
+        e.t = t;
+        e.seen = t->ChangeStamp();
+        e.own = own;
+        e.follower = follower;
+        e.child = &slots[follower].collider->transform();
+        ArmRoot(e);
     }
     rootJoins.clear();
     syncedFrame = current ? current->time().frameCount : 0;
@@ -929,6 +980,7 @@ void PhysicsWorld::LeaveRoots(int slot) {
     const int at = slots[slot].rootAt;
     if (at < 0) return;
     RootEntry& e = roots[at];
+    DisarmRoot(e);
     e.t->StopWatchingSince(e.seen);
     slots[e.own].rootAt = slots[e.follower].rootAt = -1;
     if (static_cast<size_t>(at) + 1 != roots.size()) {
@@ -938,7 +990,49 @@ void PhysicsWorld::LeaveRoots(int slot) {
     roots.pop_back();
 }
 
+void PhysicsWorld::ArmRoot(RootEntry& e) {
+    e.armed = false;
+    const Proxy& p = slots[e.follower];
+    if (!syncShortcuts || !p.sphere || !p.attachment || !p.syncPlaced || p.carrierVersion != carrierVersion ||
+        p.chain.size() != 2)
+        return;
+    const Proxy::Link& top = p.chain[1];
+    const Proxy::Link& below = p.chain[0];
+    // The child as its level of the chain recorded it, under the root.
+    if (top.t != e.t || below.t != e.child || e.child->parent() != e.t || e.child->ChangeStamp() > p.placedAt)
+        return;
+    if (!(top.rotation == top.rotation) || !(top.scale == top.scale)) return;  // NaN: bits alone would not tell
+    // The matrices' last columns as the moves of the root write them (every placing way
+    // leaves them so; this only makes sure of it).
+    const Vec4 last(top.position, 1.0f);
+    const F4 offset = OffsetUnder(top.world, below.position);
+    if (!SameBits(top.world[3], last) || !SameBits(below.world[3], OffsetPlus(offset, last))) return;
+    e.rotation = top.rotation;
+    e.scale = top.scale;
+    e.position = top.position;
+    std::memcpy(static_cast<void*>(&e.offset), &offset, sizeof offset);
+    e.armed = true;
+}
+
+void PhysicsWorld::DisarmRoot(RootEntry& e) {
+    if (!e.armed) return;
+    e.armed = false;
+    Proxy& p = slots[e.follower];
+    Proxy::Link& top = p.chain[1];
+    const Vec4 last(e.position, 1.0f);
+    top.position = e.position;
+    top.world[3] = last;
+    F4 offset;
+    std::memcpy(&offset, &e.offset, sizeof offset);
+    p.chain[0].world[3] = OffsetPlus(offset, last);
+}
+
 void PhysicsWorld::SyncRoots() {
+    // No transform with colliders below it that is not watched changed since the last sync:
+    // a follower's child (never watched: it has a parent) would be on the moved list after
+    // any change of its own, its parent's included. An armed follower then needs no look at
+    // its child.
+    const bool quiet = Transform::Moved().empty();
     for (size_t i = 0; i < roots.size();) {
         RootEntry& e = roots[i];
         Transform& t = *e.t;
@@ -950,7 +1044,8 @@ void PhysicsWorld::SyncRoots() {
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
         const Transform& c = *e.child;
-        if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || c.parent() != &t) {
+        const bool armed = e.armed && quiet;
+        if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || (!armed && c.parent() != &t)) {
             // Its subtree holds other colliders now (or the child went elsewhere): the walk.
             LeaveRoots(own);
             SyncSubtree(t);
@@ -967,7 +1062,32 @@ void PhysicsWorld::SyncRoots() {
             else
                 SyncProxy(own, t);
         }
-        if (slots[follower].syncStamp != syncStamp) FollowRoot(follower, c, t);
+        Proxy& f = slots[follower];
+        if (f.syncStamp == syncStamp) continue;
+        const Vec3& position = t.localPosition();
+        // FollowRoot's way for an armed follower: its tests on the chain and the child stand
+        // while armed and quiet (see RootEntry), the rest are asked here as there.
+        if (armed && f.attachment && f.carrierVersion == carrierVersion && f.syncPlaced && stamp > f.placedAt &&
+            SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale()) &&
+            !(e.position == position) && SameTimesZero(Vec4(position, 1.0f), Vec4(e.position, 1.0f))) {
+            f.syncStamp = syncStamp;
+            // MarkChanged in line (it moves with a body: not a still one).
+            if (f.changedEpoch != pairEpoch) {
+                f.changedEpoch = pairEpoch;
+                changedSlots.push_back(follower);
+            }
+            e.position = position;
+            f.placedAt = Transform::LastChangeStamp();
+            F4 offset;
+            std::memcpy(&offset, &e.offset, sizeof offset);
+            const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
+            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box);
+            broad.SetMovingRound(follower, f.box, f.shape);
+            continue;
+        }
+        DisarmRoot(e);
+        FollowRoot(follower, c, t);
+        if (quiet) ArmRoot(e);
     }
 }
 
@@ -1028,6 +1148,7 @@ void PhysicsWorld::SyncSubtree(const Transform& root) {
 }
 
 void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
+    DisarmFollower(slot);  // its chain as it stands (ArmRoot may follow)
     Proxy& p = slots[slot];
     if (p.laneAt >= 0) DisarmLane(lane[p.laneAt]);  // its chain as it stands (ArmLane may follow)
     p.syncStamp = syncStamp;
@@ -1663,8 +1784,9 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     }
 }
 
-void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
-                                    const glm::vec3& below, const glm::vec3& above) {
+[[gnu::always_inline]] inline void PhysicsWorld::GatherNearSolidsInLine(const Collider& self, NearSolids& near,
+                                                                        const Aabb& box, const glm::vec3& below,
+                                                                        const glm::vec3& above) {
     if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
     near.region = Aabb{box.min - below, box.max + above};  // box.Inflated(g) when all six are g
@@ -1687,6 +1809,11 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     }
     near.stillItems = near.stillByTop ? near.items.size() : 0;
     GatherMovingPart(me, near);
+}
+
+void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
+                                    const glm::vec3& below, const glm::vec3& above) {
+    GatherNearSolidsInLine(self, near, box, below, above);
 }
 
 void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int layer) {
@@ -1742,7 +1869,7 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
-    if (!r.IsFinite()) return;   // the grid answers nothing for such a region
+    if (!FiniteLanes(r)) return;  // the grid answers nothing for such a region
     const size_t first = near.items.size();
     // A broken box that meets the region sends the search to the grid, wherever it is listed;
     // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
@@ -1968,6 +2095,10 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     return hitCollider != nullptr;
 }
 
+bool PhysicsWorld::FiniteBox(const Aabb& box) {
+    return FiniteLanes(box);
+}
+
 bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                                    double distance) {
     // The candidates SweepNearSolids would look at are those of `near` (it gathers nothing
@@ -2028,7 +2159,7 @@ bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const 
     const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
     const Aabb box{F(lo), F(hi)};
     const Aabb grown = box.Inflated(1e-3f);
-    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolidsInLine(self, near, grown, below, above);
     overlapScratch.clear();
     // NearSolidsClear's boxes, which it wants inside the region (so they hold no NaN).
     const Aabb up = UpSweptBox(start, rise), across = SweptBox(raised, acrossDir, acrossDistance);
@@ -2161,14 +2292,11 @@ void PhysicsWorld::FindPairs() {
     }
     exitedPairs.clear();
     // The pool grows only on a new high of pairs: its growth stays out of the step's lines.
-    if (stayPairs.size() != pairPool.size()) [[unlikely]]
-        [&]() __attribute__((cold, noinline)) { stayPairs.resize(pairPool.size()); }();
     if (prevFound.capacity() < placeMarks.size()) [[unlikely]]
         [&]() __attribute__((cold, noinline)) { prevFound.assign(placeMarks.begin(), placeMarks.end()); }();
     else
         prevFound.assign(placeMarks.begin(), placeMarks.end());
     foundCount = 0;
-    foundAt.clear();
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     // Both rebuilds below run on a change of what moves with a body, not every step.
@@ -2233,6 +2361,16 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
+namespace {
+// Where a pair's last place in the pool is remembered: a hint only, checked before it is used.
+template <class P>
+[[gnu::always_inline]] inline size_t PairSeenIndex(const P& pair, int bits) {
+    return size_t((pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
+                   uint64_t(pair.kind)) >>
+                  (64 - bits));
+}
+}  // namespace
+
 // The first place in the last step's list from `lo` on not before `pair`.
 inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     size_t hi = pairOrder.size();
@@ -2247,23 +2385,27 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
 }
 
 int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
-    // Found again at `at` of the pool: it stays there (the first report of it counts).
+    // Found again at `at` of the pool: it stays there and takes its new measure (the first
+    // report of it counts), keeping whether it is heard: the colliders are the same, so the
+    // listeners are too. Until the events are built only its ids and kind are read of it.
     auto stay = [&](uint32_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
-            foundAt.push_back(at);
-            stayPairs[at] = pair;
-            stayPairs[at].measured = measured;
+            Pair& kept = pairPool[at];
+            const bool heard = kept.heard;
+            const uint64_t heardStamp = kept.heardStamp;
+            kept = pair;
+            kept.measured = measured;
+            kept.heard = heard;
+            kept.heardStamp = heardStamp;
         }
         return static_cast<int>(at);
     };
     // Told where it stands (the usual case: a still partner kept from step to step), or where
     // a pair like it stood when last looked for (a moving pair found every step). A place with
     // the pair's serials holds it: the last step's exits were freed before the search.
-    uint32_t& seen = pairSeen[(pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
-                               uint64_t(pair.kind)) >>
-                              (64 - kPairSeenBits)];
+    uint32_t& seen = pairSeen[PairSeenIndex(pair, kPairSeenBits)];
     if (hint < 0) hint = int(seen);
     if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
         return stay(uint32_t(hint));
@@ -2561,7 +2703,7 @@ bool GapOverFlatTop(const geom::Shape& round, const geom::Shape& box, int up, do
 }  // namespace
 
 void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
-    sc.up = FlatTopAxis(box);
+    sc.up = int8_t(FlatTopAxis(box));
     sc.flatTop = false;
     if (sc.up < 0) return;
     int j = 0;
@@ -2758,11 +2900,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     const int listed = sc.listed;
-    if (listed >= 0 && size_t(listed) < poolSize && pool[listed].SameAs(sc.pair)) {
+    // Told by the contact's first line alone (its pair's identity kept there).
+    if (listed >= 0 && size_t(listed) < poolSize && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            pool[listed].measured = sc.pair.kind == PairKind::Trigger;
+            pool[listed].measured = sc.kind == PairKind::Trigger;
         }
         return;
     }
@@ -2806,6 +2949,16 @@ bool PhysicsWorld::SameLayer(StillCache& c, const Proxy& p) {
     return true;
 }
 
+uint8_t PhysicsWorld::QuietOf(const StillContact& sc) {
+    return uint8_t((sc.quiet & kQuietTrigger) |
+                   ((sc.partner->contactHookKinds() & Component::kCollisionHooks) ? 0 : kQuietPartner));
+}
+
+void PhysicsWorld::TellQuiet(StillCache& c) {
+    for (StillContact& sc : c.contacts) sc.quiet = QuietOf(sc);
+    c.hooksSeen = GameObject::contactHooksGained;
+}
+
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
     StillCache& c = stillCaches[slot];
@@ -2818,6 +2971,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
                       c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
                       c.contactOffset == p.contactOffset && c.trigger == p.collider->isTrigger() &&
                       ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
+    // Handlers are only ever gained: while none was, a partner without them still has none.
+    // (Only a list that stands is told: a partner of another may be gone.)
+    if (same && c.hooksSeen != GameObject::contactHooksGained) [[unlikely]]
+        TellQuiet(c);
     if (same && Contains(c.region, query)) {
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
@@ -2848,6 +3005,9 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const double odometer = c.odometer;
         // Read only where a pair of solids may need it: a trigger's pairs are all of triggers.
         const uint8_t hooks = c.trigger ? 0 : p.collider->gameObject().contactHookKinds();
+        // A touch is heard unless it is of triggers or neither side has collision handlers:
+        // told by the contact's quiet marks against this.
+        const uint8_t unheard = (hooks & Component::kCollisionHooks) ? kQuietTrigger : kQuietTrigger | kQuietPartner;
         const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once. Nor does anything
         // below add or take places of the pair pool (Report adds to newPairs).
@@ -2858,8 +3018,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             StillContact& sc = *next;
             if (odometer < sc.until) {
                 if (!sc.touching) continue;
-                if (sc.pair.kind == PairKind::Trigger ||
-                    !((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks)) {
+                if (sc.quiet & unheard) {
                     ReportStandingIn(sc, pool, poolSize);
                     continue;
                 }
@@ -2868,9 +3027,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             }
             // Due for a look: over a flat top the answer is often plain (not for a heard touch
             // of solids, measured every step).
-            const bool triedTop = round && keptTops &&
-                                  !(sc.touching && sc.pair.kind == PairKind::Collision &&
-                                    ((hooks | sc.partner->contactHookKinds()) & Component::kCollisionHooks));
+            const bool triedTop = round && keptTops && (!sc.touching || (sc.quiet & unheard));
             if (triedTop && StandsOverKeptTop(sc, slot, odometer, view)) continue;
             StepStillContact(slot, sc, odometer, round, triedTop);
         }
@@ -2907,7 +3064,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.lastB = p.shape.b;
     c.lowY = HeldLowY(p.shape);
     c.anyHeld = false;
-    if (!same) c.contacts.clear();
+    if (!same) {
+        c.contacts.clear();
+        c.hooksSeen = GameObject::contactHooksGained;
+    }
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
     stillCandidates.clear();
     broad.QueryStill(c.region, stillCandidates);
@@ -2951,6 +3111,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const Proxy& o = slots[other];
         sc.slot = other;
         sc.partner = &o.collider->gameObject();
+        KeepIdentity(sc);
+        sc.quiet = QuietOf(sc);
         KeepFlatTop(sc, o.shape);  // a still partner keeps its shape with the list
         sc.margin = p.collider->isTrigger() || o.collider->isTrigger()
                         ? 0.0
@@ -3007,6 +3169,7 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
     }
     sc.held = false;
     const PairTest t = TestPair(slot, sc.slot, sc.pair, gap);
+    KeepIdentity(sc);
     sc.touching = t == PairTest::Touching;
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
@@ -3024,19 +3187,6 @@ inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
     return !a.collider || a.serial != pair.first || !b.collider || b.serial != pair.second ||
            ((a.collider->gameObject().contactHookKinds() | b.collider->gameObject().contactHookKinds()) &
             hooks);
-}
-
-// Pairs measured anew this step take their new measure and keep whether they are heard: the
-// colliders are the same, so the listeners are too.
-inline void PhysicsWorld::TakeMeasuredAnew() {
-    for (uint32_t at : foundAt) {
-        Pair& pair = pairPool[at];
-        const bool heard = pair.heard;
-        const uint64_t heardStamp = pair.heardStamp;
-        pair = stayPairs[at];
-        pair.heard = heard;
-        pair.heardStamp = heardStamp;
-    }
 }
 
 void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
@@ -3076,8 +3226,6 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         count(pair, -1);
     }
     std::sort(exitAt.begin(), exitAt.end());
-    // Measured anew: heard as they were (the same colliders).
-    TakeMeasuredAnew();
     size_t out = 0, i = 0, e = 0, hp = 0;
     // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
     auto takeOld = [&](size_t upto, size_t j) {
@@ -3107,6 +3255,9 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
         pair = newPairs[j];
+        // A pair that enters is reported again next step, mostly by a search that has no
+        // place for it yet: it finds it here instead of by the list's order.
+        pairSeen[PairSeenIndex(pair, kPairSeenBits)] = at;
         pair.heard = HeardNow(pair);
         pair.heardStamp = hooksStamp;
         count(pair, 1);
@@ -3177,8 +3328,8 @@ void PhysicsWorld::BuildEvents() {
         // the stay of the pair in its place.
         if (heardPairsStamp == hooksStamp) {
             // The same pairs as when the heard ones were picked out, and nobody gained
-            // handlers since: the same ones are heard. Only those measured anew are written.
-            TakeMeasuredAnew();
+            // handlers since: the same ones are heard (those measured anew took their
+            // measure where they stand).
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
             for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, pairOrder[i]});
             stats = listStats;
@@ -3186,7 +3337,8 @@ void PhysicsWorld::BuildEvents() {
             heardPairs.clear();
             for (size_t i = 0; i < n; ++i) {
                 const uint32_t at = pairOrder[i];
-                if (prevFound[at] == kFound) pairPool[at] = stayPairs[at];
+                // Measured anew: whether it is heard is judged again, as for a pair just found.
+                if (prevFound[at] == kFound) pairPool[at].heardStamp = 0;
                 add(Phase::Stay, i, at);
             }
             events.clear();
@@ -3229,7 +3381,7 @@ void PhysicsWorld::BuildEvents() {
                 exitedPairs.push_back(at);
                 continue;
             }
-            if (found == kFound) pairPool[at] = stayPairs[at];
+            if (found == kFound) pairPool[at].heardStamp = 0;  // judged again, as above
             pairOrderBefore[out] = at;
             add(Phase::Stay, out, at);
             ++out;
@@ -3237,6 +3389,7 @@ void PhysicsWorld::BuildEvents() {
         if (j < m) {
             const uint32_t at = PairPlace();
             pairPool[at] = newPairs[j];
+            pairSeen[PairSeenIndex(newPairs[j], kPairSeenBits)] = at;
             pairOrderBefore[out] = at;
             add(Phase::Enter, out, at);
             ++out;

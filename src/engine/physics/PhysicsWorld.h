@@ -248,6 +248,8 @@ public:
     // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
     // same answers: tests compare them.
     static inline bool usesDownTwins = true;
+    // Aabb::IsFinite, the six values compared side by side (the gather's test of its region).
+    static bool FiniteBox(const Aabb& box);
     // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
     // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
     // the boxes gathered there. False says nothing.
@@ -289,6 +291,10 @@ public:
     // For tests: whether the kept list of moving solids holds exactly the moving, non-empty,
     // solid colliders the broad phase knows.
     bool MovingSolidsMatchBroadPhase();
+    // For tests: whether every kept still list in use tells its contacts' pairs (identity and
+    // kind) and, once told since handlers were last gained, whether each partner has collision
+    // handlers, as they are. `solids` gets how many of those contacts are touches of solids.
+    bool KeptListsTellTheirPairs(size_t* solids = nullptr) const;
 
 private:
     // A collider as the world keeps it. Laid out by line (64 bytes each, the struct aligned to
@@ -382,34 +388,63 @@ private:
     // than |gap - margin| since a partner was measured, that partner's answer stands. Touches
     // of solids are measured every step when either side listens to collisions: their point
     // and normal are reported.
-    // What a kept list's loop reads of every contact each step comes first, on a line of its own.
+    // Laid out by what a step reads: line 0 is what the list's loop reads of every contact
+    // (with a standing touch's report told by it alone) and the flat top's height and place;
+    // line 1 the rest of a flat top's answer; line 2 where the searcher was at the measure; the
+    // pair as found and the partner's object last, read only by a full measure.
     struct alignas(64) StillContact {
+        // ---- line 0
         // The reading of the list's odometer up to which the answer stands: the path the
         // searcher's core ends travelled since the measure is no shorter than their move, so
         // one distance per list and step serves all of its contacts; < 0: look closer.
         double until = -1.0;
         int listed = -1;  // its pair's place in the pair pool when last reported, -1: none
         bool touching = false;
-        const GameObject* partner = nullptr;  // the still partner's object
-        Pair pair;                            // as found, when touching
-        int slot = -1;
-        int up = -1;         // the partner's axis straight up when it is a box lying flat, else -1
+        // kQuietTrigger: the pair is of triggers; kQuietPartner: the partner's object had no
+        // collision handlers as of the list's `hooksSeen`.
+        uint8_t quiet = 0;
+        // The partner box lies flat with level sides: `top`, `bottom`, `footX`... hold.
+        bool flatTop = false;
+        // `pair.first`, `pair.second` and `pair.kind`, as TestPair last wrote them.
+        PairKind kind = PairKind::Trigger;
+        uint64_t first = 0;
+        uint64_t second = 0;
+        double margin = 0.0;  // the pair's contact margin, units
+        // The partner box's top, and its level footprint's centre x and z.
+        double top = 0.0;
+        double footX = 0.0, footZ = 0.0;
+        // ---- line 1: its two level axes' x and z and half sizes
+        double levelX[2] = {0.0, 0.0}, levelZ[2] = {0.0, 0.0}, levelHalf[2] = {0.0, 0.0};
         double slack = 0.0;  // |gap - margin| at the measure, units; < 0: measure every step
+        double heldY = 0.0;
+        // ---- line 2
         geom::DVec3 a{0.0};  // the searcher's core ends at the measure
         geom::DVec3 b{0.0};
-        double margin = 0.0;  // the pair's contact margin, units
-        // The partner box's top, bottom and level footprint while it lies flat with level sides
-        // (`flatTop`): its centre's x and z, its two level axes' x and z and half sizes.
-        bool flatTop = false;
-        double top = 0.0;
-        double bottom = 0.0;  // its lowest face's height, likewise
-        double footX = 0.0, footZ = 0.0;
-        double levelX[2] = {0.0, 0.0}, levelZ[2] = {0.0, 0.0}, levelHalf[2] = {0.0, 0.0};
+        double bottom = 0.0;  // the partner box's lowest face's height, while `flatTop`
+        int slot = -1;
+        int8_t up = -1;  // the partner's axis straight up when it is a box lying flat, else -1
         // Held by the height over that top: `slack` is how far inside the footprint the lowest
         // end was, good while the searcher stays upright with that end at `heldY`.
         bool held = false;
-        double heldY = 0.0;
+        // ---- line 3 on
+        const GameObject* partner = nullptr;  // the still partner's object
+        Pair pair;                            // as found, when touching
     };
+    static constexpr uint8_t kQuietTrigger = 1;
+    static constexpr uint8_t kQuietPartner = 2;
+    // The pair's identity and kind from `pair`, after TestPair wrote it.
+    static void KeepIdentity(StillContact& sc) {
+        sc.first = sc.pair.first;
+        sc.second = sc.pair.second;
+        sc.kind = sc.pair.kind;
+        sc.quiet = uint8_t((sc.quiet & kQuietPartner) | (sc.pair.kind == PairKind::Trigger ? kQuietTrigger : 0));
+    }
+    // Its quiet marks with the partner's handlers as they are now.
+    static uint8_t QuietOf(const StillContact& sc);
+    // Whether the pair pool's `pair` is the contact's pair.
+    static bool Lists(const StillContact& sc, const Pair& pair) {
+        return pair.first == sc.first && pair.second == sc.second && pair.kind == sc.kind;
+    }
     static void KeepFlatTop(StillContact& sc, const geom::Shape& box);
     // The gap of a round searcher over its still box partner's flat top, or beside the box
     // with an upright core reaching into the box's height (the level distance from the
@@ -462,11 +497,15 @@ private:
         geom::DVec3 lastA{0.0};
         geom::DVec3 lastB{0.0};
         double lowY = 0.0;  // HeldLowY of the searcher at the last step of the list
+        // GameObject::contactHooksGained when the contacts' kQuietPartner were last told.
+        uint64_t hooksSeen = 0;
         std::vector<StillContact> contacts;
     };
     // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
     // layer changed since (or `layerStamps` is off).
     [[gnu::noinline]] static bool SameLayer(StillCache& c, const Proxy& p);
+    // Tells every contact of `c` whether its partner has collision handlers now.
+    [[gnu::cold]] [[gnu::noinline]] static void TellQuiet(StillCache& c);
     enum class Phase : uint8_t { Enter, Stay, Exit };
     // A pair's report: its pair's place in the pair pool.
     struct Event {
@@ -523,6 +562,10 @@ private:
     }
     void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, const glm::vec3& below,
                           const glm::vec3& above);
+    // Its steps, in line where a move's first test gathers (StepStartClear).
+    [[gnu::always_inline]] inline void GatherNearSolidsInLine(const Collider& self, NearSolids& near,
+                                                              const Aabb& box, const glm::vec3& below,
+                                                              const glm::vec3& above);
     // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
     // region keep them.
     void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
@@ -633,9 +676,23 @@ private:
     struct RootEntry {
         Transform* t;
         uint64_t seen;  // t's change stamp when the sync last looked at it
+        // Armed (below): the root's rotation and scale the follower was placed under, and the
+        // root's position as the follower's chain would hold it (DisarmRoot).
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        Vec3 position{0.0f};
+        // Armed: the follower is a sphere standing as the sync placed it under the root from
+        // its two-level chain at the carrierVersion it holds, its child's local place as
+        // recorded, with the rotation and scale above (no NaN among them). A move of the root
+        // alone then gives the child's world place as `offset` (the root's first three
+        // columns times the child's position, summed as PlacedUnder sums them) plus the
+        // root's new last column, with no look at the chain or the child. Whatever reads the
+        // follower's chain disarms it first (SyncProxy, UpdateProxy, leaving the roots).
+        bool armed = false;
         int own;        // the slot of the root's collider
         int follower;   // the slot of the child's
         const Transform* child;  // the follower's transform (a collider keeps its object)
+        Vec4 offset{0.0f};
     };
     std::vector<RootEntry> roots;
     std::vector<Transform*> rootJoins;  // moved roots seen in this sync that may fit
@@ -643,6 +700,16 @@ private:
     bool FitsRoots(const Transform& t, int& own, int& follower) const;
     void SyncRoots();
     void LeaveRoots(int slot);
+    // Arms `e` when its follower stands as the armed way needs (see RootEntry).
+    void ArmRoot(RootEntry& e);
+    // Disarms it, the follower's chain taking the root's position and the matrices' last
+    // columns it would hold.
+    void DisarmRoot(RootEntry& e);
+    // Disarms the entry whose follower `slot` is, if any: before its chain is read.
+    void DisarmFollower(int slot) {
+        const int at = slots[slot].rootAt;
+        if (at >= 0 && roots[at].follower == slot) DisarmRoot(roots[at]);
+    }
     // SyncProxy for a root entry's follower (`up` its root, which changed): a collider standing
     // still on it follows it in line, anything else takes SyncProxy.
     [[gnu::always_inline]] inline void FollowRoot(int slot, const Transform& c, const Transform& up);
@@ -753,7 +820,6 @@ private:
     std::vector<Found> prevFound;
     std::vector<Found> placeMarks;  // prevFound before the search: kFree or kNotFound
     size_t foundCount = 0;          // of prevFound not kNotFound
-    std::vector<Pair> stayPairs;    // kFound: as found now, by place in the pool
     std::vector<Pair> newPairs;     // not in the last step's list
     std::vector<Event> events;
     // The events that either side had handlers of the kind for when they were built; while no
@@ -773,14 +839,12 @@ private:
     std::vector<uint32_t> heardPairs;
     uint64_t heardPairsStamp = 0;
     StepStats listStats;
-    std::vector<uint32_t> foundAt;  // the pool places of the last step's pairs found anew (kFound)
     // The heard events as they are (heardEvents holds their places in the whole order).
     std::vector<Event> heardEventAt;
     std::vector<uint32_t> heardNext;  // QuickMerge's heardPairs for the new list
     std::vector<uint32_t> exitAt;     // QuickMerge's exits: their places in the last step's list
     // A merge that wrote only the heard events: `events` is written out when delivery needs all.
     bool eventsUnwritten = false;
-    void TakeMeasuredAnew();  // pairs measured anew take their measure, keeping whether they are heard
     void QuickMerge(uint64_t hooksStamp);
     // Whether either side of `pair` has handlers of its kind now (a pair whose colliders are
     // not where they were found is left for delivery to judge).

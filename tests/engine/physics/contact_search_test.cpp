@@ -1211,3 +1211,76 @@ TEST_F(ContactSearchTest, OpenAirSearchesFollowAFreshLookThroughStandsJumpsAndNe
     }
     EXPECT_GT(changes, 40);  // the walk really meets and leaves the boxes and each other
 }
+
+// Kept lists tell a standing touch's report from what each contact keeps of its pair and of
+// whether its partner has collision handlers. Handlers come while touches stand (on tiles under
+// the walkers, on a walker, on a tile nobody stands on yet): after every step each list in use
+// tells its pairs and its partners' handlers as they are, and a touch heard on a tile is
+// reported as measured from where both sides stand now.
+TEST_F(ContactSearchTest, KeptListsTellTheirTouchesHeardOrNotAsHandlersCome) {
+    struct Heard : engine::Component {
+        std::vector<engine::Collider*> others;
+        std::vector<engine::Vec3> points;
+        void OnCollisionStay(const engine::Collision& c) override {
+            others.push_back(c.collider);
+            points.push_back(c.point);
+        }
+    };
+    std::vector<engine::BoxCollider*> tiles;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            const int k = i * 8 + j;
+            auto* b = Box("Tile" + std::to_string(k), Vec3(float(i) - 3.5f, k % 6 == 1 ? -0.46f : -0.5f, float(j) - 3.5f),
+                          Vec3(1.0f));
+            if (k % 9 == 4) b->transform().SetRotation(engine::AngleAxis(20.0f, Vec3(0, 1, 0)));
+            tiles.push_back(b);
+        }
+    auto* walker = Mover("Walker", Vec3(-1.0f, 0.0f, 0.5f), 0);
+    auto* other = Mover("Other", Vec3(1.5f, 0.0f, -1.0f), 0);
+    auto* collector = Sphere("Collector", Vec3(0.0f), 1.3f, 0, true);
+    collector->transform().SetParent(&walker->transform(), false);
+    collector->gameObject().AddComponent<OrderLog>();
+    // The tile under `m` now.
+    auto under = [&](engine::CharacterController* m) {
+        const Vec3 p = m->transform().position();
+        const int i = std::clamp(int(std::lround(p.x + 3.5f)), 0, 7), j = std::clamp(int(std::lround(p.z + 3.5f)), 0, 7);
+        return tiles[size_t(i * 8 + j)];
+    };
+    std::vector<Heard*> heard;
+    size_t mostSolids = 0, tileStays = 0;
+    for (int step = 0; step < 600; ++step) {
+        const float t = float(step);
+        walker->Move(Vec3(0.05f * std::cos(0.02f * t), -0.02f, 0.05f * std::sin(0.02f * t)));
+        other->Move(Vec3(0.03f * std::sin(0.013f * t), -0.02f, -0.04f * std::cos(0.017f * t)));
+        if (step % 90 == 45) heard.push_back(under(step % 180 == 45 ? walker : other)->gameObject().AddComponent<Heard>());
+        if (step == 300) heard.push_back(walker->gameObject().AddComponent<Heard>());
+        if (step == 400) heard.push_back(tiles[63]->gameObject().AddComponent<Heard>());
+        for (Heard* h : heard) {
+            h->others.clear();
+            h->points.clear();
+        }
+        Step();
+        size_t solids = 0;
+        ASSERT_TRUE(World().KeptListsTellTheirPairs(&solids)) << "step " << step;
+        mostSolids = std::max(mostSolids, solids);
+        for (Heard* h : heard) {
+            const auto* self = h->gameObject().GetComponent<engine::Collider>();
+            if (!self || h->gameObject().GetComponent<engine::CharacterController>()) continue;
+            for (size_t k = 0; k < h->others.size(); ++k) {
+                // The tile is the older side: it hears the point on the mover as the general
+                // shape test measures it now.
+                const engine::geom::Shape* s = World().PlacedShape(*self);
+                const engine::geom::Shape* m = World().PlacedShape(*h->others[k]);
+                ASSERT_TRUE(s && m);
+                engine::geom::Separation sep;
+                const auto* mover = h->others[k]->gameObject().GetComponent<engine::CharacterController>();
+                ASSERT_TRUE(mover);
+                ASSERT_TRUE(engine::geom::Touching(*s, *m, double(mover->skinWidth() + 0.01f), sep)) << "step " << step;
+                EXPECT_EQ(h->points[k], Vec3(sep.point)) << "step " << step;
+                ++tileStays;
+            }
+        }
+    }
+    EXPECT_GT(mostSolids, 1u);  // the walkers stand on tiles throughout
+    EXPECT_GT(tileStays, 0u);   // and some of those tiles are heard
+}

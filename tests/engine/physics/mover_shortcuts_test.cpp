@@ -1249,4 +1249,34 @@ TEST_F(MoverShortcutTest, MovingSolidsListFollowsEveryChange) {
     }
 }
 
+// The gather's test of its region, six values side by side, answers as Aabb::IsFinite for
+// every value in every place: infinities of either sign, NaN, the largest floats, signed
+// zeros and the smallest numbers, alone or together.
+TEST(GatherShortcutTest, TheRegionsFiniteTestSideBySideAnswersAsIsFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float big = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float values[] = {0.0f, -0.0f, 1.5f, -3.25f, big, -big, tiny, -tiny, inf, -inf, nan, -nan};
+    auto check = [](const engine::Aabb& b, const std::string& what) {
+        EXPECT_EQ(engine::PhysicsWorld::FiniteBox(b), b.IsFinite()) << what;
+    };
+    for (int lane = 0; lane < 6; ++lane)
+        for (float v : values) {
+            engine::Aabb b{Vec3(-1.0f, -2.0f, -3.0f), Vec3(4.0f, 5.0f, 6.0f)};
+            (lane < 3 ? b.min : b.max)[lane % 3] = v;
+            check(b, "lane " + std::to_string(lane) + " = " + std::to_string(v));
+        }
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<size_t> pick(0, std::size(values) - 1);
+    for (int i = 0; i < 2000; ++i) {
+        engine::Aabb b;
+        for (int a = 0; a < 3; ++a) {
+            b.min[a] = values[pick(rng)];
+            b.max[a] = values[pick(rng)];
+        }
+        check(b, "walk " + std::to_string(i));
+    }
+}
+
 }  // namespace
