@@ -68,6 +68,17 @@ public:
         }
         ShiftRound(slot, box, shape);
     }
+    // SetMovingRound for a slot the broad phase was given before (by Set or SetSlow, which make
+    // room for it; the room is never given back): the same steps without asking whether the
+    // slot is in range.
+    void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape) {
+        if (SameCellsAt(placed[static_cast<size_t>(slot)].quick, box)) {
+            nearValid = false;
+            placed[static_cast<size_t>(slot)].box = box;
+            return;
+        }
+        ShiftRound(slot, box, shape);
+    }
     void Remove(int slot);
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
     // boxes further than `kPad` away).
@@ -121,10 +132,12 @@ private:
     // among it, falls to the full test). The four values are scaled and compared side by side,
     // each as on its own.
     bool SameCells(int slot, const Aabb& box) const {
+        if (slot < 0 || static_cast<size_t>(slot) >= placed.size()) return false;
+        return SameCellsAt(placed[static_cast<size_t>(slot)].quick, box);
+    }
+    [[gnu::always_inline]] bool SameCellsAt(const QuickCells& q, const Aabb& box) const {
         using F4 = float __attribute__((vector_size(16)));
         using I4 = int32_t __attribute__((vector_size(16)));
-        if (slot < 0 || static_cast<size_t>(slot) >= placed.size()) return false;
-        const QuickCells& q = placed[static_cast<size_t>(slot)].quick;
         const F4 scaled = F4{box.min.x, box.min.z, box.max.x, box.max.z} * invCell;
         F4 low, high;
         std::memcpy(&low, &q.low, sizeof low);

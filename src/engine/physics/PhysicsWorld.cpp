@@ -948,9 +948,11 @@ void PhysicsWorld::SyncLane() {
                 // Its one level's position while armed (the chain takes it when disarmed); the
                 // level's matrix keeps its old last column (every way that reads it writes it first).
                 e.position = position;
-                // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do).
+                // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do) and
+                // that the broad phase has it (an armed sphere was placed by FinishPlacing, never
+                // empty: not a mover).
                 SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
-                broad.SetMovingRound(slot, p.box, p.shape);
+                broad.SetPlacedRound(slot, p.box, p.shape);
             }
             p.placedAt = Transform::LastChangeStamp();
             continue;
@@ -1095,7 +1097,7 @@ void PhysicsWorld::SyncRoots() {
             std::memcpy(&offset, &e.offset, sizeof offset);
             const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
             SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box);
-            broad.SetMovingRound(follower, f.box, f.shape);
+            broad.SetPlacedRound(follower, f.box, f.shape);  // placed as the lane's (ArmRoot)
             continue;
         }
         DisarmRoot(e);
