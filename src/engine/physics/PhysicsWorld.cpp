@@ -2698,7 +2698,7 @@ inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     // would be made again each step: search as before until they settle.
     if (!stillsBusy) {
         if (cache.worthKeeping) {
-            FindStillPairsOf(slot, query, inflate);
+            FindStillPairsOf(slot, query, inflate, cache);
             return;
         }
         // In open air: a wider box found empty of still colliders stays empty until one
@@ -2778,9 +2778,10 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 [[gnu::always_inline]] inline void PhysicsWorld::ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
-    const int listed = sc.listed;
-    // Told by the contact's first line alone (its pair's identity kept there).
-    if (listed >= 0 && size_t(listed) < poolSize && Lists(sc, pool[listed])) {
+    // Told by the contact's first line alone (its pair's identity kept there). A place is an
+    // int: as unsigned, -1 (none) is past every pool's end.
+    const uint32_t listed = static_cast<uint32_t>(sc.listed);
+    if (listed < poolSize && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
@@ -2838,9 +2839,7 @@ void PhysicsWorld::TellQuiet(StillCache& c) {
     c.hooksSeen = GameObject::contactHooksGained;
 }
 
-void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
-    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    StillCache& c = stillCaches[slot];
+void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, StillCache& c) {
     const Proxy& p = slots[slot];
     // Only spheres and capsules keep their answers between measures; a box may turn.
     const bool round = p.shape.kind != geom::ShapeKind::Box;

@@ -586,7 +586,8 @@ private:
     // The moving partners of the still collider `slot`, likewise.
     void FindMovingPartnersOf(int slot, float reach);
     // The still part of FindPairsOf for a collider that moves with a body or mover.
-    void FindStillPairsOf(int slot, const Aabb& query, float inflate);
+    // `c` is the slot's list (stillCaches[slot]: FindMovingPairs gives every slot one first).
+    void FindStillPairsOf(int slot, const Aabb& query, float inflate, StillCache& c);
     // Whether `slot` and `other` may touch at all (bodies, kinds, layers) and, when they may,
     // whether they touch now; `pair` is filled when they do, `gapOverMargin` gets gap - margin.
     enum class PairTest : uint8_t { Never, Apart, Touching };
