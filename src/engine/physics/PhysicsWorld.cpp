@@ -2816,8 +2816,6 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         sc.heldY = c.lowY;
         c.anyHeld = true;
     }
-    sc.a = r.shape->a;
-    sc.b = r.shape->b;
     sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
     if (sc.touching) ReportStanding(sc);
     return true;
@@ -2873,10 +2871,11 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
             }
             if (c.odometer > kOdometerReach || ++c.odometerSteps > kOdometerSteps) {
                 // Started again from here, so that the rounding of the sum stays far below
-                // the margins: each contact's reading is what is left of its slack now.
+                // the margins: each contact's reading is what is left of it now.
+                const double travelled = c.odometer;
                 c.odometer = 0.0;
                 c.odometerSteps = 0;
-                for (StillContact& sc : c.contacts) sc.until = StillUntil(sc, p.shape, 0.0);
+                for (StillContact& sc : c.contacts) sc.until = StillUntil(sc.until, travelled);
             }
         }
         // Most answers stand: those are told apart here, the rest measured by the step.
@@ -2916,6 +2915,9 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     c.serial = p.serial;
     c.epoch = stillEpoch;
     c.region = query.Inflated(kStillGrow);
+    // The path travelled since the list's readings were set, to this step: the contacts kept
+    // below go on with what is left of theirs.
+    const double travelled = same && round ? c.odometer + CoreMove(p.shape, c.lastA, c.lastB) : 0.0;
     if (same && round && stillAhead) {
         // Left the region walking on: the new one reaches farther the way it went (the last
         // step's move, some steps ahead), so that it is left again later. Any box around the
@@ -2963,7 +2965,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
             continue;
         }
         stillCarryStamp[sc.slot] = had;
-        sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
+        sc.until = round ? StillUntil(sc.until, travelled) : -1.0;  // what is left of its reading
         if (sc.held) {
             // Held by its height over a flat top: while that stands.
             if (!(sc.heldY == c.lowY)) {
@@ -3000,8 +3002,6 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
-        sc.a = p.shape.a;
-        sc.b = p.shape.b;
         if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
@@ -3013,9 +3013,12 @@ double PhysicsWorld::HeldLowY(const geom::Shape& s) {
     return s.a.y <= s.b.y ? s.a.y : s.b.y;
 }
 
-double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, double odometer) {
-    if (!(sc.slack > kSlackMargin)) return -1.0;
-    return odometer + (sc.slack - kSlackMargin - CoreMove(now, sc.a, sc.b)) - kOdometerRounding;
+double PhysicsWorld::StillUntil(double until, double travelled) {
+    // The path travelled bounds every end's move (the odometer adds up no less than each
+    // step's), so what is left of the reading bounds what is left of the slack: the answer
+    // stands as long. One to look at every step stays so.
+    if (!(until >= 0.0)) return -1.0;
+    return until - travelled;
 }
 
 void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer, bool round, bool triedTop) {
@@ -3038,8 +3041,6 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
             // The same from the box's shape (no hold over its footprint).
             sc.held = false;
             sc.slack = std::abs(gap - sc.margin);
-            sc.a = p.shape.a;
-            sc.b = p.shape.b;
             sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
             if (sc.touching) ReportStanding(sc);
             return;
@@ -3052,8 +3053,6 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
     sc.until = sc.slack > kSlackMargin ? odometer + sc.slack - kSlackMargin - kOdometerRounding : -1.0;
-    sc.a = p.shape.a;
-    sc.b = p.shape.b;
     if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
 }
 
