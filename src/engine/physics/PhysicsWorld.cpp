@@ -2811,11 +2811,7 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     const double slack = std::abs(gap - sc.margin);
     sc.held = inside > slack;
     sc.slack = sc.held ? inside : slack;
-    if (sc.held) {
-        StillCache& c = stillCaches[slot];
-        sc.heldY = c.lowY;
-        c.anyHeld = true;
-    }
+    if (sc.held) stillCaches[slot].anyHeld = true;
     sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
     if (sc.touching) ReportStanding(sc);
     return true;
@@ -2942,6 +2938,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     c.odometerSteps = 0;
     c.lastA = p.shape.a;
     c.lastB = p.shape.b;
+    const double heldY = c.lowY;  // where every held contact was held (see `held`)
     c.lowY = HeldLowY(p.shape);
     c.anyHeld = false;
     if (!same) {
@@ -2968,7 +2965,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         sc.until = round ? StillUntil(sc.until, travelled) : -1.0;  // what is left of its reading
         if (sc.held) {
             // Held by its height over a flat top: while that stands.
-            if (!(sc.heldY == c.lowY)) {
+            if (!(heldY == c.lowY)) {
                 sc.held = false;
                 sc.slack = -1.0;
                 sc.until = -1.0;

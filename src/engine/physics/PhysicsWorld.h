@@ -413,17 +413,17 @@ private:
         // The partner box's top, and its level footprint's centre x and z.
         double top = 0.0;
         double footX = 0.0, footZ = 0.0;
-        // ---- line 1: its two level axes' x and z and half sizes
+        // ---- line 1: its two level axes' x and z and half sizes, and what a look writes
         double levelX[2] = {0.0, 0.0}, levelZ[2] = {0.0, 0.0}, levelHalf[2] = {0.0, 0.0};
         double slack = 0.0;  // |gap - margin| at the measure, units; < 0: measure every step
-        double heldY = 0.0;
+        // Held by the height over that top: `slack` is how far inside the footprint the lowest
+        // end was, good while the searcher stays upright with that end at the list's `lowY` (a
+        // list lets all its held contacts go when that changes, so each was held at it).
+        bool held = false;
         // ---- line 2
         double bottom = 0.0;  // the partner box's lowest face's height, while `flatTop`
         int slot = -1;
         int8_t up = -1;  // the partner's axis straight up when it is a box lying flat, else -1
-        // Held by the height over that top: `slack` is how far inside the footprint the lowest
-        // end was, good while the searcher stays upright with that end at `heldY`.
-        bool held = false;
         const GameObject* partner = nullptr;  // the still partner's object
         Pair pair;                            // as found, when touching
     };
