@@ -17,7 +17,6 @@ namespace engine {
 namespace {
 constexpr int kSlideIterations = 4;
 constexpr size_t kMaxHitsDelivered = 256;  // bounds a handler that keeps moving the mover
-constexpr double kEmptyRadius = 1e-6;      // a scaled radius at or below this has no volume, units
 constexpr float kNearMargin = 0.01f;       // the first gather's region beyond the move's reach, units
 
 geom::DVec3 D(const Vec3& v) {
@@ -156,8 +155,10 @@ bool CharacterController::Sweep(PhysicsWorld& physics, const geom::Probe& probe,
 }
 
 template <bool verticalPass>
-geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion, double floorY,
-                                       geom::DVec3* lastNormal) {
+[[gnu::always_inline]] inline geom::DVec3 CharacterController::SlideInLine(PhysicsWorld& physics,
+                                                                         geom::DVec3 position,
+                                                                         geom::DVec3 motion, double floorY,
+                                                                         geom::DVec3* lastNormal) {
     if (lastNormal) *lastNormal = geom::DVec3(0.0);
     const geom::DVec3 original = motion;
     geom::DVec3 previousNormal(0.0);
@@ -233,6 +234,12 @@ geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 positi
         motion = rest;
     }
     return position;
+}
+
+template <bool verticalPass>
+geom::DVec3 CharacterController::Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion, double floorY,
+                                       geom::DVec3* lastNormal) {
+    return SlideInLine<verticalPass>(physics, position, motion, floorY, lastNormal);
 }
 
 CollisionFlags CharacterController::Move(const Vec3& motion) {
@@ -328,7 +335,7 @@ CollisionFlags CharacterController::Move(const Vec3& motion) {
         else
             p = Slide<false>(physics, p, horizontal, floorY);
         geom::DVec3 ground(0.0);
-        p = Slide<true>(physics, p, geom::DVec3(0.0, -(raised + down), 0.0), floorY, &ground);
+        p = SlideInLine<true>(physics, p, geom::DVec3(0.0, -(raised + down), 0.0), floorY, &ground);
         bool landedOnFloor = ground.y > floorY;
         bool landedNowhere = ground == geom::DVec3(0.0);
         if ((landedOnFloor || landedNowhere) && p.y - pos.y <= up + double(step) + 1e-6) {

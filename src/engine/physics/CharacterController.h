@@ -19,6 +19,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -63,6 +66,28 @@ public:
     bool IsEmpty() const;
     // IsEmpty at the world scale `scale`.
     bool IsEmptyAt(const Vec3& scale) const;
+    // MoveShapeTo and IsEmptyAt at once from the measures the moves keep, when they are of the
+    // capsule's values as they stand and of `worldScale` to the bit (a mover refreshed after its
+    // move, at the scale it moved at): the same numbers, without comparing all that ShapeAt
+    // measured from. False when they are not (nothing is written then).
+    [[gnu::always_inline]] bool MoveShapeByMoveMeasures(geom::Shape& shape, const Vec3& origin,
+                                                        const Vec3& worldScale, bool& empty) const {
+        uint32_t a[3], b[3];
+        std::memcpy(a, &worldScale, sizeof a);
+        std::memcpy(b, &measuredScale, sizeof b);
+        if (!moveMeasured || ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) != 0) return false;
+        // ProbeAt and Shape::Capsule with those measures, as MoveShapeTo works them out.
+        const geom::DVec3 c = geom::DVec3(origin) + moveOffset;
+        shape.kind = geom::ShapeKind::Capsule;
+        shape.a = c - geom::DVec3(0, moveHalf, 0);
+        shape.b = c + geom::DVec3(0, moveHalf, 0);
+        shape.center = (shape.a + shape.b) * 0.5;
+        shape.radius = std::max(0.0, moveRadius);
+        empty = !(moveRadius > kEmptyRadius);  // IsEmptyAt's product, kept as moveRadius
+        return true;
+    }
+    // A scaled radius at or below this has no volume, units.
+    static constexpr double kEmptyRadius = 1e-6;
 
     // A move gathers the solids around it once and tests its slides against those; off, every
     // slide asks the whole world again. Both give the same results: tests compare them.
@@ -96,8 +121,14 @@ private:
     // null) gets the normal of the last surface hit, zero when nothing was hit. `floorY` is
     // the slope limit's cosine.
     template <bool verticalPass>
-    geom::DVec3 Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion, double floorY,
-                      geom::DVec3* lastNormal = nullptr);
+    [[gnu::noinline]] geom::DVec3 Slide(PhysicsWorld& physics, geom::DVec3 position, geom::DVec3 motion,
+                                        double floorY, geom::DVec3* lastNormal = nullptr);
+    // Slide's steps, for the one pass nearly every move takes (a walker's step back down to its
+    // floor) to run in line in Move.
+    template <bool verticalPass>
+    [[gnu::always_inline]] inline geom::DVec3 SlideInLine(PhysicsWorld& physics, geom::DVec3 position,
+                                                          geom::DVec3 motion, double floorY,
+                                                          geom::DVec3* lastNormal);
     bool Sweep(PhysicsWorld& physics, const geom::Probe& probe, const geom::DVec3& dir, double distance,
                geom::SweepResult& result, Collider*& hit);
     void DeliverHits();

@@ -117,11 +117,19 @@ inline F4 Load4(const float* v) {
 // A child's world place under a parent that only moved (its axes as before), the parent's
 // last column `last` written to its matrix m: MoveBySync's product, the four lanes side by
 // side with the same sums in each, as SyncProxy works it out.
-[[gnu::always_inline]] inline Vec4 PlacedUnder(Mat4& m, const Vec4& last, const Vec3& lp) {
-    const F4 sum = Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z +
-                   F4{last.x, last.y, last.z, last.w} * 1.0f;
+// Its first part, the parent's first three columns times the child's position, stands while
+// both do; the second adds the parent's last column.
+[[gnu::always_inline]] inline F4 OffsetUnder(const Mat4& m, const Vec3& lp) {
+    return Load4(&m[0].x) * lp.x + Load4(&m[1].x) * lp.y + Load4(&m[2].x) * lp.z;
+}
+[[gnu::always_inline]] inline Vec4 OffsetPlus(const F4& offset, const Vec4& last) {
+    const F4 sum = offset + F4{last.x, last.y, last.z, last.w} * 1.0f;
     Vec4 next;
     std::memcpy(static_cast<void*>(&next), &sum, sizeof next);
+    return next;
+}
+[[gnu::always_inline]] inline Vec4 PlacedUnder(Mat4& m, const Vec4& last, const Vec3& lp) {
+    const Vec4 next = OffsetPlus(OffsetUnder(m, lp), last);
     m[3] = last;
     return next;
 }
@@ -161,6 +169,16 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     uint64_t bits[2];
     std::memcpy(bits, &in, sizeof bits);
     return (bits[0] & bits[1]) == ~uint64_t(0);
+}
+
+// Aabb::IsFinite, the six lanes side by side: x - x is 0 for a finite x alone.
+[[gnu::always_inline]] inline bool FiniteLanes(const Aabb& b) {
+    F4 low, high;
+    LoadBox(&b, low, high);
+    const I4 finite = (low - low == 0.0f) & (high - high == 0.0f);
+    uint64_t halves[2];
+    std::memcpy(halves, &finite, sizeof halves);
+    return (halves[0] & halves[1]) == ~uint64_t(0);
 }
 
 template <class V>
@@ -251,6 +269,19 @@ Mat4 OriginMatrix(const Transform& t) {
     geom::DVec3 r(p.radius + 1e-3);
     return Aabb{F(lo2 - r), F(hi2 + r)};
 }
+// SweptBox for a sweep straight up or down (dir's x and z zeros of either sign), less the
+// steps that change nothing: there the motion's x and z (0 * dist) are zeros or not numbers,
+// and neither takes lo + it below lo nor hi + it above hi (glm::min and max keep the first of
+// two that compare equal or not at all), so lo2 and hi2 keep the probe's own x and z.
+[[gnu::always_inline]] inline Aabb SweptBoxOf(const geom::Probe& p, const geom::DVec3& dir, double dist) {
+    if (!(dir.x == 0.0 && dir.z == 0.0)) return SweptBox(p, dir, dist);
+    geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
+    const double d = dir.y * dist;
+    lo.y = glm::min(lo.y, lo.y + d);
+    hi.y = glm::max(hi.y, hi.y + d);
+    const geom::DVec3 r(p.radius + 1e-3);
+    return Aabb{F(lo - r), F(hi + r)};
+}
 
 // Calls `hook` on every enabled component of `self`'s object. A handler may destroy
 // either side on the spot: then the remaining components are not called. Handles are only
@@ -288,13 +319,11 @@ PhysicsWorld::PhysicsWorld() {
     pairOrder.reserve(kBufferRoom);
     pairOrderBefore.reserve(kBufferRoom);
     exitAt.reserve(kBufferRoom);
-    stayPairs.reserve(kBufferRoom);
     newPairs.reserve(kBufferRoom);
     events.reserve(kBufferRoom);
     heardEvents.reserve(kBufferRoom);
     heardEventAt.reserve(kBufferRoom);
     heardNext.reserve(kBufferRoom);
-    foundAt.reserve(kBufferRoom);
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
@@ -463,16 +492,23 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // root OriginMatrix's last column is the position's, mostly, and the world scale is the
         // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
-        if (OriginIsPosition(l.position, l.rotation))
-            mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
-        else
-            mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
+        const bool atOrigin = OriginIsPosition(l.position, l.rotation);
+        bool empty;
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, l.position + Vec3(0.0f), l.scale, empty)) {
+            [&]() __attribute__((noinline)) {
+                if (atOrigin)
+                    mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
+                else
+                    mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
+                empty = mover->IsEmptyAt(l.scale);
+            }();
+        }
         p.box = BoxOf(p.shape);
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
         p.contactOffset = mover->skinWidth() + kContactOffset;
-        p.empty = mover->IsEmptyAt(l.scale);
+        p.empty = empty;
         maxContactOffset = std::max(maxContactOffset, p.contactOffset);
         // MarkChanged in line.
         if (!p.attachment) ++stillEpoch;
@@ -537,6 +573,7 @@ bool PhysicsWorld::RecordChain(Proxy& p) {
 }
 
 void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
+    DisarmFollower(slot);
     Proxy& p = slots[slot];
     p.syncPlaced = false;
     if (p.laneAt >= 0) lane[p.laneAt].armed = false;
@@ -821,7 +858,13 @@ void PhysicsWorld::SyncTransforms() {
         if (t->WatchedByStamp() || !FitsRoots(*t, own, follower)) continue;
         t->WatchByStamp();
         slots[own].rootAt = slots[follower].rootAt = static_cast<int>(roots.size());
-        roots.push_back({t, t->ChangeStamp(), own, follower, &slots[follower].collider->transform()});
+        RootEntry& e = roots.emplace_back();
+        e.t = t;
+        e.seen = t->ChangeStamp();
+        e.own = own;
+        e.follower = follower;
+        e.child = &slots[follower].collider->transform();
+        ArmRoot(e);
     }
     rootJoins.clear();
     syncedFrame = current ? current->time().frameCount : 0;
@@ -950,6 +993,7 @@ void PhysicsWorld::LeaveRoots(int slot) {
     const int at = slots[slot].rootAt;
     if (at < 0) return;
     RootEntry& e = roots[at];
+    DisarmRoot(e);
     e.t->StopWatchingSince(e.seen);
     slots[e.own].rootAt = slots[e.follower].rootAt = -1;
     if (static_cast<size_t>(at) + 1 != roots.size()) {
@@ -959,7 +1003,49 @@ void PhysicsWorld::LeaveRoots(int slot) {
     roots.pop_back();
 }
 
+void PhysicsWorld::ArmRoot(RootEntry& e) {
+    e.armed = false;
+    const Proxy& p = slots[e.follower];
+    if (!syncShortcuts || !p.sphere || !p.attachment || !p.syncPlaced || p.carrierVersion != carrierVersion ||
+        p.chain.size() != 2)
+        return;
+    const Proxy::Link& top = p.chain[1];
+    const Proxy::Link& below = p.chain[0];
+    // The child as its level of the chain recorded it, under the root.
+    if (top.t != e.t || below.t != e.child || e.child->parent() != e.t || e.child->ChangeStamp() > p.placedAt)
+        return;
+    if (!(top.rotation == top.rotation) || !(top.scale == top.scale)) return;  // NaN: bits alone would not tell
+    // The matrices' last columns as the moves of the root write them (every placing way
+    // leaves them so; this only makes sure of it).
+    const Vec4 last(top.position, 1.0f);
+    const F4 offset = OffsetUnder(top.world, below.position);
+    if (!SameBits(top.world[3], last) || !SameBits(below.world[3], OffsetPlus(offset, last))) return;
+    e.rotation = top.rotation;
+    e.scale = top.scale;
+    e.position = top.position;
+    std::memcpy(static_cast<void*>(&e.offset), &offset, sizeof offset);
+    e.armed = true;
+}
+
+void PhysicsWorld::DisarmRoot(RootEntry& e) {
+    if (!e.armed) return;
+    e.armed = false;
+    Proxy& p = slots[e.follower];
+    Proxy::Link& top = p.chain[1];
+    const Vec4 last(e.position, 1.0f);
+    top.position = e.position;
+    top.world[3] = last;
+    F4 offset;
+    std::memcpy(&offset, &e.offset, sizeof offset);
+    p.chain[0].world[3] = OffsetPlus(offset, last);
+}
+
 void PhysicsWorld::SyncRoots() {
+    // No transform with colliders below it that is not watched changed since the last sync:
+    // a follower's child (never watched: it has a parent) would be on the moved list after
+    // any change of its own, its parent's included. An armed follower then needs no look at
+    // its child.
+    const bool quiet = Transform::Moved().empty();
     for (size_t i = 0; i < roots.size();) {
         RootEntry& e = roots[i];
         Transform& t = *e.t;
@@ -971,7 +1057,8 @@ void PhysicsWorld::SyncRoots() {
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
         const Transform& c = *e.child;
-        if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || c.parent() != &t) {
+        const bool armed = e.armed && quiet;
+        if (!syncShortcuts || t.parent() || t.CollidersBelow() != 2 || (!armed && c.parent() != &t)) {
             // Its subtree holds other colliders now (or the child went elsewhere): the walk.
             LeaveRoots(own);
             SyncSubtree(t);
@@ -988,7 +1075,32 @@ void PhysicsWorld::SyncRoots() {
             else
                 SyncProxy(own, t);
         }
-        if (slots[follower].syncStamp != syncStamp) FollowRoot(follower, c, t);
+        Proxy& f = slots[follower];
+        if (f.syncStamp == syncStamp) continue;
+        const Vec3& position = t.localPosition();
+        // FollowRoot's way for an armed follower: its tests on the chain and the child stand
+        // while armed and quiet (see RootEntry), the rest are asked here as there.
+        if (armed && f.attachment && f.carrierVersion == carrierVersion && f.syncPlaced && stamp > f.placedAt &&
+            SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale()) &&
+            !(e.position == position) && SameTimesZero(Vec4(position, 1.0f), Vec4(e.position, 1.0f))) {
+            f.syncStamp = syncStamp;
+            // MarkChanged in line (it moves with a body: not a still one).
+            if (f.changedEpoch != pairEpoch) {
+                f.changedEpoch = pairEpoch;
+                changedSlots.push_back(follower);
+            }
+            e.position = position;
+            f.placedAt = Transform::LastChangeStamp();
+            F4 offset;
+            std::memcpy(&offset, &e.offset, sizeof offset);
+            const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
+            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box);
+            broad.SetMovingRound(follower, f.box, f.shape);
+            continue;
+        }
+        DisarmRoot(e);
+        FollowRoot(follower, c, t);
+        if (quiet) ArmRoot(e);
     }
 }
 
@@ -1049,6 +1161,7 @@ void PhysicsWorld::SyncSubtree(const Transform& root) {
 }
 
 void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
+    DisarmFollower(slot);  // its chain as it stands (ArmRoot may follow)
     Proxy& p = slots[slot];
     if (p.laneAt >= 0) DisarmLane(lane[p.laneAt]);  // its chain as it stands (ArmLane may follow)
     p.syncStamp = syncStamp;
@@ -1560,10 +1673,37 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
 
 // Whether what `near` kept holds for this sweep: the same still part, a straight-down sweep
 // of an upright core within the kept disk, of the same radius, within the caps.
+// Whether what `near` kept still covers its still part written again since the kept answer
+// last held: every still item listed now was kept (so it is swept or bounded), and every
+// swept one is still listed (it is swept from its packed copy, so it has to be a candidate);
+// a kept one that left the list asks for nothing. Items are told apart by their shapes (the
+// slots and stillEpoch unchanged).
+[[gnu::noinline]] bool KeptDownCovers(const PhysicsWorld::NearSolids& near) {
+    const PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    const PhysicsWorld::SolidCandidate* items = near.items.data();
+    const size_t n = near.stillItems;
+    if (n == kd.count) {
+        size_t i = 0;
+        while (i < n && items[i].shape == kd.shapes[i]) ++i;
+        if (i == n) return true;  // written again as it was
+    }
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = 0;
+        while (j < kd.count && kd.shapes[j] != items[i].shape) ++j;
+        if (j == kd.count) return false;  // not kept
+    }
+    for (size_t k = 0; k < kd.sweptCount; ++k) {
+        size_t i = 0;
+        while (i < n && items[i].shape != kd.sweptItems[k].shape) ++i;
+        if (i == n) return false;  // swept, but no longer a candidate
+    }
+    return true;
+}
+
 inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                           double distance, double lowY, uint64_t epoch, const void* slotsAt) {
     PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
-    if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt || kd.count != near.stillItems) return false;
+    if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt) return false;
     if (!(dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
           probe.p0.z == probe.p1.z))
         return false;
@@ -1572,10 +1712,8 @@ inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& pro
     const double dx = probe.p0.x - kd.x, dz = probe.p0.z - kd.z;
     if (!(dx * dx + dz * dz <= kd.reach2)) return false;
     if (kd.written == near.stillItemsWritten) return true;
-    const PhysicsWorld::SolidCandidate* items = near.items.data();
-    for (size_t i = 0; i < kd.count; ++i)
-        if (items[i].shape != kd.shapes[i]) return false;
-    kd.written = near.stillItemsWritten;  // written again as it was
+    if (!KeptDownCovers(near)) return false;
+    kd.written = near.stillItemsWritten;
     return true;
 }
 
@@ -1684,8 +1822,9 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     }
 }
 
-void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
-                                    const glm::vec3& below, const glm::vec3& above) {
+[[gnu::always_inline]] inline void PhysicsWorld::GatherNearSolidsInLine(const Collider& self, NearSolids& near,
+                                                                        const Aabb& box, const glm::vec3& below,
+                                                                        const glm::vec3& above) {
     if (near.valid && Contains(near.region, box)) return;
     near.valid = true;
     near.region = Aabb{box.min - below, box.max + above};  // box.Inflated(g) when all six are g
@@ -1708,6 +1847,11 @@ void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, cons
     }
     near.stillItems = near.stillByTop ? near.items.size() : 0;
     GatherMovingPart(me, near);
+}
+
+void PhysicsWorld::GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box,
+                                    const glm::vec3& below, const glm::vec3& above) {
+    GatherNearSolidsInLine(self, near, box, below, above);
 }
 
 void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int layer) {
@@ -1763,7 +1907,7 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
-    if (!r.IsFinite()) return;   // the grid answers nothing for such a region
+    if (!FiniteLanes(r)) return;  // the grid answers nothing for such a region
     const size_t first = near.items.size();
     // A broken box that meets the region sends the search to the grid, wherever it is listed;
     // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
@@ -1809,7 +1953,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                                    geom::SweepResult& result, Collider*& hitCollider) {
     hitCollider = nullptr;
     if (self.world != this || self.proxy < 0) return false;
-    const Aabb box = SweptBox(probe, dir, distance);
+    const Aabb box = SweptBoxOf(probe, dir, distance);
     if (!near.valid || !Contains(near.region, box)) GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
@@ -1989,11 +2133,25 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     return hitCollider != nullptr;
 }
 
+// For comparing only: kept out of the hot code's lines.
+[[gnu::cold]] Aabb PhysicsWorld::SweptBoxFor(const geom::Probe& probe, const geom::DVec3& dir, double distance) {
+    return SweptBoxOf(probe, dir, distance);
+}
+
+[[gnu::cold]] Aabb PhysicsWorld::SweptBoxGeneral(const geom::Probe& probe, const geom::DVec3& dir,
+                                                 double distance) {
+    return SweptBox(probe, dir, distance);
+}
+
+bool PhysicsWorld::FiniteBox(const Aabb& box) {
+    return FiniteLanes(box);
+}
+
 bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                                    double distance) {
     // The candidates SweepNearSolids would look at are those of `near` (it gathers nothing
     // for a box inside the region), and it sweeps none whose box the sweep's box misses.
-    const Aabb box = SweptBox(probe, dir, distance);
+    const Aabb box = SweptBoxOf(probe, dir, distance);
     if (!near.valid || !Contains(near.region, box)) return false;
     return NoNearSolidMeets(near, box);
 }
@@ -2049,7 +2207,7 @@ bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const 
     const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
     const Aabb box{F(lo), F(hi)};
     const Aabb grown = box.Inflated(1e-3f);
-    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolidsInLine(self, near, grown, below, above);
     overlapScratch.clear();
     // NearSolidsClear's boxes, which it wants inside the region (so they hold no NaN).
     const Aabb up = UpSweptBox(start, rise), across = SweptBox(raised, acrossDir, acrossDistance);
@@ -2182,14 +2340,11 @@ void PhysicsWorld::FindPairs() {
     }
     exitedPairs.clear();
     // The pool grows only on a new high of pairs: its growth stays out of the step's lines.
-    if (stayPairs.size() != pairPool.size()) [[unlikely]]
-        [&]() __attribute__((cold, noinline)) { stayPairs.resize(pairPool.size()); }();
     if (prevFound.capacity() < placeMarks.size()) [[unlikely]]
         [&]() __attribute__((cold, noinline)) { prevFound.assign(placeMarks.begin(), placeMarks.end()); }();
     else
         prevFound.assign(placeMarks.begin(), placeMarks.end());
     foundCount = 0;
-    foundAt.clear();
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
     // Both rebuilds below run on a change of what moves with a body, not every step.
@@ -2214,17 +2369,29 @@ void PhysicsWorld::FindPairs() {
     } else {
         FindMovingPairs(false);
         // A changed collider, with or without a body, looks far enough to meet every partner
-        // whatever the partner's contact offset. The changed ones that move with a body or
-        // mover are counted on the way, for the carried contacts below.
+        // whatever the partner's contact offset. Those that move with a body or mover are the
+        // sweep's changed ones (a body or mover that came, went or changed rebuilt its lists
+        // before it), each listed once; they are counted on the way, for the carried contacts
+        // below.
         size_t changedAttached = 0;
-        for (int slot : changedSlots) {
-            const Proxy& p = slots[slot];
-            if (!p.collider || p.changedEpoch != pairEpoch) continue;
-            changedAttached += p.listedAttached;
-            if (p.attachment)
-                FindStillPartnersOf(slot, maxContactOffset);
-            else
+        for (const SweepBox& b : sweepBoxes) {
+            if (!b.changed) continue;
+            ++changedAttached;
+            FindStillPartnersOf(b.slot, maxContactOffset);
+        }
+        for (int slot : sweepLeftOut) {
+            if (slots[slot].changedEpoch != pairEpoch) continue;
+            ++changedAttached;
+            FindStillPartnersOf(slot, maxContactOffset);
+        }
+        // The others look for moving partners. While none went, each changed one is listed
+        // once: when the sweep's are all of them, there are none.
+        if (removals != removalsAtPairs || changedAttached != changedSlots.size()) {
+            for (int slot : changedSlots) {
+                const Proxy& p = slots[slot];
+                if (!p.collider || p.changedEpoch != pairEpoch || p.attachment) continue;
                 FindMovingPartnersOf(slot, maxContactOffset);
+            }
         }
         // A contact of two unchanged colliders stands as it was (same shapes, same answer).
         // Every pair has a side that moves with a body or mover: when each of those changed
@@ -2254,6 +2421,16 @@ void PhysicsWorld::FindPairs() {
                    newPairs.end());
 }
 
+namespace {
+// Where a pair's last place in the pool is remembered: a hint only, checked before it is used.
+template <class P>
+[[gnu::always_inline]] inline size_t PairSeenIndex(const P& pair, int bits) {
+    return size_t((pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
+                   uint64_t(pair.kind)) >>
+                  (64 - bits));
+}
+}  // namespace
+
 // The first place in the last step's list from `lo` on not before `pair`.
 inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     size_t hi = pairOrder.size();
@@ -2268,23 +2445,27 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
 }
 
 int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
-    // Found again at `at` of the pool: it stays there (the first report of it counts).
+    // Found again at `at` of the pool: it stays there and takes its new measure (the first
+    // report of it counts), keeping whether it is heard: the colliders are the same, so the
+    // listeners are too. Until the events are built only its ids and kind are read of it.
     auto stay = [&](uint32_t at) {
         if (prevFound[at] == kNotFound) {
             prevFound[at] = kFound;
             ++foundCount;
-            foundAt.push_back(at);
-            stayPairs[at] = pair;
-            stayPairs[at].measured = measured;
+            Pair& kept = pairPool[at];
+            const bool heard = kept.heard;
+            const uint64_t heardStamp = kept.heardStamp;
+            kept = pair;
+            kept.measured = measured;
+            kept.heard = heard;
+            kept.heardStamp = heardStamp;
         }
         return static_cast<int>(at);
     };
     // Told where it stands (the usual case: a still partner kept from step to step), or where
     // a pair like it stood when last looked for (a moving pair found every step). A place with
     // the pair's serials holds it: the last step's exits were freed before the search.
-    uint32_t& seen = pairSeen[(pair.first * 0x9E3779B97F4A7C15ull ^ pair.second * 0xC2B2AE3D27D4EB4Full ^
-                               uint64_t(pair.kind)) >>
-                              (64 - kPairSeenBits)];
+    uint32_t& seen = pairSeen[PairSeenIndex(pair, kPairSeenBits)];
     if (hint < 0) hint = int(seen);
     if (hint >= 0 && size_t(hint) < pairPool.size() && pairPool[hint].SameAs(pair))
         return stay(uint32_t(hint));
@@ -3063,19 +3244,6 @@ inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
             hooks);
 }
 
-// Pairs measured anew this step take their new measure and keep whether they are heard: the
-// colliders are the same, so the listeners are too.
-inline void PhysicsWorld::TakeMeasuredAnew() {
-    for (uint32_t at : foundAt) {
-        Pair& pair = pairPool[at];
-        const bool heard = pair.heard;
-        const uint64_t heardStamp = pair.heardStamp;
-        pair = stayPairs[at];
-        pair.heard = heard;
-        pair.heardStamp = heardStamp;
-    }
-}
-
 void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // BuildEvents' merge while the last step's heard pairs are known (nobody gained handlers
     // since): the same list, the same stays, exits and enters in the same order, but only the
@@ -3113,8 +3281,6 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         count(pair, -1);
     }
     std::sort(exitAt.begin(), exitAt.end());
-    // Measured anew: heard as they were (the same colliders).
-    TakeMeasuredAnew();
     size_t out = 0, i = 0, e = 0, hp = 0;
     // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
     auto takeOld = [&](size_t upto, size_t j) {
@@ -3144,6 +3310,9 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
         pair = newPairs[j];
+        // A pair that enters is reported again next step, mostly by a search that has no
+        // place for it yet: it finds it here instead of by the list's order.
+        pairSeen[PairSeenIndex(pair, kPairSeenBits)] = at;
         pair.heard = HeardNow(pair);
         pair.heardStamp = hooksStamp;
         count(pair, 1);
@@ -3214,8 +3383,8 @@ void PhysicsWorld::BuildEvents() {
         // the stay of the pair in its place.
         if (heardPairsStamp == hooksStamp) {
             // The same pairs as when the heard ones were picked out, and nobody gained
-            // handlers since: the same ones are heard. Only those measured anew are written.
-            TakeMeasuredAnew();
+            // handlers since: the same ones are heard (those measured anew took their
+            // measure where they stand).
             heardEvents.assign(heardPairs.begin(), heardPairs.end());
             for (uint32_t i : heardPairs) heardEventAt.push_back({Phase::Stay, pairOrder[i]});
             stats = listStats;
@@ -3223,7 +3392,8 @@ void PhysicsWorld::BuildEvents() {
             heardPairs.clear();
             for (size_t i = 0; i < n; ++i) {
                 const uint32_t at = pairOrder[i];
-                if (prevFound[at] == kFound) pairPool[at] = stayPairs[at];
+                // Measured anew: whether it is heard is judged again, as for a pair just found.
+                if (prevFound[at] == kFound) pairPool[at].heardStamp = 0;
                 add(Phase::Stay, i, at);
             }
             events.clear();
@@ -3266,7 +3436,7 @@ void PhysicsWorld::BuildEvents() {
                 exitedPairs.push_back(at);
                 continue;
             }
-            if (found == kFound) pairPool[at] = stayPairs[at];
+            if (found == kFound) pairPool[at].heardStamp = 0;  // judged again, as above
             pairOrderBefore[out] = at;
             add(Phase::Stay, out, at);
             ++out;
@@ -3274,6 +3444,7 @@ void PhysicsWorld::BuildEvents() {
         if (j < m) {
             const uint32_t at = PairPlace();
             pairPool[at] = newPairs[j];
+            pairSeen[PairSeenIndex(newPairs[j], kPairSeenBits)] = at;
             pairOrderBefore[out] = at;
             add(Phase::Enter, out, at);
             ++out;

@@ -248,6 +248,14 @@ public:
     // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
     // same answers: tests compare them.
     static inline bool usesDownTwins = true;
+    // The box SweepNearSolids and NearSolidsClear look in for a sweep of `probe` along the unit
+    // `dir` by `distance`: the probe's box at both ends and between, widened by 1e-3. Straight
+    // up or down it moves only the faces across y; SweptBoxGeneral moves all six. Both give
+    // the same bits: tests compare them.
+    static Aabb SweptBoxFor(const geom::Probe& probe, const geom::DVec3& dir, double distance);
+    static Aabb SweptBoxGeneral(const geom::Probe& probe, const geom::DVec3& dir, double distance);
+    // Aabb::IsFinite, the six values compared side by side (the gather's test of its region).
+    static bool FiniteBox(const Aabb& box);
     // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known
     // without sweeping: the sweep's box lies in the region gathered for and overlaps none of
     // the boxes gathered there. False says nothing.
@@ -559,6 +567,10 @@ private:
     }
     void GatherNearSolids(const Collider& self, NearSolids& near, const Aabb& box, const glm::vec3& below,
                           const glm::vec3& above);
+    // Its steps, in line where a move's first test gathers (StepStartClear).
+    [[gnu::always_inline]] inline void GatherNearSolidsInLine(const Collider& self, NearSolids& near,
+                                                              const Aabb& box, const glm::vec3& below,
+                                                              const glm::vec3& above);
     // Its still part: the kept still solids `self` may meet inside `r`, and what lets a later
     // region keep them.
     void GatherStillItems(const Collider& self, NearSolids& near, const Aabb& r, int layer);
@@ -670,9 +682,23 @@ private:
     struct RootEntry {
         Transform* t;
         uint64_t seen;  // t's change stamp when the sync last looked at it
+        // Armed (below): the root's rotation and scale the follower was placed under, and the
+        // root's position as the follower's chain would hold it (DisarmRoot).
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        Vec3 position{0.0f};
+        // Armed: the follower is a sphere standing as the sync placed it under the root from
+        // its two-level chain at the carrierVersion it holds, its child's local place as
+        // recorded, with the rotation and scale above (no NaN among them). A move of the root
+        // alone then gives the child's world place as `offset` (the root's first three
+        // columns times the child's position, summed as PlacedUnder sums them) plus the
+        // root's new last column, with no look at the chain or the child. Whatever reads the
+        // follower's chain disarms it first (SyncProxy, UpdateProxy, leaving the roots).
+        bool armed = false;
         int own;        // the slot of the root's collider
         int follower;   // the slot of the child's
         const Transform* child;  // the follower's transform (a collider keeps its object)
+        Vec4 offset{0.0f};
     };
     std::vector<RootEntry> roots;
     std::vector<Transform*> rootJoins;  // moved roots seen in this sync that may fit
@@ -680,6 +706,16 @@ private:
     bool FitsRoots(const Transform& t, int& own, int& follower) const;
     void SyncRoots();
     void LeaveRoots(int slot);
+    // Arms `e` when its follower stands as the armed way needs (see RootEntry).
+    void ArmRoot(RootEntry& e);
+    // Disarms it, the follower's chain taking the root's position and the matrices' last
+    // columns it would hold.
+    void DisarmRoot(RootEntry& e);
+    // Disarms the entry whose follower `slot` is, if any: before its chain is read.
+    void DisarmFollower(int slot) {
+        const int at = slots[slot].rootAt;
+        if (at >= 0 && roots[at].follower == slot) DisarmRoot(roots[at]);
+    }
     // SyncProxy for a root entry's follower (`up` its root, which changed): a collider standing
     // still on it follows it in line, anything else takes SyncProxy.
     [[gnu::always_inline]] inline void FollowRoot(int slot, const Transform& c, const Transform& up);
@@ -790,7 +826,6 @@ private:
     std::vector<Found> prevFound;
     std::vector<Found> placeMarks;  // prevFound before the search: kFree or kNotFound
     size_t foundCount = 0;          // of prevFound not kNotFound
-    std::vector<Pair> stayPairs;    // kFound: as found now, by place in the pool
     std::vector<Pair> newPairs;     // not in the last step's list
     std::vector<Event> events;
     // The events that either side had handlers of the kind for when they were built; while no
@@ -810,14 +845,12 @@ private:
     std::vector<uint32_t> heardPairs;
     uint64_t heardPairsStamp = 0;
     StepStats listStats;
-    std::vector<uint32_t> foundAt;  // the pool places of the last step's pairs found anew (kFound)
     // The heard events as they are (heardEvents holds their places in the whole order).
     std::vector<Event> heardEventAt;
     std::vector<uint32_t> heardNext;  // QuickMerge's heardPairs for the new list
     std::vector<uint32_t> exitAt;     // QuickMerge's exits: their places in the last step's list
     // A merge that wrote only the heard events: `events` is written out when delivery needs all.
     bool eventsUnwritten = false;
-    void TakeMeasuredAnew();  // pairs measured anew take their measure, keeping whether they are heard
     void QuickMerge(uint64_t hooksStamp);
     // Whether either side of `pair` has handlers of its kind now (a pair whose colliders are
     // not where they were found is left for delivery to judge).

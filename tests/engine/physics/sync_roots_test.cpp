@@ -320,4 +320,59 @@ TEST_F(SyncRootsTest, AChangeMadeWhileWatchedOutlivesTheWatch) {
     }
 }
 
+// A ball carried on a moving root follows it the short way while nothing else moved; whatever
+// else happens in a frame (another collider moved, the ball's own object moved alone or with
+// its root, the root turned, across zero, back where it stood before), the ball stands where
+// its transforms put it.
+TEST_F(SyncRootsTest, ACarriedBallStandsWhereItsTransformsPutItWhateverElseMovesInTheFrame) {
+    struct Step {
+        float rootX;
+        bool childMoves = false;
+        bool otherMoves = false;  // a still collider elsewhere, so that the moved list is not empty
+        bool turns = false;
+        bool rootStill = false;  // the root not touched at all (rootX unused)
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"back where it stood while another collider moves", {{1.0f}, {2.0f}, {1.0f, false, true}, {2.0f}}},
+        {"its own object moved with its root", {{1.0f}, {2.0f}, {3.0f, true}, {4.0f}, {5.0f, true, true}}},
+        {"its own object moved alone, then the root back",
+         {{1.0f}, {2.0f}, {2.0f, true}, {1.0f}, {2.0f, false, true}, {1.0f}}},
+        {"its own object moved with the root untouched",
+         {{1.0f}, {2.0f}, {0.0f, true, false, false, true}, {1.0f}, {2.0f}, {0.0f, false, true, false, true}, {3.0f}}},
+        {"turned while carried", {{1.0f}, {2.0f}, {3.0f, false, false, true}, {4.0f}, {3.0f, false, true}}},
+        {"across zero", {{1.0f}, {-1.0f}, {-0.0f}, {0.0f}, {1.0f, false, true}, {-1.0f}}},
+    };
+    auto* crate = Box("Crate", Vec3(8.0f, 0.5f, 8.0f), Vec3(1, 1, 1));
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string n = std::to_string(round++);
+        auto* cart = Sphere("Cart" + n, Vec3(0.0f, 0.6f, 4.0f * float(round)), 0.5f, engine::Layer::Weapon, true);
+        cart->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* cargo = engine::GameObject::Create("Cargo" + n, &cart->transform());
+        cargo->transform().SetLocalPosition(Vec3(0.25f, 0.5f, -0.75f));
+        auto* ball = cargo->AddComponent<engine::SphereCollider>();
+        ball->SetRadius(0.25f);
+        ball->SetIsTrigger(true);
+        ExpectPlacedWhereItStands(*ball, "placed");
+        int step = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(step++));
+            engine::Transform& root = cart->transform();
+            if (!s.rootStill) root.SetPosition(Vec3(s.rootX, 0.6f, root.position().z));
+            if (s.childMoves)
+                cargo->transform().SetLocalPosition(cargo->transform().localPosition() + Vec3(0.0f, 0.0f, 0.5f));
+            if (s.otherMoves) crate->transform().SetPosition(crate->transform().position() + Vec3(0.0f, 0.0f, 0.5f));
+            if (s.turns) root.SetLocalRotation(engine::AngleAxis(30.0f * float(step), Vec3(0, 1, 0)));
+            ExpectPlacedWhereItStands(*ball, "after the step");
+            ExpectPlacedWhereItStands(*cart, "its root");
+        }
+        EXPECT_TRUE(cart->transform().WatchedByStamp());
+    }
+}
+
 }  // namespace

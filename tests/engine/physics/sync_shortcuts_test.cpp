@@ -327,4 +327,85 @@ TEST_F(SyncShortcutTest, AMoverCapsuleMovedFromItsKeptMeasuresIsTheOneShapeAtGiv
     }
 }
 
+// A mover's refresh after its move places its capsule from the measures the move worked out;
+// the world must hold what ShapeAt gives (or nothing, when the capsule is empty) whatever
+// changed before or after the move: the capsule's values, its scale (signed zeros, mirrors,
+// zero), its rotation, a parent, and a scale changed after the move for the sync to find.
+TEST_F(SyncShortcutTest, AMoverRefreshedAfterItsMoveIsPlacedAsShapeAtGives) {
+    std::mt19937 rng(47);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    auto zeroish = [&](float v) {
+        const int r = pick(rng);
+        return r < 8 ? 0.0f : r < 16 ? -0.0f : v;
+    };
+    Box("Floor", Vec3(0, -0.5f, 0), Vec3(40, 1, 40), engine::Layer::Wall);
+    auto* holder = Object("Holder", Vec3(1.0f, 0.0f, -2.0f));
+    auto* mover = Mover("Hero", Vec3(0.0f, 0.02f, 0.0f), engine::Layer::Player);
+    auto* other = Mover("Other", Vec3(1.5f, 0.02f, 0.0f), engine::Layer::Player);
+    engine::Transform& t = mover->transform();
+    auto expectPlaced = [&](const char* when, int step) {
+        const geom::Shape* placed = World().PlacedShape(*mover);
+        ASSERT_EQ(placed == nullptr, mover->IsEmpty()) << when << " step " << step;
+        if (!placed) return;
+        std::ostringstream got, want;
+        ShapeBits(got, *placed);
+        ShapeBits(want, mover->ShapeAt(t.localToWorldMatrix()));
+        ASSERT_EQ(got.str(), want.str()) << when << " step " << step;
+    };
+    for (int step = 0; step < 500; ++step) {
+        switch (pick(rng) % 20) {
+            case 0:
+                mover->SetRadius(0.2f + 0.5f * std::abs(unit(rng)));
+                break;
+            case 1:
+                mover->SetHeight(std::abs(unit(rng)) * 3.0f);
+                break;
+            case 2:
+                mover->SetCenter(Vec3(zeroish(unit(rng)), zeroish(1.0f + unit(rng)), zeroish(unit(rng))));
+                break;
+            case 3:
+                t.SetLocalScale(Vec3(zeroish(1.0f + unit(rng)), zeroish(1.0f + unit(rng)), zeroish(1.0f)));
+                break;
+            case 4:
+                t.SetLocalScale(Vec3(pick(rng) < 50 ? -1.0f : 1.0f, 1.0f, 1.0f));
+                break;
+            case 5:
+                t.SetLocalScale(Vec3(0.0f));  // a character that died: empty
+                break;
+            case 6:
+                t.SetLocalScale(Vec3(1.0f));
+                break;
+            case 7:
+                t.SetLocalRotation(engine::AngleAxis(unit(rng) * 180.0f, Vec3(0, 1, 0)));
+                break;
+            case 8:
+                t.SetParent(t.parent() ? nullptr : &holder->transform(), pick(rng) < 50);
+                break;
+            case 9:
+                holder->transform().SetLocalScale(Vec3(1.0f, 1.0f + 0.5f * std::abs(unit(rng)), -1.0f));
+                break;
+            case 10:
+                t.SetPosition(Vec3(zeroish(unit(rng) * 4.0f), 0.02f, zeroish(unit(rng) * 4.0f)));
+                break;
+            default:
+                break;
+        }
+        mover->Move(Vec3(zeroish(unit(rng) * 0.1f), -0.05f, zeroish(unit(rng) * 0.1f)));
+        expectPlaced("after its move", step);
+        other->Move(Vec3(unit(rng) * 0.05f, -0.05f, unit(rng) * 0.05f));
+        if (pick(rng) < 15) {
+            // Its scale changes after the move; a refresh for another reason (switched to a
+            // trigger and back) and then the sync bring it up to date.
+            t.SetLocalScale(Vec3(zeroish(1.0f + unit(rng)), 1.0f + 0.5f * unit(rng), zeroish(1.0f)));
+            mover->SetIsTrigger(true);
+            mover->SetIsTrigger(false);
+            expectPlaced("refreshed after a scale change", step);
+            engine::Physics::SyncTransforms();
+            expectPlaced("synced after a scale change", step);
+        }
+        if (pick(rng) < 10) Frames(1);
+    }
+}
+
 }  // namespace
