@@ -2881,7 +2881,7 @@ inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     // would be made again each step: search as before until they settle.
     if (!stillsBusy) {
         if (cache.worthKeeping) {
-            FindStillPairsOf(slot, query, inflate);
+            FindStillPairsOf(slot, query, inflate, cache);
             return;
         }
         // In open air: a wider box found empty of still colliders stays empty until one
@@ -2961,9 +2961,10 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 [[gnu::always_inline]] inline void PhysicsWorld::ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
-    const int listed = sc.listed;
-    // Told by the contact's first line alone (its pair's identity kept there).
-    if (listed >= 0 && size_t(listed) < poolSize && Lists(sc, pool[listed])) {
+    // Told by the contact's first line alone (its pair's identity kept there). A place is an
+    // int: as unsigned, -1 (none) is past every pool's end.
+    const uint32_t listed = static_cast<uint32_t>(sc.listed);
+    if (listed < poolSize && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
@@ -2993,13 +2994,7 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     const double slack = std::abs(gap - sc.margin);
     sc.held = inside > slack;
     sc.slack = sc.held ? inside : slack;
-    if (sc.held) {
-        StillCache& c = stillCaches[slot];
-        sc.heldY = c.lowY;
-        c.anyHeld = true;
-    }
-    sc.a = r.shape->a;
-    sc.b = r.shape->b;
+    if (sc.held) stillCaches[slot].anyHeld = true;
     sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
     if (sc.touching) ReportStanding(sc);
     return true;
@@ -3021,9 +3016,7 @@ void PhysicsWorld::TellQuiet(StillCache& c) {
     c.hooksSeen = GameObject::contactHooksGained;
 }
 
-void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) {
-    if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    StillCache& c = stillCaches[slot];
+void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, StillCache& c) {
     const Proxy& p = slots[slot];
     // Only spheres and capsules keep their answers between measures; a box may turn.
     const bool round = p.shape.kind != geom::ShapeKind::Box;
@@ -3057,10 +3050,11 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             }
             if (c.odometer > kOdometerReach || ++c.odometerSteps > kOdometerSteps) {
                 // Started again from here, so that the rounding of the sum stays far below
-                // the margins: each contact's reading is what is left of its slack now.
+                // the margins: each contact's reading is what is left of it now.
+                const double travelled = c.odometer;
                 c.odometer = 0.0;
                 c.odometerSteps = 0;
-                for (StillContact& sc : c.contacts) sc.until = StillUntil(sc, p.shape, 0.0);
+                for (StillContact& sc : c.contacts) sc.until = StillUntil(sc.until, travelled);
             }
         }
         // Most answers stand: those are told apart here, the rest measured by the step.
@@ -3100,6 +3094,9 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.serial = p.serial;
     c.epoch = stillEpoch;
     c.region = query.Inflated(kStillGrow);
+    // The path travelled since the list's readings were set, to this step: the contacts kept
+    // below go on with what is left of theirs.
+    const double travelled = same && round ? c.odometer + CoreMove(p.shape, c.lastA, c.lastB) : 0.0;
     if (same && round && stillAhead) {
         // Left the region walking on: the new one reaches farther the way it went (the last
         // step's move, some steps ahead), so that it is left again later. Any box around the
@@ -3124,6 +3121,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
     c.odometerSteps = 0;
     c.lastA = p.shape.a;
     c.lastB = p.shape.b;
+    const double heldY = c.lowY;  // where every held contact was held (see `held`)
     c.lowY = HeldLowY(p.shape);
     c.anyHeld = false;
     if (!same) {
@@ -3147,10 +3145,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
             continue;
         }
         stillCarryStamp[sc.slot] = had;
-        sc.until = round ? StillUntil(sc, p.shape, 0.0) : -1.0;  // what is left of its slack
+        sc.until = round ? StillUntil(sc.until, travelled) : -1.0;  // what is left of its reading
         if (sc.held) {
             // Held by its height over a flat top: while that stands.
-            if (!(sc.heldY == c.lowY)) {
+            if (!(heldY == c.lowY)) {
                 sc.held = false;
                 sc.slack = -1.0;
                 sc.until = -1.0;
@@ -3184,8 +3182,6 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate) 
         const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
-        sc.a = p.shape.a;
-        sc.b = p.shape.b;
         if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
@@ -3197,9 +3193,12 @@ double PhysicsWorld::HeldLowY(const geom::Shape& s) {
     return s.a.y <= s.b.y ? s.a.y : s.b.y;
 }
 
-double PhysicsWorld::StillUntil(const StillContact& sc, const geom::Shape& now, double odometer) {
-    if (!(sc.slack > kSlackMargin)) return -1.0;
-    return odometer + (sc.slack - kSlackMargin - CoreMove(now, sc.a, sc.b)) - kOdometerRounding;
+double PhysicsWorld::StillUntil(double until, double travelled) {
+    // The path travelled bounds every end's move (the odometer adds up no less than each
+    // step's), so what is left of the reading bounds what is left of the slack: the answer
+    // stands as long. One to look at every step stays so.
+    if (!(until >= 0.0)) return -1.0;
+    return until - travelled;
 }
 
 void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer, bool round, bool triedTop) {
@@ -3222,8 +3221,6 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
             // The same from the box's shape (no hold over its footprint).
             sc.held = false;
             sc.slack = std::abs(gap - sc.margin);
-            sc.a = p.shape.a;
-            sc.b = p.shape.b;
             sc.until = odometer + sc.slack - kSlackMargin - kOdometerRounding;
             if (sc.touching) ReportStanding(sc);
             return;
@@ -3236,8 +3233,6 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
     sc.until = sc.slack > kSlackMargin ? odometer + sc.slack - kSlackMargin - kOdometerRounding : -1.0;
-    sc.a = p.shape.a;
-    sc.b = p.shape.b;
     if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
 }
 

@@ -391,13 +391,15 @@ private:
     // A moving collider's still partners as last measured, so that a step measures again only
     // those whose answer may have changed. The gap between convex shapes changes no faster
     // than they move apart, so while a sphere or capsule has moved (each end of its core) less
-    // than |gap - margin| since a partner was measured, that partner's answer stands. Touches
+    // than |gap - margin| since a partner was measured, that partner's answer stands: the
+    // list's odometer adds up no less than that move, so each contact keeps the reading up to
+    // which its answer stands, and nothing of where the searcher was. Touches
     // of solids are measured every step when either side listens to collisions: their point
     // and normal are reported.
     // Laid out by what a step reads: line 0 is what the list's loop reads of every contact
     // (with a standing touch's report told by it alone) and the flat top's height and place;
-    // line 1 the rest of a flat top's answer; line 2 where the searcher was at the measure; the
-    // pair as found and the partner's object last, read only by a full measure.
+    // line 1 the rest of a flat top's answer; then what a flat top beside the searcher reads,
+    // the hold, and the pair as found and the partner's object, read only by a full measure.
     struct alignas(64) StillContact {
         // ---- line 0
         // The reading of the list's odometer up to which the answer stands: the path the
@@ -419,20 +421,17 @@ private:
         // The partner box's top, and its level footprint's centre x and z.
         double top = 0.0;
         double footX = 0.0, footZ = 0.0;
-        // ---- line 1: its two level axes' x and z and half sizes
+        // ---- line 1: its two level axes' x and z and half sizes, and what a look writes
         double levelX[2] = {0.0, 0.0}, levelZ[2] = {0.0, 0.0}, levelHalf[2] = {0.0, 0.0};
         double slack = 0.0;  // |gap - margin| at the measure, units; < 0: measure every step
-        double heldY = 0.0;
+        // Held by the height over that top: `slack` is how far inside the footprint the lowest
+        // end was, good while the searcher stays upright with that end at the list's `lowY` (a
+        // list lets all its held contacts go when that changes, so each was held at it).
+        bool held = false;
         // ---- line 2
-        geom::DVec3 a{0.0};  // the searcher's core ends at the measure
-        geom::DVec3 b{0.0};
         double bottom = 0.0;  // the partner box's lowest face's height, while `flatTop`
         int slot = -1;
         int8_t up = -1;  // the partner's axis straight up when it is a box lying flat, else -1
-        // Held by the height over that top: `slack` is how far inside the footprint the lowest
-        // end was, good while the searcher stays upright with that end at `heldY`.
-        bool held = false;
-        // ---- line 3 on
         const GameObject* partner = nullptr;  // the still partner's object
         Pair pair;                            // as found, when touching
     };
@@ -598,7 +597,8 @@ private:
     // The moving partners of the still collider `slot`, likewise.
     void FindMovingPartnersOf(int slot, float reach);
     // The still part of FindPairsOf for a collider that moves with a body or mover.
-    void FindStillPairsOf(int slot, const Aabb& query, float inflate);
+    // `c` is the slot's list (stillCaches[slot]: FindMovingPairs gives every slot one first).
+    void FindStillPairsOf(int slot, const Aabb& query, float inflate, StillCache& c);
     // Whether `slot` and `other` may touch at all (bodies, kinds, layers) and, when they may,
     // whether they touch now; `pair` is filled when they do, `gapOverMargin` gets gap - margin.
     enum class PairTest : uint8_t { Never, Apart, Touching };
@@ -752,9 +752,9 @@ private:
     // A due contact's answer over its box partner's kept flat top (`s`: the searcher's shape):
     // false, changing nothing, when it cannot tell.
     bool StandsOverKeptTop(StillContact& sc, int slot, double odometer, const RoundView& r);
-    // The odometer reading up to which a contact's measure stands, counted from `now` (the
-    // searcher's shape) at reading `odometer`; -1 when it is measured every step.
-    static double StillUntil(const StillContact& sc, const geom::Shape& now, double odometer);
+    // A contact's reading `until` counted again from an odometer started anew after
+    // `travelled`; -1 when it is looked at every step.
+    static double StillUntil(double until, double travelled);
     // A still contact whose answer stands: its pair stays as it was in the last step's list.
     void ReportStanding(StillContact& sc);
     // The same with the pair pool's places as read once for a whole list.
