@@ -393,7 +393,9 @@ void Engine::RunFixedSteps() {
         t.fixedAccumulator -= Time::kFixedStep;
         t.fixedTime += Time::kFixedStep;
         t.inFixedStep = true;
-        RunHookPass<2, false>("FixedUpdate");
+        // A pass with no component listed or waiting to be does nothing: not called (most
+        // games have no fixed-step component, and the call and its code cost every step).
+        if (!pendingHooked.empty() || !hooked[2].empty()) RunHookPass<2, false>("FixedUpdate");
         RunFrameSystems<0>(Time::kFixedStep);
         t.inFixedStep = false;
         routineScheduler->Resume(RoutinePhase::Fixed);
@@ -426,7 +428,8 @@ void Engine::RunUpdates() {
 }
 
 void Engine::RunLateUpdates() {
-    RunHookPass<1, true>("LateUpdate");
+    // As the fixed-step pass: no call when nothing is listed or waiting to be.
+    if (!pendingHooked.empty() || !hooked[1].empty()) RunHookPass<1, true>("LateUpdate");
 }
 
 void Engine::RequestDestroy(Object* object, float delay) {

@@ -83,6 +83,16 @@ public:
         localScl = value;
         NoteMoved();
     }
+    // SetLocalScale in two halves, for a writer that sets one transform after another in a
+    // loop of its own: the value and its change stamp, and true when the moved list or the
+    // watchers have yet to hear of it (FinishNoteMoved, before anything else runs). While it
+    // gives false, nothing but this transform's own fields changed.
+    bool SetLocalScaleStamped(const Vec3& value) {
+        localScl = value;
+        changeStamp = ++changeCounter;
+        return MovedListDue();
+    }
+    void FinishNoteMoved() { ListMoved(); }
     Vec3 localEulerAngles() const { return EulerFromQuat(localRot); }
     void SetLocalEulerAngles(const Vec3& degrees) {
         localRot = QuatFromEuler(degrees);
@@ -139,8 +149,10 @@ public:
     // the physics could miss: a collider that comes below it is placed as it comes.
     void NoteMoved() {
         changeStamp = ++changeCounter;
-        if ((movedIndex == kNotListed && collidersBelow > 0) || watchedBelow) ListMoved();
+        if (MovedListDue()) ListMoved();
     }
+    // Whether a change must go onto the moved list or to watchers.
+    bool MovedListDue() const { return (movedIndex == kNotListed && collidersBelow > 0) || watchedBelow; }
     // Watching: `watcher` hears of every NoteMoved of this transform or a parent until it is
     // taken off (or this transform goes); a watcher watches one transform at a time.
     void AddWatcher(TransformWatcher& watcher);

@@ -238,18 +238,8 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
             if (moving && !oriented && !at.large && !wasOriented) {
                 // Other cells of an upright moving entry (a shot crossing a line of the grid):
                 // both ranges list every cell in them, so only the cells it leaves and the
-                // ones it enters change; a bucket ends with the same copies of it as by
-                // unlinking it from all and linking it to all.
-                const Placement& from = e.at;
-                auto inside = [](const Placement& p, int x, int z) {
-                    return x >= p.x0 && x <= p.x1 && z >= p.z0 && z <= p.z1;
-                };
-                for (int x = from.x0; x <= from.x1; ++x)
-                    for (int z = from.z0; z <= from.z1; ++z)
-                        if (!inside(at, x, z)) movingBuckets[BucketOf(x, z)].Drop(slot);
-                for (int x = at.x0; x <= at.x1; ++x)
-                    for (int z = at.z0; z <= at.z1; ++z)
-                        if (!inside(from, x, z)) movingBuckets[BucketOf(x, z)].Add(slot);
+                // ones it enters change.
+                ShiftCells(slot, e.at, at);
                 e.at = at;
                 Requalify(slot);
                 return;
@@ -268,6 +258,45 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
     placed[slot].box = box;
     e.moving = moving;
     Link(slot);
+    Requalify(slot);
+}
+
+void BroadPhase::ShiftCells(int slot, const Placement& from, const Placement& to) {
+    auto inside = [](const Placement& p, int x, int z) {
+        return x >= p.x0 && x <= p.x1 && z >= p.z0 && z <= p.z1;
+    };
+    for (int x = from.x0; x <= from.x1; ++x)
+        for (int z = from.z0; z <= from.z1; ++z)
+            if (!inside(to, x, z)) movingBuckets[BucketOf(x, z)].Drop(slot);
+    for (int x = to.x0; x <= to.x1; ++x)
+        for (int z = to.z0; z <= to.z1; ++z)
+            if (!inside(from, x, z)) movingBuckets[BucketOf(x, z)].Add(slot);
+}
+
+void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape) {
+    // What SetSlow finds for such an entry: present and moving already (nothing to reserve),
+    // not a turned box before or now (the shape is round), both boxes finite (an entry listed
+    // in cells has a finite box: Link lists no other), so it is placed by PlaceOf's upright
+    // way; a large range or anything else takes SetSlow itself.
+    if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return SetSlow(slot, box, shape, true);
+    Entry& e = entries[static_cast<size_t>(slot)];
+    Placed& here = placed[static_cast<size_t>(slot)];
+    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !box.IsFinite() ||
+        !here.box.IsFinite())
+        return SetSlow(slot, box, shape, true);
+    Placement at;
+    at.x0 = CellOf(box.min.x);
+    at.z0 = CellOf(box.min.z);
+    at.x1 = CellOf(box.max.x);
+    at.z1 = CellOf(box.max.z);
+    const int64_t count = int64_t(at.x1 - at.x0 + 1) * int64_t(at.z1 - at.z0 + 1);
+    if (count > kLargeCells) return SetSlow(slot, box, shape, true);
+    at.cells = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    nearValid = false;
+    here.box = box;
+    if (at == e.at) return;  // the same cells after all (past the quick test's range): its quick cells stand
+    ShiftCells(slot, e.at, at);
+    e.at = at;
     Requalify(slot);
 }
 

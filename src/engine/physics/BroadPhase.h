@@ -66,7 +66,7 @@ public:
             placed[slot].box = box;
             return;
         }
-        SetSlow(slot, box, shape, true);
+        ShiftRound(slot, box, shape);
     }
     void Remove(int slot);
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
@@ -188,6 +188,14 @@ private:
     }
     static int BucketOf(int x, int z);
     void SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bool moving);
+    // SetSlow for a round moving entry that left its cells (a shot crossing a line of the
+    // grid): when it is listed in a range of cells and its new box is finite and small, the
+    // steps SetSlow takes then, without asking what the shape is or placing it afresh.
+    [[gnu::noinline]] void ShiftRound(int slot, const Aabb& box, const geom::Shape& shape);
+    // An upright moving entry's move from the cells `from` to `to` (both listing every cell in
+    // their ranges): a bucket ends with the same copies of it as by unlinking it from all and
+    // linking it to all.
+    void ShiftCells(int slot, const Placement& from, const Placement& to);
     void Unlink(int slot);
     void Link(int slot);
     // Link with the placement already worked out for the entry's box (which is finite).

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace engine::geom {
@@ -391,17 +393,49 @@ struct Across {
     double dx2, dz2;
 };
 
+// Magnitudes two at a time, for the sums below.
+using D2 = double __attribute__((vector_size(16)));
+using U2 = uint64_t __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline D2 Magnitudes(D2 v) {
+    return D2(U2(v) & U2{0x7fffffffffffffffu, 0x7fffffffffffffffu});
+}
+[[gnu::always_inline]] inline D2 PairAt(const double* at) {
+    D2 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+// The magnitudes of a box's values that AcrossOf reads, summed in pairs: (c.x, c.y), (c.z, ux),
+// (uz, wx), (wz, h.x), (h.y, h.z), (radius, 0), the same order for a Shape and a TurnedBox (a
+// TurnedBox holds them in that order, and is read so).
+[[gnu::always_inline]] inline D2 BoxMagnitudes(const Shape& s) {
+    return Magnitudes(D2{s.center.x, s.center.y}) + Magnitudes(D2{s.center.z, s.axes[0].x}) +
+           Magnitudes(D2{s.axes[0].z, s.axes[2].x}) + Magnitudes(D2{s.axes[2].z, s.half.x}) +
+           Magnitudes(D2{s.half.y, s.half.z}) + Magnitudes(D2{s.radius, 0.0});
+}
+[[gnu::always_inline]] inline D2 BoxMagnitudes(const TurnedBox& b) {
+    static_assert(offsetof(TurnedBox, ux) == 3 * sizeof(double) && offsetof(TurnedBox, half) == 7 * sizeof(double) &&
+                  offsetof(TurnedBox, radius) == 10 * sizeof(double));
+    const double* v = &b.center.x;
+    return Magnitudes(PairAt(v)) + Magnitudes(PairAt(v + 2)) + Magnitudes(PairAt(v + 4)) +
+           Magnitudes(PairAt(v + 6)) + Magnitudes(PairAt(v + 8)) + Magnitudes(D2{b.radius, 0.0});
+}
+
 // The shortcut's conditions on its values and its work across y: false where it gives up.
-// `ux`..`wz` are the box's axes[0] and axes[2] across y, `sr` its radius.
+// `ux`..`wz` are the box's axes[0] and axes[2] across y, `boxMagnitudes`
+// BoxMagnitudes of the box.
 [[gnu::always_inline]] inline bool AcrossOf(const Probe& probe, double maxDistance, const DVec3& c, double ux,
-                                            double uz, double wx, double wz, const DVec3& h, double sr,
+                                            double uz, double wx, double wz, const DVec3& h, D2 boxMagnitudes,
                                             Across& a) {
-    const double x0 = probe.p0.x, z0 = probe.p0.z, y0 = probe.p0.y, y1 = probe.p1.y;
-    // Every value well inside the finite range, so that nothing below overflows (a NaN fails too).
-    const double size = std::abs(x0) + std::abs(z0) + std::abs(y0) + std::abs(y1) + std::abs(probe.radius) +
-                        std::abs(sr) + std::abs(c.x) + std::abs(c.y) + std::abs(c.z) + std::abs(ux) +
-                        std::abs(uz) + std::abs(wx) + std::abs(wz) + std::abs(h.x) + std::abs(h.y) +
-                        std::abs(h.z) + std::abs(maxDistance);
+    const double x0 = probe.p0.x, z0 = probe.p0.z;
+    // Every value well inside the finite range, so that nothing below overflows (a NaN fails
+    // too): their magnitudes summed, the probe's whole (its upright core's x and z twice),
+    // two at a time.
+    static_assert(offsetof(Probe, p1) == 3 * sizeof(double) && offsetof(Probe, radius) == 6 * sizeof(double));
+    const double* p = &probe.p0.x;
+    const D2 sum = boxMagnitudes + Magnitudes(PairAt(p)) + Magnitudes(PairAt(p + 2)) + Magnitudes(PairAt(p + 4)) +
+                   Magnitudes(D2{probe.radius, maxDistance});
+    const double size = sum[0] + sum[1];
     if (!(size < 1e100)) return false;
     // The core keeps its x and z (plus a zero) as it goes down, so everything across y is the
     // same at every step: the core's place in the box's frame, the nearest point of the box
@@ -423,11 +457,12 @@ struct Across {
 
 inline bool AcrossOf(const Probe& probe, double maxDistance, const Shape& shape, Across& a) {
     return AcrossOf(probe, maxDistance, shape.center, shape.axes[0].x, shape.axes[0].z, shape.axes[2].x,
-                    shape.axes[2].z, shape.half, shape.radius, a);
+                    shape.axes[2].z, shape.half, BoxMagnitudes(shape), a);
 }
 
 inline bool AcrossOf(const Probe& probe, double maxDistance, const TurnedBox& box, Across& a) {
-    return AcrossOf(probe, maxDistance, box.center, box.ux, box.uz, box.wx, box.wz, box.half, box.radius, a);
+    return AcrossOf(probe, maxDistance, box.center, box.ux, box.uz, box.wx, box.wz, box.half, BoxMagnitudes(box),
+                    a);
 }
 
 // Sweep for an upright core (one x and z, neither zero) going straight down onto a box turned

@@ -269,6 +269,19 @@ Mat4 OriginMatrix(const Transform& t) {
     geom::DVec3 r(p.radius + 1e-3);
     return Aabb{F(lo2 - r), F(hi2 + r)};
 }
+// SweptBox for a sweep straight up or down (dir's x and z zeros of either sign), less the
+// steps that change nothing: there the motion's x and z (0 * dist) are zeros or not numbers,
+// and neither takes lo + it below lo nor hi + it above hi (glm::min and max keep the first of
+// two that compare equal or not at all), so lo2 and hi2 keep the probe's own x and z.
+[[gnu::always_inline]] inline Aabb SweptBoxOf(const geom::Probe& p, const geom::DVec3& dir, double dist) {
+    if (!(dir.x == 0.0 && dir.z == 0.0)) return SweptBox(p, dir, dist);
+    geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
+    const double d = dir.y * dist;
+    lo.y = glm::min(lo.y, lo.y + d);
+    hi.y = glm::max(hi.y, hi.y + d);
+    const geom::DVec3 r(p.radius + 1e-3);
+    return Aabb{F(lo - r), F(hi + r)};
+}
 
 // Calls `hook` on every enabled component of `self`'s object. A handler may destroy
 // either side on the spot: then the remaining components are not called. Handles are only
@@ -1660,10 +1673,37 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
 
 // Whether what `near` kept holds for this sweep: the same still part, a straight-down sweep
 // of an upright core within the kept disk, of the same radius, within the caps.
+// Whether what `near` kept still covers its still part written again since the kept answer
+// last held: every still item listed now was kept (so it is swept or bounded), and every
+// swept one is still listed (it is swept from its packed copy, so it has to be a candidate);
+// a kept one that left the list asks for nothing. Items are told apart by their shapes (the
+// slots and stillEpoch unchanged).
+[[gnu::noinline]] bool KeptDownCovers(const PhysicsWorld::NearSolids& near) {
+    const PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    const PhysicsWorld::SolidCandidate* items = near.items.data();
+    const size_t n = near.stillItems;
+    if (n == kd.count) {
+        size_t i = 0;
+        while (i < n && items[i].shape == kd.shapes[i]) ++i;
+        if (i == n) return true;  // written again as it was
+    }
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = 0;
+        while (j < kd.count && kd.shapes[j] != items[i].shape) ++j;
+        if (j == kd.count) return false;  // not kept
+    }
+    for (size_t k = 0; k < kd.sweptCount; ++k) {
+        size_t i = 0;
+        while (i < n && items[i].shape != kd.sweptItems[k].shape) ++i;
+        if (i == n) return false;  // swept, but no longer a candidate
+    }
+    return true;
+}
+
 inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
                           double distance, double lowY, uint64_t epoch, const void* slotsAt) {
     PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
-    if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt || kd.count != near.stillItems) return false;
+    if (!kd.valid || kd.epoch != epoch || kd.slotsAt != slotsAt) return false;
     if (!(dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
           probe.p0.z == probe.p1.z))
         return false;
@@ -1672,10 +1712,8 @@ inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& pro
     const double dx = probe.p0.x - kd.x, dz = probe.p0.z - kd.z;
     if (!(dx * dx + dz * dz <= kd.reach2)) return false;
     if (kd.written == near.stillItemsWritten) return true;
-    const PhysicsWorld::SolidCandidate* items = near.items.data();
-    for (size_t i = 0; i < kd.count; ++i)
-        if (items[i].shape != kd.shapes[i]) return false;
-    kd.written = near.stillItemsWritten;  // written again as it was
+    if (!KeptDownCovers(near)) return false;
+    kd.written = near.stillItemsWritten;
     return true;
 }
 
@@ -1915,7 +1953,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                                    geom::SweepResult& result, Collider*& hitCollider) {
     hitCollider = nullptr;
     if (self.world != this || self.proxy < 0) return false;
-    const Aabb box = SweptBox(probe, dir, distance);
+    const Aabb box = SweptBoxOf(probe, dir, distance);
     if (!near.valid || !Contains(near.region, box)) GatherNearSolids(self, near, box, grow);
     const geom::DVec3 motion = dir * distance;
     uint64_t bestSerial = 0;
@@ -2095,6 +2133,16 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     return hitCollider != nullptr;
 }
 
+// For comparing only: kept out of the hot code's lines.
+[[gnu::cold]] Aabb PhysicsWorld::SweptBoxFor(const geom::Probe& probe, const geom::DVec3& dir, double distance) {
+    return SweptBoxOf(probe, dir, distance);
+}
+
+[[gnu::cold]] Aabb PhysicsWorld::SweptBoxGeneral(const geom::Probe& probe, const geom::DVec3& dir,
+                                                 double distance) {
+    return SweptBox(probe, dir, distance);
+}
+
 bool PhysicsWorld::FiniteBox(const Aabb& box) {
     return FiniteLanes(box);
 }
@@ -2103,7 +2151,7 @@ bool PhysicsWorld::NearSolidsClear(const NearSolids& near, const geom::Probe& pr
                                    double distance) {
     // The candidates SweepNearSolids would look at are those of `near` (it gathers nothing
     // for a box inside the region), and it sweeps none whose box the sweep's box misses.
-    const Aabb box = SweptBox(probe, dir, distance);
+    const Aabb box = SweptBoxOf(probe, dir, distance);
     if (!near.valid || !Contains(near.region, box)) return false;
     return NoNearSolidMeets(near, box);
 }

@@ -248,6 +248,12 @@ public:
     // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
     // same answers: tests compare them.
     static inline bool usesDownTwins = true;
+    // The box SweepNearSolids and NearSolidsClear look in for a sweep of `probe` along the unit
+    // `dir` by `distance`: the probe's box at both ends and between, widened by 1e-3. Straight
+    // up or down it moves only the faces across y; SweptBoxGeneral moves all six. Both give
+    // the same bits: tests compare them.
+    static Aabb SweptBoxFor(const geom::Probe& probe, const geom::DVec3& dir, double distance);
+    static Aabb SweptBoxGeneral(const geom::Probe& probe, const geom::DVec3& dir, double distance);
     // Aabb::IsFinite, the six values compared side by side (the gather's test of its region).
     static bool FiniteBox(const Aabb& box);
     // Whether SweepNearSolids with `near` (already gathered) surely meets nothing, known

@@ -79,6 +79,7 @@ TweenSystem* TweenSystem::Current() {
 }
 
 Tween TweenSystem::Create(std::unique_ptr<TweenDriver> driver, float duration, const Object* target) {
+    HandBackPositions();
     NoteChanged();
     auto core = std::make_unique<TweenCore>();
     core->serial = NextSerial();
@@ -116,6 +117,8 @@ Sequence TweenSystem::CreateSequence() {
 }
 
 TweenCore* TweenSystem::Resolve(uint32_t slot, uint64_t serial) const {
+    // A tween looked up may be read or changed: its play head is its own again.
+    HandBackPositions();
     if (slot == 0 || slot >= slots.size() || serial == 0) return nullptr;
     TweenCore* c = slots[slot].get();
     return c && c->serial == serial ? c : nullptr;
@@ -245,6 +248,7 @@ void TweenSystem::SeekFull(TweenCore& c, double pos, bool /*parentBackward*/) {
 
 void TweenSystem::Kill(TweenCore& core, bool complete) {
     if (core.killed) return;
+    HandBackPositions();
     NoteChanged();
     ++advancing;  // no slot is freed while callbacks run
     if (complete && !core.complete && !core.TargetGone()) {
@@ -264,6 +268,7 @@ void TweenSystem::Kill(TweenCore& core, bool complete) {
 
 void TweenSystem::Restart(TweenCore& core) {
     if (core.killed) return;
+    HandBackPositions();
     NoteChanged();
     if (core.isSequence) Rewind(core);
     if (core.started && core.driver) core.driver->Apply(EvaluateEase(core.ease, 0.0f), 0);
@@ -274,6 +279,7 @@ void TweenSystem::Restart(TweenCore& core) {
 }
 
 bool TweenSystem::Nest(TweenCore& seq, uint32_t childSlot, uint64_t childSerial, float at) {
+    HandBackPositions();
     NoteChanged();
     TweenCore* child = Resolve(childSlot, childSerial);
     if (seq.started) {
@@ -303,6 +309,7 @@ bool TweenSystem::Nest(TweenCore& seq, uint32_t childSlot, uint64_t childSerial,
 
 int TweenSystem::KillTarget(const Object* target, bool complete) {
     if (!target) return 0;
+    HandBackPositions();
     ObjectId id = target->Id();
     int killed = 0;
     std::vector<uint32_t> list = order;
@@ -317,6 +324,7 @@ int TweenSystem::KillTarget(const Object* target, bool complete) {
 
 bool TweenSystem::IsTweening(const Object* target) const {
     if (!target) return false;
+    HandBackPositions();
     ObjectId id = target->Id();
     for (uint32_t s : order) {
         const TweenCore* c = slots[s].get();
@@ -326,6 +334,7 @@ bool TweenSystem::IsTweening(const Object* target) const {
 }
 
 int TweenSystem::KillAll(bool complete) {
+    HandBackPositions();
     int killed = 0;
     std::vector<uint32_t> list = order;
     for (uint32_t s : list)
@@ -337,10 +346,20 @@ int TweenSystem::KillAll(bool complete) {
 }
 
 int TweenSystem::ActiveCount() const {
+    HandBackPositions();
     int n = 0;
     for (uint32_t s : order)
         if (const TweenCore* c = slots[s].get(); c && c->Alive()) ++n;
     return n;
+}
+
+void TweenSystem::HandBackHeld() const {
+    for (const Lane& lane : lanes) {
+        if (!lane.held) continue;
+        lane.held = false;
+        for (const LaneEntry& e : lane.entries)
+            if (e.step == LaneStep::ScaleOutQuad) e.core->position = e.position;
+    }
 }
 
 void TweenSystem::FreeSlot(uint32_t s) {
@@ -360,6 +379,7 @@ void TweenSystem::FreeKilled() {
     freeDue = false;
     goneAtSweep = gone;
     NoteChanged();
+    HandBackPositions();  // while every entry's tween stands
     std::vector<uint32_t> dead;
     std::erase_if(order, [&](uint32_t s) {
         const TweenCore* c = slots[s].get();
@@ -394,7 +414,7 @@ inline void TweenSystem::Step(TweenCore* c, TweenUpdate update, double scaledDt,
 void TweenSystem::Refresh(LaneEntry& e, TweenUpdate update) {
     // What SteadyFrame would find at a later play head, worked out from where the tween is.
     TweenCore& c = *e.core;
-    e.steady = false;
+    e.step = LaneStep::General;
     if (c.killed || c.paused || c.update != update || !c.plain) return;
     const double t = c.position - c.delay;
     const double d = c.duration;
@@ -409,7 +429,7 @@ void TweenSystem::Refresh(LaneEntry& e, TweenUpdate update) {
     e.cycleArg = c.loopType == LoopType::Incremental ? cycle : 0;
     e.realTime = c.ignoreTimeScale;
     e.delay = c.delay;
-    e.ease = c.ease;
+    e.easeCode = static_cast<uint8_t>(c.ease);
     e.kind = LaneWrite::Driver;
     e.crossInLane = false;
     if (const TransformWrite* w = c.write; w && e.cycleArg == 0) {
@@ -430,7 +450,13 @@ void TweenSystem::Refresh(LaneEntry& e, TweenUpdate update) {
         }
         e.crossInLane = c.loopType != LoopType::Incremental && !c.onStepComplete;
     }
-    e.steady = true;
+    e.position = c.position;
+    SetSteadyStep(e);
+}
+
+void TweenSystem::SetSteadyStep(LaneEntry& e) {
+    e.step = e.kind == LaneWrite::Scale && e.ease() == Ease::OutQuad && !e.realTime ? LaneStep::ScaleOutQuad
+                                                                                 : LaneStep::Steady;
 }
 
 void TweenSystem::EnterLoop(LaneEntry& e, int cycle) {
@@ -475,7 +501,7 @@ inline bool SteadyLaneFrame(const Entry& e, double dt) {
     c->position = pos;
     double p = std::min(1.0, std::max(0.0, t - e.cycleStart) / e.duration);
     if (e.back) p = 1.0 - p;
-    WriteFromLane<Entry, Kind>(e, Eased(e.ease, static_cast<float>(p)));
+    WriteFromLane<Entry, Kind>(e, Eased(e.ease(), static_cast<float>(p)));
     return true;
 }
 
@@ -522,18 +548,26 @@ bool TweenSystem::CrossLoopInLane(LaneEntry& e, double dt) {
     double p = 0.0;
     if (!EnterNextLoop(*e.core, dt, e.delay, e.duration, e.loops, e.yoyo, cycle, p)) return false;
     EnterLoop(e, cycle);
-    WriteFromLane<LaneEntry, LaneWrite>(e, Eased(e.ease, static_cast<float>(p)));
+    e.position = e.core->position;
+    SetSteadyStep(e);
+    WriteFromLane<LaneEntry, LaneWrite>(e, Eased(e.ease(), static_cast<float>(p)));
     return true;
 }
 
 bool TweenSystem::StepLaneEntry(LaneEntry& e, TweenUpdate update, double scaledDt, double realDt) {
     const uint64_t epoch = changeEpoch;
     const uint64_t gone = goneAtSweep;
+    // The ways below read and set the tween's own play head: the entry's goes back to it, and
+    // the entry holds none until Refresh takes it again.
+    if (e.step == LaneStep::ScaleOutQuad) {
+        e.core->position = e.position;
+        e.step = LaneStep::Steady;
+    }
     // (RunLane looks at the epoch and the gone count after every entry.)
-    if (e.steady && e.crossInLane && CrossLoopInLane(e, e.realTime ? realDt : scaledDt)) return true;
+    if (e.Steady() && e.crossInLane && CrossLoopInLane(e, e.realTime ? realDt : scaledDt)) return true;
     // A steady entry comes here at its loop's end (or the tween's): the way over a loop's
     // end with nothing to call is taken here, anything else the general way.
-    if (!(e.steady && CrossLoop(*e.core, e.realTime ? realDt : scaledDt)))
+    if (!(e.Steady() && CrossLoop(*e.core, e.realTime ? realDt : scaledDt)))
         Step(e.core, update, scaledDt, realDt);
     if (changeEpoch != epoch || ObjectRegistry::GoneCount() != gone) return false;
     Refresh(e, update);
@@ -546,15 +580,41 @@ size_t TweenSystem::RunLane(Lane& lane, TweenUpdate update, double scaledDt, dou
     LaneEntry* const entries = lane.entries.data();
     const size_t n = lane.entries.size();
     const double dts[2] = {scaledDt, realDt};
-    for (size_t k = 0; k < n; ++k) {
+    size_t k = 0;
+    for (;;) {
+        // Anything called since the last loop may have handed the play heads back.
+        lane.held = true;
+        // The steady frames of scale writes, SteadyLaneFrame and WriteFromLane for that step
+        // in line (the same play head, progress, ease as Eased's OutQuad, and value), in a
+        // loop that calls nothing: while a write leaves the moved list and watchers alone,
+        // no tween and no object changed, and the next entry goes on without looking.
+        bool listDue = false;
+        for (; k < n; ++k) {
+            LaneEntry& e = entries[k];
+            if (e.step != LaneStep::ScaleOutQuad) break;
+            const double pos = e.position + scaledDt;
+            const double t = pos - e.delay;
+            if (!(t + kEndSlack < e.until)) break;
+            e.position = pos;
+            double p = std::min(1.0, std::max(0.0, t - e.cycleStart) / e.duration);
+            if (e.back) p = 1.0 - p;
+            const float u = 1.0f - static_cast<float>(p);
+            if (e.transform->SetLocalScaleStamped(e.from + e.delta * (1.0f - u * u))) {
+                listDue = true;
+                break;
+            }
+        }
+        if (k == n) return n;
         LaneEntry& e = entries[k];
-        if (!(e.steady && SteadyLaneFrame<LaneEntry, LaneWrite>(e, dts[e.realTime])) &&
-            !StepLaneEntry(e, update, scaledDt, realDt))
+        if (listDue)
+            e.transform->FinishNoteMoved();
+        else if (!(e.step == LaneStep::Steady && SteadyLaneFrame<LaneEntry, LaneWrite>(e, dts[e.realTime])) &&
+                 !StepLaneEntry(e, update, scaledDt, realDt))
             return k + 1;
         // A setter or a watcher of the value may have changed tweens or objects.
         if (changeEpoch != epoch || ObjectRegistry::GoneCount() != gone) return k + 1;
+        ++k;
     }
-    return n;
 }
 
 void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
@@ -567,12 +627,15 @@ void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
     if (lane.valid && lane.epoch == changeEpoch && steadyShortcut && scaledDt > 0.0 && realDt > 0.0 &&
         ObjectRegistry::GoneCount() == goneAtSweep)
         i = RunLane(lane, update, scaledDt, realDt);
+    // The general way reads and sets the tweens' own play heads.
+    if (i < count) HandBackPositions();
     for (; i < count && i < order.size(); ++i) Step(slots[order[i]].get(), update, scaledDt, realDt);
     --advancing;
     if (advancing == 0) FreeKilled();
     // The lane is made again once a whole pass went by without a change (a game that makes
     // or changes tweens every frame keeps the general loop and pays nothing for the lane).
     if (lane.valid && lane.epoch == changeEpoch) return;
+    HandBackPositions();  // before the entries go
     lane.valid = false;
     if (advancing != 0 || epochAtLastPass != changeEpoch) {
         epochAtLastPass = changeEpoch;

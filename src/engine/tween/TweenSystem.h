@@ -151,37 +151,59 @@ private:
     // the span of play-head values (past the delay, plus the end slack) over which its loop
     // stays the same and it does not end. Good while changeEpoch stands; an entry the pass
     // had to take the general way is worked out again from its new state.
+    // How an entry's next frame goes: the scale write with the default ease on scaled time
+    // (the common UI tween), any other steady frame, or the way through StepLaneEntry.
+    enum class LaneStep : uint8_t { ScaleOutQuad, Steady, General };
     struct LaneEntry {
-        TweenCore* core = nullptr;
+        // What the scale write's steady frame reads comes first, so that the pass over the
+        // lane reads few lines an entry, and none of the tween's own.
+        // The play head of a ScaleOutQuad entry: while the lane holds the play heads
+        // (Lane::held) this one is the tween's and its core's may be behind.
+        double position = 0.0;
         Transform* transform = nullptr;      // the written transform (not for Driver)
         double until = 0.0;                  // steady while t + slack < until (t past the delay)
         double delay = 0.0, duration = 0.0;  // the tween's, as doubles
         double cycleStart = 0.0;             // the loop's start (loop * duration)
         Vec3 from{0.0f};                     // the write's start value
         Vec3 delta{0.0f};                    // its goal minus its start
-        int cycleArg = 0;                    // the loop for incremental loops, else 0
-        int loops = 0;                       // the tween's loops (-1: endless)
-        Ease ease = kDefaultEase;
+        LaneStep step = LaneStep::General;
+        bool back = false;  // a yoyo loop going back
         LaneWrite kind = LaneWrite::Driver;
         uint8_t axis = 0;   // PositionAxis: which one
-        bool back = false;  // a yoyo loop going back
         bool yoyo = false;  // its loops go back and forth
         bool realTime = false;
-        bool steady = false;  // its next frame may take the short way
         // Its loop's end is taken from the entry alone: an in-line write, no loop-end callback
         // and no incremental loops, so that nothing the end reads lies beyond the entry and
         // the tween's play head.
         bool crossInLane = false;
+        uint8_t easeCode = static_cast<uint8_t>(kDefaultEase);  // the tween's ease, in a byte
+        TweenCore* core = nullptr;
+        int cycleArg = 0;  // the loop for incremental loops, else 0
+        int loops = 0;     // the tween's loops (-1: endless)
+        bool Steady() const { return step != LaneStep::General; }
+        Ease ease() const { return static_cast<Ease>(easeCode); }
     };
     struct Lane {
         std::vector<LaneEntry> entries;
         uint64_t epoch = 0;
         bool valid = false;
+        // The play heads of its ScaleOutQuad entries are newer than their tweens' (the pass
+        // keeps them in the entries, so that a steady frame does not touch the tween):
+        // anything that reads or sets a tween's play head outside the pass hands them back
+        // first (HandBackPositions). Set only by the pass, on a valid lane.
+        mutable bool held = false;
     };
     static void Refresh(LaneEntry& entry, TweenUpdate update);
+    // Writes the held play heads back to their tweens (see Lane::held).
+    void HandBackPositions() const {
+        if (lanes[0].held || lanes[1].held) HandBackHeld();
+    }
+    [[gnu::noinline]] void HandBackHeld() const;
     // Sets what a steady entry keeps of loop `cycle`: where its steady span ends, where the
     // loop starts and which way it goes.
     static void EnterLoop(LaneEntry& entry, int cycle);
+    // The step of a steady entry from its write, ease, clock and way.
+    static void SetSteadyStep(LaneEntry& entry);
     // CrossLoop for an entry that may cross in the lane, from what the entry keeps (the same
     // numbers), and the entry moved on to the new loop; false, with nothing done, when the
     // frame ends the tween or crosses no loop end.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -161,6 +162,81 @@ TEST(BroadPhaseTest, RoundMovingBoxesOnCellEdgesAreFoundFromEveryCellTheyReach) 
                 }
             }
             grid.Remove(slot);
+        }
+    }
+}
+
+// A round moving entry that leaves its cells takes a short way (no box shape to look at, no
+// full placement); it must leave the grid as the full way does for an upright moving box, to
+// the order each query finds things in: spheres drifting across cell lines, jumping, growing
+// past the large list's size and back, turning broken (NaN, infinite) and whole again, removed
+// and set again, crowded into a few cells.
+TEST(BroadPhaseTest, RoundEntriesLeavingTheirCellsEndAsTheFullWayLeavesThem) {
+    BroadPhase quick(4.0f), full(4.0f);
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> at(-14.0f, 14.0f), nudge(-1.5f, 1.5f), radius(0.1f, 1.2f);
+    std::uniform_int_distribution<int> kind(0, 19);
+    const int n = 40;
+    std::vector<Aabb> boxes(n);
+    std::vector<bool> present(n, true);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto round = [](const Vec3& c, float r) { return Aabb{c - Vec3(r), c + Vec3(r)}; };
+    auto set = [&](int s, const Aabb& box) {
+        const engine::geom::DVec3 lo(box.min), hi(box.max);
+        quick.SetMovingRound(s, box, engine::geom::Shape::Sphere((lo + hi) * 0.5, 0.5));
+        // An upright box is listed as a round entry is, by the full way every time.
+        full.Set(s, box, BoxShapeOf(box), true);
+        boxes[s] = box;
+        present[s] = true;
+    };
+    for (int s = 0; s < n; ++s) set(s, round(Vec3(at(rng), 0.5f, at(rng)), radius(rng)));
+    for (int step = 0; step < 400; ++step) {
+        for (int s = 0; s < n; ++s) {
+            const Aabb& b = boxes[s];
+            const Vec3 c = (b.min + b.max) * 0.5f;
+            const float r = std::isfinite(c.x) ? (b.max.x - b.min.x) * 0.5f : 0.5f;
+            switch (kind(rng)) {
+                case 0:  // a jump across the field
+                    set(s, round(Vec3(at(rng), 0.5f, at(rng)), r));
+                    break;
+                case 1:  // grown over more cells than the grid lists it in, or back
+                    set(s, round(Vec3(at(rng), 0.5f, at(rng)), r > 5.0f ? radius(rng) : 20.0f));
+                    break;
+                case 2:
+                    set(s, Aabb{Vec3(nan, 0.0f, 0.0f), Vec3(1.0f)});
+                    break;
+                case 3:
+                    set(s, Aabb{Vec3(0.0f), Vec3(inf, 1.0f, 1.0f)});
+                    break;
+                case 4:
+                    quick.Remove(s);
+                    full.Remove(s);
+                    present[s] = false;
+                    break;
+                case 5:  // into the middle cells, where they crowd
+                    set(s, round(Vec3(nudge(rng), 0.5f, nudge(rng)), r));
+                    break;
+                default:
+                    if (!std::isfinite(c.x) || !std::isfinite(r)) {
+                        set(s, round(Vec3(at(rng), 0.5f, at(rng)), 0.5f));
+                    } else {
+                        const Vec3 d(nudge(rng), 0.0f, nudge(rng));
+                        set(s, Aabb{b.min + d, b.max + d});
+                    }
+                    break;
+            }
+        }
+        for (int q = 0; q < 6; ++q) {
+            const Aabb query = RandomBox(rng, 16.0f, q == 0 ? 30.0f : 6.0f);
+            std::vector<int> a, b;
+            quick.QueryMoving(query, a);
+            full.QueryMoving(query, b);
+            ASSERT_EQ(a, b) << "step " << step << " query " << q;
+            a.clear();
+            b.clear();
+            quick.Query(query, a);
+            full.Query(query, b);
+            ASSERT_EQ(a, b) << "step " << step << " query " << q;
         }
     }
 }

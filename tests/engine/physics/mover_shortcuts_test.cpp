@@ -394,6 +394,57 @@ TEST(GeometryShortcutTest, PackedBoxesAnswerAsTheirShapesAtTheEdgesOfTheRange) {
     }
 }
 
+// The shortcut's bound on the size of its values reads every value of the probe and of the
+// box, packed or not, alike: a walker standing on a tile part, with one value at a time made
+// large (just inside the bound and just past it), is answered alike from the packed box and
+// from its shape, and the value just past the bound turns the shortcut away.
+TEST(GeometryShortcutTest, PackedBoxesAndShapesBoundEveryValueAlike) {
+    const geom::Shape base = PlacedTurnedBox(DVec3(3.25, -6.05, -1.5), 60.0f, DVec3(1.25, 5.0, 2.0));
+    const DVec3 at(3.25 + 0.3, -6.05 + 5.0 + 0.5, -1.5 + 0.2);
+    struct Field {
+        const char* name;
+        int which;
+    };
+    // Each value the shortcut reads that leaves the walker over the part, standing apart from it.
+    const Field fields[] = {{"probe radius", 0}, {"distance", 1},    {"core's lower end", 2}, {"core's upper end", 3},
+                            {"centre y", 4},     {"half x", 5},      {"half y", 6},           {"half z", 7},
+                            {"box radius", 8}};
+    for (const Field& f : fields)
+        for (const double big : {9e99, 1.1e100}) {
+            geom::Shape box = base;
+            geom::Probe probe{at, at + DVec3(0.0, 1.0, 0.0), 0.5};
+            double distance = 0.4;
+            switch (f.which) {
+                case 0: probe.radius = big; break;
+                case 1: distance = big; break;
+                case 2: probe.p0.y = -big; break;
+                case 3: probe.p1.y = big; break;
+                case 4:
+                    box.center.y = -big;
+                    probe.p0.y = -big + 5.5;  // the same place over its top
+                    probe.p1.y = probe.p0.y + 1.0;
+                    break;
+                case 5: box.half.x = big; break;
+                case 6: box.half.y = big; break;
+                case 7: box.half.z = big; break;
+                case 8: box.radius = big; break;
+            }
+            const geom::TurnedBox packed = geom::TurnedBox::Of(box);
+            geom::DownTwin twin;
+            twin.least = 1.0;
+            twin.across = 0.0;
+            twin.centerY = box.center.y;
+            twin.halfY = box.half.y;
+            twin.radius = box.radius;
+            const std::string what = std::string(f.name) + " " + std::to_string(big);
+            const bool fromShape = geom::SweepsDownAlike(probe, distance, twin, box);
+            EXPECT_EQ(geom::SweepsDownAlike(probe, distance, twin, packed), fromShape) << what;
+            if (big > 1e100) {
+                EXPECT_FALSE(fromShape) << what;  // past the bound: turned away
+            }
+        }
+}
+
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
     // of it going up, not coming down.
@@ -545,6 +596,56 @@ TEST(FloatStepTest, NextFloatUpAndDownAreNextafter) {
     }
     EXPECT_EQ(bits(geom::NextFloatUp(-inf)), bits(-big));
     EXPECT_EQ(bits(geom::NextFloatDown(inf)), bits(big));
+}
+
+// The box a sweep straight up or down looks in keeps the probe's own faces across y: the same
+// bits as the box that moves all six faces, for upright, tilted and point cores, zeros of
+// both signs in the probe and the direction, travels back, none, tiny, huge, infinite and not
+// a number, and values that are not finite in the probe itself.
+TEST(SweepBoxTest, StraightUpAndDownBoxesHaveTheGeneralBits) {
+    using engine::PhysicsWorld;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    auto bits = [](const engine::Aabb& b) {
+        std::ostringstream out;
+        for (float f : {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}) out << std::bit_cast<uint32_t>(f) << ' ';
+        return out.str();
+    };
+    const geom::Probe probes[] = {
+        {DVec3(3.25, 1.2, -7.5), DVec3(3.25, 2.2, -7.5), 0.5},    // a walker
+        {DVec3(-0.0, 0.0, -0.0), DVec3(0.0, 1.0, 0.0), 0.25},     // zeros of both signs
+        {DVec3(1.0, 4.0, 2.0), DVec3(1.0, 4.0, 2.0), 0.3},        // a point core
+        {DVec3(1.0, 3.0, 2.0), DVec3(1.5, 2.0, 1.25), 0.4},       // tilted, upside down
+        {DVec3(1e30, -1e30, 5.0), DVec3(1e30, -1e30, 5.0), 1e-9}, // far out
+        {DVec3(inf, 0.0, 1.0), DVec3(inf, 1.0, 1.0), 0.5},        // not finite
+        {DVec3(2.0, nan, 1.0), DVec3(2.0, 1.0, 1.0), 0.5},
+        {DVec3(2.0, 0.0, 1.0), DVec3(2.0, 1.0, nan), 0.5},
+        {DVec3(2.0, 0.0, 1.0), DVec3(2.0, 1.0, 1.0), nan},
+    };
+    const DVec3 dirs[] = {DVec3(0.0, -1.0, 0.0), DVec3(0.0, 1.0, 0.0), DVec3(-0.0, -1.0, -0.0),
+                          DVec3(-0.0, 1.0, 0.0), DVec3(0.0), DVec3(0.6, 0.0, -0.8), DVec3(0.0, -1.0, 1e-300)};
+    const double distances[] = {0.35, 0.0, -0.0, -0.5, 1e-300, 1e300, inf, -inf, nan};
+    for (const geom::Probe& p : probes)
+        for (const DVec3& d : dirs)
+            for (double t : distances) {
+                std::ostringstream what;
+                what << p.p0.x << ' ' << p.p0.y << ' ' << p.p1.z << ' ' << p.radius << " dir " << d.x << ' ' << d.y
+                     << ' ' << d.z << " by " << t;
+                EXPECT_EQ(bits(PhysicsWorld::SweptBoxFor(p, d, t)), bits(PhysicsWorld::SweptBoxGeneral(p, d, t)))
+                    << what.str();
+            }
+    // And a crowd of walkers and fallers at every scale, going up and down.
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> scale(-8, 8);
+    for (int i = 0; i < 20000; ++i) {
+        const double s = std::ldexp(1.0, 4 * scale(rng));
+        const DVec3 at(unit(rng) * s, unit(rng) * s, unit(rng) * s);
+        const double length = i % 7 == 0 ? 0.0 : std::abs(unit(rng)) * 2.0;
+        const geom::Probe p{at, at + DVec3(0.0, i % 2 ? length : -length, 0.0), std::abs(unit(rng))};
+        const DVec3 d(0.0, i % 3 ? -1.0 : 1.0, 0.0);
+        const double t = unit(rng) * std::ldexp(1.0, 4 * scale(rng));
+        ASSERT_EQ(bits(PhysicsWorld::SweptBoxFor(p, d, t)), bits(PhysicsWorld::SweptBoxGeneral(p, d, t))) << i;
+    }
 }
 
 // A run of tests near one place keeps the still solids gathered for an earlier region only
