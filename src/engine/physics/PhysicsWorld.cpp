@@ -2523,6 +2523,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     size_t shifts = 0;
     const size_t shiftRoom = 8 * (sweepBoxes.size() + sweepLeftOutBefore.size()) + 64;  // at most n's
     float lastLow = -std::numeric_limits<float>::infinity();  // the largest low x kept so far
+    SweepBox* listedBoxes = nullptr;  // the boxes, once sized for the loop below (no store moves them)
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
@@ -2538,7 +2539,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             return;
         }
         // Aabb::Inflated, value for value.
-        SweepBox* const at = sweepBoxes.data();
+        SweepBox* const at = listedBoxes;
         SweepBox& b = at[n];  // never past the one read: n only counts those kept
         static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
         const F4 grownLow = low - growLow;
@@ -2567,7 +2568,8 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             sweepBoxes[kept + k].slot = sweepLeftOutBefore[k];
     }
     const size_t listed = sweepBoxes.size();
-    for (size_t k = 0; k < listed; ++k) refresh(sweepBoxes[k].slot);
+    listedBoxes = sweepBoxes.data();
+    for (size_t k = 0; k < listed; ++k) refresh(listedBoxes[k].slot);
     sweepBoxes.resize(n);
     if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
@@ -3268,11 +3270,13 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         (pair.kind == PairKind::Trigger ? stats.triggerPairs : stats.collisionPairs) += by;
     };
     // The exits: every pool place in use is in the last step's list (its exits were freed
-    // before the search), so the unmarked ones are they.
+    // before the search), so the unmarked ones are they; the search marked and counted the
+    // others once each, so the look stops at the last exit.
     exitAt.clear();
     const Found* const marks = prevFound.data();
     const size_t places = prevFound.size();
-    for (size_t from = 0; from < places;) {
+    size_t exitsLeft = n - foundCount;
+    for (size_t from = 0; exitsLeft > 0 && from < places; --exitsLeft) {
         const void* hit = std::memchr(marks + from, kNotFound, places - from);
         if (!hit) break;
         const uint32_t at = static_cast<uint32_t>(static_cast<const Found*>(hit) - marks);
