@@ -169,7 +169,7 @@ BroadPhase::Placement BroadPhase::PlaceOf(const Entry& e, const Aabb& box) const
 void BroadPhase::Unlink(int slot) {
     Entry& e = entries[slot];
     if (e.at.large) {
-        std::erase(large, slot);
+        std::erase_if(large, [slot](const Large& l) { return l.slot == slot; });
     } else if (e.moving) {
         ForCells(e.at, [&](int k) { movingBuckets[k].Drop(slot); });
     } else {
@@ -189,7 +189,7 @@ void BroadPhase::LinkAt(int slot, const Placement& at) {
     const Aabb& box = placed[slot].box;
     e.at = at;
     if (e.at.large) {
-        large.push_back(slot);
+        large.push_back({box, slot, e.moving});
     } else if (e.moving) {
         ForCells(e.at, [&](int k) { movingBuckets[k].Add(slot); });
     } else {
@@ -393,7 +393,11 @@ void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
                     if (placed[slot].box.Overlaps(box)) take(slot);
                 });
         }
-    for (int slot : large) consider(slot);
+    for (const Large& l : large) {
+        if constexpr (!Still || !Moving)
+            if (l.moving != Moving) continue;
+        if (l.box.Overlaps(box)) take(l.slot);
+    }
 }
 
 void BroadPhase::QueryNear(const Aabb& box, float grow, std::vector<int>& out) {

@@ -235,7 +235,15 @@ private:
     std::vector<Placed> placed;
     std::vector<Bucket> stillBuckets;         // boxes per hashed cell
     std::vector<MovingBucket> movingBuckets;  // slots per hashed cell
-    std::vector<int> large;                   // slots of large boxes
+    // A large box as every query reads it: its bounds and kind beside its slot, so that the
+    // list's few boxes (a lava plane, a death plane) lie in a line or two rather than each
+    // in its entry's lines and its box's.
+    struct Large {
+        Aabb box;
+        int slot;
+        bool moving;
+    };
+    std::vector<Large> large;                 // large boxes, as linked
     std::vector<int> everything;              // slots present, for queries wider than the grid
     uint32_t stamp = 0;
     // Entries that have been set moving so far; past a bucket's inline room every moving

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <random>
@@ -368,3 +369,99 @@ TEST_F(SwarmTest, RoundTriggersGlidingOverFlatTopsTouchWhatTheExactTestFindsEver
 }
 
 }  // namespace
+
+namespace {
+
+// A box turned about the vertical by `angle`, with the bounds that enclose it.
+struct TurnedBox {
+    engine::geom::Shape shape;
+    Aabb box;
+};
+
+TurnedBox TurnedAt(const engine::geom::DVec3& center, const engine::geom::DVec3& half, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    engine::geom::DMat3 axes(1.0);
+    axes[0] = engine::geom::DVec3(c, 0.0, s);
+    axes[2] = engine::geom::DVec3(-s, 0.0, c);
+    engine::geom::DVec3 reach(0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) reach[i] += std::abs(axes[j][i]) * half[j];
+    return {engine::geom::Shape::Box(center, axes, half), Aabb{Vec3(center - reach), Vec3(center + reach)}};
+}
+
+// The order of a query's answer, folded: which slots and where each stands.
+uint64_t Fold(uint64_t h, const std::vector<int>& got) {
+    for (int s : got) h = (h ^ uint64_t(uint32_t(s) + 1u)) * 1099511628211ull;
+    return (h ^ 0xffu) * 1099511628211ull;
+}
+
+}  // namespace
+
+// Callers keep contacts in the order queries give them, so the order is part of the answer:
+// a seeded walk of still and moving boxes (upright ones over several cells, turned ones
+// listed by the cells they reach, large ones, ones with NaN or infinite sides, ones turning
+// from moving to still) must answer its queries with the same slots in the same order as
+// this grid has always given them. Query's answer, with the moving (or still) ones left out,
+// is QueryStill's (QueryMoving's) in the same order.
+TEST(BroadPhaseTest, QueriesAnswerInTheOrderTheGridHasAlwaysGiven) {
+    struct Walk {
+        float cell;
+        unsigned seed;
+        uint64_t fold;  // of every answer, as the grid gave them
+    };
+    const Walk walks[] = {
+        {4.0f, 11u, 0xbd4389270bc1030full}, {1.0f, 12u, 0x0c300ae5af65e635ull}, {2.5f, 13u, 0xb25ae2e8c02db89full}};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Walk& w : walks) {
+        BroadPhase grid(w.cell);
+        std::mt19937 rng(w.seed);
+        constexpr int kSlots = 160;
+        std::vector<int> moving(kSlots, -1);  // -1 absent, else whether it moves
+        std::uniform_real_distribution<float> at(-20.0f, 20.0f), unit(0.0f, 1.0f);
+        std::uniform_int_distribution<int> pick(0, kSlots - 1), kind(0, 9);
+        auto place = [&](int s) {
+            const bool moves = unit(rng) < 0.3f;
+            const int k = kind(rng);
+            if (k <= 1) {  // turned
+                const engine::geom::DVec3 c(at(rng), 0.5 * at(rng) / 20.0, at(rng));
+                const engine::geom::DVec3 half(0.3 + 3.0 * unit(rng), 0.2 + unit(rng), 0.2 + 2.0 * unit(rng));
+                const TurnedBox t = TurnedAt(c, half, 0.2 + 1.2 * unit(rng));
+                grid.Set(s, t.box, t.shape, moves);
+            } else {
+                Aabb b = RandomBox(rng, 20.0f, k == 2 ? 60.0f : 5.0f);  // k == 2: mostly large
+                if (k == 3 && unit(rng) < 0.3f) b.max.x = inf;             // reaches one way for ever
+                if (k == 3 && unit(rng) < 0.15f) b.min.z = nan;            // a broken transform
+                if (k == 4) b.max.y = b.min.y + 0.05f;                     // a flat tile among tall ones
+                grid.Set(s, b, BoxShapeOf(b), moves);
+            }
+            moving[s] = moves;
+        };
+        for (int s = 0; s < kSlots; ++s) place(s);
+        uint64_t fold = 1469598103934665603ull;
+        for (int round = 0; round < 40; ++round) {
+            for (int change = 0; change < 20; ++change) {
+                const int s = pick(rng);
+                if (unit(rng) < 0.2f) {
+                    grid.Remove(s);
+                    moving[s] = -1;
+                } else {
+                    place(s);
+                }
+            }
+            for (int q = 0; q < 30; ++q) {
+                Aabb query = RandomBox(rng, 22.0f, q % 6 == 0 ? 30.0f : 4.0f);
+                if (q == 29) query.max.z = inf;  // never answered
+                std::vector<int> all, still, moved;
+                grid.Query(query, all);
+                grid.QueryStill(query, still);
+                grid.QueryMoving(query, moved);
+                std::vector<int> allStill, allMoved;
+                for (int s : all) (moving[s] == 1 ? allMoved : allStill).push_back(s);
+                ASSERT_EQ(still, allStill) << "cell " << w.cell << " round " << round << " query " << q;
+                ASSERT_EQ(moved, allMoved) << "cell " << w.cell << " round " << round << " query " << q;
+                fold = Fold(Fold(Fold(fold, all), still), moved);
+            }
+        }
+        EXPECT_EQ(fold, w.fold) << std::hex << "cell " << w.cell << ": 0x" << fold;
+    }
+}
