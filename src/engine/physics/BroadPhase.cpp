@@ -136,6 +136,18 @@ bool BroadPhase::ReachesCell(const Entry& e, const Aabb& box, int x, int z) cons
     return !ClearOf(e, colCenter, colHalf);
 }
 
+inline BroadPhase::Placement BroadPhase::UprightPlacement(const Aabb& box) const {
+    Placement at;
+    at.x0 = CellOf(box.min.x);
+    at.z0 = CellOf(box.min.z);
+    at.x1 = CellOf(box.max.x);
+    at.z1 = CellOf(box.max.z);
+    const int64_t count = int64_t(at.x1 - at.x0 + 1) * int64_t(at.z1 - at.z0 + 1);
+    at.large = count > kLargeCells;
+    if (!at.large) at.cells = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    return at;
+}
+
 BroadPhase::Placement BroadPhase::PlaceOf(const Entry& e, const Aabb& box) const {
     Aabb range = box;
     if (e.oriented) {
@@ -147,18 +159,9 @@ BroadPhase::Placement BroadPhase::PlaceOf(const Entry& e, const Aabb& box) const
         range.min = glm::min(range.min, glm::vec3(e.center - ext));
         range.max = glm::max(range.max, glm::vec3(e.center + ext));
     }
-    Placement at;
-    at.x0 = CellOf(range.min.x);
-    at.z0 = CellOf(range.min.z);
-    at.x1 = CellOf(range.max.x);
-    at.z1 = CellOf(range.max.z);
-    const int64_t count = int64_t(at.x1 - at.x0 + 1) * int64_t(at.z1 - at.z0 + 1);
-    at.large = count > kLargeCells;
-    if (at.large) return at;
-    if (!e.oriented) {
-        at.cells = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
-        return at;
-    }
+    Placement at = UprightPlacement(range);
+    if (at.large || !e.oriented) return at;
+    at.cells = 0;
     const int rows = at.z1 - at.z0 + 1;
     for (int x = at.x0; x <= at.x1; ++x)
         for (int z = at.z0; z <= at.z1; ++z)
@@ -284,14 +287,8 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !box.IsFinite() ||
         !here.box.IsFinite())
         return SetSlow(slot, box, shape, true);
-    Placement at;
-    at.x0 = CellOf(box.min.x);
-    at.z0 = CellOf(box.min.z);
-    at.x1 = CellOf(box.max.x);
-    at.z1 = CellOf(box.max.z);
-    const int64_t count = int64_t(at.x1 - at.x0 + 1) * int64_t(at.z1 - at.z0 + 1);
-    if (count > kLargeCells) return SetSlow(slot, box, shape, true);
-    at.cells = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+    const Placement at = UprightPlacement(box);
+    if (at.large) return SetSlow(slot, box, shape, true);
     nearValid = false;
     here.box = box;
     if (at == e.at) return;  // the same cells after all (past the quick test's range): its quick cells stand

@@ -200,6 +200,8 @@ private:
         return i - (static_cast<float>(i) > c);
     }
     static int BucketOf(int x, int z);
+    // The cells an upright box spans: large past kLargeCells, else listed in every one of them.
+    Placement UprightPlacement(const Aabb& box) const;
     void SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bool moving);
     // SetSlow for a round moving entry that left its cells (a shot crossing a line of the
     // grid): when it is listed in a range of cells and its new box is finite and small, the
