@@ -37,6 +37,18 @@ geom::Shape TurnedBox(const DVec3& center, double degrees, const DVec3& half) {
     return geom::Shape::Box(center, axes, half);
 }
 
+// The straight-down twin of a packed box as the bound tests take it: the box's own heights
+// and rounding, nothing across it, a least distance of 1.
+geom::DownTwin OpenTwinOf(const geom::Shape& box) {
+    geom::DownTwin twin;
+    twin.least = 1.0;
+    twin.across = 0.0;
+    twin.centerY = box.center.y;
+    twin.halfY = box.half.y;
+    twin.radius = box.radius;
+    return twin;
+}
+
 void ExpectSameBits(const DVec3& a, const DVec3& b) {
     EXPECT_EQ(a.x, b.x);
     EXPECT_EQ(a.y, b.y);
@@ -380,12 +392,7 @@ TEST(GeometryShortcutTest, PackedBoxesAnswerAsTheirShapesAtTheEdgesOfTheRange) {
         const geom::TurnedBox packed = geom::TurnedBox::Of(box);
         const DVec3 at(3.25 + (c.x == 0.3 ? 0.3 : c.x), -6.05 + 5.0 + 0.5, -1.5 + 0.2);
         const geom::Probe probe{at, at + DVec3(0.0, 1.0, 0.0), c.radius};
-        geom::DownTwin twin;
-        twin.least = 1.0;
-        twin.across = 0.0;
-        twin.centerY = box.center.y;
-        twin.halfY = box.half.y;
-        twin.radius = box.radius;
+        const geom::DownTwin twin = OpenTwinOf(box);
         const std::string what = std::to_string(c.radius) + " " + std::to_string(c.maxDistance) + " " +
                                  std::to_string(c.scale) + " " + std::to_string(c.x);
         EXPECT_EQ(geom::SweepsDownAlike(probe, c.maxDistance, twin, packed),
@@ -430,12 +437,7 @@ TEST(GeometryShortcutTest, PackedBoxesAndShapesBoundEveryValueAlike) {
                 case 8: box.radius = big; break;
             }
             const geom::TurnedBox packed = geom::TurnedBox::Of(box);
-            geom::DownTwin twin;
-            twin.least = 1.0;
-            twin.across = 0.0;
-            twin.centerY = box.center.y;
-            twin.halfY = box.half.y;
-            twin.radius = box.radius;
+            const geom::DownTwin twin = OpenTwinOf(box);
             const std::string what = std::string(f.name) + " " + std::to_string(big);
             const bool fromShape = geom::SweepsDownAlike(probe, distance, twin, box);
             EXPECT_EQ(geom::SweepsDownAlike(probe, distance, twin, packed), fromShape) << what;
