@@ -33,7 +33,7 @@
 #include <memory>
 #include <vector>
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "MatchBoot.h"
 #include "ai/AIComponent.h"
 #include "ai/AIControlComponent.h"
@@ -142,11 +142,11 @@ struct Capsule {
     static inline std::chrono::steady_clock::time_point startedAt{};
     static void Probe(bool begin) {
         if (begin) {
-            allocsAt = bench::AllocationCount();
+            allocsAt = support::AllocationCount();
             startedAt = std::chrono::steady_clock::now();
         } else {
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
-            allocs += bench::AllocationCount() - allocsAt;
+            allocs += support::AllocationCount() - allocsAt;
         }
     }
 };
@@ -158,9 +158,9 @@ struct CastAllocations {
     static inline int depth = 0;
     static void Probe(bool begin) {
         if (begin) {
-            if (depth++ == 0) startedAt = bench::AllocationCount();
+            if (depth++ == 0) startedAt = support::AllocationCount();
         } else if (--depth == 0) {
-            total += bench::AllocationCount() - startedAt;
+            total += support::AllocationCount() - startedAt;
         }
     }
 };
@@ -184,7 +184,7 @@ void RunStage(benchmark::State& state, bool parts) {
     int aiAllocFrames = 0;
     for (auto _ : state) {
         match.e->RunFrames(1);
-        const uint64_t before = bench::AllocationCount();
+        const uint64_t before = support::AllocationCount();
         const uint64_t castBefore = CastAllocations::total;
         const double steerBefore = Capsule::seconds;
         const uint64_t capsuleAllocsBefore = Capsule::allocs;
@@ -198,7 +198,7 @@ void RunStage(benchmark::State& state, bool parts) {
         worstCpu = std::max(worstCpu, cpu1 - cpu0 - capsule);
         const uint64_t castMade = CastAllocations::total - castBefore;
         const uint64_t capsuleMade = Capsule::allocs - capsuleAllocsBefore;
-        const uint64_t made = bench::AllocationCount() - before - castMade - capsuleMade;
+        const uint64_t made = support::AllocationCount() - before - castMade - capsuleMade;
         state.SetIterationTime(std::max(us, 0.0) * 1e-6);
         if (++frames > 60) {
             aiAllocs += made;

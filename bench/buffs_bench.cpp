@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "characters/CharacterBaseCtrl.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -91,11 +91,11 @@ struct Arena {
 void FramePass(benchmark::State& state) {
     Arena arena(state.range(0) != 0);
     for (BenchCharacter* c : arena.characters) c->BuffManager().OnUpdate();  // warm
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     for (auto _ : state)
         for (BenchCharacter* c : arena.characters) c->BuffManager().OnUpdate();
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(support::AllocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["buffs"] = static_cast<double>(arena.characters[0]->BuffManager().Count());
     state.counters["moved"] = arena.characters[0]->transform().position().x;
 }
@@ -109,11 +109,11 @@ BENCHMARK(FramePass)
 void BM_Buffs_TenBareMoves(benchmark::State& state) {
     Arena arena(false);
     const engine::Vec3 step(10.0f / 60.0f, -5.0f / 60.0f, 0.0f);  // the knock-back's first steps
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     for (auto _ : state)
         for (engine::CharacterController* m : arena.movers) m->Move(step);
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(support::AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Buffs_TenBareMoves)->Unit(benchmark::kMicrosecond);
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "characters/PlayerCtrl.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -64,10 +64,10 @@ void BM_SearchSystem_GetTarget_TenRecords(benchmark::State& state) {
     engine::GameObject* aim = engine::GameObject::Create("Aim", &r.hero->transform());
     auto* search = aim->AddComponent<hud::SearchSystem>();
     search->BeginSearch(r.hero, &aim->transform());
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(search->GetTarget(20.0f));
     state.counters["allocs_per_scan"] =
-        double(bench::AllocationCount() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(support::AllocationCount() - before) / double(std::max<int64_t>(1, state.iterations()));
     if (!search->GetTarget(20.0f)) state.SkipWithError("no enemy found");
 }
 BENCHMARK(BM_SearchSystem_GetTarget_TenRecords);
@@ -84,10 +84,10 @@ void BM_PlayerCtrl_HitEffectFromWarmPool(benchmark::State& state) {
         return fx;
     };
     if (!takeAndReturn()) state.SkipWithError("the pool has no hit effect");  // warms the pool
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(takeAndReturn());
     state.counters["allocs_per_hit"] =
-        double(bench::AllocationCount() - before) / double(std::max<int64_t>(1, state.iterations()));
+        double(support::AllocationCount() - before) / double(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_PlayerCtrl_HitEffectFromWarmPool);
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -33,9 +33,9 @@ struct Waiter : engine::Component {
 void TickLoop(benchmark::State& state, engine::Engine& e, int items, const char* perItem) {
     e.Tick(1.0 / 60.0);
     e.Tick(1.0 / 60.0);
-    uint64_t before = bench::AllocationCount();
+    uint64_t before = support::AllocationCount();
     for (auto _ : state) e.Tick(1.0 / 60.0);
-    const uint64_t after = bench::AllocationCount();
+    const uint64_t after = support::AllocationCount();
     state.counters["allocs_per_frame"] =
         double(after - before) / double(std::max<int64_t>(1, state.iterations()));
     state.counters[perItem] = benchmark::Counter(static_cast<double>(state.iterations()) * items,

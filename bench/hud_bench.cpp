@@ -3,7 +3,7 @@
 // off screen. The whole match frame has about 8 us; the HUD's share
 // should stay under 2 us and allocate nothing.
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "characters/PlayerCtrl.h"
 #include "core/events/FightMsg.h"
 #include "engine/Assets.h"
@@ -88,14 +88,14 @@ void BM_HudFrame(benchmark::State& state) {
     hud.crossing = state.range(0) != 0;
     int step = 0;
     for (int i = 0; i < 600; ++i) hud.Frame(step++);  // warm: every arrow shown and hidden once
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     int shown = 0;
     for (auto _ : state) {
         hud.Frame(step++);
         for (const auto& arrow : hud.root->allShowArrowSystem) shown += arrow->IsEnabled() ? 1 : 0;
     }
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(support::AllocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["arrows_shown/frame"] =
         benchmark::Counter(static_cast<double>(shown) / static_cast<double>(state.iterations()));
 }

@@ -4,7 +4,7 @@
 // zones, a canvas of 300 UI objects with 40 running tweens, and 50 routines waiting on
 // seconds. The figure is one whole Engine::Tick; a steady frame allocates nothing.
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -169,16 +169,16 @@ struct MatchFrame {
 void BM_MatchFrame(benchmark::State& state) {
     MatchFrame m;
     // The first seconds of play, as the shots and heroes reach cells they had not been in.
-    const uint64_t warmStart = bench::AllocationCount();
+    const uint64_t warmStart = support::AllocationCount();
     for (int i = 0; i < 300; ++i) m.engine->Tick(1.0 / 60.0);
-    const uint64_t warmAllocs = bench::AllocationCount() - warmStart;
+    const uint64_t warmAllocs = support::AllocationCount() - warmStart;
     // Counted around each tick alone: the benchmark loop's own start allocates once a run,
     // which would otherwise read as one allocation in every few ten thousand frames.
     uint64_t allocs = 0;
     for (auto _ : state) {
-        const uint64_t before = bench::AllocationCount();
+        const uint64_t before = support::AllocationCount();
         MeasuredTick(*m.engine);
-        allocs += bench::AllocationCount() - before;
+        allocs += support::AllocationCount() - before;
     }
     state.counters["objects"] = double(m.engine->ObjectCount());
     // Heroes off the floor (fallen or pushed out): the world would have drifted from the

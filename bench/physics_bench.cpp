@@ -19,7 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 
 #include <memory>
 #include <random>
@@ -221,9 +221,9 @@ void BM_PathAcrossArena(benchmark::State& state) {
     engine::NavMesh::CalculatePath(from, to, engine::NavMesh::AllAreas, path);  // warms the path's storage
     uint64_t allocs = 0;
     for (auto _ : state) {
-        const uint64_t before = bench::AllocationCount();
+        const uint64_t before = support::AllocationCount();
         bool ok = engine::NavMesh::CalculatePath(from, to, engine::NavMesh::AllAreas, path);
-        allocs += bench::AllocationCount() - before;
+        allocs += support::AllocationCount() - before;
         benchmark::DoNotOptimize(ok);
     }
     state.SetItemsProcessed(state.iterations());
@@ -239,10 +239,10 @@ void BM_SamplePosition(benchmark::State& state) {
     engine::NavMeshHit hit;
     uint64_t allocs = 0;
     for (auto _ : state) {
-        const uint64_t before = bench::AllocationCount();
+        const uint64_t before = support::AllocationCount();
         bool ok = engine::NavMesh::SamplePosition(Vec3(pos(rng), 1.4f, pos(rng)), hit, 4.0f,
                                                   engine::NavMesh::AllAreas);
-        allocs += bench::AllocationCount() - before;
+        allocs += support::AllocationCount() - before;
         benchmark::DoNotOptimize(ok);
     }
     state.SetItemsProcessed(state.iterations());

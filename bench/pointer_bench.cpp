@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "characters/PlayerCtrl.h"
 #include "engine/Assets.h"
 #include "engine/Engine.h"
@@ -69,13 +69,13 @@ void HeldTouchFrame(benchmark::State& state) {
         pointer->OnUpdate();
     }
     size_t n = 0;
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     for (auto _ : state) {
         pointer->OnMove(sticks[n++ % 4]);
         pointer->OnUpdate();
     }
     state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(support::AllocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["press"] = hero->PressTime;
     pointer.reset();
     e.reset();

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "data/tables/RuneTables.h"
 #include "skills/casting/SkillMain.h"
 #include "skills/runes/ParseRuneSkill.h"
@@ -28,9 +28,9 @@ void Run(benchmark::State& state, const skills::RuneSkillData& dt) {
     uint64_t allocations = 0;
     int64_t casts = 0;
     for (auto _ : state) {
-        const uint64_t before = bench::AllocationCount();
+        const uint64_t before = support::AllocationCount();
         std::shared_ptr<skills::SkillMain> main = skills::ParseRuneSkill::ParseRune("p1", dt);
-        allocations += bench::AllocationCount() - before;
+        allocations += support::AllocationCount() - before;
         ++casts;
         benchmark::DoNotOptimize(main.get());
     }
@@ -72,12 +72,12 @@ void BM_RuneCompile_Weapon8004Held5s(benchmark::State& state) {
     int64_t casts = 0;
     size_t shots = 0;
     for (auto _ : state) {
-        const uint64_t before = bench::AllocationCount();
+        const uint64_t before = support::AllocationCount();
         skills::RuneSkillData cast;
         cast.CopyFrom(stored, 0.1f, 0.05f, 0.0f, 0.2f, 0.0f);
         cast.SetPropertyData(5.0f, 1.0f);
         std::shared_ptr<skills::SkillMain> main = skills::ParseRuneSkill::ParseRune("p1", cast);
-        allocations += bench::AllocationCount() - before;
+        allocations += support::AllocationCount() - before;
         ++casts;
         shots = main->SkillFirsts().size();
     }

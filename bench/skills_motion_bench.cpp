@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "battle/pools/GamePool.h"
 #include "characters/CharacterBaseCtrl.h"
 #include "core/events/FightMsg.h"
@@ -116,9 +116,9 @@ void BM_SkillScript_FortyProjectilesInFlight(benchmark::State& state) {
         sub->Notify().broadcast(core::FightMsg::CreateFx, engine::GameObject::Create("fx"));
     b.manager->OnPass();
     b.manager->OnPass();
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     for (auto _ : state) b.manager->OnPass();
-    const uint64_t after = bench::AllocationCount();
+    const uint64_t after = support::AllocationCount();
     state.counters["allocs_per_pass"] =
         double(after - before) / double(std::max<int64_t>(1, state.iterations()));
     state.counters["triggers"] = static_cast<double>(b.manager->Count());

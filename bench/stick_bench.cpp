@@ -3,7 +3,7 @@
 // steering touch (the hero walks, the skill input aims and counts the charge on the aim
 // indicator). Both are steady frames and allocate nothing.
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "MatchBoot.h"
 #include "battle/MyGameManager.h"
 #include "battle/modes/GameModeManager.h"
@@ -97,9 +97,9 @@ void BM_Stick_FrameSteps_Idle(benchmark::State& state) {
         state.SkipWithError("no move stick in the match");
         return;
     }
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     for (auto _ : state) m.stick->RunFrameSteps();
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(support::AllocationCount() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Stick_FrameSteps_Idle);
@@ -116,12 +116,12 @@ void BM_Stick_HeldTouchFrame(benchmark::State& state) {
     m.hero->SetStateCount(characters::PlayerState::STOP, walk ? 0 : 1);
     m.Hold();
     if (!m.stick->inDrag || !m.stick->_isInitDrag) state.SkipWithError("the touch does not steer");
-    const uint64_t before = bench::AllocationCount();
+    const uint64_t before = support::AllocationCount();
     for (auto _ : state) {
         m.stick->RunFrameSteps();                   // walks the hero, aims, counts the charge
         m.hero->PressTime = m.hero->InitPressTime;  // a charge that never tops out
     }
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(support::AllocationCount() - before),
                                                        benchmark::Counter::kAvgIterations);
     m.Lift();
     m.hero->SetStateCount(characters::PlayerState::STOP, 0);

@@ -2,7 +2,7 @@
 // in nested panels, a frame with a thousand running tweens, an idle frame of the event
 // system, and rich-text parsing of a tips line.
 
-#include "AllocCounter.h"
+#include "support/alloc/AllocCounter.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/tween/Tweens.h"
@@ -90,9 +90,9 @@ BENCHMARK(BM_UiIdleFrame);
 void BM_UiIdleFrame1200(benchmark::State& state) {
     Lobby lobby(18);
     lobby.engine->Tick(1.0 / 60.0);
-    uint64_t before = bench::AllocationCount();
+    uint64_t before = support::AllocationCount();
     for (auto _ : state) lobby.engine->Tick(1.0 / 60.0);
-    const uint64_t after = bench::AllocationCount();
+    const uint64_t after = support::AllocationCount();
     state.counters["objects"] = double(lobby.engine->ObjectCount());
     state.counters["allocs_per_frame"] =
         double(after - before) / double(std::max<int64_t>(1, state.iterations()));

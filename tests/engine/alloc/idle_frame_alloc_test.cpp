@@ -1,9 +1,8 @@
 // An idle frame allocates nothing. This executable counts every operator new of the
 // program, so the check sees allocations anywhere in the engine's frame.
 
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,63 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRegistry.h"
 #include "support/EngineFixture.h"
-
-namespace {
-long allocations = 0;  // the engine runs on the test's thread
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    ++allocations;
-    return std::malloc(size ? size : 1);
-}
-// Over-aligned types (the physics world keeps some of its tables by cache line) come here.
-void* operator new(std::size_t size, std::align_val_t align) {
-    ++allocations;
-    const std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, ((size ? size : 1) + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-    return operator new(size, align);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/alloc/AllocCounter.h"
 
 using namespace engine;
 
@@ -137,9 +80,9 @@ TEST_F(IdleFrameAllocTest, AnIdleFrameAllocatesNothing) {
     Frames(5);
     ASSERT_FALSE(PlayerPrefs::Store().HasUnsavedChanges());
     const int staysBefore = stays->stays;
-    const long before = allocations;
+    const uint64_t before = support::AllocationCount();
     Frames(120);
-    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(support::AllocationCount() - before, 0u);
     EXPECT_EQ(ticker->updates, 125);
     EXPECT_EQ(ticker->fixedSteps, 125);
     EXPECT_EQ(stays->stays - staysBefore, 120);  // the contacts were there all along
@@ -154,12 +97,12 @@ TEST_F(IdleFrameAllocTest, MovingEntriesCrowdingIntoOneCellAllocateNothing) {
         const Vec3 c(float(i % 8) * 9.0f, 0.5f, float(i / 8) * 9.0f);
         grid.Set(i, boxAt(c), geom::Shape::Sphere(geom::DVec3(c), 0.1), true);
     }
-    const long before = allocations;
+    const uint64_t before = support::AllocationCount();
     for (int i = 0; i < 40; ++i) {
         const Vec3 c(0.3f + 0.5f * float(i % 7), 0.5f, 0.3f + 0.5f * float(i / 7));
         grid.Set(i, boxAt(c), geom::Shape::Sphere(geom::DVec3(c), 0.1), true);
     }
-    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(support::AllocationCount() - before, 0u);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <new>
 
 namespace {
-uint64_t allocations = 0;  // the benchmarks run on one thread
+uint64_t allocations = 0;  // the benchmarks and the allocation tests run on one thread
 
 void* Allocate(std::size_t size) {
     ++allocations;
@@ -13,11 +13,11 @@ void* Allocate(std::size_t size) {
 }
 }  // namespace
 
-namespace bench {
+namespace support {
 uint64_t AllocationCount() {
     return allocations;
 }
-}  // namespace bench
+}  // namespace support
 
 void* operator new(std::size_t size) {
     return Allocate(size);
