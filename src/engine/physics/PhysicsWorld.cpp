@@ -1485,10 +1485,13 @@ inline bool StandsOver(const geom::DVec3& at, const geom::TurnedBox& s) {
 
 // The double next below `d`, as std::nextafter(d, -1.0) gives it (a positive finite one by its
 // bits, without the library call).
-inline double NextBelow(double d) {
-    if (d > 0.0 && d <= std::numeric_limits<double>::max())
-        return std::bit_cast<double>(std::bit_cast<uint64_t>(d) - 1);
+[[gnu::cold, gnu::noinline]] double NextBelowOther(double d) {
     return std::nextafter(d, -1.0);
+}
+inline double NextBelow(double d) {
+    if (d > 0.0 && d <= std::numeric_limits<double>::max()) [[likely]]
+        return std::bit_cast<double>(std::bit_cast<uint64_t>(d) - 1);
+    return NextBelowOther(d);  // zero, below it, or not finite: out of the sweeps' lines
 }
 
 // Whether a probe whose core is upright (one x and z), swept straight down, can only meet
@@ -1667,7 +1670,10 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
         w.shape = c.shape;
         w.turned = c.shape->turnedAboutY;
         w.downShortcut = w.turned && c.shape->kind == geom::ShapeKind::Box;
-        if (w.turned) w.top = geom::TurnedBox::Of(*c.shape);
+        if (w.turned) {
+            w.top = geom::TurnedBox::Of(*c.shape);
+            w.topSize = geom::DownSizeOf(w.top);
+        }
     }
     kd.valid = true;
     return true;
@@ -1700,6 +1706,17 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
         if (i == n) return false;  // swept, but no longer a candidate
     }
     return true;
+}
+
+// Sweep, and the steps of a hit the straight-down shortcut found kept in `lastDown` (a kept
+// answer's sweep that the last steps did not answer: seldom, and out of its lines).
+[[gnu::cold, gnu::noinline]] geom::SweepResult SweepKeepingSteps(const geom::Probe& probe, const geom::DVec3& dir,
+                                                                 double reach, const geom::Shape& shape,
+                                                                 geom::DownTwin& twin, geom::DownSteps& lastDown) {
+    geom::DownSteps steps;
+    const geom::SweepResult r = geom::Sweep(probe, dir, reach, shape, &twin, &steps);
+    if (steps.twin.least >= 0.0) lastDown = steps;
+    return r;
 }
 
 inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
@@ -2058,22 +2075,22 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         // upright core: HoldsKeptDown asked), from their packed copies. A box the shortcut
         // takes is answered from the last such hit when that one ran the same steps.
         using Swept = NearSolids::KeptDown::Swept;
+        // The probe's part of the shortcut's test of its values' size, summed once for all of them.
+        const double probeDownSize = geom::DownSizeOf(probe);
         auto considerKept = [&](const Swept& c) __attribute__((always_inline)) {
             double reach = distance;
             if (hitCollider) {
                 const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
                 reach = std::min(reach, beat);
                 if (c.serial > bestSerial && c.downShortcut &&
-                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top))
+                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
                     return;
             }
             geom::SweepResult r;
             if (!(c.downShortcut && usesDownTwins &&
-                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, r, &twin))) {
-                geom::DownSteps steps;
-                r = geom::Sweep(probe, dir, reach, *c.shape, &twin, &steps);
-                if (steps.twin.least >= 0.0) kd.lastDown = steps;
-            }
+                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r, &twin)))
+                [[unlikely]]
+                r = SweepKeepingSteps(probe, dir, reach, *c.shape, twin, kd.lastDown);
             if (!r.hit) return;
             if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
             if (!hitCollider || r.distance < result.distance ||
@@ -2087,9 +2104,20 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         const Swept* keptDeferred[kKeptDownSwept];
         size_t keptDeferredCount = 0;
         probeSize = ProbeSize(probe, lowY);
+        // OverlapsSoon(c.box, box) for each, on the boxes' two runs at once: an item's least
+        // values against the sweep's greatest (and +inf), its greatest (after its min.z) against the
+        // sweep's least (after -inf). A value that is not a number fails its lane as it fails
+        // OverlapsSoon's comparison; the added lanes hold only for one that is a number.
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        const F4 sweepHigh{box.max.x, box.max.y, box.max.z, inf}, sweepLow{-inf, box.min.x, box.min.y, box.min.z};
         for (size_t k = 0; k < kd.sweptCount; ++k) {
             const Swept& c = kd.sweptItems[k];
-            if (c.box.max.y < box.min.y || !OverlapsSoon(c.box, box)) continue;
+            F4 itemLow, itemHigh;
+            LoadBox(&c.box, itemLow, itemHigh);
+            const I4 meets = (itemLow <= sweepHigh) & (itemHigh >= sweepLow);
+            uint64_t halves[2];
+            std::memcpy(halves, &meets, sizeof halves);
+            if ((halves[0] & halves[1]) != ~uint64_t(0)) continue;
             if (c.turned) {
                 if (StandsOver(probe.p0, c.top)) {
                     considerKept(c);

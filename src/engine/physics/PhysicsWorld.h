@@ -225,6 +225,7 @@ public:
                 uint64_t serial = 0;
                 const geom::Shape* shape = nullptr;
                 geom::TurnedBox top;
+                double topSize = 0.0;  // geom::DownSizeOf(top), for the straight-down tests
             };
             Swept sweptItems[kKeptDownSwept];
             // The last hit a straight-down sweep's shortcut found, for answering the next ones
