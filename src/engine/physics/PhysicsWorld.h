@@ -362,23 +362,25 @@ private:
         const SphereCollider* sphere = nullptr;
     };
     enum class PairKind : uint8_t { Trigger, Collision };
-    struct Pair {
+    // Its identity, kind and `measured` come first, in one 32-byte quarter of a line: a
+    // standing touch's report reads the identity and writes `measured` on the one line.
+    struct alignas(32) Pair {
         uint64_t first = 0;  // the older collider's creation order
         uint64_t second = 0;
-        int slotA = -1;  // the colliders' slots when the pair was found
-        int slotB = -1;
         PairKind kind = PairKind::Trigger;
-        Ref<Collider> a;  // the older collider
-        Ref<Collider> b;
-        Vec3 point{0.0f};   // collision pairs: a contact point on b
-        Vec3 normal{0.0f};  // from b towards a
-        float separation = 0.0f;
         // Whether point, normal and separation are of this step. A touch that nobody listens
         // to is carried from an earlier measure and measured again only if a listener comes.
         bool measured = true;
         // Whether either side had handlers of the kind, as judged at `heardStamp`
         // (GameObject::contactHooksGained + 1; 0: not yet).
         bool heard = true;
+        int slotA = -1;  // the colliders' slots when the pair was found
+        int slotB = -1;
+        Ref<Collider> a;  // the older collider
+        Ref<Collider> b;
+        Vec3 point{0.0f};   // collision pairs: a contact point on b
+        Vec3 normal{0.0f};  // from b towards a
+        float separation = 0.0f;
         uint64_t heardStamp = 0;
 
         bool operator<(const Pair& o) const {
@@ -388,6 +390,7 @@ private:
         }
         bool SameAs(const Pair& o) const { return first == o.first && second == o.second && kind == o.kind; }
     };
+    static_assert(sizeof(Pair) == 96, "three pairs to two lines: the first 32 bytes never split");
     // A moving collider's still partners as last measured, so that a step measures again only
     // those whose answer may have changed. The gap between convex shapes changes no faster
     // than they move apart, so while a sphere or capsule has moved (each end of its core) less
