@@ -2446,22 +2446,26 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     return lo;
 }
 
-int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
+[[gnu::always_inline]] inline void PhysicsWorld::StayAt(uint32_t at, const Pair& pair, bool measured) {
     // Found again at `at` of the pool: it stays there and takes its new measure (the first
     // report of it counts), keeping whether it is heard: the colliders are the same, so the
     // listeners are too. Until the events are built only its ids and kind are read of it.
+    if (prevFound[at] == kNotFound) {
+        prevFound[at] = kFound;
+        ++foundCount;
+        Pair& kept = pairPool[at];
+        const bool heard = kept.heard;
+        const uint64_t heardStamp = kept.heardStamp;
+        kept = pair;
+        kept.measured = measured;
+        kept.heard = heard;
+        kept.heardStamp = heardStamp;
+    }
+}
+
+int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     auto stay = [&](uint32_t at) {
-        if (prevFound[at] == kNotFound) {
-            prevFound[at] = kFound;
-            ++foundCount;
-            Pair& kept = pairPool[at];
-            const bool heard = kept.heard;
-            const uint64_t heardStamp = kept.heardStamp;
-            kept = pair;
-            kept.measured = measured;
-            kept.heard = heard;
-            kept.heardStamp = heardStamp;
-        }
+        StayAt(at, pair, measured);
         return static_cast<int>(at);
     };
     // Told where it stands (the usual case: a still partner kept from step to step), or where
@@ -2479,6 +2483,17 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
     return -1;
+}
+
+[[gnu::always_inline]] inline int PhysicsWorld::ReportHinted(const Pair& pair, bool measured, int hint) {
+    // Report's first look, the same answer: a place with the pair's serials and kind holds it
+    // (it is in the pool once). Else Report looks it up as for a pair told nothing.
+    const uint32_t at = static_cast<uint32_t>(hint);  // -1: past every pool's end
+    if (at < pairPool.size() && pairPool[at].SameAs(pair)) {
+        StayAt(at, pair, measured);
+        return hint;
+    }
+    return Report(pair, measured, -1);
 }
 
 uint32_t PhysicsWorld::PairPlace() {
@@ -2599,7 +2614,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             MovingHint& hint = movingHints[size_t(pair.slotA)];
             const int at = hint.partner == pair.second ? hint.at : -1;
             hint.partner = pair.second;
-            hint.at = Report(pair, true, at);
+            hint.at = ReportHinted(pair, true, at);
         }
     }
     sweepBoxes.pop_back();  // the end mark

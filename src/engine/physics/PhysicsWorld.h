@@ -618,6 +618,11 @@ private:
     // pair pool when the last step had it, a hint for the next step's report of it (-1: none,
     // or new); `hint` is such a place or -1.
     int Report(const Pair& pair, bool measured, int hint);
+    // Report for a pair told where it stood last step (`hint` >= 0, or -1), that way in line:
+    // the sweep's pairs mostly stand where they did.
+    int ReportHinted(const Pair& pair, bool measured, int hint);
+    // The pair found again at `at` of the pool takes its new measure there (Report's stay).
+    void StayAt(uint32_t at, const Pair& pair, bool measured);
     size_t OrderLowerBound(size_t lo, const Pair& pair) const;  // in the last step's list
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
