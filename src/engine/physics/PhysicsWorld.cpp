@@ -2972,16 +2972,23 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 
 // Inlined into the kept lists' loops: most touches they keep are reported here every step.
 [[gnu::always_inline]] inline void PhysicsWorld::ReportStanding(StillContact& sc) {
-    ReportStandingIn(sc, pairPool.data(), pairPool.size());
+    ReportStandingIn(sc, pairPool.data(), PoolBytes());
 }
 
-[[gnu::always_inline]] inline void PhysicsWorld::ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize) {
+[[gnu::always_inline]] inline size_t PhysicsWorld::PoolBytes() const {
+    // The pool's length in bytes: a place's offset is compared with it (no division by the
+    // size of a Pair).
+    return size_t(reinterpret_cast<const char*>(std::to_address(pairPool.end())) -
+                  reinterpret_cast<const char*>(pairPool.data()));
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::ReportStandingIn(StillContact& sc, Pair* pool, size_t poolBytes) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     // Told by the contact's first line alone (its pair's identity kept there). A place is an
     // int: as unsigned, -1 (none) is past every pool's end.
     const uint32_t listed = static_cast<uint32_t>(sc.listed);
-    if (listed < poolSize && Lists(sc, pool[listed])) {
+    if (size_t(listed) * sizeof(Pair) < poolBytes && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
@@ -3048,11 +3055,13 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     if (same && c.hooksSeen != GameObject::contactHooksGained) [[unlikely]]
         TellQuiet(c);
     if (same && Contains(c.region, query)) {
+        const RoundView view = ViewOf(p.shape);
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
             c.lastA = p.shape.a;
             c.lastB = p.shape.b;
-            const double lowY = HeldLowY(p.shape);
+            // HeldLowY from the view.
+            const double lowY = view.upright ? view.low.y : std::numeric_limits<double>::quiet_NaN();
             if (!(lowY == c.lowY)) {
                 // The contacts held by their height over a flat top look again.
                 c.lowY = lowY;
@@ -3081,18 +3090,17 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         // A touch is heard unless it is of triggers or neither side has collision handlers:
         // told by the contact's quiet marks against this.
         const uint8_t unheard = (hooks & Component::kCollisionHooks) ? kQuietTrigger : kQuietTrigger | kQuietPartner;
-        const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once. Nor does anything
         // below add or take places of the pair pool (Report adds to newPairs).
         StillContact* const end = c.contacts.data() + c.contacts.size();
         Pair* const pool = pairPool.data();
-        const size_t poolSize = pairPool.size();
+        const size_t poolBytes = PoolBytes();
         for (StillContact* next = c.contacts.data(); next != end; ++next) {
             StillContact& sc = *next;
             if (odometer < sc.until) {
                 if (!sc.touching) continue;
                 if (sc.quiet & unheard) {
-                    ReportStandingIn(sc, pool, poolSize);
+                    ReportStandingIn(sc, pool, poolBytes);
                     continue;
                 }
                 StepStillContact(slot, sc, odometer, round);

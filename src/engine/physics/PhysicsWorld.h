@@ -766,7 +766,8 @@ private:
     // A still contact whose answer stands: its pair stays as it was in the last step's list.
     void ReportStanding(StillContact& sc);
     // The same with the pair pool's places as read once for a whole list.
-    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize);
+    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolBytes);
+    size_t PoolBytes() const;
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
