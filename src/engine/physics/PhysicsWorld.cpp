@@ -1667,7 +1667,6 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
         w.box = c.box;
         w.collider = c.collider;
         w.serial = c.serial;
-        w.shape = c.shape;
         w.turned = c.shape->turnedAboutY;
         w.downShortcut = w.turned && c.shape->kind == geom::ShapeKind::Box;
         if (w.turned) {
@@ -1702,10 +1701,15 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     }
     for (size_t k = 0; k < kd.sweptCount; ++k) {
         size_t i = 0;
-        while (i < n && items[i].shape != kd.sweptItems[k].shape) ++i;
+        while (i < n && items[i].shape != kd.shapes[kd.swept[k]]) ++i;
         if (i == n) return false;  // swept, but no longer a candidate
     }
     return true;
+}
+
+// The shape of kd.sweptItems[k]: that of the still item it was kept from.
+inline const geom::Shape& KeptShape(const PhysicsWorld::NearSolids::KeptDown& kd, size_t k) {
+    return *kd.shapes[kd.swept[k]];
 }
 
 // Sweep, and the steps of a hit the straight-down shortcut found kept in `lastDown` (a kept
@@ -2077,7 +2081,8 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         using Swept = NearSolids::KeptDown::Swept;
         // The probe's part of the shortcut's test of its values' size, summed once for all of them.
         const double probeDownSize = geom::DownSizeOf(probe);
-        auto considerKept = [&](const Swept& c) __attribute__((always_inline)) {
+        auto considerKept = [&](size_t k) __attribute__((always_inline)) {
+            const Swept& c = kd.sweptItems[k];
             double reach = distance;
             if (hitCollider) {
                 const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
@@ -2090,7 +2095,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             if (!(c.downShortcut && usesDownTwins &&
                   geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r, &twin)))
                 [[unlikely]]
-                r = SweepKeepingSteps(probe, dir, reach, *c.shape, twin, kd.lastDown);
+                r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd.lastDown);
             if (!r.hit) return;
             if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
             if (!hitCollider || r.distance < result.distance ||
@@ -2101,7 +2106,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 bestTwin = twin;
             }
         };
-        const Swept* keptDeferred[kKeptDownSwept];
+        uint32_t keptDeferred[kKeptDownSwept];
         size_t keptDeferredCount = 0;
         probeSize = ProbeSize(probe, lowY);
         // OverlapsSoon(c.box, box) for each, on the boxes' two runs at once: an item's least
@@ -2120,25 +2125,26 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             if ((halves[0] & halves[1]) != ~uint64_t(0)) continue;
             if (c.turned) {
                 if (StandsOver(probe.p0, c.top)) {
-                    considerKept(c);
+                    considerKept(k);
                     continue;
                 }
                 if (!hitCollider) {
-                    keptDeferred[keptDeferredCount++] = &c;
+                    keptDeferred[keptDeferredCount++] = uint32_t(k);
                     continue;
                 }
                 if (MeetsOnlyAfter(probe, lowY, probeSize, c.top, result.distance))
                     continue;  // it cannot come first, nor tie
             }
-            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
-            considerKept(c);
+            if (geom::SweptClear(probe, motion, KeptShape(kd, k), 1e-5)) continue;
+            considerKept(k);
         }
-        for (size_t k = 0; k < keptDeferredCount; ++k) {
-            const Swept& c = *keptDeferred[k];
+        for (size_t d = 0; d < keptDeferredCount; ++d) {
+            const size_t k = keptDeferred[d];
+            const Swept& c = kd.sweptItems[k];
             if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, c.top, result.distance))
                 continue;  // it cannot come first, nor tie
-            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
-            considerKept(c);
+            if (geom::SweptClear(probe, motion, KeptShape(kd, k), 1e-5)) continue;
+            considerKept(k);
         }
         if (hitCollider && lowY - kd.bound > result.distance) {
             from = stillItems;

@@ -222,8 +222,7 @@ public:
                 bool turned = false;  // shape->turnedAboutY (then `top` packs it)
                 bool downShortcut = false;  // and a box: Sweep's straight-down shortcut takes it
                 Collider* collider = nullptr;
-                uint64_t serial = 0;
-                const geom::Shape* shape = nullptr;
+                uint64_t serial = 0;  // its shape: shapes[swept[k]] for sweptItems[k]
                 geom::TurnedBox top;
                 double topSize = 0.0;  // geom::DownSizeOf(top), for the straight-down tests
             };
