@@ -753,6 +753,12 @@ bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
     return true;
 }
 
+bool PhysicsWorld::PairsOfTriggersMeasured() const {
+    for (uint32_t at : pairOrder)
+        if (pairPool[at].kind == PairKind::Trigger && !pairPool[at].measured) return false;
+    return true;
+}
+
 bool PhysicsWorld::MovingSolidsMatchBroadPhase() {
     const float big = std::numeric_limits<float>::max();
     candidates.clear();
@@ -2977,7 +2983,9 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            pool[listed].measured = sc.kind == PairKind::Trigger;
+            // A pair of triggers has no point or normal: every writer of a pool place marks
+            // one measured, so only a touch of solids is marked as carried.
+            if (sc.kind != PairKind::Trigger) pool[listed].measured = false;
         }
         return;
     }

@@ -301,6 +301,9 @@ public:
     // kind) and, once told since handlers were last gained, whether each partner has collision
     // handlers, as they are. `solids` gets how many of those contacts are touches of solids.
     bool KeptListsTellTheirPairs(size_t* solids = nullptr) const;
+    // For tests: whether every pair of triggers in the last step's list is marked measured
+    // (a standing touch of triggers leaves its mark as it is).
+    bool PairsOfTriggersMeasured() const;
 
 private:
     // A collider as the world keeps it. Laid out by line (64 bytes each, the struct aligned to
