@@ -1424,3 +1424,78 @@ TEST_F(ContactSearchTest, KeptListsTellTheirTouchesHeardOrNotAsHandlersCome) {
     EXPECT_GT(mostSolids, 1u);  // the walkers stand on tiles throughout
     EXPECT_GT(tileStays, 0u);   // and some of those tiles are heard
 }
+
+// A moving pair whose kind changes while it touches (one side made a trigger or a solid
+// again) ends as one kind and begins as the other in that step, never stays: the sweep's
+// reports are taken where the pair of the same two colliders stood the step before only
+// when it is of the same kind too.
+TEST_F(ContactSearchTest, MovingPairsThatChangeKindEndAndBeginWhileTheyTouch) {
+    struct Case {
+        const char* name;
+        float distance;  // from the walker's axis at its middle's height
+        int flipEvery;   // steps between trigger switches, 0: never
+    };
+    const Case cases[] = {
+        {"EveryStep", 0.6f, 1}, {"EveryOther", 0.6f, 2}, {"EveryThird", 0.7f, 3},
+        {"Never", 0.6f, 0},     {"FarEveryStep", 4.0f, 1},
+    };
+    // The balls first, so that each is the older side of its pair with the walker (the side
+    // the sweep keeps the last place of the pair by).
+    std::vector<engine::SphereCollider*> balls;
+    std::vector<testsupport::ContactLog*> logs;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const float angle = 1.2f * float(k);
+        auto* s = Sphere(cases[k].name,
+                         Vec3(cases[k].distance * std::cos(angle), 1.0f, cases[k].distance * std::sin(angle)),
+                         0.3f, 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        logs.push_back(s->gameObject().AddComponent<testsupport::ContactLog>());
+        balls.push_back(s);
+    }
+    auto* walker = Mover("Walker", Vec3(0.0f));
+    auto* walkerLog = walker->gameObject().AddComponent<testsupport::ContactLog>();
+    auto trigger = [&](size_t k, int step) {
+        return cases[k].flipEvery == 0 || (step / cases[k].flipEvery) % 2 == 0;
+    };
+    for (int step = 0; step < 14; ++step) {
+        for (size_t k = 0; k < balls.size(); ++k) {
+            balls[k]->SetIsTrigger(trigger(k, step));
+            // A small move too, so that every ball is looked at again each step.
+            balls[k]->transform().SetPosition(balls[k]->transform().position() + Vec3(0.0f, 0.001f, 0.0f));
+        }
+        Step();
+        std::vector<std::string> walkerWant;
+        for (size_t k = 0; k < balls.size(); ++k) {
+            SCOPED_TRACE(std::string(cases[k].name) + " step " + std::to_string(step));
+            std::vector<std::string> want;
+            if (cases[k].distance < 1.0f) {
+                auto line = [](bool trig, const char* phase) {
+                    const std::string p = phase;
+                    if (trig) return p;
+                    return p == "enter" ? std::string("center") : "c" + p;
+                };
+                const bool now = trigger(k, step);
+                if (step == 0) {
+                    want.push_back(line(now, "enter"));
+                } else if (now == trigger(k, step - 1)) {
+                    want.push_back(line(now, "stay"));
+                } else {
+                    want.push_back(line(!now, "exit"));
+                    want.push_back(line(now, "enter"));
+                }
+            }
+            std::vector<std::string> got = logs[k]->Take();
+            for (std::string& w : want) {
+                walkerWant.push_back(w + ":" + cases[k].name);
+                w += ":Walker";
+            }
+            std::sort(got.begin(), got.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(got, want);
+        }
+        std::vector<std::string> walkerGot = walkerLog->Take();
+        std::sort(walkerGot.begin(), walkerGot.end());
+        std::sort(walkerWant.begin(), walkerWant.end());
+        EXPECT_EQ(walkerGot, walkerWant) << "step " << step;
+    }
+}
