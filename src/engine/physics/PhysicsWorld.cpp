@@ -494,16 +494,16 @@ void PhysicsWorld::UpdateProxy(int slot) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         const bool atOrigin = OriginIsPosition(l.position, l.rotation);
         bool empty;
-        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, l.position + Vec3(0.0f), l.scale, empty)) {
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, p.box, l.position + Vec3(0.0f), l.scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
                     mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
                 else
                     mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
                 empty = mover->IsEmptyAt(l.scale);
+                p.box = BoxOf(p.shape);
             }();
         }
-        p.box = BoxOf(p.shape);
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
