@@ -2597,11 +2597,25 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepBoxes.push_back(
         {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
+    // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
+    // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
+    // more than the room holds has the ones so far tested on the way, in the same order.
+    constexpr size_t kMeetRoom = 128;
+    SweepMeet meets[kMeetRoom];
+    size_t meetCount = 0;
+    auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
+        if (TestPairInLine(meet.a, meet.b, pair, gap) != PairTest::Touching) return;
+        // Mostly the pair of the last step, where it stood then (Report checks).
+        MovingHint& hint = movingHints[size_t(pair.slotA)];
+        const int at = hint.partner == pair.second ? hint.at : -1;
+        hint.partner = pair.second;
+        hint.at = ReportHinted(pair, true, at);
+    };
     for (size_t i = 0; i < n; ++i) {
         const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
         const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
-        for (size_t j = i + 1; boxes[j].minX <= ax1; ++j) {
-            const SweepBox& b = boxes[j];
+        for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
+            const SweepBox& b = *next;
             // The rest of the box test, z first: x overlaps the most on a small arena, and most
             // pairs met along x lie apart along z. Colliders of one body never touch.
             if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
@@ -2609,15 +2623,17 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPairInLine(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
-            // Mostly the pair of the last step, where it stood then (Report checks).
-            MovingHint& hint = movingHints[size_t(pair.slotA)];
-            const int at = hint.partner == pair.second ? hint.at : -1;
-            hint.partner = pair.second;
-            hint.at = ReportHinted(pair, true, at);
+            meets[meetCount++] = SweepMeet{a.slot, b.slot};
+            if (meetCount == kMeetRoom) [[unlikely]] {
+                [&]() __attribute__((cold, noinline)) {
+                    for (const SweepMeet& meet : meets) testMeet(meet);  // all kMeetRoom of them
+                }();
+                meetCount = 0;
+            }
         }
     }
     sweepBoxes.pop_back();  // the end mark
+    for (size_t k = 0; k < meetCount; ++k) testMeet(meets[k]);
 }
 
 namespace {
