@@ -1412,3 +1412,41 @@ TEST_F(ContactSearchTest, CrowdsMeetingInHundredsOfPairsFollowAFreshLook) {
         Step();
     }
 }
+
+// A layer switch looks at every pair again: two moving colliders that stand touching, neither
+// changed, stay touching through a switch of layers they are not on, and end and begin again
+// with a switch of their own.
+TEST_F(ContactSearchTest, StandingMovingPairsHoldThroughALayerSwitchUnlessItIsTheirs) {
+    struct Case {
+        const char* name;
+        int layerA, layerB;  // the switch: ignored for a few steps, then on again
+        bool theirs;
+    };
+    const Case cases[] = {{"Unrelated", 20, 21, false}, {"Theirs", 8, 9, true}, {"OneOfTheirs", 8, 21, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* a = Sphere(std::string("A") + c.name, Vec3(0.0f, 30.0f, 0.0f), 0.5f, 8, true);
+        a->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* b = Sphere(std::string("B") + c.name, Vec3(0.6f, 30.0f, 0.0f), 0.5f, 9, true);
+        b->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* log = a->gameObject().AddComponent<testsupport::ContactLog>();
+        const std::string other = b->gameObject().name();
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"enter:" + other});
+        Step();  // standing: neither changed since
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"stay:" + other});
+        engine::Physics::IgnoreLayerCollision(c.layerA, c.layerB, true);
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{(c.theirs ? "exit:" : "stay:") + other});
+        Step();
+        EXPECT_EQ(log->Take(), c.theirs ? std::vector<std::string>{} : std::vector<std::string>{"stay:" + other});
+        engine::Physics::IgnoreLayerCollision(c.layerA, c.layerB, false);
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{(c.theirs ? "enter:" : "stay:") + other});
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"stay:" + other});
+        engine::Destroy(&a->gameObject());
+        engine::Destroy(&b->gameObject());
+        Step();
+    }
+}
