@@ -280,6 +280,22 @@ public:
     bool StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below, const glm::vec3& above,
                         const geom::Probe& start, double rise, const geom::Probe& raised,
                         const geom::DVec3& acrossDir, double acrossDistance);
+    // The same, its boxes worked out one number at a time (for comparing: both give the same
+    // answers and gather alike).
+    bool StepStartClearGeneral(const Collider& self, NearSolids& near, const glm::vec3& below,
+                               const glm::vec3& above, const geom::Probe& start, double rise,
+                               const geom::Probe& raised, const geom::DVec3& acrossDir, double acrossDistance);
+    // The boxes StepStartClear tells from: the start's (OverlapNearSolids' own), the ones
+    // swept up and across (NearSolidsClear's own) and the box around the three. ...For works
+    // them out two lanes at a time as StepStartClear does, ...General one number at a time;
+    // both give the same bits: tests compare them.
+    struct StepStartBoxes {
+        Aabb box, up, across, all;
+    };
+    static StepStartBoxes StepStartBoxesFor(const geom::Probe& start, double rise, const geom::Probe& raised,
+                                            const geom::DVec3& acrossDir, double acrossDistance);
+    static StepStartBoxes StepStartBoxesGeneral(const geom::Probe& start, double rise, const geom::Probe& raised,
+                                                const geom::DVec3& acrossDir, double acrossDistance);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
 
@@ -770,7 +786,8 @@ private:
     // A still contact whose answer stands: its pair stays as it was in the last step's list.
     void ReportStanding(StillContact& sc);
     // The same with the pair pool's places as read once for a whole list.
-    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize);
+    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolBytes);
+    size_t PoolBytes() const;
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;
