@@ -147,6 +147,17 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     std::memcpy(at, &low, sizeof low);
     std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
 }
+// Whether a lane is not a number.
+[[gnu::always_inline]] inline bool AnyNaN(const F4& v) {
+#if defined(__SSE2__)
+    const __m128 m = reinterpret_cast<const __m128&>(v);
+    return _mm_movemask_ps(_mm_cmpunord_ps(m, m)) != 0;
+#else
+    for (int i = 0; i < 4; ++i)
+        if (!(v[i] == v[i])) return true;
+    return false;
+#endif
+}
 // What Aabb::Inflated(by) subtracts from each lane of the two runs (x - -by is x + by, to the
 // bit): `by` in every lane, its sign bit turned where the lane is a max.
 [[gnu::always_inline]] inline F4 LowGrowth(float by) {
@@ -2677,40 +2688,40 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     const size_t shiftRoom = 8 * (sweepBoxes.size() + sweepLeftOutBefore.size()) + 64;  // at most n's
     float lastLow = -std::numeric_limits<float>::infinity();  // the largest low x kept so far
     SweepBox* listedBoxes = nullptr;  // the boxes, once sized for the loop below (no store moves them)
+    SweepBox* out = nullptr;          // where the next box kept goes
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
         F4 low, high;
         LoadBox(&p.box, low, high);
         // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise, so the sums are all
-        // +0 (no bit set) exactly when the six numbers are finite.
+        // +0 exactly when the six numbers are finite, and NaN in a lane otherwise.
         const F4 zero = (low - low) + (high - high);
-        uint64_t bits[2];
-        std::memcpy(bits, &zero, sizeof bits);
-        if (p.empty || (bits[0] | bits[1]) != 0) {  // in no query either
+        if (p.empty || AnyNaN(zero)) {  // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
         // Aabb::Inflated, value for value.
-        SweepBox* const at = listedBoxes;
-        SweepBox& b = at[n];  // never past the one read: n only counts those kept
+        SweepBox& b = *out;  // never past the one read: only those kept move it on
         static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
         const F4 grownLow = low - growLow;
         StoreBox(&b, grownLow, high - growHigh);
         b.slot = slot;
-        b.changed = all | (p.changedEpoch == epoch);
+        b.changed = p.changedEpoch == epoch;  // all of them for a full search, below
         b.attachment = p.attachment;
         const float lowX = grownLow[0];
         if (lastLow > lowX && shifts <= shiftRoom) {
+            SweepBox* const at = listedBoxes;
+            const size_t place = static_cast<size_t>(out - at);
             const SweepBox v = b;
-            size_t j = n;
+            size_t j = place;
             for (; j > 0 && at[j - 1].minX > lowX; --j) at[j] = at[j - 1];
-            shifts += n - j;
+            shifts += place - j;
             at[j] = v;
         } else {
             lastLow = lowX;
         }
-        ++n;
+        ++out;
     };
     // Those left out last step go after the kept ones, in one loop (the box of the one
     // refreshed is written at or before the place it was read from).
@@ -2722,8 +2733,12 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     }
     const size_t listed = sweepBoxes.size();
     listedBoxes = sweepBoxes.data();
-    for (size_t k = 0; k < listed; ++k) refresh(listedBoxes[k].slot);
+    out = listedBoxes;
+    for (const SweepBox *from = listedBoxes, *end = listedBoxes + listed; from != end; ++from) refresh(from->slot);
+    n = static_cast<size_t>(out - listedBoxes);
     sweepBoxes.resize(n);
+    if (all) [[unlikely]]
+        for (SweepBox& b : sweepBoxes) b.changed = true;
     if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
@@ -2735,11 +2750,25 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepBoxes.push_back(
         {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
+    // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
+    // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
+    // more than the room holds has the ones so far tested on the way, in the same order.
+    constexpr size_t kMeetRoom = 128;
+    SweepMeet meets[kMeetRoom];
+    size_t meetCount = 0;
+    auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
+        if (TestPairInLine(meet.a, meet.b, pair, gap) != PairTest::Touching) return;
+        // Mostly the pair of the last step, where it stood then (Report checks).
+        MovingHint& hint = movingHints[size_t(pair.slotA)];
+        const int at = hint.partner == pair.second ? hint.at : -1;
+        hint.partner = pair.second;
+        hint.at = ReportHinted(pair, true, at);
+    };
     for (size_t i = 0; i < n; ++i) {
         const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
         const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
-        for (size_t j = i + 1; boxes[j].minX <= ax1; ++j) {
-            const SweepBox& b = boxes[j];
+        for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
+            const SweepBox& b = *next;
             // The rest of the box test, z first: x overlaps the most on a small arena, and most
             // pairs met along x lie apart along z. Colliders of one body never touch.
             if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
@@ -2747,15 +2776,17 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPairInLine(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
-            // Mostly the pair of the last step, where it stood then (Report checks).
-            MovingHint& hint = movingHints[size_t(pair.slotA)];
-            const int at = hint.partner == pair.second ? hint.at : -1;
-            hint.partner = pair.second;
-            hint.at = ReportHinted(pair, true, at);
+            meets[meetCount++] = SweepMeet{a.slot, b.slot};
+            if (meetCount == kMeetRoom) [[unlikely]] {
+                [&]() __attribute__((cold, noinline)) {
+                    for (const SweepMeet& meet : meets) testMeet(meet);  // all kMeetRoom of them
+                }();
+                meetCount = 0;
+            }
         }
     }
     sweepBoxes.pop_back();  // the end mark
+    for (size_t k = 0; k < meetCount; ++k) testMeet(meets[k]);
 }
 
 namespace {

@@ -675,6 +675,10 @@ private:
         int at = -1;
     };
     std::vector<MovingHint> movingHints;
+    // A pair of the sweep's boxes that meet: their slots.
+    struct SweepMeet {
+        int a, b;
+    };
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     // One line each: the sync reads every one of them every step.

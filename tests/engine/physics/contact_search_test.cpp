@@ -1499,3 +1499,94 @@ TEST_F(ContactSearchTest, MovingPairsThatChangeKindEndAndBeginWhileTheyTouch) {
         EXPECT_EQ(walkerGot, walkerWant) << "step " << step;
     }
 }
+
+// A crowd whose boxes meet in more pairs than the sweep holds at once (hundreds in a step)
+// reports what a fresh look finds, in pair order, as a few do: the pairs met so far are tested
+// on the way and the rest after them.
+TEST_F(ContactSearchTest, CrowdsMeetingInHundredsOfPairsFollowAFreshLook) {
+    std::mt19937 rng(27122026);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    struct Crowd {
+        int size;
+        float spread;  // how far apart the balls start, units
+    };
+    const Crowd crowds[] = {{6, 2.0f}, {24, 0.6f}, {40, 1.2f}};
+    for (const Crowd& crowd : crowds) {
+        SCOPED_TRACE("crowd of " + std::to_string(crowd.size));
+        std::vector<engine::SphereCollider*> all;
+        for (int i = 0; i < crowd.size; ++i) {
+            auto* s = Sphere("Ball" + std::to_string(crowd.size) + "_" + std::to_string(i),
+                             Vec3(crowd.spread * (unit(rng) - 0.5f), 20.0f + crowd.spread * (unit(rng) - 0.5f),
+                                  crowd.spread * (unit(rng) - 0.5f)),
+                             0.3f + 0.3f * unit(rng), 0, true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            s->gameObject().AddComponent<OrderLog>();
+            all.push_back(s);
+        }
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(), [](size_t, size_t) { return true; }, [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+        std::vector<std::string> reports;
+        gSink = &reports;
+        std::vector<Key> before;
+        size_t most = 0;
+        for (int step = 0; step < 12; ++step) {
+            // Drifting apart and back together, each ball its own way.
+            for (size_t k = 0; k < all.size(); ++k) {
+                const float t = float(step) * 0.4f + float(k);
+                const Vec3 p = all[k]->transform().position();
+                all[k]->transform().SetPosition(p + 0.08f * Vec3(std::cos(t), std::sin(1.3f * t), std::sin(t)));
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            most = std::max(most, now.size());
+            ASSERT_EQ(reports, ExpectedReports(before, now, name).reports) << "step " << step;
+            before = now;
+        }
+        if (crowd.size == 40) EXPECT_GT(most, 200u);  // more touching pairs than the sweep's room
+        gSink = nullptr;
+        for (engine::SphereCollider* s : all) engine::Destroy(&s->gameObject());
+        Step();
+    }
+}
+
+// A layer switch looks at every pair again: two moving colliders that stand touching, neither
+// changed, stay touching through a switch of layers they are not on, and end and begin again
+// with a switch of their own.
+TEST_F(ContactSearchTest, StandingMovingPairsHoldThroughALayerSwitchUnlessItIsTheirs) {
+    struct Case {
+        const char* name;
+        int layerA, layerB;  // the switch: ignored for a few steps, then on again
+        bool theirs;
+    };
+    const Case cases[] = {{"Unrelated", 20, 21, false}, {"Theirs", 8, 9, true}, {"OneOfTheirs", 8, 21, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* a = Sphere(std::string("A") + c.name, Vec3(0.0f, 30.0f, 0.0f), 0.5f, 8, true);
+        a->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* b = Sphere(std::string("B") + c.name, Vec3(0.6f, 30.0f, 0.0f), 0.5f, 9, true);
+        b->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* log = a->gameObject().AddComponent<testsupport::ContactLog>();
+        const std::string other = b->gameObject().name();
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"enter:" + other});
+        Step();  // standing: neither changed since
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"stay:" + other});
+        engine::Physics::IgnoreLayerCollision(c.layerA, c.layerB, true);
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{(c.theirs ? "exit:" : "stay:") + other});
+        Step();
+        EXPECT_EQ(log->Take(), c.theirs ? std::vector<std::string>{} : std::vector<std::string>{"stay:" + other});
+        engine::Physics::IgnoreLayerCollision(c.layerA, c.layerB, false);
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{(c.theirs ? "enter:" : "stay:") + other});
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"stay:" + other});
+        engine::Destroy(&a->gameObject());
+        engine::Destroy(&b->gameObject());
+        Step();
+    }
+}
