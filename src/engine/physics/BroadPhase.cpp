@@ -434,6 +434,14 @@ void BroadPhase::QueryMoving(const Aabb& box, std::vector<int>& out) {
     QueryOf<false, true>(box, out);
 }
 
+bool BroadPhase::TurnedClear(TurnedQuery& q, int slot, Kind kind) const {
+    if (q.half.x < 0.0) {
+        q.center = (glm::dvec3(q.box.min) + glm::dvec3(q.box.max)) * 0.5;
+        q.half = (glm::dvec3(q.box.max) - glm::dvec3(q.box.min)) * 0.5;
+    }
+    return kind == kLevel ? ClearOfLevel(levels[slot], q.center, q.half) : ClearOf(entries[slot], q.center, q.half);
+}
+
 template <bool Still, bool Moving>
 void BroadPhase::QueryOf(const Aabb& query, std::vector<int>& out) {
     if (!query.IsFinite()) return;
@@ -446,19 +454,12 @@ void BroadPhase::QueryOf(const Aabb& query, std::vector<int>& out) {
     uint32_t* const met = stamps.data();
     const uint32_t now = stamp;
     // The query box in the form the oriented test wants, made when first needed.
-    glm::dvec3 center(0.0), half(-1.0);
+    TurnedQuery turned{box};
     // A box in several cells is met more than once; the stamp lets the first meeting count.
     auto take = [&](int slot, Kind kind) {
         if (met[slot] == now) return;
         met[slot] = now;
-        if (kind != kUpright) {
-            if (half.x < 0.0) {
-                center = (glm::dvec3(box.min) + glm::dvec3(box.max)) * 0.5;
-                half = (glm::dvec3(box.max) - glm::dvec3(box.min)) * 0.5;
-            }
-            if (kind == kLevel ? ClearOfLevel(levels[slot], center, half) : ClearOf(entries[slot], center, half))
-                return;
-        }
+        if (kind != kUpright && TurnedClear(turned, slot, kind)) return;
         out.push_back(slot);
     };
     auto consider = [&](int slot) {

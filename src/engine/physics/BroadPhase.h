@@ -257,6 +257,14 @@ private:
     Kind KindOf(const Entry& e) const { return e.level ? kLevel : e.oriented ? kTurned : kUpright; }
     template <class F>
     static void ForCells(const Placement& at, F&& f);
+    // A query box and the form the test of turned boxes wants, made when first needed.
+    struct TurnedQuery {
+        const Aabb& box;
+        glm::dvec3 center{0.0}, half{-1.0};
+    };
+    // Whether the query is clear of the turned (kLevel or kTurned) entry in `slot`. Out of the
+    // walks' line: the few turned boxes met would have it hold the walk's registers.
+    [[gnu::noinline]] bool TurnedClear(TurnedQuery& q, int slot, Kind kind) const;
     template <bool Still, bool Moving>
     void QueryOf(const Aabb& box, std::vector<int>& out);
 
