@@ -794,6 +794,12 @@ bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
     return true;
 }
 
+bool PhysicsWorld::PairsOfTriggersMeasured() const {
+    for (uint32_t at : pairOrder)
+        if (pairPool[at].kind == PairKind::Trigger && !pairPool[at].measured) return false;
+    return true;
+}
+
 bool PhysicsWorld::MovingSolidsMatchBroadPhase() {
     const float big = std::numeric_limits<float>::max();
     candidates.clear();
@@ -1891,7 +1897,7 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         KeepsStillAnswersInside(near, r) && near.stillSlotsAt == slots.data() && near.stillSelf == &self &&
         near.stillSelfLayer == layer && SameLayersSince(near)) {
         // The region stays inside the still one and keeps every answer: the still part stands.
-        near.items.erase(near.items.begin() + std::ptrdiff_t(near.stillItemsCount), near.items.end());
+        near.items.resize(near.stillItemsCount);  // the still part it holds first, as it stands
     } else {
         GatherStillPart(self, near, layer);
     }
@@ -2247,31 +2253,163 @@ namespace {
 }
 }  // namespace
 
+// The boxes a step's start is told from, lane by lane: each lane runs the steps the scalar
+// way (StepStartBoxesGeneral) runs for it, in the same order and with the same operands, so
+// that every number comes out to the bit (NaN and signed zeros alike).
+namespace {
+// glm::min and glm::max lane by lane: (b < a) ? b : a and (a < b) ? b : a.
+[[gnu::always_inline]] inline D2 MinLanes(const D2& a, const D2& b) {
+    return b < a ? b : a;
+}
+[[gnu::always_inline]] inline D2 MaxLanes(const D2& a, const D2& b) {
+    return a < b ? b : a;
+}
+[[gnu::always_inline]] inline D2 Lanes(double a, double b) {
+    return D2{a, b};
+}
+// Four doubles as floats, each as static_cast<float> makes it.
+using D4 = double __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline F4 Floats(const D2& a, const D2& b) {
+    return __builtin_convertvector(D4(__builtin_shufflevector(a, b, 0, 1, 2, 3)), F4);
+}
+[[gnu::always_inline]] inline void StoreAabb(Aabb& box, const F4& min, const F4& max) {
+    // The six floats in Aabb's order from (min x, y, z, -) and (max x, y, z, -).
+    const F4 front = __builtin_shufflevector(min, max, 0, 1, 2, 4);
+    const F2 back = __builtin_shufflevector(max, max, 1, 2);
+    char* to = reinterpret_cast<char*>(&box);
+    std::memcpy(to, &front, sizeof front);
+    std::memcpy(to + sizeof front, &back, sizeof back);
+}
+
+// The start's box, the box swept straight up from it by `rise`, the box swept across from
+// `raised` and the box around the three, as (min x, y, z, -) and (max x, y, z, -) each.
+struct StepStartLanes {
+    F4 boxMin, boxMax, upMin, upMax, acrossMin, acrossMax, allMin, allMax;
+};
+[[gnu::always_inline]] inline StepStartLanes StepStartLanesOf(const geom::Probe& start, double rise,
+                                                               const geom::Probe& raised,
+                                                               const geom::DVec3& acrossDir,
+                                                               double acrossDistance) {
+    StepStartLanes l;
+    // The start's ends (glm::min and max of p0 and p1) and the raised probe's, z beside z.
+    const D2 lo = MinLanes(Lanes(start.p0.x, start.p0.y), Lanes(start.p1.x, start.p1.y));
+    const D2 hi = MaxLanes(Lanes(start.p0.x, start.p0.y), Lanes(start.p1.x, start.p1.y));
+    const D2 loZ = MinLanes(Lanes(start.p0.z, raised.p0.z), Lanes(start.p1.z, raised.p1.z));
+    const D2 hiZ = MaxLanes(Lanes(start.p0.z, raised.p0.z), Lanes(start.p1.z, raised.p1.z));
+    const D2 rLo = MinLanes(Lanes(raised.p0.x, raised.p0.y), Lanes(raised.p1.x, raised.p1.y));
+    const D2 rHi = MaxLanes(Lanes(raised.p0.x, raised.p0.y), Lanes(raised.p1.x, raised.p1.y));
+    // The start's box: its ends less and plus the radius (OverlapNearSolids' box).
+    const double r = start.radius, upR = start.radius + 1e-3;
+    const D2 rr = Lanes(r, r), upRR = Lanes(upR, upR);
+    // Up: UpSweptBox's top, the radius and 1e-3 around.
+    const double top = hi[1] < hi[1] + rise ? hi[1] + rise : hi[1];
+    // The start's and the up box's z faces side by side; the fourth lane of each run holds
+    // the other box's (never looked at).
+    const D2 zMin = Lanes(loZ[0], loZ[0]) - Lanes(r, upR), zMax = Lanes(hiZ[0], hiZ[0]) + Lanes(r, upR);
+    const D2 zMinSwapped = __builtin_shufflevector(zMin, zMin, 1, 0);
+    const D2 zMaxSwapped = __builtin_shufflevector(zMax, zMax, 1, 0);
+    l.boxMin = Floats(lo - rr, zMin);
+    l.boxMax = Floats(hi + rr, zMax);
+    l.upMin = Floats(lo - upRR, zMinSwapped);
+    l.upMax = Floats(Lanes(hi[0], top) + upRR, zMaxSwapped);
+    // Across: SweptBox's ends moved by dir * dist, the radius and 1e-3 around.
+    const D2 dXY = Lanes(acrossDir.x, acrossDir.y) * Lanes(acrossDistance, acrossDistance);
+    const double dZ = acrossDir.z * acrossDistance;
+    const D2 lo2 = MinLanes(rLo, rLo + dXY), hi2 = MaxLanes(rHi, rHi + dXY);
+    const double lo2Z = glm::min(loZ[1], loZ[1] + dZ), hi2Z = glm::max(hiZ[1], hiZ[1] + dZ);
+    const double acrossR = raised.radius + 1e-3;
+    const D2 aRR = Lanes(acrossR, acrossR);
+    const D2 acrossZ = Lanes(lo2Z - acrossR, hi2Z + acrossR);
+    l.acrossMin = Floats(lo2 - aRR, acrossZ);
+    l.acrossMax = Floats(hi2 + aRR, __builtin_shufflevector(acrossZ, acrossZ, 1, 0));
+    // Around the three: std::min and max of up's and across's, then the start's where it
+    // lies beyond (a face that is not a number is left out).
+    F4 allMin = l.acrossMin < l.upMin ? l.acrossMin : l.upMin;
+    F4 allMax = l.upMax < l.acrossMax ? l.acrossMax : l.upMax;
+    l.allMin = l.boxMin < allMin ? l.boxMin : allMin;
+    l.allMax = l.boxMax > allMax ? l.boxMax : allMax;
+    return l;
+}
+
+// Contains(outer, inner) for inner as (min x, y, z, -) and (max x, y, z, -).
+[[gnu::always_inline]] inline bool ContainsLanes(const Aabb& outer, const F4& min, const F4& max) {
+    F4 low, high;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
+    LoadBox(&outer, low, high);
+    const F4 outerMax = __builtin_shufflevector(high, high, 1, 2, 3, 3);
+    const I4 in = (min >= low) & (max <= outerMax);
+    return (in[0] & in[1] & in[2]) != 0;
+}
+}  // namespace
+
+PhysicsWorld::StepStartBoxes PhysicsWorld::StepStartBoxesFor(const geom::Probe& start, double rise,
+                                                             const geom::Probe& raised,
+                                                             const geom::DVec3& acrossDir,
+                                                             double acrossDistance) {
+    const StepStartLanes l = StepStartLanesOf(start, rise, raised, acrossDir, acrossDistance);
+    StepStartBoxes b;
+    StoreAabb(b.box, l.boxMin, l.boxMax);
+    StoreAabb(b.up, l.upMin, l.upMax);
+    StoreAabb(b.across, l.acrossMin, l.acrossMax);
+    StoreAabb(b.all, l.allMin, l.allMax);
+    return b;
+}
+
+[[gnu::cold]] PhysicsWorld::StepStartBoxes PhysicsWorld::StepStartBoxesGeneral(const geom::Probe& start,
+                                                                               double rise,
+                                                                               const geom::Probe& raised,
+                                                                               const geom::DVec3& acrossDir,
+                                                                               double acrossDistance) {
+    StepStartBoxes b;
+    // OverlapNearSolids' box, as it makes it.
+    const geom::DVec3 lo = glm::min(start.p0, start.p1) - geom::DVec3(start.radius);
+    const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
+    b.box = Aabb{F(lo), F(hi)};
+    // NearSolidsClear's boxes.
+    b.up = UpSweptBox(start, rise);
+    b.across = SweptBox(raised, acrossDir, acrossDistance);
+    // The box around the three: a gathered box clear of it is clear of each (a face of the
+    // overlap box that is not a number meets nothing, and is left out).
+    b.all = b.up;
+    for (int a = 0; a < 3; ++a) {
+        b.all.min[a] = std::min(b.all.min[a], b.across.min[a]);
+        b.all.max[a] = std::max(b.all.max[a], b.across.max[a]);
+        if (b.box.min[a] < b.all.min[a]) b.all.min[a] = b.box.min[a];
+        if (b.box.max[a] > b.all.max[a]) b.all.max[a] = b.box.max[a];
+    }
+    return b;
+}
+
 bool PhysicsWorld::StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below,
                                   const glm::vec3& above, const geom::Probe& start, double rise,
                                   const geom::Probe& raised, const geom::DVec3& acrossDir,
                                   double acrossDistance) {
     if (self.world != this || self.proxy < 0) return false;
-    // OverlapNearSolids' box and gather, as it makes them.
-    const geom::DVec3 lo = glm::min(start.p0, start.p1) - geom::DVec3(start.radius);
-    const geom::DVec3 hi = glm::max(start.p0, start.p1) + geom::DVec3(start.radius);
-    const Aabb box{F(lo), F(hi)};
-    const Aabb grown = box.Inflated(1e-3f);
+    const StepStartLanes l = StepStartLanesOf(start, rise, raised, acrossDir, acrossDistance);
+    // OverlapNearSolids' gather, as it makes it (the box grown by 1e-3).
+    Aabb grown;
+    StoreAabb(grown, l.boxMin - 1e-3f, l.boxMax + 1e-3f);
     if (!near.valid || !Contains(near.region, grown)) GatherNearSolidsInLine(self, near, grown, below, above);
     overlapScratch.clear();
     // NearSolidsClear's boxes, which it wants inside the region (so they hold no NaN).
-    const Aabb up = UpSweptBox(start, rise), across = SweptBox(raised, acrossDir, acrossDistance);
-    if (!Contains(near.region, up) || !Contains(near.region, across)) return false;
-    // The box around the three: a gathered box clear of it is clear of each (a face of the
-    // overlap box that is not a number meets nothing, and is left out).
-    Aabb all = up;
-    for (int a = 0; a < 3; ++a) {
-        all.min[a] = std::min(all.min[a], across.min[a]);
-        all.max[a] = std::max(all.max[a], across.max[a]);
-        if (box.min[a] < all.min[a]) all.min[a] = box.min[a];
-        if (box.max[a] > all.max[a]) all.max[a] = box.max[a];
-    }
+    if (!ContainsLanes(near.region, l.upMin, l.upMax) || !ContainsLanes(near.region, l.acrossMin, l.acrossMax))
+        return false;
+    Aabb all;
+    StoreAabb(all, l.allMin, l.allMax);
     return NoNearSolidMeets(near, all);
+}
+
+[[gnu::cold]] bool PhysicsWorld::StepStartClearGeneral(const Collider& self, NearSolids& near,
+                                                       const glm::vec3& below, const glm::vec3& above,
+                                                       const geom::Probe& start, double rise,
+                                                       const geom::Probe& raised, const geom::DVec3& acrossDir,
+                                                       double acrossDistance) {
+    if (self.world != this || self.proxy < 0) return false;
+    const StepStartBoxes b = StepStartBoxesGeneral(start, rise, raised, acrossDir, acrossDistance);
+    const Aabb grown = b.box.Inflated(1e-3f);
+    if (!near.valid || !Contains(near.region, grown)) GatherNearSolids(self, near, grown, below, above);
+    overlapScratch.clear();
+    if (!Contains(near.region, b.up) || !Contains(near.region, b.across)) return false;
+    return NoNearSolidMeets(near, b.all);
 }
 
 void PhysicsWorld::StepBodies(double dt) {
@@ -2494,22 +2632,26 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     return lo;
 }
 
-int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
+[[gnu::always_inline]] inline void PhysicsWorld::StayAt(uint32_t at, const Pair& pair, bool measured) {
     // Found again at `at` of the pool: it stays there and takes its new measure (the first
     // report of it counts), keeping whether it is heard: the colliders are the same, so the
     // listeners are too. Until the events are built only its ids and kind are read of it.
+    if (prevFound[at] == kNotFound) {
+        prevFound[at] = kFound;
+        ++foundCount;
+        Pair& kept = pairPool[at];
+        const bool heard = kept.heard;
+        const uint64_t heardStamp = kept.heardStamp;
+        kept = pair;
+        kept.measured = measured;
+        kept.heard = heard;
+        kept.heardStamp = heardStamp;
+    }
+}
+
+int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     auto stay = [&](uint32_t at) {
-        if (prevFound[at] == kNotFound) {
-            prevFound[at] = kFound;
-            ++foundCount;
-            Pair& kept = pairPool[at];
-            const bool heard = kept.heard;
-            const uint64_t heardStamp = kept.heardStamp;
-            kept = pair;
-            kept.measured = measured;
-            kept.heard = heard;
-            kept.heardStamp = heardStamp;
-        }
+        StayAt(at, pair, measured);
         return static_cast<int>(at);
     };
     // Told where it stands (the usual case: a still partner kept from step to step), or where
@@ -2527,6 +2669,17 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
     return -1;
+}
+
+[[gnu::always_inline]] inline int PhysicsWorld::ReportHinted(const Pair& pair, bool measured, int hint) {
+    // Report's first look, the same answer: a place with the pair's serials and kind holds it
+    // (it is in the pool once). Else Report looks it up as for a pair told nothing.
+    const uint32_t at = static_cast<uint32_t>(hint);  // -1: past every pool's end
+    if (at < pairPool.size() && pairPool[at].SameAs(pair)) {
+        StayAt(at, pair, measured);
+        return hint;
+    }
+    return Report(pair, measured, -1);
 }
 
 uint32_t PhysicsWorld::PairPlace() {
@@ -2647,7 +2800,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             MovingHint& hint = movingHints[size_t(pair.slotA)];
             const int at = hint.partner == pair.second ? hint.at : -1;
             hint.partner = pair.second;
-            hint.at = Report(pair, true, at);
+            hint.at = ReportHinted(pair, true, at);
         }
     }
     sweepBoxes.pop_back();  // the end mark
@@ -3005,20 +3158,29 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
 
 // Inlined into the kept lists' loops: most touches they keep are reported here every step.
 [[gnu::always_inline]] inline void PhysicsWorld::ReportStanding(StillContact& sc) {
-    ReportStandingIn(sc, pairPool.data(), pairPool.size());
+    ReportStandingIn(sc, pairPool.data(), PoolBytes());
 }
 
-[[gnu::always_inline]] inline void PhysicsWorld::ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize) {
+[[gnu::always_inline]] inline size_t PhysicsWorld::PoolBytes() const {
+    // The pool's length in bytes: a place's offset is compared with it (no division by the
+    // size of a Pair).
+    return size_t(reinterpret_cast<const char*>(std::to_address(pairPool.end())) -
+                  reinterpret_cast<const char*>(pairPool.data()));
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::ReportStandingIn(StillContact& sc, Pair* pool, size_t poolBytes) {
     // Usually where it stood: taken as it is there, nothing copied. Its point and normal
     // (of solids, unheard) are of an earlier step: measured again if a listener comes.
     // Told by the contact's first line alone (its pair's identity kept there). A place is an
     // int: as unsigned, -1 (none) is past every pool's end.
     const uint32_t listed = static_cast<uint32_t>(sc.listed);
-    if (listed < poolSize && Lists(sc, pool[listed])) {
+    if (size_t(listed) * sizeof(Pair) < poolBytes && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            pool[listed].measured = sc.kind == PairKind::Trigger;
+            // A pair of triggers has no point or normal: every writer of a pool place marks
+            // one measured, so only a touch of solids is marked as carried.
+            if (sc.kind != PairKind::Trigger) pool[listed].measured = false;
         }
         return;
     }
@@ -3081,11 +3243,13 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     if (same && c.hooksSeen != GameObject::contactHooksGained) [[unlikely]]
         TellQuiet(c);
     if (same && Contains(c.region, query)) {
+        const RoundView view = ViewOf(p.shape);
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
             c.lastA = p.shape.a;
             c.lastB = p.shape.b;
-            const double lowY = HeldLowY(p.shape);
+            // HeldLowY from the view.
+            const double lowY = view.upright ? view.low.y : std::numeric_limits<double>::quiet_NaN();
             if (!(lowY == c.lowY)) {
                 // The contacts held by their height over a flat top look again.
                 c.lowY = lowY;
@@ -3114,18 +3278,17 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         // A touch is heard unless it is of triggers or neither side has collision handlers:
         // told by the contact's quiet marks against this.
         const uint8_t unheard = (hooks & Component::kCollisionHooks) ? kQuietTrigger : kQuietTrigger | kQuietPartner;
-        const RoundView view = ViewOf(p.shape);
         // Nothing below adds or takes contacts: their run is read once. Nor does anything
         // below add or take places of the pair pool (Report adds to newPairs).
         StillContact* const end = c.contacts.data() + c.contacts.size();
         Pair* const pool = pairPool.data();
-        const size_t poolSize = pairPool.size();
+        const size_t poolBytes = PoolBytes();
         for (StillContact* next = c.contacts.data(); next != end; ++next) {
             StillContact& sc = *next;
             if (odometer < sc.until) {
                 if (!sc.touching) continue;
                 if (sc.quiet & unheard) {
-                    ReportStandingIn(sc, pool, poolSize);
+                    ReportStandingIn(sc, pool, poolBytes);
                     continue;
                 }
                 StepStillContact(slot, sc, odometer, round);

@@ -283,6 +283,22 @@ public:
     bool StepStartClear(const Collider& self, NearSolids& near, const glm::vec3& below, const glm::vec3& above,
                         const geom::Probe& start, double rise, const geom::Probe& raised,
                         const geom::DVec3& acrossDir, double acrossDistance);
+    // The same, its boxes worked out one number at a time (for comparing: both give the same
+    // answers and gather alike).
+    bool StepStartClearGeneral(const Collider& self, NearSolids& near, const glm::vec3& below,
+                               const glm::vec3& above, const geom::Probe& start, double rise,
+                               const geom::Probe& raised, const geom::DVec3& acrossDir, double acrossDistance);
+    // The boxes StepStartClear tells from: the start's (OverlapNearSolids' own), the ones
+    // swept up and across (NearSolidsClear's own) and the box around the three. ...For works
+    // them out two lanes at a time as StepStartClear does, ...General one number at a time;
+    // both give the same bits: tests compare them.
+    struct StepStartBoxes {
+        Aabb box, up, across, all;
+    };
+    static StepStartBoxes StepStartBoxesFor(const geom::Probe& start, double rise, const geom::Probe& raised,
+                                            const geom::DVec3& acrossDir, double acrossDistance);
+    static StepStartBoxes StepStartBoxesGeneral(const geom::Probe& start, double rise, const geom::Probe& raised,
+                                                const geom::DVec3& acrossDir, double acrossDistance);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
     void SyncIfStale();
 
@@ -304,6 +320,9 @@ public:
     // kind) and, once told since handlers were last gained, whether each partner has collision
     // handlers, as they are. `solids` gets how many of those contacts are touches of solids.
     bool KeptListsTellTheirPairs(size_t* solids = nullptr) const;
+    // For tests: whether every pair of triggers in the last step's list is marked measured
+    // (a standing touch of triggers leaves its mark as it is).
+    bool PairsOfTriggersMeasured() const;
 
 private:
     // A collider as the world keeps it. Laid out by line (64 bytes each, the struct aligned to
@@ -365,23 +384,25 @@ private:
         const SphereCollider* sphere = nullptr;
     };
     enum class PairKind : uint8_t { Trigger, Collision };
-    struct Pair {
+    // Its identity, kind and `measured` come first, in one 32-byte quarter of a line: a
+    // standing touch's report reads the identity and writes `measured` on the one line.
+    struct alignas(32) Pair {
         uint64_t first = 0;  // the older collider's creation order
         uint64_t second = 0;
-        int slotA = -1;  // the colliders' slots when the pair was found
-        int slotB = -1;
         PairKind kind = PairKind::Trigger;
-        Ref<Collider> a;  // the older collider
-        Ref<Collider> b;
-        Vec3 point{0.0f};   // collision pairs: a contact point on b
-        Vec3 normal{0.0f};  // from b towards a
-        float separation = 0.0f;
         // Whether point, normal and separation are of this step. A touch that nobody listens
         // to is carried from an earlier measure and measured again only if a listener comes.
         bool measured = true;
         // Whether either side had handlers of the kind, as judged at `heardStamp`
         // (GameObject::contactHooksGained + 1; 0: not yet).
         bool heard = true;
+        int slotA = -1;  // the colliders' slots when the pair was found
+        int slotB = -1;
+        Ref<Collider> a;  // the older collider
+        Ref<Collider> b;
+        Vec3 point{0.0f};   // collision pairs: a contact point on b
+        Vec3 normal{0.0f};  // from b towards a
+        float separation = 0.0f;
         uint64_t heardStamp = 0;
 
         bool operator<(const Pair& o) const {
@@ -391,6 +412,7 @@ private:
         }
         bool SameAs(const Pair& o) const { return first == o.first && second == o.second && kind == o.kind; }
     };
+    static_assert(sizeof(Pair) == 96, "three pairs to two lines: the first 32 bytes never split");
     // A moving collider's still partners as last measured, so that a step measures again only
     // those whose answer may have changed. The gap between convex shapes changes no faster
     // than they move apart, so while a sphere or capsule has moved (each end of its core) less
@@ -618,6 +640,11 @@ private:
     // pair pool when the last step had it, a hint for the next step's report of it (-1: none,
     // or new); `hint` is such a place or -1.
     int Report(const Pair& pair, bool measured, int hint);
+    // Report for a pair told where it stood last step (`hint` >= 0, or -1), that way in line:
+    // the sweep's pairs mostly stand where they did.
+    int ReportHinted(const Pair& pair, bool measured, int hint);
+    // The pair found again at `at` of the pool takes its new measure there (Report's stay).
+    void StayAt(uint32_t at, const Pair& pair, bool measured);
     size_t OrderLowerBound(size_t lo, const Pair& pair) const;  // in the last step's list
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
@@ -767,7 +794,8 @@ private:
     // A still contact whose answer stands: its pair stays as it was in the last step's list.
     void ReportStanding(StillContact& sc);
     // The same with the pair pool's places as read once for a whole list.
-    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolSize);
+    void ReportStandingIn(StillContact& sc, Pair* pool, size_t poolBytes);
+    size_t PoolBytes() const;
     // Moves on whenever a collider without a body changes, comes or goes, or the layer
     // switches change: every StillCache is built again then.
     uint64_t stillEpoch = 1;

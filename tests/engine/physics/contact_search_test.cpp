@@ -762,6 +762,146 @@ TEST_F(ContactSearchTest, SearchersLevelJustAboveTopsFollowAFreshLookWhileTheirH
     engine::PhysicsWorld::keptTops = true;
 }
 
+// A wide trigger sphere and a walker's capsule (with its own trigger sphere) crossing a floor of
+// tiles, touches beginning and standing: every pair of triggers the world lists is marked
+// measured after each step (they have no point or normal to carry), while the reports follow
+// a fresh look.
+TEST_F(ContactSearchTest, PairsOfTriggersStayMeasuredWhileTheirTouchesStand) {
+    std::vector<engine::Collider*> all;  // in creation order
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            all.push_back(Box("Tile" + std::to_string(i * 6 + j), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f),
+                              Vec3(1.0f)));
+    const size_t tiles = all.size();
+    auto* wide = Sphere("Wide", Vec3(0.0f, 0.02f, 0.0f), 1.3f, 0, true);
+    wide->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    wide->gameObject().AddComponent<OrderLog>();
+    all.push_back(wide);
+    auto* hero = Mover("Hero", Vec3(-1.5f, 0.0f, 1.5f), 0);
+    all.push_back(hero);
+    auto* collector = Sphere("Collector", Vec3(0.0f), 0.9f, 0, true);
+    collector->transform().SetParent(&hero->transform(), false);
+    collector->gameObject().AddComponent<OrderLog>();
+    all.push_back(collector);
+    auto fresh = [&] {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
+                if (j < tiles || (all[i] == hero && all[j] == collector)) return false;  // one body
+                return all[i]->isTrigger() || all[j]->isTrigger();
+            },
+            [&](size_t i) { return all[i]->WorldShape(); });
+    };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int stands = 0;
+    for (int step = 0; step < 400; ++step) {
+        const float t = float(step);
+        wide->transform().SetPosition(Vec3(1.6f * std::cos(0.02f * t), 0.02f, 1.6f * std::sin(0.02f * t)));
+        hero->Move(Vec3(0.03f * std::cos(0.015f * t), -0.02f, -0.03f * std::sin(0.015f * t)));
+        reports.clear();
+        Step();
+        ASSERT_TRUE(World().PairsOfTriggersMeasured()) << "step " << step;
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(
+            before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+            [&](size_t i) { return all[i] == wide || all[i] == collector; }, [](const Key&) { return false; });
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        for (const Key& k : now) stands += std::binary_search(before.begin(), before.end(), k);
+        before = now;
+    }
+    EXPECT_GT(stands, 1000);  // most touches stand from step to step
+}
+
+// Searchers that walk level a little over tiles' tops (so that their contacts there come to be
+// held by their height) and then sink straight down onto the tops and rise again, their level
+// place the same to the bit: every step's reports are what a fresh look gives, with the kept
+// tops' measures or without. A contact held at one height looks again at any other.
+TEST_F(ContactSearchTest, SearchersSinkingAndRisingStraightFollowAFreshLook) {
+    auto run = [&](bool kept) {
+        engine::PhysicsWorld::keptTops = kept;
+        std::vector<engine::Collider*> all;  // in creation order
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const int k = i * 5 + j;
+                const float high = k % 4 == 3 ? 0.2f : 0.0f;
+                all.push_back(Box("Tile" + std::to_string(k), Vec3(float(i) - 2.0f, high - 0.5f, float(j) - 2.0f),
+                                  Vec3(1.0f)));
+            }
+        const size_t tiles = all.size();
+        struct Bob {
+            engine::Transform* t;
+            Vec3 start;  // its place over the floor's tops, lowest end `lift` above them
+            float lift;
+            float sink;  // how far below the tops the lowest end goes at the bottom, units
+            int period;  // steps of a round: level there and back, then down and up
+        };
+        std::vector<Bob> bobs;
+        auto body = [&](engine::Collider* c, float lift, float sink, int period) {
+            c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            c->gameObject().AddComponent<OrderLog>();
+            all.push_back(c);
+            bobs.push_back({&c->transform(), c->transform().position(), lift, sink, period});
+        };
+        // Over a tile's middle, near a tile's edge, over a raised tile, between four tiles.
+        body(Sphere("Middle", Vec3(0.0f, 0.4f, 0.0f), 0.4f, 0, true), 0.05f, 0.03f, 60);
+        body(Sphere("Edge", Vec3(1.43f, 0.3f, -1.0f), 0.3f, 0, true), 0.02f, 0.05f, 48);
+        body(Sphere("Raised", Vec3(-1.0f, 0.55f, 1.0f), 0.35f, 0, true), 0.12f, 0.01f, 70);
+        body(Capsule("Post", Vec3(-0.2f, 1.0f, -0.1f), 0.3f, 2.0f, 0, true), 0.03f, 0.02f, 52);
+        body(Capsule("Corner", Vec3(0.5f, 0.5f, 0.5f), 0.25f, 1.0f, 0, true), 0.01f, 0.04f, 44);
+
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(), [&](size_t i, size_t j) { return j >= tiles && i != j; },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0;
+        for (int step = 0; step < 700; ++step) {
+            for (const Bob& b : bobs) {
+                // The first half of a round level at `lift`, out a little and back to the same
+                // place; the second straight down to `sink` below the tops and up again.
+                const int half = b.period / 2, phase = step % b.period;
+                Vec3 p = b.start;
+                if (phase < half) {
+                    const int out = phase < half / 2 ? phase : half - phase;
+                    p.x += 0.004f * float(out);
+                    p.z -= 0.003f * float(out);
+                    p.y += b.lift;
+                } else {
+                    const int down = phase - half, quarter = (b.period - half) / 2;
+                    const float depth = (b.lift + b.sink) * float(down < quarter ? down : b.period - half - down) /
+                                        float(quarter);
+                    p.y += b.lift - depth;
+                }
+                b.t->SetPosition(p);
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+                [&](size_t i) { return i >= tiles; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports) << "step " << step << (kept ? " kept tops" : " plain tops");
+            if (reports != want.reports) break;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(changes, 60);  // each sinks onto a top and rises off it every round
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> plain = run(false);
+    EXPECT_EQ(run(true), plain);
+    engine::PhysicsWorld::keptTops = true;
+}
+
 // Searchers walking through a field of tall boxes lying flat (some turned about y, one tilted),
 // rising and sinking slowly so that they pass over the tops, beside the boxes at their heights,
 // right through them and under them: every step's reports are what a fresh look gives, the
@@ -1283,4 +1423,79 @@ TEST_F(ContactSearchTest, KeptListsTellTheirTouchesHeardOrNotAsHandlersCome) {
     }
     EXPECT_GT(mostSolids, 1u);  // the walkers stand on tiles throughout
     EXPECT_GT(tileStays, 0u);   // and some of those tiles are heard
+}
+
+// A moving pair whose kind changes while it touches (one side made a trigger or a solid
+// again) ends as one kind and begins as the other in that step, never stays: the sweep's
+// reports are taken where the pair of the same two colliders stood the step before only
+// when it is of the same kind too.
+TEST_F(ContactSearchTest, MovingPairsThatChangeKindEndAndBeginWhileTheyTouch) {
+    struct Case {
+        const char* name;
+        float distance;  // from the walker's axis at its middle's height
+        int flipEvery;   // steps between trigger switches, 0: never
+    };
+    const Case cases[] = {
+        {"EveryStep", 0.6f, 1}, {"EveryOther", 0.6f, 2}, {"EveryThird", 0.7f, 3},
+        {"Never", 0.6f, 0},     {"FarEveryStep", 4.0f, 1},
+    };
+    // The balls first, so that each is the older side of its pair with the walker (the side
+    // the sweep keeps the last place of the pair by).
+    std::vector<engine::SphereCollider*> balls;
+    std::vector<testsupport::ContactLog*> logs;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const float angle = 1.2f * float(k);
+        auto* s = Sphere(cases[k].name,
+                         Vec3(cases[k].distance * std::cos(angle), 1.0f, cases[k].distance * std::sin(angle)),
+                         0.3f, 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        logs.push_back(s->gameObject().AddComponent<testsupport::ContactLog>());
+        balls.push_back(s);
+    }
+    auto* walker = Mover("Walker", Vec3(0.0f));
+    auto* walkerLog = walker->gameObject().AddComponent<testsupport::ContactLog>();
+    auto trigger = [&](size_t k, int step) {
+        return cases[k].flipEvery == 0 || (step / cases[k].flipEvery) % 2 == 0;
+    };
+    for (int step = 0; step < 14; ++step) {
+        for (size_t k = 0; k < balls.size(); ++k) {
+            balls[k]->SetIsTrigger(trigger(k, step));
+            // A small move too, so that every ball is looked at again each step.
+            balls[k]->transform().SetPosition(balls[k]->transform().position() + Vec3(0.0f, 0.001f, 0.0f));
+        }
+        Step();
+        std::vector<std::string> walkerWant;
+        for (size_t k = 0; k < balls.size(); ++k) {
+            SCOPED_TRACE(std::string(cases[k].name) + " step " + std::to_string(step));
+            std::vector<std::string> want;
+            if (cases[k].distance < 1.0f) {
+                auto line = [](bool trig, const char* phase) {
+                    const std::string p = phase;
+                    if (trig) return p;
+                    return p == "enter" ? std::string("center") : "c" + p;
+                };
+                const bool now = trigger(k, step);
+                if (step == 0) {
+                    want.push_back(line(now, "enter"));
+                } else if (now == trigger(k, step - 1)) {
+                    want.push_back(line(now, "stay"));
+                } else {
+                    want.push_back(line(!now, "exit"));
+                    want.push_back(line(now, "enter"));
+                }
+            }
+            std::vector<std::string> got = logs[k]->Take();
+            for (std::string& w : want) {
+                walkerWant.push_back(w + ":" + cases[k].name);
+                w += ":Walker";
+            }
+            std::sort(got.begin(), got.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(got, want);
+        }
+        std::vector<std::string> walkerGot = walkerLog->Take();
+        std::sort(walkerGot.begin(), walkerGot.end());
+        std::sort(walkerWant.begin(), walkerWant.end());
+        EXPECT_EQ(walkerGot, walkerWant) << "step " << step;
+    }
 }

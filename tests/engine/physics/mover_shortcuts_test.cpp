@@ -650,6 +650,70 @@ TEST(SweepBoxTest, StraightUpAndDownBoxesHaveTheGeneralBits) {
     }
 }
 
+// The boxes a step's start is told from, worked out two lanes at a time, have the bits of the
+// same steps one number at a time: the start's box, the ones swept up and across and the box
+// around the three, for walkers, point and tilted cores, zeros of both signs, rises and
+// travels of every size (none, tiny, huge, back, infinite, not a number) and probes that are
+// not finite; then a crowd of walkers at every scale.
+TEST(SweepBoxTest, StepStartBoxesHaveTheBitsWorkedOutOneByOne) {
+    using engine::PhysicsWorld;
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    auto bits = [](const PhysicsWorld::StepStartBoxes& b) {
+        std::ostringstream out;
+        for (const engine::Aabb* box : {&b.box, &b.up, &b.across, &b.all})
+            for (float f : {box->min.x, box->min.y, box->min.z, box->max.x, box->max.y, box->max.z})
+                out << std::bit_cast<uint32_t>(f) << ' ';
+        return out.str();
+    };
+    const geom::Probe probes[] = {
+        {DVec3(3.25, 1.2, -7.5), DVec3(3.25, 2.2, -7.5), 0.5},     // a walker
+        {DVec3(-0.0, 0.0, -0.0), DVec3(0.0, 1.0, 0.0), 0.25},      // zeros of both signs
+        {DVec3(0.0, 1.0, 0.0), DVec3(-0.0, 0.0, -0.0), 0.25},      // upside down
+        {DVec3(1.0, 4.0, 2.0), DVec3(1.0, 4.0, 2.0), 0.3},         // a point core
+        {DVec3(1.0, 3.0, 2.0), DVec3(1.5, 2.0, 1.25), 0.4},        // tilted
+        {DVec3(1e30, -1e30, 5.0), DVec3(1e30, -1e30, 5.0), 1e-9},  // far out
+        {DVec3(inf, 0.0, 1.0), DVec3(inf, 1.0, 1.0), 0.5},         // not finite
+        {DVec3(2.0, nan, 1.0), DVec3(2.0, 1.0, 1.0), 0.5},
+        {DVec3(2.0, 0.0, 1.0), DVec3(2.0, 1.0, nan), 0.5},
+        {DVec3(2.0, 0.0, nan), DVec3(2.0, 1.0, 1.0), 0.5},
+        {DVec3(2.0, 0.0, 1.0), DVec3(2.0, 1.0, 1.0), nan},
+    };
+    const DVec3 dirs[] = {DVec3(0.6, 0.0, -0.8), DVec3(-0.0, 0.0, 1.0), DVec3(-1.0, -0.0, 0.0),
+                          DVec3(0.0),          DVec3(0.0, -1.0, 0.0), DVec3(nan, 0.0, 0.5)};
+    const double distances[] = {0.35, 0.0, -0.0, -0.5, 1e-300, 1e300, inf, -inf, nan};
+    const DVec3 lifts[] = {DVec3(0.0, 0.32, 0.0), DVec3(0.0), DVec3(-0.0, 1e-300, 0.0), DVec3(0.4, 0.2, -0.1)};
+    for (const geom::Probe& p : probes)
+        for (const DVec3& lift : lifts)
+            for (const DVec3& d : dirs)
+                for (double t : distances) {
+                    const geom::Probe raised{p.p0 + lift, p.p1 + lift, p.radius};
+                    for (double rise : {lift.y + 0.02, t}) {
+                        std::ostringstream what;
+                        what << p.p0.x << ' ' << p.p0.y << ' ' << p.p1.z << ' ' << p.radius << " lift " << lift.y
+                             << " rise " << rise << " dir " << d.x << ' ' << d.y << ' ' << d.z << " by " << t;
+                        EXPECT_EQ(bits(PhysicsWorld::StepStartBoxesFor(p, rise, raised, d, t)),
+                                  bits(PhysicsWorld::StepStartBoxesGeneral(p, rise, raised, d, t)))
+                            << what.str();
+                    }
+                }
+    std::mt19937 rng(43);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> scale(-8, 8);
+    for (int i = 0; i < 20000; ++i) {
+        const double s = std::ldexp(1.0, 4 * scale(rng));
+        const DVec3 at(unit(rng) * s, unit(rng) * s, unit(rng) * s);
+        const double half = std::abs(unit(rng)) * (i % 5 == 0 ? 0.0 : 1.0), radius = std::abs(unit(rng));
+        const geom::Probe start{at - DVec3(0.0, half, 0.0), at + DVec3(0.0, half, 0.0), radius};
+        const DVec3 lift(0.0, std::abs(unit(rng)) * std::ldexp(1.0, scale(rng)), 0.0);
+        const geom::Probe raised{start.p0 + lift, start.p1 + lift, radius};
+        const DVec3 d = glm::normalize(DVec3(unit(rng), 0.0, unit(rng)));
+        const double t = std::abs(unit(rng)) * std::ldexp(1.0, 4 * scale(rng));
+        ASSERT_EQ(bits(PhysicsWorld::StepStartBoxesFor(start, lift.y + 0.02, raised, d, t)),
+                  bits(PhysicsWorld::StepStartBoxesGeneral(start, lift.y + 0.02, raised, d, t)))
+            << i;
+    }
+}
+
 // A run of tests near one place keeps the still solids gathered for an earlier region only
 // while every box compares with the new region's faces alike: a probe that creeps through a
 // field of small boxes (each test gathers again, with hardly any room around it) overlaps and
@@ -973,6 +1037,55 @@ TEST_F(NearSolidsTest, StepStartsSaidClearOverlapAndMeetNothing) {
         } else {
             ++notClear;
         }
+    }
+    EXPECT_GT(clear, 1000);  // both answers were met often
+    EXPECT_GT(notClear, 1000);
+}
+
+// StepStartClear, its boxes worked out two lanes at a time, answers and gathers as the same
+// steps one number at a time do: upright capsules all over a field of blocks beside another
+// character and a moving ball, lifted by steps of many heights (none among them) and sent
+// across every way, some from a region already gathered.
+TEST_F(NearSolidsTest, StepStartsTellClearAsTheirBoxesOneByOne) {
+    BlockFieldWithNeighbours(1.2f);
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids lanes, general;
+    std::mt19937 rng(37);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
+    DVec3 at(2.2, 0.9, 2.2), heading(1.0, 0.0, 0.0);
+    int clear = 0, notClear = 0;
+    for (int i = 0; i < 4000; ++i) {
+        heading = glm::normalize(heading + DVec3(unit(rng), 0.0, unit(rng)) * 0.4);
+        at = glm::clamp(at + heading * 0.03 + DVec3(0.0, 0.05 * unit(rng), 0.0), DVec3(-0.5, 0.0, -0.5),
+                        DVec3(5.0, 1.6, 5.0));
+        const double half = 0.3 * frac(rng), radius = 0.1 + 0.3 * frac(rng);
+        auto probeAt = [&](const DVec3& c) {
+            return geom::Probe{c - DVec3(0.0, half, 0.0), c + DVec3(0.0, half, 0.0), radius};
+        };
+        const double lift = i % 11 == 0 ? 0.0 : 0.6 * frac(rng), skin = 0.01 + 0.05 * frac(rng);
+        const double across = 0.25 * frac(rng) + 1e-6;
+        const DVec3 horizontal = DVec3(heading.x, 0.0, heading.z) * across;
+        const DVec3 acrossDir = horizontal / glm::length(horizontal);
+        const glm::vec3 below(float(across) + 0.02f, float(across) + 0.05f, float(across) + 0.02f);
+        const glm::vec3 above(float(across) + 0.02f, float(lift + across) + 0.03f, float(across) + 0.02f);
+        const geom::Probe start = probeAt(at), raised = probeAt(at + DVec3(0.0, lift, 0.0));
+        if (i % 3 != 0) {  // every third from the region the last one gathered
+            lanes.Reset();
+            general.Reset();
+        }
+        const bool byLanes = world.StepStartClear(*self, lanes, below, above, start, lift + skin, raised, acrossDir,
+                                                  glm::length(horizontal) + skin);
+        const bool oneByOne = world.StepStartClearGeneral(*self, general, below, above, start, lift + skin, raised,
+                                                          acrossDir, glm::length(horizontal) + skin);
+        ASSERT_EQ(byLanes, oneByOne) << i;
+        ASSERT_EQ(lanes.valid, general.valid) << i;
+        ASSERT_EQ(lanes.region.min, general.region.min) << i;
+        ASSERT_EQ(lanes.region.max, general.region.max) << i;
+        ASSERT_EQ(lanes.items.size(), general.items.size()) << i;
+        for (size_t k = 0; k < lanes.items.size(); ++k) ASSERT_EQ(lanes.items[k].collider, general.items[k].collider);
+        ++(byLanes ? clear : notClear);
     }
     EXPECT_GT(clear, 1000);  // both answers were met often
     EXPECT_GT(notClear, 1000);
