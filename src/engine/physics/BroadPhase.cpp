@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -53,6 +57,21 @@ using I4 = int32_t __attribute__((vector_size(16)));
     F4 v;
     std::memcpy(&v, p, sizeof v);
     return v;
+}
+
+static_assert(sizeof(Aabb) == 6 * sizeof(float) && offsetof(Aabb, max) == 3 * sizeof(float));
+// Aabb::IsFinite, its six lanes side by side: the sum of the x - x is 0 just when each is.
+[[gnu::always_inline]] inline bool FiniteBox(const Aabb& b) {
+#if defined(__SSE2__)
+    const float* at = &b.min.x;
+    const __m128 low = _mm_loadu_ps(at), high = _mm_loadu_ps(at + 2);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 whole =
+        _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(low, low), zero), _mm_cmpeq_ps(_mm_sub_ps(high, high), zero));
+    return _mm_movemask_ps(whole) == 0xf;
+#else
+    return b.IsFinite();
+#endif
 }
 }  // namespace
 
@@ -236,10 +255,30 @@ bool BroadPhase::ReachesCell(const Entry& e, const Aabb& box, int x, int z) cons
 
 inline BroadPhase::Placement BroadPhase::UprightPlacement(const Aabb& box) const {
     Placement at;
+#if defined(__SSE2__)
+    // CellOf of the four level sides side by side, each lane the same product, clamp (of a
+    // finite number: no NaN to order), truncation and step down as one at a time; they land
+    // in x0, z0, x1, z1 in that order.
+    const float* from = &box.min.x;
+    // (min x, y, z, max x) and (min z, max x, y, z)
+    const __m128 low = _mm_loadu_ps(from), high = _mm_loadu_ps(from + 2);
+    const __m128 sides = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 2, 0));  // min x, min z, max x, max z
+    const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sides, _mm_set1_ps(invCell)), _mm_set1_ps(-1.0e6f)),
+                                     _mm_set1_ps(1.0e6f));
+    const __m128i whole = _mm_cvttps_epi32(scaled);
+    const __m128i cells = _mm_add_epi32(whole, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(whole), scaled)));
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), cells);
+    at.x0 = lanes[0];
+    at.z0 = lanes[1];
+    at.x1 = lanes[2];
+    at.z1 = lanes[3];
+#else
     at.x0 = CellOf(box.min.x);
     at.z0 = CellOf(box.min.z);
     at.x1 = CellOf(box.max.x);
     at.z1 = CellOf(box.max.z);
+#endif
     const int64_t count = int64_t(at.x1 - at.x0 + 1) * int64_t(at.z1 - at.z0 + 1);
     at.large = count > kLargeCells;
     if (!at.large) at.cells = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
@@ -385,8 +424,8 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return SetSlow(slot, box, shape, true);
     Entry& e = entries[static_cast<size_t>(slot)];
     Placed& here = placed[static_cast<size_t>(slot)];
-    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !box.IsFinite() ||
-        !here.box.IsFinite())
+    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !FiniteBox(box) ||
+        !FiniteBox(here.box))
         return SetSlow(slot, box, shape, true);
     const Placement at = UprightPlacement(box);
     if (at.large) return SetSlow(slot, box, shape, true);

@@ -79,6 +79,20 @@ public:
         }
         ShiftRound(slot, box, shape);
     }
+    // A box's level corners as the cells test reads them: min x, min z, max x, max z.
+    using Corners = float __attribute__((vector_size(16)));
+    // SetPlacedRound with `box`'s level corners and its height lanes' sum (min.y - min.y) +
+    // (max.y - max.y) given by the caller, who has them at hand: the same test on the same
+    // numbers.
+    [[gnu::always_inline]] void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape,
+                                               Corners corners, float heights) {
+        if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, heights)) {
+            nearValid = false;
+            placed[static_cast<size_t>(slot)].box = box;
+            return;
+        }
+        ShiftRound(slot, box, shape);
+    }
     void Remove(int slot);
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
     // boxes further than `kPad` away).
@@ -150,17 +164,20 @@ private:
         return SameCellsAt(placed[static_cast<size_t>(slot)].quick, box);
     }
     [[gnu::always_inline]] bool SameCellsAt(const QuickCells& q, const Aabb& box) const {
-        using F4 = float __attribute__((vector_size(16)));
+        const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
+        return SameCellsOf(q, Corners{box.min.x, box.min.z, box.max.x, box.max.z}, heights);
+    }
+    [[gnu::always_inline]] bool SameCellsOf(const QuickCells& q, Corners corners, float heights) const {
         using I4 = int32_t __attribute__((vector_size(16)));
-        const F4 scaled = F4{box.min.x, box.min.z, box.max.x, box.max.z} * invCell;
-        F4 low, high;
+        const Corners scaled = corners * invCell;
+        Corners low, high;
         std::memcpy(&low, &q.low, sizeof low);
         std::memcpy(&high, &q.high, sizeof high);
-        const I4 inside = (scaled >= low) & (scaled < high);
+        // heights == 0 asked in every lane beside the cells' tests: one answer for all.
+        const I4 inside = (scaled >= low) & (scaled < high) & (Corners{} + heights == Corners{});
         uint64_t halves[2];
         std::memcpy(halves, &inside, sizeof halves);
-        const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
-        return (halves[0] & halves[1]) == ~uint64_t(0) && heights == 0.0f;
+        return (halves[0] & halves[1]) == ~uint64_t(0);
     }
     // Brings the slot's QuickCells in line with its entry.
     void Requalify(int slot);

@@ -338,7 +338,7 @@ PhysicsWorld::PhysicsWorld() {
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
-    changedSlots.room.resize(kBufferRoom);
+    changedSlots.Reserve(kBufferRoom);
     laneJoins.reserve(kBufferRoom);
 }
 
@@ -662,11 +662,42 @@ namespace {
 // Proxy::sphereFirst). Four lanes at once, each the same sums as one at a time (the fourth is
 // not used).
 [[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
-                                            geom::Shape& shape, Aabb& box) {
+                                            geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
+                                            float& heights) {
+    const double r = shape.radius;
+#if defined(__SSE2__)
+    // The same numbers as the lanes below, each lane worked as one at a time; the box's and
+    // the cells test's runs put together from the converted pairs with few shuffles.
+    const __m128 at = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&w.x)),
+                                    _mm_set_ss(w.z));
+    const __m128 sum = _mm_add_ps(_mm_loadu_ps(&first.x), _mm_add_ps(_mm_loadu_ps(&third.x), at));
+    const __m128d xy = _mm_cvtps_pd(sum), zw = _mm_cvtps_pd(_mm_movehl_ps(sum, sum));
+    _mm_storeu_pd(&shape.center.x, xy);
+    _mm_store_sd(&shape.center.z, zw);
+    _mm_storeu_pd(&shape.a.x, xy);
+    _mm_store_sd(&shape.a.z, zw);
+    _mm_storeu_pd(&shape.b.x, xy);
+    _mm_store_sd(&shape.b.z, zw);
+    const __m128d rr = _mm_set1_pd(r);
+    const __m128d xz = _mm_unpacklo_pd(xy, zw), yy = _mm_unpackhi_pd(xy, xy);
+    const __m128 lowXZ = _mm_cvtpd_ps(_mm_sub_pd(xz, rr)), highXZ = _mm_cvtpd_ps(_mm_add_pd(xz, rr));
+    // (y - r, y + r)
+    const __m128 ys = _mm_cvtpd_ps(_mm_move_sd(_mm_add_pd(yy, rr), _mm_sub_pd(yy, rr)));
+    const __m128 level = _mm_movelh_ps(lowXZ, highXZ);  // min x, min z, max x, max z
+    std::memcpy(&corners, &level, sizeof corners);
+    const __m128 dy = _mm_sub_ps(ys, ys);
+    heights = _mm_cvtss_f32(_mm_add_ss(dy, _mm_shuffle_ps(dy, dy, 1)));
+    // min x, y, z, max x; then max y, z in the upper half of (…, max x, max y, max z).
+    const __m128 front = _mm_shuffle_ps(_mm_unpacklo_ps(lowXZ, ys), level, _MM_SHUFFLE(2, 1, 1, 0));
+    const __m128 back = _mm_unpackhi_ps(_mm_movelh_ps(ys, ys), level);
+    static_assert(sizeof(Aabb) == 6 * sizeof(float));
+    float* to = reinterpret_cast<float*>(&box);
+    _mm_storeu_ps(to, front);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + 4), back);
+#else
     const F4 sum = Load4(&first.x) + (Load4(&third.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
-    const double r = shape.radius;
     const D2 rr = {r, r};
     // x and y as one store each (a DVec3 is its three numbers in a row).
     std::memcpy(static_cast<void*>(&shape.center), &xy, sizeof xy);
@@ -676,13 +707,23 @@ namespace {
     std::memcpy(static_cast<void*>(&shape.b), &xy, sizeof xy);
     shape.b.z = z;
     const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
+    const float lowZ = float(z - r), highZ = float(z + r);
+    corners = BroadPhase::Corners{lo[0], lowZ, hi[0], highZ};
+    heights = lo[1] - lo[1] + (hi[1] - hi[1]);
     // The box's six numbers in their order (min x, y, z, max x, y, z) as two stores.
-    const F4 front = {lo[0], lo[1], float(z - r), hi[0]};
-    const F2 back = {hi[1], float(z + r)};
+    const F4 front = {lo[0], lo[1], lowZ, hi[0]};
+    const F2 back = {hi[1], highZ};
     static_assert(sizeof(Aabb) == sizeof front + sizeof back);
     char* to = reinterpret_cast<char*>(&box);
     std::memcpy(to, &front, sizeof front);
     std::memcpy(to + sizeof front, &back, sizeof back);
+#endif
+}
+[[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
+                                            geom::Shape& shape, Aabb& box) {
+    BroadPhase::Corners corners;
+    float heights;
+    SphereAt(first, third, w, shape, box, corners, heights);
 }
 }  // namespace
 
@@ -951,7 +992,10 @@ void PhysicsWorld::SyncLane() {
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
-        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 && p.syncStamp != stamp &&
+        // Nothing looked at this collider yet in this sync when its object has no parent: the
+        // lane comes first, and what it did before this entry is other lane entries' own ways
+        // and the walks of subtrees that left it (a root object with no parent lies in none).
+        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 &&
             SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale())) {
             ++i;
             p.syncStamp = stamp;
@@ -968,8 +1012,10 @@ void PhysicsWorld::SyncLane() {
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do) and
                 // that the broad phase has it (an armed sphere was placed by FinishPlacing, never
                 // empty: not a mover).
-                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
-                broad.SetPlacedRound(slot, p.box, p.shape);
+                BroadPhase::Corners corners;
+                float heights;
+                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box, corners, heights);
+                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights);
             }
             p.placedAt = Transform::LastChangeStamp();
             continue;
@@ -1113,8 +1159,10 @@ void PhysicsWorld::SyncRoots() {
             F4 offset;
             std::memcpy(&offset, &e.offset, sizeof offset);
             const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
-            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box);
-            broad.SetPlacedRound(follower, f.box, f.shape);  // placed as the lane's (ArmRoot)
+            BroadPhase::Corners corners;
+            float heights;
+            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box, corners, heights);
+            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights);  // placed as the lane's (ArmRoot)
             continue;
         }
         DisarmRoot(e);

@@ -67,6 +67,9 @@ public:
     const geom::Shape* PlacedShape(const Collider& collider) const;
     // Its box in the broad phase, for tests; null when it takes no part.
     const Aabb* PlacedBox(const Collider& collider) const;
+    // The moving colliders' slots whose boxes the broad phase lists as meeting `box`, in the
+    // order it lists them, for tests.
+    void ListedMoving(const Aabb& box, std::vector<int>& out) { broad.QueryMoving(box, out); }
     // Bringing colliders up to date takes short ways where the numbers come out the same (a
     // move of positions alone, a mover's refresh); off, every one takes the full way. Both
     // give the same shapes to the last bit: tests compare them.
@@ -757,13 +760,19 @@ private:
     // often left out of line in the sync's loops); `room` is all the space it has.
     struct SlotList {
         std::vector<int> room;
-        size_t count = 0;
+        // The count and room.size() side by side (room beyond 2^32 slots is never asked for).
+        uint32_t count = 0;
+        uint32_t roomSize = 0;
         [[gnu::always_inline]] void push_back(int slot) {
-            if (count == room.size()) [[unlikely]]
+            if (count == roomSize) [[unlikely]]
                 Grow();
-            room[count++] = slot;
+            room.data()[count++] = slot;
         }
-        [[gnu::noinline]] void Grow() { room.resize(2 * room.size() + 64); }
+        void Reserve(size_t n) {
+            if (n > room.size()) room.resize(n);
+            roomSize = static_cast<uint32_t>(room.size());
+        }
+        [[gnu::noinline]] void Grow() { Reserve(2 * room.size() + 64); }
         const int* begin() const { return room.data(); }
         const int* end() const { return room.data() + count; }
         size_t size() const { return count; }

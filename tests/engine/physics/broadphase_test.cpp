@@ -242,6 +242,129 @@ TEST(BroadPhaseTest, RoundEntriesLeavingTheirCellsEndAsTheFullWayLeavesThem) {
     }
 }
 
+// Where a box is listed is worked out for its four level sides together; a query walks the
+// cells one side at a time. Boxes on cell lines and the floats either side of them, far out
+// where the grid's edge cells are shared (a million cells and beyond), and at grids whose cell
+// size is no power of two must be found by every query that meets them, still or moving.
+TEST(BroadPhaseTest, BoxesAreFoundFromEveryCellTheirSidesFallIn) {
+    const float big = 3.0e38f;
+    for (const float cell : {4.0f, 1.0f, 2.5f, 0.3f}) {
+        SCOPED_TRACE(cell);
+        BroadPhase grid(cell);
+        std::vector<Aabb> boxes;
+        std::vector<float> sides;
+        for (const float k : {0.0f, 1.0f, -1.0f, 7.0f, -13.0f, 999999.0f, 1000000.0f, -1000000.0f, 1000001.0f}) {
+            const float line = k * cell;
+            sides.insert(sides.end(), {line, std::nextafter(line, -big), std::nextafter(line, big)});
+        }
+        sides.insert(sides.end(), {-0.0f, 2.0e7f, -2.0e7f, big, -big});
+        std::mt19937 rng(31);
+        std::uniform_int_distribution<size_t> pick(0, sides.size() - 1);
+        std::uniform_real_distribution<float> width(0.0f, 2.0f * cell);
+        for (int i = 0; i < 120; ++i) {
+            // One side of the box on a chosen number, the other a little way off (or on it).
+            const float x = sides[pick(rng)], z = sides[pick(rng)];
+            const float wx = i % 3 == 0 ? 0.0f : width(rng), wz = i % 5 == 0 ? 0.0f : width(rng);
+            const Vec3 lo(i % 2 ? x : x - wx, 0.0f, i % 4 < 2 ? z : z - wz);
+            const Vec3 hi(i % 2 ? x + wx : x, 1.0f, i % 4 < 2 ? z + wz : z);
+            const Aabb box{lo, hi};
+            boxes.push_back(box);
+            grid.Set(i, box, BoxShapeOf(box), i % 2 == 0);
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Aabb& b = boxes[i];
+            // The box itself and a point at each of its level corners.
+            std::vector<Aabb> queries = {b};
+            for (const float qx : {b.min.x, b.max.x})
+                for (const float qz : {b.min.z, b.max.z})
+                    queries.push_back(Aabb{Vec3(qx, 0.5f, qz), Vec3(qx, 0.5f, qz)});
+            for (const Aabb& q : queries) {
+                std::vector<int> got;
+                grid.Query(q, got);
+                std::vector<int> want;
+                for (size_t j = 0; j < boxes.size(); ++j)
+                    if (boxes[j].Overlaps(q)) want.push_back(int(j));
+                std::sort(got.begin(), got.end());
+                EXPECT_EQ(got, want) << "box " << i << " at (" << b.min.x << ", " << b.min.z << ")-(" << b.max.x
+                                     << ", " << b.max.z << ")";
+            }
+        }
+    }
+}
+
+// The lane's shots and the roots' followers hand a placed round entry its box's level corners
+// and the sum of its height lanes' differences, worked out beside the box; with them the grid
+// must end as the full way leaves it: boxes drifting across cell lines, onto them exactly,
+// jumping, growing past the large list's size and back, broken in their height alone
+// (infinite, NaN) and whole again.
+TEST(BroadPhaseTest, RoundEntriesGivenTheirCornersEndAsTheFullWayLeavesThem) {
+    BroadPhase quick(4.0f), full(4.0f);
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> at(-14.0f, 14.0f), nudge(-1.5f, 1.5f), radius(0.1f, 1.2f);
+    std::uniform_int_distribution<int> kind(0, 15);
+    const int n = 30;
+    std::vector<Aabb> boxes(n);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto round = [](const Vec3& c, float r) { return Aabb{c - Vec3(r), c + Vec3(r)}; };
+    auto set = [&](int s, const Aabb& box) {
+        const engine::geom::Shape sphere =
+            engine::geom::Shape::Sphere((engine::geom::DVec3(box.min) + engine::geom::DVec3(box.max)) * 0.5, 0.5);
+        const BroadPhase::Corners corners{box.min.x, box.min.z, box.max.x, box.max.z};
+        quick.SetPlacedRound(s, box, sphere, corners, box.min.y - box.min.y + (box.max.y - box.max.y));
+        full.Set(s, box, BoxShapeOf(box), true);
+        boxes[s] = box;
+    };
+    for (int s = 0; s < n; ++s) {
+        const Aabb box = round(Vec3(at(rng), 0.5f, at(rng)), radius(rng));
+        quick.Set(s, box, engine::geom::Shape::Sphere(engine::geom::DVec3(0.0), 0.5), true);
+        full.Set(s, box, BoxShapeOf(box), true);
+        boxes[s] = box;
+    }
+    for (int step = 0; step < 300; ++step) {
+        for (int s = 0; s < n; ++s) {
+            const Aabb& b = boxes[s];
+            const Vec3 c = (b.min + b.max) * 0.5f;
+            const float r = std::isfinite(b.max.x - b.min.x) ? (b.max.x - b.min.x) * 0.5f : 0.5f;
+            const bool whole = std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+            switch (whole ? kind(rng) : 15) {
+                case 0:  // a jump across the field
+                    set(s, round(Vec3(at(rng), 0.5f, at(rng)), r));
+                    break;
+                case 1:  // grown over more cells than the grid lists it in, or back
+                    set(s, round(Vec3(at(rng), 0.5f, at(rng)), r > 5.0f ? radius(rng) : 20.0f));
+                    break;
+                case 2:  // its height broken alone, its level sides where they were
+                    set(s, Aabb{Vec3(b.min.x, -inf, b.min.z), b.max});
+                    break;
+                case 3:
+                    set(s, Aabb{b.min, Vec3(b.max.x, nan, b.max.z)});
+                    break;
+                case 4: {  // its leading side onto the next line of the grid, exactly
+                    const float line = 4.0f * std::floor(b.max.x / 4.0f + 1.0f);
+                    set(s, Aabb{Vec3(line - 2.0f * r, b.min.y, b.min.z), Vec3(line, b.max.y, b.max.z)});
+                    break;
+                }
+                case 15:  // whole again
+                    set(s, round(Vec3(std::isfinite(c.x) ? c.x : at(rng), 0.5f, std::isfinite(c.z) ? c.z : at(rng)),
+                                 r));
+                    break;
+                default: {
+                    const Vec3 d(nudge(rng), 0.0f, nudge(rng));
+                    set(s, Aabb{b.min + d, b.max + d});
+                    break;
+                }
+            }
+        }
+        for (int q = 0; q < 6; ++q) {
+            const Aabb query = RandomBox(rng, 16.0f, q == 0 ? 30.0f : 6.0f);
+            std::vector<int> a, b;
+            quick.Query(query, a);
+            full.Query(query, b);
+            ASSERT_EQ(a, b) << "step " << step << " query " << q;
+        }
+    }
+}
+
 // Kinematic trigger spheres drifting, jumping across the field (so that their order along
 // the sweep's axis shuffles), growing, changing layer and being switched off; each one's
 // enters and exits must add up to what an overlap test finds after every step.
