@@ -147,6 +147,17 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     std::memcpy(at, &low, sizeof low);
     std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
 }
+// Whether a lane is not a number.
+[[gnu::always_inline]] inline bool AnyNaN(const F4& v) {
+#if defined(__SSE2__)
+    const __m128 m = reinterpret_cast<const __m128&>(v);
+    return _mm_movemask_ps(_mm_cmpunord_ps(m, m)) != 0;
+#else
+    for (int i = 0; i < 4; ++i)
+        if (!(v[i] == v[i])) return true;
+    return false;
+#endif
+}
 // What Aabb::Inflated(by) subtracts from each lane of the two runs (x - -by is x + by, to the
 // bit): `by` in every lane, its sign bit turned where the lane is a max.
 [[gnu::always_inline]] inline F4 LowGrowth(float by) {
@@ -327,7 +338,7 @@ PhysicsWorld::PhysicsWorld() {
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
-    changedSlots.room.resize(kBufferRoom);
+    changedSlots.Reserve(kBufferRoom);
     laneJoins.reserve(kBufferRoom);
 }
 
@@ -494,16 +505,16 @@ void PhysicsWorld::UpdateProxy(int slot) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         const bool atOrigin = OriginIsPosition(l.position, l.rotation);
         bool empty;
-        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, l.position + Vec3(0.0f), l.scale, empty)) {
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, p.box, l.position + Vec3(0.0f), l.scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
                     mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
                 else
                     mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
                 empty = mover->IsEmptyAt(l.scale);
+                p.box = BoxOf(p.shape);
             }();
         }
-        p.box = BoxOf(p.shape);
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
@@ -651,11 +662,42 @@ namespace {
 // Proxy::sphereFirst). Four lanes at once, each the same sums as one at a time (the fourth is
 // not used).
 [[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
-                                            geom::Shape& shape, Aabb& box) {
+                                            geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
+                                            float& heights) {
+    const double r = shape.radius;
+#if defined(__SSE2__)
+    // The same numbers as the lanes below, each lane worked as one at a time; the box's and
+    // the cells test's runs put together from the converted pairs with few shuffles.
+    const __m128 at = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&w.x)),
+                                    _mm_set_ss(w.z));
+    const __m128 sum = _mm_add_ps(_mm_loadu_ps(&first.x), _mm_add_ps(_mm_loadu_ps(&third.x), at));
+    const __m128d xy = _mm_cvtps_pd(sum), zw = _mm_cvtps_pd(_mm_movehl_ps(sum, sum));
+    _mm_storeu_pd(&shape.center.x, xy);
+    _mm_store_sd(&shape.center.z, zw);
+    _mm_storeu_pd(&shape.a.x, xy);
+    _mm_store_sd(&shape.a.z, zw);
+    _mm_storeu_pd(&shape.b.x, xy);
+    _mm_store_sd(&shape.b.z, zw);
+    const __m128d rr = _mm_set1_pd(r);
+    const __m128d xz = _mm_unpacklo_pd(xy, zw), yy = _mm_unpackhi_pd(xy, xy);
+    const __m128 lowXZ = _mm_cvtpd_ps(_mm_sub_pd(xz, rr)), highXZ = _mm_cvtpd_ps(_mm_add_pd(xz, rr));
+    // (y - r, y + r)
+    const __m128 ys = _mm_cvtpd_ps(_mm_move_sd(_mm_add_pd(yy, rr), _mm_sub_pd(yy, rr)));
+    const __m128 level = _mm_movelh_ps(lowXZ, highXZ);  // min x, min z, max x, max z
+    std::memcpy(&corners, &level, sizeof corners);
+    const __m128 dy = _mm_sub_ps(ys, ys);
+    heights = _mm_cvtss_f32(_mm_add_ss(dy, _mm_shuffle_ps(dy, dy, 1)));
+    // min x, y, z, max x; then max y, z in the upper half of (…, max x, max y, max z).
+    const __m128 front = _mm_shuffle_ps(_mm_unpacklo_ps(lowXZ, ys), level, _MM_SHUFFLE(2, 1, 1, 0));
+    const __m128 back = _mm_unpackhi_ps(_mm_movelh_ps(ys, ys), level);
+    static_assert(sizeof(Aabb) == 6 * sizeof(float));
+    float* to = reinterpret_cast<float*>(&box);
+    _mm_storeu_ps(to, front);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + 4), back);
+#else
     const F4 sum = Load4(&first.x) + (Load4(&third.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
-    const double r = shape.radius;
     const D2 rr = {r, r};
     // x and y as one store each (a DVec3 is its three numbers in a row).
     std::memcpy(static_cast<void*>(&shape.center), &xy, sizeof xy);
@@ -665,13 +707,23 @@ namespace {
     std::memcpy(static_cast<void*>(&shape.b), &xy, sizeof xy);
     shape.b.z = z;
     const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
+    const float lowZ = float(z - r), highZ = float(z + r);
+    corners = BroadPhase::Corners{lo[0], lowZ, hi[0], highZ};
+    heights = lo[1] - lo[1] + (hi[1] - hi[1]);
     // The box's six numbers in their order (min x, y, z, max x, y, z) as two stores.
-    const F4 front = {lo[0], lo[1], float(z - r), hi[0]};
-    const F2 back = {hi[1], float(z + r)};
+    const F4 front = {lo[0], lo[1], lowZ, hi[0]};
+    const F2 back = {hi[1], highZ};
     static_assert(sizeof(Aabb) == sizeof front + sizeof back);
     char* to = reinterpret_cast<char*>(&box);
     std::memcpy(to, &front, sizeof front);
     std::memcpy(to + sizeof front, &back, sizeof back);
+#endif
+}
+[[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
+                                            geom::Shape& shape, Aabb& box) {
+    BroadPhase::Corners corners;
+    float heights;
+    SphereAt(first, third, w, shape, box, corners, heights);
 }
 }  // namespace
 
@@ -750,6 +802,12 @@ bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
         }
     }
     if (solids) *solids = touches;
+    return true;
+}
+
+bool PhysicsWorld::PairsOfTriggersMeasured() const {
+    for (uint32_t at : pairOrder)
+        if (pairPool[at].kind == PairKind::Trigger && !pairPool[at].measured) return false;
     return true;
 }
 
@@ -934,7 +992,10 @@ void PhysicsWorld::SyncLane() {
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
-        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 && p.syncStamp != stamp &&
+        // Nothing looked at this collider yet in this sync when its object has no parent: the
+        // lane comes first, and what it did before this entry is other lane entries' own ways
+        // and the walks of subtrees that left it (a root object with no parent lies in none).
+        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 &&
             SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale())) {
             ++i;
             p.syncStamp = stamp;
@@ -951,8 +1012,10 @@ void PhysicsWorld::SyncLane() {
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do) and
                 // that the broad phase has it (an armed sphere was placed by FinishPlacing, never
                 // empty: not a mover).
-                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
-                broad.SetPlacedRound(slot, p.box, p.shape);
+                BroadPhase::Corners corners;
+                float heights;
+                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box, corners, heights);
+                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights);
             }
             p.placedAt = Transform::LastChangeStamp();
             continue;
@@ -1096,8 +1159,10 @@ void PhysicsWorld::SyncRoots() {
             F4 offset;
             std::memcpy(&offset, &e.offset, sizeof offset);
             const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
-            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box);
-            broad.SetPlacedRound(follower, f.box, f.shape);  // placed as the lane's (ArmRoot)
+            BroadPhase::Corners corners;
+            float heights;
+            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box, corners, heights);
+            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights);  // placed as the lane's (ArmRoot)
             continue;
         }
         DisarmRoot(e);
@@ -2705,40 +2770,40 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     const size_t shiftRoom = 8 * (sweepBoxes.size() + sweepLeftOutBefore.size()) + 64;  // at most n's
     float lastLow = -std::numeric_limits<float>::infinity();  // the largest low x kept so far
     SweepBox* listedBoxes = nullptr;  // the boxes, once sized for the loop below (no store moves them)
+    SweepBox* out = nullptr;          // where the next box kept goes
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
         if (!p.collider || !p.attachment) return;  // gone or still since the list was made
         F4 low, high;
         LoadBox(&p.box, low, high);
         // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise, so the sums are all
-        // +0 (no bit set) exactly when the six numbers are finite.
+        // +0 exactly when the six numbers are finite, and NaN in a lane otherwise.
         const F4 zero = (low - low) + (high - high);
-        uint64_t bits[2];
-        std::memcpy(bits, &zero, sizeof bits);
-        if (p.empty || (bits[0] | bits[1]) != 0) {  // in no query either
+        if (p.empty || AnyNaN(zero)) {  // in no query either
             sweepLeftOut.push_back(slot);
             return;
         }
         // Aabb::Inflated, value for value.
-        SweepBox* const at = listedBoxes;
-        SweepBox& b = at[n];  // never past the one read: n only counts those kept
+        SweepBox& b = *out;  // never past the one read: only those kept move it on
         static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
         const F4 grownLow = low - growLow;
         StoreBox(&b, grownLow, high - growHigh);
         b.slot = slot;
-        b.changed = all | (p.changedEpoch == epoch);
+        b.changed = p.changedEpoch == epoch;  // all of them for a full search, below
         b.attachment = p.attachment;
         const float lowX = grownLow[0];
         if (lastLow > lowX && shifts <= shiftRoom) {
+            SweepBox* const at = listedBoxes;
+            const size_t place = static_cast<size_t>(out - at);
             const SweepBox v = b;
-            size_t j = n;
+            size_t j = place;
             for (; j > 0 && at[j - 1].minX > lowX; --j) at[j] = at[j - 1];
-            shifts += n - j;
+            shifts += place - j;
             at[j] = v;
         } else {
             lastLow = lowX;
         }
-        ++n;
+        ++out;
     };
     // Those left out last step go after the kept ones, in one loop (the box of the one
     // refreshed is written at or before the place it was read from).
@@ -2750,8 +2815,12 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     }
     const size_t listed = sweepBoxes.size();
     listedBoxes = sweepBoxes.data();
-    for (size_t k = 0; k < listed; ++k) refresh(listedBoxes[k].slot);
+    out = listedBoxes;
+    for (const SweepBox *from = listedBoxes, *end = listedBoxes + listed; from != end; ++from) refresh(from->slot);
+    n = static_cast<size_t>(out - listedBoxes);
     sweepBoxes.resize(n);
+    if (all) [[unlikely]]
+        for (SweepBox& b : sweepBoxes) b.changed = true;
     if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
@@ -2763,11 +2832,25 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepBoxes.push_back(
         {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
+    // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
+    // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
+    // more than the room holds has the ones so far tested on the way, in the same order.
+    constexpr size_t kMeetRoom = 128;
+    SweepMeet meets[kMeetRoom];
+    size_t meetCount = 0;
+    auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
+        if (TestPairInLine(meet.a, meet.b, pair, gap) != PairTest::Touching) return;
+        // Mostly the pair of the last step, where it stood then (Report checks).
+        MovingHint& hint = movingHints[size_t(pair.slotA)];
+        const int at = hint.partner == pair.second ? hint.at : -1;
+        hint.partner = pair.second;
+        hint.at = ReportHinted(pair, true, at);
+    };
     for (size_t i = 0; i < n; ++i) {
         const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
         const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
-        for (size_t j = i + 1; boxes[j].minX <= ax1; ++j) {
-            const SweepBox& b = boxes[j];
+        for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
+            const SweepBox& b = *next;
             // The rest of the box test, z first: x overlaps the most on a small arena, and most
             // pairs met along x lie apart along z. Colliders of one body never touch.
             if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
@@ -2775,15 +2858,17 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            if (TestPairInLine(a.slot, b.slot, pair, gap) != PairTest::Touching) continue;
-            // Mostly the pair of the last step, where it stood then (Report checks).
-            MovingHint& hint = movingHints[size_t(pair.slotA)];
-            const int at = hint.partner == pair.second ? hint.at : -1;
-            hint.partner = pair.second;
-            hint.at = ReportHinted(pair, true, at);
+            meets[meetCount++] = SweepMeet{a.slot, b.slot};
+            if (meetCount == kMeetRoom) [[unlikely]] {
+                [&]() __attribute__((cold, noinline)) {
+                    for (const SweepMeet& meet : meets) testMeet(meet);  // all kMeetRoom of them
+                }();
+                meetCount = 0;
+            }
         }
     }
     sweepBoxes.pop_back();  // the end mark
+    for (size_t k = 0; k < meetCount; ++k) testMeet(meets[k]);
 }
 
 namespace {
@@ -3158,7 +3243,9 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            pool[listed].measured = sc.kind == PairKind::Trigger;
+            // A pair of triggers has no point or normal: every writer of a pool place marks
+            // one measured, so only a touch of solids is marked as carried.
+            if (sc.kind != PairKind::Trigger) pool[listed].measured = false;
         }
         return;
     }

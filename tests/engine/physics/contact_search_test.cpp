@@ -762,6 +762,58 @@ TEST_F(ContactSearchTest, SearchersLevelJustAboveTopsFollowAFreshLookWhileTheirH
     engine::PhysicsWorld::keptTops = true;
 }
 
+// A wide trigger sphere and a walker's capsule (with its own trigger sphere) crossing a floor of
+// tiles, touches beginning and standing: every pair of triggers the world lists is marked
+// measured after each step (they have no point or normal to carry), while the reports follow
+// a fresh look.
+TEST_F(ContactSearchTest, PairsOfTriggersStayMeasuredWhileTheirTouchesStand) {
+    std::vector<engine::Collider*> all;  // in creation order
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            all.push_back(Box("Tile" + std::to_string(i * 6 + j), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f),
+                              Vec3(1.0f)));
+    const size_t tiles = all.size();
+    auto* wide = Sphere("Wide", Vec3(0.0f, 0.02f, 0.0f), 1.3f, 0, true);
+    wide->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    wide->gameObject().AddComponent<OrderLog>();
+    all.push_back(wide);
+    auto* hero = Mover("Hero", Vec3(-1.5f, 0.0f, 1.5f), 0);
+    all.push_back(hero);
+    auto* collector = Sphere("Collector", Vec3(0.0f), 0.9f, 0, true);
+    collector->transform().SetParent(&hero->transform(), false);
+    collector->gameObject().AddComponent<OrderLog>();
+    all.push_back(collector);
+    auto fresh = [&] {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
+                if (j < tiles || (all[i] == hero && all[j] == collector)) return false;  // one body
+                return all[i]->isTrigger() || all[j]->isTrigger();
+            },
+            [&](size_t i) { return all[i]->WorldShape(); });
+    };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int stands = 0;
+    for (int step = 0; step < 400; ++step) {
+        const float t = float(step);
+        wide->transform().SetPosition(Vec3(1.6f * std::cos(0.02f * t), 0.02f, 1.6f * std::sin(0.02f * t)));
+        hero->Move(Vec3(0.03f * std::cos(0.015f * t), -0.02f, -0.03f * std::sin(0.015f * t)));
+        reports.clear();
+        Step();
+        ASSERT_TRUE(World().PairsOfTriggersMeasured()) << "step " << step;
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(
+            before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+            [&](size_t i) { return all[i] == wide || all[i] == collector; }, [](const Key&) { return false; });
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        for (const Key& k : now) stands += std::binary_search(before.begin(), before.end(), k);
+        before = now;
+    }
+    EXPECT_GT(stands, 1000);  // most touches stand from step to step
+}
+
 // Searchers that walk level a little over tiles' tops (so that their contacts there come to be
 // held by their height) and then sink straight down onto the tops and rise again, their level
 // place the same to the bit: every step's reports are what a fresh look gives, with the kept
@@ -1445,5 +1497,96 @@ TEST_F(ContactSearchTest, MovingPairsThatChangeKindEndAndBeginWhileTheyTouch) {
         std::sort(walkerGot.begin(), walkerGot.end());
         std::sort(walkerWant.begin(), walkerWant.end());
         EXPECT_EQ(walkerGot, walkerWant) << "step " << step;
+    }
+}
+
+// A crowd whose boxes meet in more pairs than the sweep holds at once (hundreds in a step)
+// reports what a fresh look finds, in pair order, as a few do: the pairs met so far are tested
+// on the way and the rest after them.
+TEST_F(ContactSearchTest, CrowdsMeetingInHundredsOfPairsFollowAFreshLook) {
+    std::mt19937 rng(27122026);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    struct Crowd {
+        int size;
+        float spread;  // how far apart the balls start, units
+    };
+    const Crowd crowds[] = {{6, 2.0f}, {24, 0.6f}, {40, 1.2f}};
+    for (const Crowd& crowd : crowds) {
+        SCOPED_TRACE("crowd of " + std::to_string(crowd.size));
+        std::vector<engine::SphereCollider*> all;
+        for (int i = 0; i < crowd.size; ++i) {
+            auto* s = Sphere("Ball" + std::to_string(crowd.size) + "_" + std::to_string(i),
+                             Vec3(crowd.spread * (unit(rng) - 0.5f), 20.0f + crowd.spread * (unit(rng) - 0.5f),
+                                  crowd.spread * (unit(rng) - 0.5f)),
+                             0.3f + 0.3f * unit(rng), 0, true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            s->gameObject().AddComponent<OrderLog>();
+            all.push_back(s);
+        }
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(), [](size_t, size_t) { return true; }, [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+        std::vector<std::string> reports;
+        gSink = &reports;
+        std::vector<Key> before;
+        size_t most = 0;
+        for (int step = 0; step < 12; ++step) {
+            // Drifting apart and back together, each ball its own way.
+            for (size_t k = 0; k < all.size(); ++k) {
+                const float t = float(step) * 0.4f + float(k);
+                const Vec3 p = all[k]->transform().position();
+                all[k]->transform().SetPosition(p + 0.08f * Vec3(std::cos(t), std::sin(1.3f * t), std::sin(t)));
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            most = std::max(most, now.size());
+            ASSERT_EQ(reports, ExpectedReports(before, now, name).reports) << "step " << step;
+            before = now;
+        }
+        if (crowd.size == 40) EXPECT_GT(most, 200u);  // more touching pairs than the sweep's room
+        gSink = nullptr;
+        for (engine::SphereCollider* s : all) engine::Destroy(&s->gameObject());
+        Step();
+    }
+}
+
+// A layer switch looks at every pair again: two moving colliders that stand touching, neither
+// changed, stay touching through a switch of layers they are not on, and end and begin again
+// with a switch of their own.
+TEST_F(ContactSearchTest, StandingMovingPairsHoldThroughALayerSwitchUnlessItIsTheirs) {
+    struct Case {
+        const char* name;
+        int layerA, layerB;  // the switch: ignored for a few steps, then on again
+        bool theirs;
+    };
+    const Case cases[] = {{"Unrelated", 20, 21, false}, {"Theirs", 8, 9, true}, {"OneOfTheirs", 8, 21, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* a = Sphere(std::string("A") + c.name, Vec3(0.0f, 30.0f, 0.0f), 0.5f, 8, true);
+        a->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* b = Sphere(std::string("B") + c.name, Vec3(0.6f, 30.0f, 0.0f), 0.5f, 9, true);
+        b->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* log = a->gameObject().AddComponent<testsupport::ContactLog>();
+        const std::string other = b->gameObject().name();
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"enter:" + other});
+        Step();  // standing: neither changed since
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"stay:" + other});
+        engine::Physics::IgnoreLayerCollision(c.layerA, c.layerB, true);
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{(c.theirs ? "exit:" : "stay:") + other});
+        Step();
+        EXPECT_EQ(log->Take(), c.theirs ? std::vector<std::string>{} : std::vector<std::string>{"stay:" + other});
+        engine::Physics::IgnoreLayerCollision(c.layerA, c.layerB, false);
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{(c.theirs ? "enter:" : "stay:") + other});
+        Step();
+        EXPECT_EQ(log->Take(), std::vector<std::string>{"stay:" + other});
+        engine::Destroy(&a->gameObject());
+        engine::Destroy(&b->gameObject());
+        Step();
     }
 }

@@ -1138,6 +1138,41 @@ TEST_F(NearSolidsTest, StepStartsSaidClearOverlapAndMeetNothing) {
     EXPECT_GT(notClear, 1000);
 }
 
+// A mover refreshed from its moves' measures gets the bounds its shape has, to the bit: the
+// floats of Shape::AabbMin and AabbMax, at scales that leave a core, a point core, a sliver
+// and nothing, turned by negative scales, from places with zeros of both signs, huge,
+// tiny, infinite and not-a-number numbers.
+TEST_F(NearSolidsTest, MoveMeasuresGiveTheShapesBounds) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    auto bits = [](const engine::Aabb& b) {
+        std::ostringstream out;
+        for (float f : {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}) out << std::bit_cast<uint32_t>(f) << ' ';
+        return out.str();
+    };
+    const Vec3 scales[] = {Vec3(1.0f),          Vec3(1.5f, 0.8f, 1.5f), Vec3(1.0f, 0.0f, 1.0f), Vec3(1e-3f, 1.0f, 1e-3f),
+                           Vec3(0.0f),          Vec3(-1.0f, 2.0f, 1.0f), Vec3(1.0f, -1.0f, -0.5f)};
+    const Vec3 origins[] = {Vec3(1.5f, -0.98f, 3.25f), Vec3(-0.0f), Vec3(0.0f), Vec3(-0.0f, -1.0f, 0.0f),
+                            Vec3(3e38f, -3e38f, 1e38f), Vec3(1e-45f, -1e-45f, 1e-40f), Vec3(inf, -inf, 1.0f),
+                            Vec3(nan, 2.0f, 3.0f), Vec3(1.0f, nan, 3.0f), Vec3(1.0f, 2.0f, nan)};
+    for (const Vec3& scale : scales) {
+        auto* hero = Mover("Hero", Vec3(40.0f, 0.0f, 40.0f));
+        hero->SetCenter(Vec3(0.0f, 1.0f, -0.0f));
+        hero->transform().SetLocalScale(scale);
+        hero->Move(Vec3(0.01f, 0.0f, 0.0f));  // measures at this scale
+        for (const Vec3& origin : origins) {
+            engine::geom::Shape shape;
+            engine::Aabb box;
+            bool empty = false;
+            ASSERT_TRUE(hero->MoveShapeByMoveMeasures(shape, box, origin, scale, empty));
+            const engine::Aabb bounds{Vec3(shape.AabbMin()), Vec3(shape.AabbMax())};
+            EXPECT_EQ(bits(box), bits(bounds)) << "scale " << scale.x << ' ' << scale.y << ' ' << scale.z
+                                               << " at " << origin.x << ' ' << origin.y << ' ' << origin.z;
+        }
+        engine::Destroy(&hero->gameObject());
+        Step();
+    }
+}
+
 // StepStartClear, its boxes worked out two lanes at a time, answers and gathers as the same
 // steps one number at a time do: upright capsules all over a field of blocks beside another
 // character and a moving ball, lifted by steps of many heights (none among them) and sent
