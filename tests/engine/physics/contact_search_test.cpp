@@ -1546,7 +1546,9 @@ TEST_F(ContactSearchTest, CrowdsMeetingInHundredsOfPairsFollowAFreshLook) {
             ASSERT_EQ(reports, ExpectedReports(before, now, name).reports) << "step " << step;
             before = now;
         }
-        if (crowd.size == 40) EXPECT_GT(most, 200u);  // more touching pairs than the sweep's room
+        if (crowd.size == 40) {
+            EXPECT_GT(most, 200u);  // more touching pairs than the sweep's room
+        }
         gSink = nullptr;
         for (engine::SphereCollider* s : all) engine::Destroy(&s->gameObject());
         Step();
@@ -1569,22 +1571,22 @@ TEST_F(ContactSearchTest, StandingMovingPairsHoldThroughALayerSwitchUnlessItIsTh
         a->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
         auto* b = Sphere(std::string("B") + c.name, Vec3(0.6f, 30.0f, 0.0f), 0.5f, 9, true);
         b->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
-        auto* log = a->gameObject().AddComponent<testsupport::ContactLog>();
+        auto* pairLog = a->gameObject().AddComponent<testsupport::ContactLog>();
         const std::string other = b->gameObject().name();
         Step();
-        EXPECT_EQ(log->Take(), std::vector<std::string>{"enter:" + other});
+        EXPECT_EQ(pairLog->Take(), std::vector<std::string>{"enter:" + other});
         Step();  // standing: neither changed since
-        EXPECT_EQ(log->Take(), std::vector<std::string>{"stay:" + other});
+        EXPECT_EQ(pairLog->Take(), std::vector<std::string>{"stay:" + other});
         engine::Physics::IgnoreLayerCollision(c.layerA, c.layerB, true);
         Step();
-        EXPECT_EQ(log->Take(), std::vector<std::string>{(c.theirs ? "exit:" : "stay:") + other});
+        EXPECT_EQ(pairLog->Take(), std::vector<std::string>{(c.theirs ? "exit:" : "stay:") + other});
         Step();
-        EXPECT_EQ(log->Take(), c.theirs ? std::vector<std::string>{} : std::vector<std::string>{"stay:" + other});
+        EXPECT_EQ(pairLog->Take(), c.theirs ? std::vector<std::string>{} : std::vector<std::string>{"stay:" + other});
         engine::Physics::IgnoreLayerCollision(c.layerA, c.layerB, false);
         Step();
-        EXPECT_EQ(log->Take(), std::vector<std::string>{(c.theirs ? "enter:" : "stay:") + other});
+        EXPECT_EQ(pairLog->Take(), std::vector<std::string>{(c.theirs ? "enter:" : "stay:") + other});
         Step();
-        EXPECT_EQ(log->Take(), std::vector<std::string>{"stay:" + other});
+        EXPECT_EQ(pairLog->Take(), std::vector<std::string>{"stay:" + other});
         engine::Destroy(&a->gameObject());
         engine::Destroy(&b->gameObject());
         Step();
