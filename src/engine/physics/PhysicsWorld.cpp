@@ -998,7 +998,8 @@ void PhysicsWorld::SyncLane() {
         if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 &&
             SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale())) {
             ++i;
-            p.syncStamp = stamp;
+            // Nor will anything after the lane in this sync look at it (it lies in no subtree of
+            // another, is on no moved list and is no root entry's): its sync stamp is not written.
             // MarkChanged in line (it moves with a body: not a still one).
             if (p.changedEpoch != epoch) {
                 p.changedEpoch = epoch;
