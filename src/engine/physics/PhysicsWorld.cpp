@@ -2751,7 +2751,9 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     SweepMeet meets[kMeetRoom];
     size_t meetCount = 0;
     auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
-        if (TestPairInLine(meet.a, meet.b, pair, gap) != PairTest::Touching) return;
+        // Two boxes of one slot never meet in the sweep (each is listed once), and it passed
+        // over those of one body or mover.
+        if (TestPairInLine(meet.a, meet.b, pair, gap, true) != PairTest::Touching) return;
         // Mostly the pair of the last step, where it stood then (Report checks).
         MovingHint& hint = movingHints[size_t(pair.slotA)];
         const int at = hint.partner == pair.second ? hint.at : -1;
@@ -2803,10 +2805,10 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
 }
 
 inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, Pair& pair,
-                                                           double& gapOverMargin) const {
+                                                           double& gapOverMargin, bool twoBodies) const {
     const Proxy& p = slots[slot];
     const Proxy& o = slots[other];
-    if (other == slot || o.attachment == p.attachment)
+    if (!twoBodies && (other == slot || o.attachment == p.attachment))
         return PairTest::Never;  // one body, or two without one
     const bool trig = p.collider->isTrigger() || o.collider->isTrigger();
     if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) return PairTest::Never;
