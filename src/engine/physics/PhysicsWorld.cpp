@@ -2761,7 +2761,9 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         hint.at = ReportHinted(pair, true, at);
     };
     for (size_t i = 0; i < n; ++i) {
-        const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
+        const float ax1 = boxes[i].maxX;
+        if (!(boxes[i + 1].minX <= ax1)) continue;  // the next box starts past it: none meets it
+        const float ax0 = boxes[i].minX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
         const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
         for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
             const SweepBox& b = *next;
