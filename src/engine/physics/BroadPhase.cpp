@@ -2,6 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace engine {
 
@@ -25,6 +34,45 @@ bool AxisAligned(const glm::dmat3& m) {
             if (i != j && m[i][j] != 0.0) return false;
     return true;
 }
+
+bool Finite(const glm::dvec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+// Bit i set where lane i is (all ones, as a comparison leaves a lane that holds).
+[[gnu::always_inline]] inline unsigned LaneBits(I4 m) {
+#if defined(__SSE__)
+    __m128 v;
+    std::memcpy(&v, &m, sizeof v);
+    return unsigned(_mm_movemask_ps(v));
+#else
+    return unsigned(m[0] & 1) | unsigned(m[1] & 2) | unsigned(m[2] & 4) | unsigned(m[3] & 8);
+#endif
+}
+
+[[gnu::always_inline]] inline F4 Load4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+static_assert(sizeof(Aabb) == 6 * sizeof(float) && offsetof(Aabb, max) == 3 * sizeof(float));
+// Aabb::IsFinite, its six lanes side by side: the sum of the x - x is 0 just when each is.
+[[gnu::always_inline]] inline bool FiniteBox(const Aabb& b) {
+#if defined(__SSE2__)
+    const float* at = &b.min.x;
+    const __m128 low = _mm_loadu_ps(at), high = _mm_loadu_ps(at + 2);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 whole =
+        _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(low, low), zero), _mm_cmpeq_ps(_mm_sub_ps(high, high), zero));
+    return _mm_movemask_ps(whole) == 0xf;
+#else
+    return b.IsFinite();
+#endif
+}
 }  // namespace
 
 void BroadPhase::Bucket::Add(const Item& i) {
@@ -38,6 +86,7 @@ void BroadPhase::Bucket::Add(const Item& i) {
     auto at = std::upper_bound(items.begin(), items.end(), i.box.max.y,
                                [](float top, const Item& o) { return top > o.box.max.y; });
     items.insert(at, i);
+    Lay();
 }
 
 void BroadPhase::Bucket::Drop(int slot) {
@@ -46,22 +95,52 @@ void BroadPhase::Bucket::Drop(int slot) {
     const bool edge = it->box.min.y <= yMin || it->box.max.y >= yMax;
     items.erase(it);
     if (edge) Refit();
+    Lay();
 }
 
-void BroadPhase::Bucket::Move(int slot, const Aabb& box) {
+void BroadPhase::Bucket::Move(int slot, const Aabb& box, Kind kind) {
     // Two cells of one box may share a bucket: every copy moves.
     bool heightMoved = false;
     for (Item& i : items)
         if (i.slot == slot) {
             heightMoved |= i.box.min.y != box.min.y || i.box.max.y != box.max.y;
             i.box = box;
+            i.kind = kind;
         }
-    if (!heightMoved) return;
-    // Back into the order of tops; nearly in order already.
-    for (size_t k = 1; k < items.size(); ++k)
-        for (size_t j = k; j > 0 && items[j - 1].box.max.y < items[j].box.max.y; --j)
-            std::swap(items[j - 1], items[j]);
-    Refit();
+    if (heightMoved) {
+        // Back into the order of tops; nearly in order already.
+        for (size_t k = 1; k < items.size(); ++k)
+            for (size_t j = k; j > 0 && items[j - 1].box.max.y < items[j].box.max.y; --j)
+                std::swap(items[j - 1], items[j]);
+        Refit();
+    }
+    Lay();
+}
+
+void BroadPhase::Bucket::Lay() {
+    const float inf = std::numeric_limits<float>::infinity();
+    lanes.resize((items.size() + 3) / 4);  // never gives room back: a steady bucket allocates nothing
+    for (size_t k = 0; k < lanes.size() * 4; ++k) {
+        Lanes& l = lanes[k / 4];
+        const int at = int(k % 4);
+        if (k < items.size()) {
+            const Item& i = items[k];
+            l.minX[at] = i.box.min.x;
+            l.maxX[at] = i.box.max.x;
+            l.minZ[at] = i.box.min.z;
+            l.maxZ[at] = i.box.max.z;
+            l.minY[at] = i.box.min.y;
+            l.maxY[at] = i.box.max.y;
+            l.slot[at] = i.slot;
+            l.kind[at] = i.kind;
+        } else {
+            // Meets no finite box, and lies below all of them: the walk stops here.
+            l.minX[at] = l.minZ[at] = l.minY[at] = inf;
+            l.maxX[at] = l.maxZ[at] = l.maxY[at] = -inf;
+            l.slot[at] = -1;
+            l.kind[at] = kUpright;
+        }
+    }
 }
 
 void BroadPhase::Bucket::Refit() {
@@ -116,7 +195,7 @@ void BroadPhase::ForCells(const Placement& at, F&& f) {
             if (at.cells >> ((x - at.x0) * rows + (z - at.z0)) & 1u) f(BucketOf(x, z));
 }
 
-inline bool BroadPhase::ClearOf(const Entry& e, const glm::dvec3& center, const glm::dvec3& half) const {
+inline bool BroadPhase::ClearOf(const Entry& e, const glm::dvec3& center, const glm::dvec3& half) {
     // Fewer axes than a full separating-axis test can only keep more, never fewer.
     const glm::dvec3 d = center - e.center;
     for (int i = 0; i < 3; ++i) {
@@ -125,6 +204,44 @@ inline bool BroadPhase::ClearOf(const Entry& e, const glm::dvec3& center, const 
         if (std::abs(glm::dot(d, u)) > r + e.half[i] + kPad) return true;
     }
     return false;
+}
+
+inline bool BroadPhase::ClearOfLevel(const Level& l, const glm::dvec3& center, const glm::dvec3& half) {
+    // ClearOf with the axes (c, 0, s), (0, 1, 0), (-s, 0, c): the same sums, in the same order,
+    // without the terms that are products with a zero (a zero, of either sign, that leaves a
+    // finite sum as it is and the others at most a zero of the other sign, which neither the
+    // absolute value nor adding the half sizes and the pad can tell).
+    const glm::dvec3 d = center - l.center;
+    const double ac = std::abs(l.c), as = std::abs(l.s);
+    const bool x = std::abs(d.x * l.c + d.z * l.s) > (half.x * ac + half.z * as) + l.half.x + kPad;
+    const bool y = std::abs(d.y) > half.y + l.half.y + kPad;
+    const bool z = std::abs(d.x * -l.s + d.z * l.c) > (half.x * as + half.z * ac) + l.half.z + kPad;
+    return x | y | z;
+}
+
+bool BroadPhase::ClearOfTurned(const geom::Shape& turned, const Aabb& box, bool level) {
+    const glm::dvec3 center = (glm::dvec3(box.min) + glm::dvec3(box.max)) * 0.5;
+    const glm::dvec3 half = (glm::dvec3(box.max) - glm::dvec3(box.min)) * 0.5;
+    Entry e;
+    e.center = turned.center;
+    e.axes = turned.axes;
+    e.half = turned.half;
+    if (!level) return ClearOf(e, center, half);
+    Level l;
+    return LevelOf(turned, l) && ClearOfLevel(l, center, half);
+}
+
+bool BroadPhase::LevelOf(const geom::Shape& shape, Level& out) {
+    const glm::dmat3& m = shape.axes;
+    if (shape.kind != geom::ShapeKind::Box || m[0].y != 0.0 || m[1].x != 0.0 || m[1].y != 1.0 ||
+        m[1].z != 0.0 || m[2].y != 0.0 || m[2].x != -m[0].z || m[2].z != m[0].x ||
+        !std::isfinite(m[0].x) || !std::isfinite(m[0].z) || !Finite(shape.center) || !Finite(shape.half))
+        return false;
+    out.center = shape.center;
+    out.half = shape.half;
+    out.c = m[0].x;
+    out.s = m[0].z;
+    return true;
 }
 
 bool BroadPhase::ReachesCell(const Entry& e, const Aabb& box, int x, int z) const {
@@ -138,10 +255,30 @@ bool BroadPhase::ReachesCell(const Entry& e, const Aabb& box, int x, int z) cons
 
 inline BroadPhase::Placement BroadPhase::UprightPlacement(const Aabb& box) const {
     Placement at;
+#if defined(__SSE2__)
+    // CellOf of the four level sides side by side, each lane the same product, clamp (of a
+    // finite number: no NaN to order), truncation and step down as one at a time; they land
+    // in x0, z0, x1, z1 in that order.
+    const float* from = &box.min.x;
+    // (min x, y, z, max x) and (min z, max x, y, z)
+    const __m128 low = _mm_loadu_ps(from), high = _mm_loadu_ps(from + 2);
+    const __m128 sides = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 2, 0));  // min x, min z, max x, max z
+    const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sides, _mm_set1_ps(invCell)), _mm_set1_ps(-1.0e6f)),
+                                     _mm_set1_ps(1.0e6f));
+    const __m128i whole = _mm_cvttps_epi32(scaled);
+    const __m128i cells = _mm_add_epi32(whole, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(whole), scaled)));
+    alignas(16) int32_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), cells);
+    at.x0 = lanes[0];
+    at.z0 = lanes[1];
+    at.x1 = lanes[2];
+    at.z1 = lanes[3];
+#else
     at.x0 = CellOf(box.min.x);
     at.z0 = CellOf(box.min.z);
     at.x1 = CellOf(box.max.x);
     at.z1 = CellOf(box.max.z);
+#endif
     const int64_t count = int64_t(at.x1 - at.x0 + 1) * int64_t(at.z1 - at.z0 + 1);
     at.large = count > kLargeCells;
     if (!at.large) at.cells = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
@@ -192,11 +329,11 @@ void BroadPhase::LinkAt(int slot, const Placement& at) {
     const Aabb& box = placed[slot].box;
     e.at = at;
     if (e.at.large) {
-        large.push_back({box, slot, e.moving});
+        large.push_back({box, slot, e.moving, KindOf(e)});
     } else if (e.moving) {
         ForCells(e.at, [&](int k) { movingBuckets[k].Add(slot); });
     } else {
-        ForCells(e.at, [&](int k) { stillBuckets[k].Add({box, slot}); });
+        ForCells(e.at, [&](int k) { stillBuckets[k].Add({box, slot, KindOf(e)}); });
     }
 }
 
@@ -206,6 +343,8 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
     if (static_cast<size_t>(slot) >= entries.size()) {
         entries.resize(slot + 1);
         placed.resize(slot + 1);
+        stamps.resize(slot + 1);
+        levels.resize(slot + 1);
     }
     Entry& e = entries[slot];
     if (moving && (!e.present || !e.moving) &&
@@ -222,6 +361,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
     const bool wasFinite = e.present && placed[slot].box.IsFinite();
     const bool wasOriented = e.oriented;
     e.oriented = oriented;
+    e.level = oriented && LevelOf(shape, levels[static_cast<size_t>(slot)]);
     if (oriented) {
         e.center = shape.center;
         e.axes = shape.axes;
@@ -233,7 +373,7 @@ void BroadPhase::SetSlow(int slot, const Aabb& box, const geom::Shape& shape, bo
             if (at == e.at) {
                 // Same cells: only the boxes change.
                 placed[slot].box = box;
-                if (!moving) ForCells(e.at, [&](int k) { stillBuckets[k].Move(slot, box); });
+                if (!moving) ForCells(e.at, [&](int k) { stillBuckets[k].Move(slot, box, KindOf(e)); });
                 Requalify(slot);
                 return;
             }
@@ -284,8 +424,8 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return SetSlow(slot, box, shape, true);
     Entry& e = entries[static_cast<size_t>(slot)];
     Placed& here = placed[static_cast<size_t>(slot)];
-    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !box.IsFinite() ||
-        !here.box.IsFinite())
+    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !FiniteBox(box) ||
+        !FiniteBox(here.box))
         return SetSlow(slot, box, shape, true);
     const Placement at = UprightPlacement(box);
     if (at.large) return SetSlow(slot, box, shape, true);
@@ -333,33 +473,38 @@ void BroadPhase::QueryMoving(const Aabb& box, std::vector<int>& out) {
     QueryOf<false, true>(box, out);
 }
 
+bool BroadPhase::TurnedClear(TurnedQuery& q, int slot, Kind kind) const {
+    if (q.half.x < 0.0) {
+        q.center = (glm::dvec3(q.box.min) + glm::dvec3(q.box.max)) * 0.5;
+        q.half = (glm::dvec3(q.box.max) - glm::dvec3(q.box.min)) * 0.5;
+    }
+    return kind == kLevel ? ClearOfLevel(levels[slot], q.center, q.half) : ClearOf(entries[slot], q.center, q.half);
+}
+
 template <bool Still, bool Moving>
-void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
-    if (!box.IsFinite()) return;
+void BroadPhase::QueryOf(const Aabb& query, std::vector<int>& out) {
+    if (!query.IsFinite()) return;
+    // A copy the compiler may keep in registers: `out` and the stamps are written on the way.
+    const Aabb box = query;
     if (++stamp == 0) {
-        for (Entry& e : entries) e.stamp = 0;
+        std::fill(stamps.begin(), stamps.end(), 0u);
         stamp = 1;
     }
+    uint32_t* const met = stamps.data();
+    const uint32_t now = stamp;
     // The query box in the form the oriented test wants, made when first needed.
-    glm::dvec3 center(0.0), half(-1.0);
+    TurnedQuery turned{box};
     // A box in several cells is met more than once; the stamp lets the first meeting count.
-    auto take = [&](int slot) {
-        Entry& e = entries[slot];
-        if (e.stamp == stamp) return;
-        e.stamp = stamp;
-        if (e.oriented) {
-            if (half.x < 0.0) {
-                center = (glm::dvec3(box.min) + glm::dvec3(box.max)) * 0.5;
-                half = (glm::dvec3(box.max) - glm::dvec3(box.min)) * 0.5;
-            }
-            if (ClearOf(e, center, half)) return;
-        }
+    auto take = [&](int slot, Kind kind) {
+        if (met[slot] == now) return;
+        met[slot] = now;
+        if (kind != kUpright && TurnedClear(turned, slot, kind)) return;
         out.push_back(slot);
     };
     auto consider = [&](int slot) {
         if constexpr (!Still || !Moving)
             if (entries[slot].moving != Moving) return;
-        if (placed[slot].box.Overlaps(box)) take(slot);
+        if (placed[slot].box.Overlaps(box)) take(slot, KindOf(entries[slot]));
     };
     int x0 = CellOf(box.min.x), z0 = CellOf(box.min.z), x1 = CellOf(box.max.x), z1 = CellOf(box.max.z);
     int64_t cells = int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1);
@@ -368,32 +513,45 @@ void BroadPhase::QueryOf(const Aabb& box, std::vector<int>& out) {
         for (int slot : everything) consider(slot);
         return;
     }
+    [[maybe_unused]] const F4 qMinX = F4{} + box.min.x, qMaxX = F4{} + box.max.x, qMinZ = F4{} + box.min.z,
+             qMaxZ = F4{} + box.max.z, qMinY = F4{} + box.min.y, qMaxY = F4{} + box.max.y;
     for (int x = x0; x <= x1; ++x)
         for (int z = z0; z <= z1; ++z) {
             const int k = BucketOf(x, z);
             if constexpr (Still) {
                 const Bucket& b = stillBuckets[k];
-                if (b.yMax >= box.min.y && b.yMin <= box.max.y)  // else every box is above or below
-                    for (const Item& i : b.items) {
-                        if (i.box.max.y < box.min.y) break;  // the rest lie lower still
-                        // Aabb::Overlaps, x and z first with early exits: most of a cell's
-                        // boxes lie beside the query box.
-                        const Aabb& a = i.box;
-                        if (!(a.min.x <= box.max.x) || !(a.max.x >= box.min.x) || !(a.min.z <= box.max.z) ||
-                            !(a.max.z >= box.min.z) || !((a.min.y <= box.max.y) & (a.max.y >= box.min.y)))
-                            continue;
-                        take(i.slot);
+                if (b.yMax >= box.min.y && b.yMin <= box.max.y) {  // else every box is above or below
+                    const Lanes* l = b.lanes.data();
+                    const Lanes* const end = l + b.lanes.size();
+                    for (; l != end; ++l) {
+                        // Aabb::Overlaps of four, and which lie lower than the box: the walk of
+                        // the copies one by one stops at the first such (the rest lie lower
+                        // still), so only the lanes before it count.
+                        const F4 maxY = Load4(l->maxY);
+                        const unsigned below = LaneBits(maxY < qMinY);
+                        const I4 meets = (Load4(l->minX) <= qMaxX) & (Load4(l->maxX) >= qMinX) &
+                                         (Load4(l->minZ) <= qMaxZ) & (Load4(l->maxZ) >= qMinZ) &
+                                         (Load4(l->minY) <= qMaxY) & (maxY >= qMinY);
+                        unsigned hits = LaneBits(meets);
+                        if (below) hits &= (below & (0u - below)) - 1u;
+                        while (hits) {
+                            const int at = __builtin_ctz(hits);
+                            hits &= hits - 1u;
+                            take(l->slot[at], l->kind[at]);
+                        }
+                        if (below) break;
                     }
+                }
             }
             if constexpr (Moving)
                 movingBuckets[k].ForEach([&](int slot) {
-                    if (placed[slot].box.Overlaps(box)) take(slot);
+                    if (placed[slot].box.Overlaps(box)) take(slot, KindOf(entries[slot]));
                 });
         }
     for (const Large& l : large) {
         if constexpr (!Still || !Moving)
             if (l.moving != Moving) continue;
-        if (l.box.Overlaps(box)) take(l.slot);
+        if (l.box.Overlaps(box)) take(l.slot, l.kind);
     }
 }
 
@@ -417,7 +575,7 @@ void BroadPhase::QueryNear(const Aabb& box, float grow, std::vector<int>& out) {
                 center = (glm::dvec3(box.min) + glm::dvec3(box.max)) * 0.5;
                 half = (glm::dvec3(box.max) - glm::dvec3(box.min)) * 0.5;
             }
-            if (ClearOf(e, center, half)) continue;
+            if (e.level ? ClearOfLevel(levels[slot], center, half) : ClearOf(e, center, half)) continue;
         }
         out.push_back(slot);
     }

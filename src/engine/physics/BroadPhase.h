@@ -79,6 +79,20 @@ public:
         }
         ShiftRound(slot, box, shape);
     }
+    // A box's level corners as the cells test reads them: min x, min z, max x, max z.
+    using Corners = float __attribute__((vector_size(16)));
+    // SetPlacedRound with `box`'s level corners and its height lanes' sum (min.y - min.y) +
+    // (max.y - max.y) given by the caller, who has them at hand: the same test on the same
+    // numbers.
+    [[gnu::always_inline]] void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape,
+                                               Corners corners, float heights) {
+        if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, heights)) {
+            nearValid = false;
+            placed[static_cast<size_t>(slot)].box = box;
+            return;
+        }
+        ShiftRound(slot, box, shape);
+    }
     void Remove(int slot);
     // Appends to `out` every slot whose box overlaps `box`, each once (see above for turned
     // boxes further than `kPad` away).
@@ -92,6 +106,11 @@ public:
     void QueryNear(const Aabb& box, float grow, std::vector<int>& out);
 
     float cellSize() const { return cell; }
+    // Whether `box` lies clear of the volume of `turned` (a box shape) grown by kPad, as a query
+    // tells it: by the general test, or (`level`) by the one for boxes turned about the vertical
+    // only, which must agree with it to the bit (false for other boxes). For comparing.
+    static bool ClearOfTurned(const geom::Shape& turned, const Aabb& box, bool level);
+
     // How near a turned box's volume must come to a query box to be returned, units. The
     // physics' exact tests stay inside their query boxes, except box against box, whose
     // separating-axis margin is the contact offset of a box (0.01): well within this.
@@ -113,10 +132,19 @@ private:
         bool present = false;
         bool moving = false;
         bool oriented = false;  // a turned box: `center`, `axes`, `half` hold it
-        uint32_t stamp = 0;
+        bool level = false;     // oriented about the vertical only: `levels` holds it too
         glm::dvec3 center{0.0};
         glm::dmat3 axes{1.0};
         glm::dvec3 half{0.0};
+    };
+    // A turned box whose y axis is the world's and whose x and z axes lie level (exact zeros,
+    // the z axis the x axis turned a quarter: (-s, 0, c) for (c, 0, s)), every value finite:
+    // what the test of a query box against it reads, on one line. The terms the zeros drop
+    // are zeros of finite products, so the test gives ClearOf's answer to the bit.
+    struct alignas(64) Level {
+        glm::dvec3 center{0.0};
+        glm::dvec3 half{0.0};
+        double c = 1.0, s = 0.0;  // the x axis: (c, 0, s)
     };
 
     // Per slot, for an entry that is present, moving, upright and listed in a range of cells:
@@ -136,17 +164,20 @@ private:
         return SameCellsAt(placed[static_cast<size_t>(slot)].quick, box);
     }
     [[gnu::always_inline]] bool SameCellsAt(const QuickCells& q, const Aabb& box) const {
-        using F4 = float __attribute__((vector_size(16)));
+        const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
+        return SameCellsOf(q, Corners{box.min.x, box.min.z, box.max.x, box.max.z}, heights);
+    }
+    [[gnu::always_inline]] bool SameCellsOf(const QuickCells& q, Corners corners, float heights) const {
         using I4 = int32_t __attribute__((vector_size(16)));
-        const F4 scaled = F4{box.min.x, box.min.z, box.max.x, box.max.z} * invCell;
-        F4 low, high;
+        const Corners scaled = corners * invCell;
+        Corners low, high;
         std::memcpy(&low, &q.low, sizeof low);
         std::memcpy(&high, &q.high, sizeof high);
-        const I4 inside = (scaled >= low) & (scaled < high);
+        // heights == 0 asked in every lane beside the cells' tests: one answer for all.
+        const I4 inside = (scaled >= low) & (scaled < high) & (Corners{} + heights == Corners{});
         uint64_t halves[2];
         std::memcpy(halves, &inside, sizeof halves);
-        const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
-        return (halves[0] & halves[1]) == ~uint64_t(0) && heights == 0.0f;
+        return (halves[0] & halves[1]) == ~uint64_t(0);
     }
     // Brings the slot's QuickCells in line with its entry.
     void Requalify(int slot);
@@ -154,17 +185,31 @@ private:
     // A still bucket holds a copy of each box so that a query reads the cell's boxes in a row,
     // highest top first, so that a query above the floor stops at the first tile; a moving
     // one only the slots, so that a move within the same cells touches no bucket.
+    //
+    // A query reads the copies four at a time: `lanes` holds them in the order of `items`,
+    // side by side, so that one test of four tells which of them meet the query box. Lanes
+    // after the last copy hold a box that meets nothing and lies below everything.
+    enum Kind : uint8_t { kUpright, kLevel, kTurned };  // which test follows the bounds'
     struct Item {
         Aabb box;
         int slot;
+        Kind kind;
+    };
+    struct alignas(64) Lanes {
+        float minX[4], maxX[4], minZ[4], maxZ[4];
+        float minY[4], maxY[4];
+        int32_t slot[4];
+        Kind kind[4];
     };
     struct Bucket {
-        std::vector<Item> items;
+        std::vector<Lanes> lanes;
         float yMin = 0.0f, yMax = -1.0f;  // height the items span; empty when yMax < yMin
+        std::vector<Item> items;
         void Add(const Item& i);
-        void Drop(int slot);                   // removes one copy of slot
-        void Move(int slot, const Aabb& box);  // slot's copy takes `box`
+        void Drop(int slot);                              // removes one copy of slot
+        void Move(int slot, const Aabb& box, Kind kind);  // slot's copies take `box`
         void Refit();
+        void Lay();  // `lanes` from `items`
     };
 
     // A moving bucket's slots as one list: the first few in place, so that what moves into a
@@ -219,16 +264,32 @@ private:
     Placement PlaceOf(const Entry& e, const Aabb& box) const;
     bool ReachesCell(const Entry& e, const Aabb& box, int x, int z) const;
     // Whether the box (centre, half size) is clear of e's grown volume on e's own axes.
-    [[gnu::always_inline]] inline bool ClearOf(const Entry& e, const glm::dvec3& center,
-                                               const glm::dvec3& half) const;
+    [[gnu::always_inline]] static inline bool ClearOf(const Entry& e, const glm::dvec3& center,
+                                                      const glm::dvec3& half);
+    // The same for an entry turned about the vertical only, from its Level (finite box).
+    [[gnu::always_inline]] static inline bool ClearOfLevel(const Level& l, const glm::dvec3& center,
+                                                           const glm::dvec3& half);
+    // Whether the shape is a finite box turned about the vertical only (see Level), and `out` it.
+    static bool LevelOf(const geom::Shape& shape, Level& out);
+    Kind KindOf(const Entry& e) const { return e.level ? kLevel : e.oriented ? kTurned : kUpright; }
     template <class F>
     static void ForCells(const Placement& at, F&& f);
+    // A query box and the form the test of turned boxes wants, made when first needed.
+    struct TurnedQuery {
+        const Aabb& box;
+        glm::dvec3 center{0.0}, half{-1.0};
+    };
+    // Whether the query is clear of the turned (kLevel or kTurned) entry in `slot`. Out of the
+    // walks' line: the few turned boxes met would have it hold the walk's registers.
+    [[gnu::noinline]] bool TurnedClear(TurnedQuery& q, int slot, Kind kind) const;
     template <bool Still, bool Moving>
     void QueryOf(const Aabb& box, std::vector<int>& out);
 
     float cell;
     float invCell;
     std::vector<Entry> entries;               // by slot
+    std::vector<uint32_t> stamps;             // by slot: the query that last met it
+    std::vector<Level> levels;                // by slot, for entries turned about the vertical only
     // By slot, on a line of its own: what a move within the same cells reads and writes.
     struct alignas(64) Placed {
         QuickCells quick;
@@ -244,6 +305,7 @@ private:
         Aabb box;
         int slot;
         bool moving;
+        Kind kind;
     };
     std::vector<Large> large;                 // large boxes, as linked
     std::vector<int> everything;              // slots present, for queries wider than the grid

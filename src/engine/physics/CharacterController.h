@@ -69,8 +69,9 @@ public:
     // MoveShapeTo and IsEmptyAt at once from the measures the moves keep, when they are of the
     // capsule's values as they stand and of `worldScale` to the bit (a mover refreshed after its
     // move, at the scale it moved at): the same numbers, without comparing all that ShapeAt
-    // measured from. False when they are not (nothing is written then).
-    [[gnu::always_inline]] bool MoveShapeByMoveMeasures(geom::Shape& shape, const Vec3& origin,
+    // measured from; `box` gets the shape's bounds as floats (Shape::AabbMin and AabbMax, each
+    // number made a float). False when they are not (nothing is written then).
+    [[gnu::always_inline]] bool MoveShapeByMoveMeasures(geom::Shape& shape, Aabb& box, const Vec3& origin,
                                                         const Vec3& worldScale, bool& empty) const {
         uint32_t a[3], b[3];
         std::memcpy(a, &worldScale, sizeof a);
@@ -83,6 +84,15 @@ public:
         shape.b = c + geom::DVec3(0, moveHalf, 0);
         shape.center = (shape.a + shape.b) * 0.5;
         shape.radius = std::max(0.0, moveRadius);
+        // glm::min(a, b) - radius and glm::max(a, b) + radius, from the ends as they stand here.
+        // Across, a's and b's numbers are c's less and plus a zero: equal, or both not a number,
+        // so that min and max keep the first, a's. moveHalf is never below zero nor a NaN (its
+        // max with 0 says so), but y is picked as min and max pick it all the same.
+        const double r = shape.radius;
+        const double lowY = shape.b.y < shape.a.y ? shape.b.y : shape.a.y;
+        const double highY = shape.a.y < shape.b.y ? shape.b.y : shape.a.y;
+        box.min = Vec3(float(shape.a.x - r), float(lowY - r), float(shape.a.z - r));
+        box.max = Vec3(float(shape.a.x + r), float(highY + r), float(shape.a.z + r));
         empty = !(moveRadius > kEmptyRadius);  // IsEmptyAt's product, kept as moveRadius
         return true;
     }

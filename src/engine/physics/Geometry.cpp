@@ -421,13 +421,15 @@ using U2 = uint64_t __attribute__((vector_size(16)));
            Magnitudes(PairAt(v + 6)) + Magnitudes(PairAt(v + 8)) + Magnitudes(D2{b.radius, 0.0});
 }
 
+[[gnu::always_inline]] inline bool AcrossOfSized(const Probe& probe, double size, const DVec3& c, double ux,
+                                                 double uz, double wx, double wz, const DVec3& h, Across& a);
+
 // The shortcut's conditions on its values and its work across y: false where it gives up.
 // `ux`..`wz` are the box's axes[0] and axes[2] across y, `boxMagnitudes`
 // BoxMagnitudes of the box.
 [[gnu::always_inline]] inline bool AcrossOf(const Probe& probe, double maxDistance, const DVec3& c, double ux,
                                             double uz, double wx, double wz, const DVec3& h, D2 boxMagnitudes,
                                             Across& a) {
-    const double x0 = probe.p0.x, z0 = probe.p0.z;
     // Every value well inside the finite range, so that nothing below overflows (a NaN fails
     // too): their magnitudes summed, the probe's whole (its upright core's x and z twice),
     // two at a time.
@@ -435,7 +437,13 @@ using U2 = uint64_t __attribute__((vector_size(16)));
     const double* p = &probe.p0.x;
     const D2 sum = boxMagnitudes + Magnitudes(PairAt(p)) + Magnitudes(PairAt(p + 2)) + Magnitudes(PairAt(p + 4)) +
                    Magnitudes(D2{probe.radius, maxDistance});
-    const double size = sum[0] + sum[1];
+    return AcrossOfSized(probe, sum[0] + sum[1], c, ux, uz, wx, wz, h, a);
+}
+
+// AcrossOf with the sum of magnitudes its test reads handed in (`size`).
+[[gnu::always_inline]] inline bool AcrossOfSized(const Probe& probe, double size, const DVec3& c, double ux,
+                                                 double uz, double wx, double wz, const DVec3& h, Across& a) {
+    const double x0 = probe.p0.x, z0 = probe.p0.z;
     if (!(size < 1e100)) return false;
     // The core keeps its x and z (plus a zero) as it goes down, so everything across y is the
     // same at every step: the core's place in the box's frame, the nearest point of the box
@@ -463,6 +471,13 @@ inline bool AcrossOf(const Probe& probe, double maxDistance, const Shape& shape,
 inline bool AcrossOf(const Probe& probe, double maxDistance, const TurnedBox& box, Across& a) {
     return AcrossOf(probe, maxDistance, box.center, box.ux, box.uz, box.wx, box.wz, box.half, BoxMagnitudes(box),
                     a);
+}
+
+// The same with the magnitudes of the probe's values and the box's summed apart (DownSizeOf).
+inline bool AcrossOfSized(const Probe& probe, double maxDistance, double probeSize, double boxSize,
+                          const TurnedBox& box, Across& a) {
+    return AcrossOfSized(probe, probeSize + boxSize + std::abs(maxDistance), box.center, box.ux, box.uz, box.wx,
+                         box.wz, box.half, a);
 }
 
 // Sweep for an upright core (one x and z, neither zero) going straight down onto a box turned
@@ -562,16 +577,24 @@ inline bool SameBits(double a, double b) {
 // below half the spacing of the doubles at dy2, which is more than dy2 * 2^-54; below a quarter
 // of that at the least dy2 of the steps, for both boxes, every step measures the same core
 // distance, and so the same gap, closing speed and travel.
-template <class Box>
-[[gnu::always_inline]] inline bool RunsTwinsSteps(const Probe& probe, double maxDistance, const DownTwin& twin,
-                                                  const Box& box, Across& a) {
+// (`across` works out `a`: AcrossOf, or AcrossOfSized.)
+template <class Box, class AcrossFn>
+[[gnu::always_inline]] inline bool RunsTwinsStepsWith(const DownTwin& twin, const Box& box, Across& a,
+                                                      AcrossFn&& across) {
     if (!(twin.least >= 1e-200)) return false;
     if (!SameBits(twin.centerY, box.center.y) || !SameBits(twin.halfY, box.half.y) ||
         !SameBits(twin.radius, box.radius))
         return false;
-    if (!AcrossOf(probe, maxDistance, box, a)) return false;  // this one would take the general loop
+    if (!across(a)) return false;  // this one would take the general loop
     const double bound = twin.least * 0x1p-56;
     return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
+}
+template <class Box>
+[[gnu::always_inline]] inline bool RunsTwinsSteps(const Probe& probe, double maxDistance, const DownTwin& twin,
+                                                  const Box& box, Across& a) {
+    return RunsTwinsStepsWith(twin, box, a, [&](Across& out) __attribute__((always_inline)) {
+        return AcrossOf(probe, maxDistance, box, out);
+    });
 }
 }  // namespace
 
@@ -600,8 +623,20 @@ bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twi
     return RunsTwinsSteps(probe, maxDistance, twin, box, a);
 }
 
-bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& steps, const TurnedBox& box,
-                     SweepResult& r, DownTwin* out) {
+bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const TurnedBox& box,
+                     double probeSize, double boxSize) {
+    Across a;
+    return RunsTwinsStepsWith(twin, box, a, [&](Across& out) __attribute__((always_inline)) {
+        return AcrossOfSized(probe, maxDistance, probeSize, boxSize, box, out);
+    });
+}
+
+namespace {
+// SweepDownAsTwin's work, with `runs` telling RunsTwinsSteps for `box` (and working out `a`).
+template <class RunsFn>
+[[gnu::always_inline]] inline bool SweepDownAsTwinWith(const Probe& probe, double maxDistance,
+                                                       const DownSteps& steps, const TurnedBox& box, SweepResult& r,
+                                                       DownTwin* out, RunsFn&& runs) {
     // The shortcut's steps read, besides what lies across y: the probe's heights and radius,
     // the box's centre height, half height and radius, and `maxDistance` (where it stops). The
     // steps' run kept its core above the top's plane at every step, so the search across was
@@ -615,7 +650,7 @@ bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& st
     if (!(probe.p0.x == probe.p1.x && probe.p0.z == probe.p1.z && probe.p0.x != 0.0 && probe.p0.z != 0.0))
         return false;
     Across a;
-    if (!RunsTwinsSteps(probe, maxDistance, twin, box, a)) return false;
+    if (!runs(a)) return false;
     // The travel only grows from step to step, and each step past the first is tested against
     // `maxDistance` after it: the run stops short of the hit exactly when the hit's travel (not
     // at the start) lies beyond it.
@@ -637,6 +672,23 @@ bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& st
         out->radius = twin.radius;
     }
     return true;
+}
+}  // namespace
+
+bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& steps, const TurnedBox& box,
+                     SweepResult& r, DownTwin* out) {
+    return SweepDownAsTwinWith(probe, maxDistance, steps, box, r, out, [&](Across& a) __attribute__((always_inline)) {
+        return RunsTwinsSteps(probe, maxDistance, steps.twin, box, a);
+    });
+}
+
+bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& steps, const TurnedBox& box,
+                     double probeSize, double boxSize, SweepResult& r, DownTwin* out) {
+    return SweepDownAsTwinWith(probe, maxDistance, steps, box, r, out, [&](Across& a) __attribute__((always_inline)) {
+        return RunsTwinsStepsWith(steps.twin, box, a, [&](Across& across) __attribute__((always_inline)) {
+            return AcrossOfSized(probe, maxDistance, probeSize, boxSize, box, across);
+        });
+    });
 }
 
 SweepResult SweepGeneral(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape) {

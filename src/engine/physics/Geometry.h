@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -130,6 +131,23 @@ SweepResult Sweep(const Probe& probe, const DVec3& dir, double maxDistance, cons
 bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const Shape& shape);
 // The same for the box of a Shape made by Shape::Box turned about y only, packed.
 bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const TurnedBox& box);
+// The shortcut's test of its values' size sums the magnitudes of the probe's values, of the
+// box's and the sweep's length: every value far inside the finite range, or it gives up. A caller
+// that tests one probe against several packed boxes may sum the probe's once (DownSizeOf) and
+// each box's once, and hand both in (the forms below taking `probeSize` and `boxSize`): the test
+// then adds the length. Summed in another order, the sum tells the same of values that far inside
+// (and one that is not a number or infinite fails it either way); the answers are the same.
+inline double DownSizeOf(const Probe& p) {
+    return std::abs(p.p0.x) + std::abs(p.p0.y) + std::abs(p.p0.z) + std::abs(p.p1.x) + std::abs(p.p1.y) +
+           std::abs(p.p1.z) + std::abs(p.radius);
+}
+inline double DownSizeOf(const TurnedBox& b) {
+    return std::abs(b.center.x) + std::abs(b.center.y) + std::abs(b.center.z) + std::abs(b.ux) + std::abs(b.uz) +
+           std::abs(b.wx) + std::abs(b.wz) + std::abs(b.half.x) + std::abs(b.half.y) + std::abs(b.half.z) +
+           std::abs(b.radius);
+}
+bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twin, const TurnedBox& box,
+                     double probeSize, double boxSize);
 // Sweep(probe, (0, -1, 0), maxDistance, shape, out) worked out from the steps of another sweep
 // instead of stepping: `box` packs `shape`, a box made by Shape::Box turned about y only, and
 // `steps` were left by a hit of a probe with the same heights and radius onto a box with the
@@ -139,6 +157,8 @@ bool SweepsDownAlike(const Probe& probe, double maxDistance, const DownTwin& twi
 // to the last bit; false says nothing.
 bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& steps, const TurnedBox& box,
                      SweepResult& r, DownTwin* out);
+bool SweepDownAsTwin(const Probe& probe, double maxDistance, const DownSteps& steps, const TurnedBox& box,
+                     double probeSize, double boxSize, SweepResult& r, DownTwin* out);
 // The same answer by the general loop alone, without the shortcut for an upright core swept
 // straight down onto a box turned about y; for comparing.
 SweepResult SweepGeneral(const Probe& probe, const DVec3& dir, double maxDistance, const Shape& shape);

@@ -338,7 +338,7 @@ PhysicsWorld::PhysicsWorld() {
     heardPairs.reserve(kBufferRoom);
     droppedInDelivery.reserve(16);
     lane.reserve(kBufferRoom);
-    changedSlots.room.resize(kBufferRoom);
+    changedSlots.Reserve(kBufferRoom);
     laneJoins.reserve(kBufferRoom);
 }
 
@@ -505,16 +505,16 @@ void PhysicsWorld::UpdateProxy(int slot) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         const bool atOrigin = OriginIsPosition(l.position, l.rotation);
         bool empty;
-        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, l.position + Vec3(0.0f), l.scale, empty)) {
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, p.box, l.position + Vec3(0.0f), l.scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
                     mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
                 else
                     mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
                 empty = mover->IsEmptyAt(l.scale);
+                p.box = BoxOf(p.shape);
             }();
         }
-        p.box = BoxOf(p.shape);
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
@@ -662,11 +662,42 @@ namespace {
 // Proxy::sphereFirst). Four lanes at once, each the same sums as one at a time (the fourth is
 // not used).
 [[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
-                                            geom::Shape& shape, Aabb& box) {
+                                            geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
+                                            float& heights) {
+    const double r = shape.radius;
+#if defined(__SSE2__)
+    // The same numbers as the lanes below, each lane worked as one at a time; the box's and
+    // the cells test's runs put together from the converted pairs with few shuffles.
+    const __m128 at = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&w.x)),
+                                    _mm_set_ss(w.z));
+    const __m128 sum = _mm_add_ps(_mm_loadu_ps(&first.x), _mm_add_ps(_mm_loadu_ps(&third.x), at));
+    const __m128d xy = _mm_cvtps_pd(sum), zw = _mm_cvtps_pd(_mm_movehl_ps(sum, sum));
+    _mm_storeu_pd(&shape.center.x, xy);
+    _mm_store_sd(&shape.center.z, zw);
+    _mm_storeu_pd(&shape.a.x, xy);
+    _mm_store_sd(&shape.a.z, zw);
+    _mm_storeu_pd(&shape.b.x, xy);
+    _mm_store_sd(&shape.b.z, zw);
+    const __m128d rr = _mm_set1_pd(r);
+    const __m128d xz = _mm_unpacklo_pd(xy, zw), yy = _mm_unpackhi_pd(xy, xy);
+    const __m128 lowXZ = _mm_cvtpd_ps(_mm_sub_pd(xz, rr)), highXZ = _mm_cvtpd_ps(_mm_add_pd(xz, rr));
+    // (y - r, y + r)
+    const __m128 ys = _mm_cvtpd_ps(_mm_move_sd(_mm_add_pd(yy, rr), _mm_sub_pd(yy, rr)));
+    const __m128 level = _mm_movelh_ps(lowXZ, highXZ);  // min x, min z, max x, max z
+    std::memcpy(&corners, &level, sizeof corners);
+    const __m128 dy = _mm_sub_ps(ys, ys);
+    heights = _mm_cvtss_f32(_mm_add_ss(dy, _mm_shuffle_ps(dy, dy, 1)));
+    // min x, y, z, max x; then max y, z in the upper half of (…, max x, max y, max z).
+    const __m128 front = _mm_shuffle_ps(_mm_unpacklo_ps(lowXZ, ys), level, _MM_SHUFFLE(2, 1, 1, 0));
+    const __m128 back = _mm_unpackhi_ps(_mm_movelh_ps(ys, ys), level);
+    static_assert(sizeof(Aabb) == 6 * sizeof(float));
+    float* to = reinterpret_cast<float*>(&box);
+    _mm_storeu_ps(to, front);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(to + 4), back);
+#else
     const F4 sum = Load4(&first.x) + (Load4(&third.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
-    const double r = shape.radius;
     const D2 rr = {r, r};
     // x and y as one store each (a DVec3 is its three numbers in a row).
     std::memcpy(static_cast<void*>(&shape.center), &xy, sizeof xy);
@@ -676,13 +707,23 @@ namespace {
     std::memcpy(static_cast<void*>(&shape.b), &xy, sizeof xy);
     shape.b.z = z;
     const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
+    const float lowZ = float(z - r), highZ = float(z + r);
+    corners = BroadPhase::Corners{lo[0], lowZ, hi[0], highZ};
+    heights = lo[1] - lo[1] + (hi[1] - hi[1]);
     // The box's six numbers in their order (min x, y, z, max x, y, z) as two stores.
-    const F4 front = {lo[0], lo[1], float(z - r), hi[0]};
-    const F2 back = {hi[1], float(z + r)};
+    const F4 front = {lo[0], lo[1], lowZ, hi[0]};
+    const F2 back = {hi[1], highZ};
     static_assert(sizeof(Aabb) == sizeof front + sizeof back);
     char* to = reinterpret_cast<char*>(&box);
     std::memcpy(to, &front, sizeof front);
     std::memcpy(to + sizeof front, &back, sizeof back);
+#endif
+}
+[[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
+                                            geom::Shape& shape, Aabb& box) {
+    BroadPhase::Corners corners;
+    float heights;
+    SphereAt(first, third, w, shape, box, corners, heights);
 }
 }  // namespace
 
@@ -761,6 +802,12 @@ bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
         }
     }
     if (solids) *solids = touches;
+    return true;
+}
+
+bool PhysicsWorld::PairsOfTriggersMeasured() const {
+    for (uint32_t at : pairOrder)
+        if (pairPool[at].kind == PairKind::Trigger && !pairPool[at].measured) return false;
     return true;
 }
 
@@ -945,7 +992,10 @@ void PhysicsWorld::SyncLane() {
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
-        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 && p.syncStamp != stamp &&
+        // Nothing looked at this collider yet in this sync when its object has no parent: the
+        // lane comes first, and what it did before this entry is other lane entries' own ways
+        // and the walks of subtrees that left it (a root object with no parent lies in none).
+        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 &&
             SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale())) {
             ++i;
             p.syncStamp = stamp;
@@ -962,8 +1012,10 @@ void PhysicsWorld::SyncLane() {
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do) and
                 // that the broad phase has it (an armed sphere was placed by FinishPlacing, never
                 // empty: not a mover).
-                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box);
-                broad.SetPlacedRound(slot, p.box, p.shape);
+                BroadPhase::Corners corners;
+                float heights;
+                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box, corners, heights);
+                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights);
             }
             p.placedAt = Transform::LastChangeStamp();
             continue;
@@ -1107,8 +1159,10 @@ void PhysicsWorld::SyncRoots() {
             F4 offset;
             std::memcpy(&offset, &e.offset, sizeof offset);
             const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
-            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box);
-            broad.SetPlacedRound(follower, f.box, f.shape);  // placed as the lane's (ArmRoot)
+            BroadPhase::Corners corners;
+            float heights;
+            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box, corners, heights);
+            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights);  // placed as the lane's (ArmRoot)
             continue;
         }
         DisarmRoot(e);
@@ -1496,10 +1550,13 @@ inline bool StandsOver(const geom::DVec3& at, const geom::TurnedBox& s) {
 
 // The double next below `d`, as std::nextafter(d, -1.0) gives it (a positive finite one by its
 // bits, without the library call).
-inline double NextBelow(double d) {
-    if (d > 0.0 && d <= std::numeric_limits<double>::max())
-        return std::bit_cast<double>(std::bit_cast<uint64_t>(d) - 1);
+[[gnu::cold, gnu::noinline]] double NextBelowOther(double d) {
     return std::nextafter(d, -1.0);
+}
+inline double NextBelow(double d) {
+    if (d > 0.0 && d <= std::numeric_limits<double>::max()) [[likely]]
+        return std::bit_cast<double>(std::bit_cast<uint64_t>(d) - 1);
+    return NextBelowOther(d);  // zero, below it, or not finite: out of the sweeps' lines
 }
 
 // Whether a probe whose core is upright (one x and z), swept straight down, can only meet
@@ -1675,10 +1732,12 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
         w.box = c.box;
         w.collider = c.collider;
         w.serial = c.serial;
-        w.shape = c.shape;
         w.turned = c.shape->turnedAboutY;
         w.downShortcut = w.turned && c.shape->kind == geom::ShapeKind::Box;
-        if (w.turned) w.top = geom::TurnedBox::Of(*c.shape);
+        if (w.turned) {
+            w.top = geom::TurnedBox::Of(*c.shape);
+            w.topSize = geom::DownSizeOf(w.top);
+        }
     }
     kd.valid = true;
     return true;
@@ -1707,10 +1766,26 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     }
     for (size_t k = 0; k < kd.sweptCount; ++k) {
         size_t i = 0;
-        while (i < n && items[i].shape != kd.sweptItems[k].shape) ++i;
+        while (i < n && items[i].shape != kd.shapes[kd.swept[k]]) ++i;
         if (i == n) return false;  // swept, but no longer a candidate
     }
     return true;
+}
+
+// The shape of kd.sweptItems[k]: that of the still item it was kept from.
+inline const geom::Shape& KeptShape(const PhysicsWorld::NearSolids::KeptDown& kd, size_t k) {
+    return *kd.shapes[kd.swept[k]];
+}
+
+// Sweep, and the steps of a hit the straight-down shortcut found kept in `lastDown` (a kept
+// answer's sweep that the last steps did not answer: seldom, and out of its lines).
+[[gnu::cold, gnu::noinline]] geom::SweepResult SweepKeepingSteps(const geom::Probe& probe, const geom::DVec3& dir,
+                                                                 double reach, const geom::Shape& shape,
+                                                                 geom::DownTwin& twin, geom::DownSteps& lastDown) {
+    geom::DownSteps steps;
+    const geom::SweepResult r = geom::Sweep(probe, dir, reach, shape, &twin, &steps);
+    if (steps.twin.least >= 0.0) lastDown = steps;
+    return r;
 }
 
 inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& probe, const geom::DVec3& dir,
@@ -2069,22 +2144,23 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         // upright core: HoldsKeptDown asked), from their packed copies. A box the shortcut
         // takes is answered from the last such hit when that one ran the same steps.
         using Swept = NearSolids::KeptDown::Swept;
-        auto considerKept = [&](const Swept& c) __attribute__((always_inline)) {
+        // The probe's part of the shortcut's test of its values' size, summed once for all of them.
+        const double probeDownSize = geom::DownSizeOf(probe);
+        auto considerKept = [&](size_t k) __attribute__((always_inline)) {
+            const Swept& c = kd.sweptItems[k];
             double reach = distance;
             if (hitCollider) {
                 const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
                 reach = std::min(reach, beat);
                 if (c.serial > bestSerial && c.downShortcut &&
-                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top))
+                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
                     return;
             }
             geom::SweepResult r;
             if (!(c.downShortcut && usesDownTwins &&
-                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, r, &twin))) {
-                geom::DownSteps steps;
-                r = geom::Sweep(probe, dir, reach, *c.shape, &twin, &steps);
-                if (steps.twin.least >= 0.0) kd.lastDown = steps;
-            }
+                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r, &twin)))
+                [[unlikely]]
+                r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd.lastDown);
             if (!r.hit) return;
             if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
             if (!hitCollider || r.distance < result.distance ||
@@ -2095,33 +2171,45 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 bestTwin = twin;
             }
         };
-        const Swept* keptDeferred[kKeptDownSwept];
+        uint32_t keptDeferred[kKeptDownSwept];
         size_t keptDeferredCount = 0;
         probeSize = ProbeSize(probe, lowY);
+        // OverlapsSoon(c.box, box) for each, on the boxes' two runs at once: an item's least
+        // values against the sweep's greatest (and +inf), its greatest (after its min.z) against the
+        // sweep's least (after -inf). A value that is not a number fails its lane as it fails
+        // OverlapsSoon's comparison; the added lanes hold only for one that is a number.
+        constexpr float inf = std::numeric_limits<float>::infinity();
+        const F4 sweepHigh{box.max.x, box.max.y, box.max.z, inf}, sweepLow{-inf, box.min.x, box.min.y, box.min.z};
         for (size_t k = 0; k < kd.sweptCount; ++k) {
             const Swept& c = kd.sweptItems[k];
-            if (c.box.max.y < box.min.y || !OverlapsSoon(c.box, box)) continue;
+            F4 itemLow, itemHigh;
+            LoadBox(&c.box, itemLow, itemHigh);
+            const I4 meets = (itemLow <= sweepHigh) & (itemHigh >= sweepLow);
+            uint64_t halves[2];
+            std::memcpy(halves, &meets, sizeof halves);
+            if ((halves[0] & halves[1]) != ~uint64_t(0)) continue;
             if (c.turned) {
                 if (StandsOver(probe.p0, c.top)) {
-                    considerKept(c);
+                    considerKept(k);
                     continue;
                 }
                 if (!hitCollider) {
-                    keptDeferred[keptDeferredCount++] = &c;
+                    keptDeferred[keptDeferredCount++] = uint32_t(k);
                     continue;
                 }
                 if (MeetsOnlyAfter(probe, lowY, probeSize, c.top, result.distance))
                     continue;  // it cannot come first, nor tie
             }
-            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
-            considerKept(c);
+            if (geom::SweptClear(probe, motion, KeptShape(kd, k), 1e-5)) continue;
+            considerKept(k);
         }
-        for (size_t k = 0; k < keptDeferredCount; ++k) {
-            const Swept& c = *keptDeferred[k];
+        for (size_t d = 0; d < keptDeferredCount; ++d) {
+            const size_t k = keptDeferred[d];
+            const Swept& c = kd.sweptItems[k];
             if (hitCollider && MeetsOnlyAfter(probe, lowY, probeSize, c.top, result.distance))
                 continue;  // it cannot come first, nor tie
-            if (geom::SweptClear(probe, motion, *c.shape, 1e-5)) continue;
-            considerKept(c);
+            if (geom::SweptClear(probe, motion, KeptShape(kd, k), 1e-5)) continue;
+            considerKept(k);
         }
         if (hitCollider && lowY - kd.bound > result.distance) {
             from = stillItems;
@@ -3159,7 +3247,9 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
             ++foundCount;
-            pool[listed].measured = sc.kind == PairKind::Trigger;
+            // A pair of triggers has no point or normal: every writer of a pool place marks
+            // one measured, so only a touch of solids is marked as carried.
+            if (sc.kind != PairKind::Trigger) pool[listed].measured = false;
         }
         return;
     }

@@ -67,6 +67,9 @@ public:
     const geom::Shape* PlacedShape(const Collider& collider) const;
     // Its box in the broad phase, for tests; null when it takes no part.
     const Aabb* PlacedBox(const Collider& collider) const;
+    // The moving colliders' slots whose boxes the broad phase lists as meeting `box`, in the
+    // order it lists them, for tests.
+    void ListedMoving(const Aabb& box, std::vector<int>& out) { broad.QueryMoving(box, out); }
     // Bringing colliders up to date takes short ways where the numbers come out the same (a
     // move of positions alone, a mover's refresh); off, every one takes the full way. Both
     // give the same shapes to the last bit: tests compare them.
@@ -222,9 +225,9 @@ public:
                 bool turned = false;  // shape->turnedAboutY (then `top` packs it)
                 bool downShortcut = false;  // and a box: Sweep's straight-down shortcut takes it
                 Collider* collider = nullptr;
-                uint64_t serial = 0;
-                const geom::Shape* shape = nullptr;
+                uint64_t serial = 0;  // its shape: shapes[swept[k]] for sweptItems[k]
                 geom::TurnedBox top;
+                double topSize = 0.0;  // geom::DownSizeOf(top), for the straight-down tests
             };
             Swept sweptItems[kKeptDownSwept];
             // The last hit a straight-down sweep's shortcut found, for answering the next ones
@@ -317,6 +320,9 @@ public:
     // kind) and, once told since handlers were last gained, whether each partner has collision
     // handlers, as they are. `solids` gets how many of those contacts are touches of solids.
     bool KeptListsTellTheirPairs(size_t* solids = nullptr) const;
+    // For tests: whether every pair of triggers in the last step's list is marked measured
+    // (a standing touch of triggers leaves its mark as it is).
+    bool PairsOfTriggersMeasured() const;
 
 private:
     // A collider as the world keeps it. Laid out by line (64 bytes each, the struct aligned to
@@ -756,13 +762,19 @@ private:
     // often left out of line in the sync's loops); `room` is all the space it has.
     struct SlotList {
         std::vector<int> room;
-        size_t count = 0;
+        // The count and room.size() side by side (room beyond 2^32 slots is never asked for).
+        uint32_t count = 0;
+        uint32_t roomSize = 0;
         [[gnu::always_inline]] void push_back(int slot) {
-            if (count == room.size()) [[unlikely]]
+            if (count == roomSize) [[unlikely]]
                 Grow();
-            room[count++] = slot;
+            room.data()[count++] = slot;
         }
-        [[gnu::noinline]] void Grow() { room.resize(2 * room.size() + 64); }
+        void Reserve(size_t n) {
+            if (n > room.size()) room.resize(n);
+            roomSize = static_cast<uint32_t>(room.size());
+        }
+        [[gnu::noinline]] void Grow() { Reserve(2 * room.size() + 64); }
         const int* begin() const { return room.data(); }
         const int* end() const { return room.data() + count; }
         size_t size() const { return count; }

@@ -242,6 +242,129 @@ TEST(BroadPhaseTest, RoundEntriesLeavingTheirCellsEndAsTheFullWayLeavesThem) {
     }
 }
 
+// Where a box is listed is worked out for its four level sides together; a query walks the
+// cells one side at a time. Boxes on cell lines and the floats either side of them, far out
+// where the grid's edge cells are shared (a million cells and beyond), and at grids whose cell
+// size is no power of two must be found by every query that meets them, still or moving.
+TEST(BroadPhaseTest, BoxesAreFoundFromEveryCellTheirSidesFallIn) {
+    const float big = 3.0e38f;
+    for (const float cell : {4.0f, 1.0f, 2.5f, 0.3f}) {
+        SCOPED_TRACE(cell);
+        BroadPhase grid(cell);
+        std::vector<Aabb> boxes;
+        std::vector<float> sides;
+        for (const float k : {0.0f, 1.0f, -1.0f, 7.0f, -13.0f, 999999.0f, 1000000.0f, -1000000.0f, 1000001.0f}) {
+            const float line = k * cell;
+            sides.insert(sides.end(), {line, std::nextafter(line, -big), std::nextafter(line, big)});
+        }
+        sides.insert(sides.end(), {-0.0f, 2.0e7f, -2.0e7f, big, -big});
+        std::mt19937 rng(31);
+        std::uniform_int_distribution<size_t> pick(0, sides.size() - 1);
+        std::uniform_real_distribution<float> width(0.0f, 2.0f * cell);
+        for (int i = 0; i < 120; ++i) {
+            // One side of the box on a chosen number, the other a little way off (or on it).
+            const float x = sides[pick(rng)], z = sides[pick(rng)];
+            const float wx = i % 3 == 0 ? 0.0f : width(rng), wz = i % 5 == 0 ? 0.0f : width(rng);
+            const Vec3 lo(i % 2 ? x : x - wx, 0.0f, i % 4 < 2 ? z : z - wz);
+            const Vec3 hi(i % 2 ? x + wx : x, 1.0f, i % 4 < 2 ? z + wz : z);
+            const Aabb box{lo, hi};
+            boxes.push_back(box);
+            grid.Set(i, box, BoxShapeOf(box), i % 2 == 0);
+        }
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const Aabb& b = boxes[i];
+            // The box itself and a point at each of its level corners.
+            std::vector<Aabb> queries = {b};
+            for (const float qx : {b.min.x, b.max.x})
+                for (const float qz : {b.min.z, b.max.z})
+                    queries.push_back(Aabb{Vec3(qx, 0.5f, qz), Vec3(qx, 0.5f, qz)});
+            for (const Aabb& q : queries) {
+                std::vector<int> got;
+                grid.Query(q, got);
+                std::vector<int> want;
+                for (size_t j = 0; j < boxes.size(); ++j)
+                    if (boxes[j].Overlaps(q)) want.push_back(int(j));
+                std::sort(got.begin(), got.end());
+                EXPECT_EQ(got, want) << "box " << i << " at (" << b.min.x << ", " << b.min.z << ")-(" << b.max.x
+                                     << ", " << b.max.z << ")";
+            }
+        }
+    }
+}
+
+// The lane's shots and the roots' followers hand a placed round entry its box's level corners
+// and the sum of its height lanes' differences, worked out beside the box; with them the grid
+// must end as the full way leaves it: boxes drifting across cell lines, onto them exactly,
+// jumping, growing past the large list's size and back, broken in their height alone
+// (infinite, NaN) and whole again.
+TEST(BroadPhaseTest, RoundEntriesGivenTheirCornersEndAsTheFullWayLeavesThem) {
+    BroadPhase quick(4.0f), full(4.0f);
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> at(-14.0f, 14.0f), nudge(-1.5f, 1.5f), radius(0.1f, 1.2f);
+    std::uniform_int_distribution<int> kind(0, 15);
+    const int n = 30;
+    std::vector<Aabb> boxes(n);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto round = [](const Vec3& c, float r) { return Aabb{c - Vec3(r), c + Vec3(r)}; };
+    auto set = [&](int s, const Aabb& box) {
+        const engine::geom::Shape sphere =
+            engine::geom::Shape::Sphere((engine::geom::DVec3(box.min) + engine::geom::DVec3(box.max)) * 0.5, 0.5);
+        const BroadPhase::Corners corners{box.min.x, box.min.z, box.max.x, box.max.z};
+        quick.SetPlacedRound(s, box, sphere, corners, box.min.y - box.min.y + (box.max.y - box.max.y));
+        full.Set(s, box, BoxShapeOf(box), true);
+        boxes[s] = box;
+    };
+    for (int s = 0; s < n; ++s) {
+        const Aabb box = round(Vec3(at(rng), 0.5f, at(rng)), radius(rng));
+        quick.Set(s, box, engine::geom::Shape::Sphere(engine::geom::DVec3(0.0), 0.5), true);
+        full.Set(s, box, BoxShapeOf(box), true);
+        boxes[s] = box;
+    }
+    for (int step = 0; step < 300; ++step) {
+        for (int s = 0; s < n; ++s) {
+            const Aabb& b = boxes[s];
+            const Vec3 c = (b.min + b.max) * 0.5f;
+            const float r = std::isfinite(b.max.x - b.min.x) ? (b.max.x - b.min.x) * 0.5f : 0.5f;
+            const bool whole = std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+            switch (whole ? kind(rng) : 15) {
+                case 0:  // a jump across the field
+                    set(s, round(Vec3(at(rng), 0.5f, at(rng)), r));
+                    break;
+                case 1:  // grown over more cells than the grid lists it in, or back
+                    set(s, round(Vec3(at(rng), 0.5f, at(rng)), r > 5.0f ? radius(rng) : 20.0f));
+                    break;
+                case 2:  // its height broken alone, its level sides where they were
+                    set(s, Aabb{Vec3(b.min.x, -inf, b.min.z), b.max});
+                    break;
+                case 3:
+                    set(s, Aabb{b.min, Vec3(b.max.x, nan, b.max.z)});
+                    break;
+                case 4: {  // its leading side onto the next line of the grid, exactly
+                    const float line = 4.0f * std::floor(b.max.x / 4.0f + 1.0f);
+                    set(s, Aabb{Vec3(line - 2.0f * r, b.min.y, b.min.z), Vec3(line, b.max.y, b.max.z)});
+                    break;
+                }
+                case 15:  // whole again
+                    set(s, round(Vec3(std::isfinite(c.x) ? c.x : at(rng), 0.5f, std::isfinite(c.z) ? c.z : at(rng)),
+                                 r));
+                    break;
+                default: {
+                    const Vec3 d(nudge(rng), 0.0f, nudge(rng));
+                    set(s, Aabb{b.min + d, b.max + d});
+                    break;
+                }
+            }
+        }
+        for (int q = 0; q < 6; ++q) {
+            const Aabb query = RandomBox(rng, 16.0f, q == 0 ? 30.0f : 6.0f);
+            std::vector<int> a, b;
+            quick.Query(query, a);
+            full.Query(query, b);
+            ASSERT_EQ(a, b) << "step " << step << " query " << q;
+        }
+    }
+}
+
 // Kinematic trigger spheres drifting, jumping across the field (so that their order along
 // the sweep's axis shuffles), growing, changing layer and being switched off; each one's
 // enters and exits must add up to what an overlap test finds after every step.
@@ -463,5 +586,129 @@ TEST(BroadPhaseTest, QueriesAnswerInTheOrderTheGridHasAlwaysGiven) {
             }
         }
         EXPECT_EQ(fold, w.fold) << std::hex << "cell " << w.cell << ": 0x" << fold;
+    }
+}
+
+// Boxes stacked in one cell, each lower than the last (and some of equal tops, listed in the
+// order they came): whatever height band a query spans, it answers exactly the boxes that
+// overlap it, highest top first, and for equal tops in the order they were set. Crowds of
+// every size up to three times four, so that the last box sits in every place of a run of
+// four, and bands that start above, among and below them.
+TEST(BroadPhaseTest, ABucketAnswersTheBoxesAQueryMeetsHighestTopFirstInEveryCrowdAndBand) {
+    struct Stacked {
+        float top, bottom;
+        bool beside;  // across the cell from the query's column: never met
+    };
+    for (int crowd = 1; crowd <= 12; ++crowd) {
+        BroadPhase grid(4.0f);
+        std::vector<Stacked> stack;
+        for (int i = 0; i < crowd; ++i) {
+            const float top = 3.0f - 0.5f * float(i / 2 * 2 + (i % 3 == 2 ? 1 : 0));  // pairs of equal tops
+            stack.push_back({top, top - 0.75f - 0.25f * float(i % 4), i % 5 == 3});
+        }
+        // Set in an order other than by height, so that the bucket orders them itself.
+        std::vector<int> order(crowd), setAt(crowd);
+        for (int i = 0; i < crowd; ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(unsigned(crowd)));
+        for (int k = 0; k < crowd; ++k) {
+            const int i = order[k];
+            setAt[i] = k;
+            const Stacked& s = stack[i];
+            const float x = s.beside ? 3.0f : 1.0f;
+            const Aabb b{Vec3(x, s.bottom, 1.0f), Vec3(x + 0.5f, s.top, 1.5f)};
+            grid.Set(i, b, BoxShapeOf(b), false);
+        }
+        for (float low = 3.5f; low >= -4.0f; low -= 0.25f)
+            for (float tall : {0.1f, 1.0f, 8.0f}) {
+                const Aabb query{Vec3(0.9f, low, 0.9f), Vec3(1.6f, low + tall, 1.6f)};
+                std::vector<int> want;
+                for (int i = 0; i < crowd; ++i)
+                    if (!stack[i].beside && stack[i].top >= query.min.y && stack[i].bottom <= query.max.y)
+                        want.push_back(i);
+                std::sort(want.begin(), want.end(), [&](int a, int b) {
+                    return stack[a].top > stack[b].top || (stack[a].top == stack[b].top && setAt[a] < setAt[b]);
+                });
+                std::vector<int> got, all;
+                grid.QueryStill(query, got);
+                grid.Query(query, all);
+                ASSERT_EQ(got, want) << "crowd " << crowd << ", band " << low << " + " << tall;
+                ASSERT_EQ(all, want) << "crowd " << crowd << ", band " << low << " + " << tall;
+            }
+    }
+}
+
+// A box turned about the vertical only is tested against a query box by a shorter way than
+// the general one: seeded boxes at every turn (quarter turns, tiny turns, turns past a half)
+// against query boxes near and far, flat, inside out (min above max), huge, and placed just
+// inside and just outside the grown volume along each of its axes, must get the general
+// test's answer every time; a box tilted off the vertical is no such box.
+TEST(BroadPhaseTest, TheTestOfABoxTurnedAboutTheVerticalAgreesWithTheGeneralOneToTheBit) {
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double pi = 3.14159265358979323846;
+    const double turns[] = {0.0, 1e-9, 0.3, pi / 4, pi / 2, 2.0, pi, -0.7, 5.9};
+    int clear = 0, kept = 0;
+    for (int n = 0; n < 4000; ++n) {
+        const double angle = n < 9 * 50 ? turns[n % 9] : 7.0 * unit(rng) - 3.5;
+        const engine::geom::DVec3 c(40.0 * unit(rng) - 20.0, 2.0 * unit(rng) - 1.0, 40.0 * unit(rng) - 20.0);
+        const engine::geom::DVec3 half(0.01 + 3.0 * unit(rng), 0.05 + unit(rng), 0.01 + 2.0 * unit(rng));
+        const TurnedBox t = TurnedAt(c, half, angle);
+        // A query box about a point on one of the turned box's axes, at a distance near the
+        // grown volume's face, or anywhere.
+        const int axis = n % 3;
+        const engine::geom::DVec3 u = t.shape.axes[axis];
+        const double reach = half[axis] + BroadPhase::kPad;
+        const double along = (n % 4 == 0) ? 30.0 * unit(rng) : reach + (unit(rng) - 0.5) * 0.2;
+        const engine::geom::DVec3 at = c + u * along * (n % 2 ? 1.0 : -1.0);
+        Vec3 size(float(0.5 * unit(rng)), float(0.5 * unit(rng)), float(0.5 * unit(rng)));
+        if (n % 7 == 0) size.y = 0.0f;
+        if (n % 11 == 0) size = -size;  // inside out
+        if (n % 13 == 0) size *= 1e6f;
+        const Aabb query{Vec3(at) - size, Vec3(at) + size};
+        const bool general = BroadPhase::ClearOfTurned(t.shape, query, false);
+        ASSERT_EQ(BroadPhase::ClearOfTurned(t.shape, query, true), general)
+            << "case " << n << ", turn " << angle << ", axis " << axis << ", along " << along;
+        (general ? clear : kept) += 1;
+    }
+    EXPECT_GT(clear, 1000);
+    EXPECT_GT(kept, 1000);
+    // Tilted a little off the vertical: no longer a box of that kind.
+    TurnedBox tilted = TurnedAt(engine::geom::DVec3(0.0), engine::geom::DVec3(1.0), 0.5);
+    tilted.shape.axes[1] = glm::normalize(engine::geom::DVec3(1e-3, 1.0, 0.0));
+    EXPECT_FALSE(BroadPhase::ClearOfTurned(tilted.shape, Aabb{Vec3(5.0f), Vec3(6.0f)}, true));
+    EXPECT_TRUE(BroadPhase::ClearOfTurned(tilted.shape, Aabb{Vec3(5.0f), Vec3(6.0f)}, false));
+}
+
+// A still box set again in the same cells (only its box or its turn changed) is tested as it
+// is now: turned about the vertical, tilted, or upright, a query box in a corner of its bounds
+// but clear of its turned volume finds it only while it is upright.
+TEST(BroadPhaseTest, AStillBoxTurningInPlaceIsTestedByItsTurnOfNow) {
+    BroadPhase grid(4.0f);
+    const TurnedBox level = TurnedAt(engine::geom::DVec3(2.0, 0.0, 2.0), engine::geom::DVec3(1.2, 0.5, 0.1), 0.785398);
+    TurnedBox tilted = level;
+    tilted.shape.axes[1] = glm::normalize(engine::geom::DVec3(1e-4, 1.0, 0.0));
+    tilted.shape.axes[0] = glm::normalize(glm::cross(tilted.shape.axes[1], tilted.shape.axes[2]));
+    tilted.shape.axes[2] = glm::cross(tilted.shape.axes[0], tilted.shape.axes[1]);
+    const Aabb corner{Vec3(level.box.min.x, level.box.min.y, level.box.max.z - 0.15f),
+                      Vec3(level.box.min.x + 0.15f, level.box.max.y, level.box.max.z)};
+    const Aabb middle{Vec3(1.9f, -0.1f, 1.9f), Vec3(2.1f, 0.1f, 2.1f)};
+    struct Turn {
+        const char* name;
+        engine::geom::Shape shape;
+        bool inCorner;
+    };
+    const Turn turns[] = {{"level", level.shape, false}, {"upright", BoxShapeOf(level.box), true},
+                          {"tilted", tilted.shape, false}, {"level again", level.shape, false},
+                          {"upright again", BoxShapeOf(level.box), true}};
+    for (const Turn& t : turns) {
+        grid.Set(3, level.box, t.shape, false);
+        std::vector<int> got, near;
+        grid.QueryStill(corner, got);
+        EXPECT_EQ(got, t.inCorner ? std::vector<int>{3} : std::vector<int>{}) << t.name;
+        grid.QueryNear(middle, 0.5f, near);
+        EXPECT_EQ(near, std::vector<int>{3}) << t.name;
+        near.clear();
+        grid.QueryNear(corner, 0.0f, near);
+        EXPECT_EQ(near, got) << t.name;
     }
 }

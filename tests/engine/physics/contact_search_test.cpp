@@ -762,6 +762,58 @@ TEST_F(ContactSearchTest, SearchersLevelJustAboveTopsFollowAFreshLookWhileTheirH
     engine::PhysicsWorld::keptTops = true;
 }
 
+// A wide trigger sphere and a walker's capsule (with its own trigger sphere) crossing a floor of
+// tiles, touches beginning and standing: every pair of triggers the world lists is marked
+// measured after each step (they have no point or normal to carry), while the reports follow
+// a fresh look.
+TEST_F(ContactSearchTest, PairsOfTriggersStayMeasuredWhileTheirTouchesStand) {
+    std::vector<engine::Collider*> all;  // in creation order
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j)
+            all.push_back(Box("Tile" + std::to_string(i * 6 + j), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f),
+                              Vec3(1.0f)));
+    const size_t tiles = all.size();
+    auto* wide = Sphere("Wide", Vec3(0.0f, 0.02f, 0.0f), 1.3f, 0, true);
+    wide->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    wide->gameObject().AddComponent<OrderLog>();
+    all.push_back(wide);
+    auto* hero = Mover("Hero", Vec3(-1.5f, 0.0f, 1.5f), 0);
+    all.push_back(hero);
+    auto* collector = Sphere("Collector", Vec3(0.0f), 0.9f, 0, true);
+    collector->transform().SetParent(&hero->transform(), false);
+    collector->gameObject().AddComponent<OrderLog>();
+    all.push_back(collector);
+    auto fresh = [&] {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
+                if (j < tiles || (all[i] == hero && all[j] == collector)) return false;  // one body
+                return all[i]->isTrigger() || all[j]->isTrigger();
+            },
+            [&](size_t i) { return all[i]->WorldShape(); });
+    };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int stands = 0;
+    for (int step = 0; step < 400; ++step) {
+        const float t = float(step);
+        wide->transform().SetPosition(Vec3(1.6f * std::cos(0.02f * t), 0.02f, 1.6f * std::sin(0.02f * t)));
+        hero->Move(Vec3(0.03f * std::cos(0.015f * t), -0.02f, -0.03f * std::sin(0.015f * t)));
+        reports.clear();
+        Step();
+        ASSERT_TRUE(World().PairsOfTriggersMeasured()) << "step " << step;
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(
+            before, now, [&](size_t i) { return all[i]->gameObject().name(); },
+            [&](size_t i) { return all[i] == wide || all[i] == collector; }, [](const Key&) { return false; });
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        for (const Key& k : now) stands += std::binary_search(before.begin(), before.end(), k);
+        before = now;
+    }
+    EXPECT_GT(stands, 1000);  // most touches stand from step to step
+}
+
 // Searchers that walk level a little over tiles' tops (so that their contacts there come to be
 // held by their height) and then sink straight down onto the tops and rise again, their level
 // place the same to the bit: every step's reports are what a fresh look gives, with the kept

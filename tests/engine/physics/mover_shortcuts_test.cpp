@@ -447,6 +447,102 @@ TEST(GeometryShortcutTest, PackedBoxesAndShapesBoundEveryValueAlike) {
         }
 }
 
+// The straight-down tests handed the probe's and the box's sums of magnitudes (DownSizeOf)
+// answer as those summing every value themselves, to the last bit: SweepDownAsTwin's answer and
+// twin, and SweepsDownAlike, over a walker's steps onto tile parts, boxes a hair off their top,
+// probes beside a part, and lengths short of the hit and past it; and with one value at a time
+// made large (just inside the bound on the sum and just past it), not a number or infinite.
+TEST(GeometryShortcutTest, DownTestsWithSizesSummedApartAnswerAsSummingEveryValue) {
+    const DVec3 centre(3.25, -6.05, -1.5), half(1.25, 5.0, 2.165);
+    std::vector<geom::Shape> parts = {PlacedTurnedBox(centre, 0.0f, half), PlacedTurnedBox(centre, 60.0f, half),
+                                      PlacedTurnedBox(centre, 120.0f, half),
+                                      PlacedTurnedBox(centre + DVec3(0.4, 0.0, -0.3), 60.0f, half)};
+    geom::Shape higher = parts[1];
+    higher.center.y = std::nextafter(higher.center.y, 1.0);
+    parts.push_back(higher);
+    const DVec3 down(0.0, -1.0, 0.0);
+    const double top = centre.y + half.y;
+    auto expectAlike = [&](const geom::Probe& probe, double reach, const geom::DownSteps& steps,
+                           const geom::TurnedBox& box, const std::string& what) {
+        const double probeSize = geom::DownSizeOf(probe), boxSize = geom::DownSizeOf(box);
+        EXPECT_EQ(geom::SweepsDownAlike(probe, reach, steps.twin, box, probeSize, boxSize),
+                  geom::SweepsDownAlike(probe, reach, steps.twin, box))
+            << what;
+        geom::SweepResult summed, apart;
+        geom::DownTwin summedTwin, apartTwin;
+        summedTwin.least = apartTwin.least = -2.0;
+        const bool took = geom::SweepDownAsTwin(probe, reach, steps, box, summed, &summedTwin);
+        const bool tookApart = geom::SweepDownAsTwin(probe, reach, steps, box, probeSize, boxSize, apart, &apartTwin);
+        EXPECT_EQ(tookApart, took) << what;
+        if (!took || !tookApart) return false;
+        ExpectSameSweep(apart, summed, what);
+        const double a[] = {apartTwin.least, apartTwin.across, apartTwin.centerY, apartTwin.halfY, apartTwin.radius};
+        const double b[] = {summedTwin.least, summedTwin.across, summedTwin.centerY, summedTwin.halfY,
+                            summedTwin.radius};
+        for (int f = 0; f < 5; ++f)
+            EXPECT_EQ(std::bit_cast<uint64_t>(a[f]), std::bit_cast<uint64_t>(b[f])) << what << ' ' << f;
+        return true;
+    };
+    std::mt19937 rng(83);
+    std::uniform_real_distribution<double> across(-1.0, 1.0), frac(0.0, 1.0);
+    int taken = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const double radius = i % 3 == 0 ? 0.5 : 0.05 + 0.5 * frac(rng), above = radius * (0.5 + frac(rng));
+        const double spread = i % 4 == 0 ? 2.6 : 0.9;
+        auto probeAt = [&](double x, double z) {
+            const DVec3 at(x, top + above, z);
+            return geom::Probe{at, at + DVec3(0.0, 1.0, 0.0), radius};
+        };
+        const geom::Probe first = probeAt(centre.x + spread * across(rng), centre.z + spread * across(rng));
+        const geom::Probe second = probeAt(centre.x + spread * across(rng), centre.z + spread * across(rng));
+        const double distance = above + 0.3 * frac(rng);
+        geom::DownSteps steps;
+        geom::Sweep(first, down, distance, parts[size_t(i) % 3], nullptr, &steps);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const double hit = steps.distance;
+            for (const double reach : {distance, hit, std::nextafter(hit, -1.0), 0.5 * hit})
+                taken += expectAlike(second, reach, steps, geom::TurnedBox::Of(parts[k]),
+                                     std::to_string(i) + " part " + std::to_string(k)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(taken, 10000);  // answered often, the rest refused alike
+
+    // One value at a time made large: the probe standing on the part, its steps as for any.
+    const geom::Shape base = parts[1];
+    const DVec3 at(centre.x + 0.3, top + 0.5, centre.z + 0.2);
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (int which = 0; which < 9; ++which)
+        for (const double big : {9e99, 1.1e100, nan, inf}) {
+            geom::Shape box = base;
+            geom::Probe probe{at, at + DVec3(0.0, 1.0, 0.0), 0.5};
+            double distance = 0.6;
+            geom::DownSteps steps;
+            geom::Sweep(probe, down, distance, base, nullptr, &steps);
+            ASSERT_GE(steps.twin.least, 0.0);
+            switch (which) {
+                case 0: probe.radius = big; break;
+                case 1: distance = big; break;
+                case 2: probe.p0.y = -big; break;
+                case 3: probe.p1.y = big; break;
+                case 4: probe.p0.x = probe.p1.x = big; break;
+                case 5: box.half.x = big; break;
+                case 6: box.half.z = big; break;
+                case 7: box.center.z = big; break;
+                case 8: box.radius = big; break;
+            }
+            // The steps' heights and radius follow the probe's, so that only the size tells.
+            steps.y0 = probe.p0.y;
+            steps.y1 = probe.p1.y;
+            steps.probeRadius = probe.radius;
+            const geom::TurnedBox packed = geom::TurnedBox::Of(box);
+            const std::string what = std::to_string(which) + " " + std::to_string(big);
+            const bool took = expectAlike(probe, distance, steps, packed, what);
+            if (!(big < 1e100)) {
+                EXPECT_FALSE(took) << what;  // past the bound: turned away
+            }
+        }
+}
+
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
     // of it going up, not coming down.
@@ -1040,6 +1136,41 @@ TEST_F(NearSolidsTest, StepStartsSaidClearOverlapAndMeetNothing) {
     }
     EXPECT_GT(clear, 1000);  // both answers were met often
     EXPECT_GT(notClear, 1000);
+}
+
+// A mover refreshed from its moves' measures gets the bounds its shape has, to the bit: the
+// floats of Shape::AabbMin and AabbMax, at scales that leave a core, a point core, a sliver
+// and nothing, turned by negative scales, from places with zeros of both signs, huge,
+// tiny, infinite and not-a-number numbers.
+TEST_F(NearSolidsTest, MoveMeasuresGiveTheShapesBounds) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    auto bits = [](const engine::Aabb& b) {
+        std::ostringstream out;
+        for (float f : {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}) out << std::bit_cast<uint32_t>(f) << ' ';
+        return out.str();
+    };
+    const Vec3 scales[] = {Vec3(1.0f),          Vec3(1.5f, 0.8f, 1.5f), Vec3(1.0f, 0.0f, 1.0f), Vec3(1e-3f, 1.0f, 1e-3f),
+                           Vec3(0.0f),          Vec3(-1.0f, 2.0f, 1.0f), Vec3(1.0f, -1.0f, -0.5f)};
+    const Vec3 origins[] = {Vec3(1.5f, -0.98f, 3.25f), Vec3(-0.0f), Vec3(0.0f), Vec3(-0.0f, -1.0f, 0.0f),
+                            Vec3(3e38f, -3e38f, 1e38f), Vec3(1e-45f, -1e-45f, 1e-40f), Vec3(inf, -inf, 1.0f),
+                            Vec3(nan, 2.0f, 3.0f), Vec3(1.0f, nan, 3.0f), Vec3(1.0f, 2.0f, nan)};
+    for (const Vec3& scale : scales) {
+        auto* hero = Mover("Hero", Vec3(40.0f, 0.0f, 40.0f));
+        hero->SetCenter(Vec3(0.0f, 1.0f, -0.0f));
+        hero->transform().SetLocalScale(scale);
+        hero->Move(Vec3(0.01f, 0.0f, 0.0f));  // measures at this scale
+        for (const Vec3& origin : origins) {
+            engine::geom::Shape shape;
+            engine::Aabb box;
+            bool empty = false;
+            ASSERT_TRUE(hero->MoveShapeByMoveMeasures(shape, box, origin, scale, empty));
+            const engine::Aabb bounds{Vec3(shape.AabbMin()), Vec3(shape.AabbMax())};
+            EXPECT_EQ(bits(box), bits(bounds)) << "scale " << scale.x << ' ' << scale.y << ' ' << scale.z
+                                               << " at " << origin.x << ' ' << origin.y << ' ' << origin.z;
+        }
+        engine::Destroy(&hero->gameObject());
+        Step();
+    }
 }
 
 // StepStartClear, its boxes worked out two lanes at a time, answers and gathers as the same

@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -300,6 +301,130 @@ TEST_F(SyncLaneTest, AShotLeavingTheLaneWhereItJoinedIsPlacedThere) {
         shot->transform().SetPosition(joined + Vec3(1.0f, 0.0f, 0.0f));
         ExpectPlacedWhereItStands(*shot, "moved on");
         engine::DestroyImmediate(&shot->gameObject());
+    }
+}
+
+// The lane's shots and the watched roots' followers work out a sphere's box and whether it
+// stays in its grid cells in their own way. Along paths whose boxes meet the grid's lines
+// exactly, cross them on either side of zero and far out, and leave the finite numbers, each
+// box must come out as the full way gives it to the bit, and the grid must list the sphere
+// wherever a query may meet it: at its centre, and just past each level side of its box.
+TEST_F(SyncLaneTest, FollowedSpheresLandInTheirCellsAsTheFullWayPlacesThem) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vec3 from, step;  // the object's position at the first frame, and its move a frame
+        float radius;
+        Vec3 center;      // the collider's centre on its object
+        bool follower;    // on a child of a watched root instead of a lone shot
+        int broken = -1;  // a frame whose height is `brokenY` alone, the path's again after it
+        float brokenY = 0.0f;
+    };
+    const Case cases[] = {
+        // Box sides landing on x = 4 (the cell size) and crossing it, in steps of 1/4.
+        {"sides on a line", Vec3(2.5f, 0.6f, 1.0f), Vec3(0.25f, 0.0f, 0.0f), 0.5f, Vec3(0.0f), false},
+        {"sides on a line in z", Vec3(1.0f, 0.6f, 2.5f), Vec3(0.0f, 0.0f, 0.25f), 0.5f, Vec3(0.0f), false},
+        {"through zero", Vec3(1.0f, 0.6f, 1.0f), Vec3(-0.25f, 0.0f, -0.25f), 0.5f, Vec3(0.0f), false},
+        {"backwards across lines", Vec3(-2.5f, 0.6f, -6.5f), Vec3(-0.25f, 0.0f, 0.125f), 0.5f, Vec3(0.0f),
+         false},
+        {"off its origin", Vec3(3.0f, 0.6f, -1.0f), Vec3(0.125f, 0.0f, -0.375f), 0.375f,
+         Vec3(0.25f, -0.0f, 0.125f), false},
+        {"far out", Vec3(4.0e6f, 0.6f, -4.0e6f), Vec3(2.0f, 0.0f, -2.0f), 0.5f, Vec3(0.0f), false},
+        {"rounding the sides", Vec3(3.7f, 0.6f, 0.3f), Vec3(0.0999f, 0.0f, 0.0999f), 0.3f, Vec3(0.0f), false},
+        {"too high for a float box", Vec3(1.0f, 3.4e38f, 1.0f), Vec3(0.25f, 0.0f, 0.0f), 1.0e38f, Vec3(0.0f),
+         false},
+        {"going to infinity", Vec3(1.0f, 0.6f, 1.0f), Vec3(inf, 0.0f, 0.0f), 0.5f, Vec3(0.0f), false},
+        {"no number high", Vec3(1.0f, 0.6f, 1.0f), Vec3(0.25f, nan, 0.0f), 0.5f, Vec3(0.0f), false},
+        {"a follower on its line", Vec3(2.5f, 0.0f, 1.0f), Vec3(0.25f, 0.0f, 0.0f), 0.5f, Vec3(0.0f), true},
+        {"a follower backwards", Vec3(-1.0f, 0.0f, -2.5f), Vec3(-0.125f, 0.0f, -0.25f), 0.375f,
+         Vec3(0.0f, 0.25f, -0.0f), true},
+        // A height broken for a frame in the same level cells: the grid lets go of the box and
+        // lists it again after what else is there.
+        {"no number high for a frame", Vec3(1.0f, 0.6f, 1.0f), Vec3(0.03125f, 0.0f, 0.0f), 0.5f, Vec3(0.0f),
+         false, 5, nan},
+        {"infinitely high for a frame", Vec3(1.0f, 0.6f, 1.0f), Vec3(0.03125f, 0.0f, 0.0f), 0.5f, Vec3(0.0f),
+         false, 7, inf},
+        {"a follower with no number high", Vec3(1.0f, 0.0f, 1.0f), Vec3(0.03125f, 0.0f, 0.0f), 0.5f,
+         Vec3(0.0f), true, 6, nan},
+    };
+    auto run = [&](const Case& c, int& watched) {
+        std::ostringstream out;
+        Box("Floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40, 1, 40), engine::Layer::Wall);
+        engine::GameObject* root = Object("Root", c.from);
+        root->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        engine::GameObject* holder = root;
+        if (c.follower) {
+            root->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+            holder = engine::GameObject::Create("Ball", &root->transform());
+            holder->transform().SetLocalPosition(Vec3(0.0f, 0.5f, -1.0f));
+        }
+        auto* ball = holder->AddComponent<engine::SphereCollider>();
+        ball->SetRadius(c.radius);
+        ball->SetCenter(c.center);
+        ball->SetIsTrigger(true);
+        // A shot standing in the same cells beside it, listed after it, so that the order in which
+        // the grid lists the two tells when the sphere was listed again.
+        auto* mate = Sphere("Mate", holder->transform().position() + Vec3(0.25f, 0.0f, 0.0f), 0.5f,
+                            engine::Layer::Weapon, true);
+        mate->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        std::vector<engine::Collider*> found;
+        Vec3 path = c.from;
+        for (int frame = 0; frame < 48; ++frame) {
+            path += c.step;
+            root->transform().SetPosition(frame == c.broken ? Vec3(path.x, c.brokenY, path.z) : path);
+            Frames(1);
+            engine::Physics::SyncTransforms();
+            watched += root->transform().WatchedByStamp() ? 1 : 0;
+            const engine::Aabb* box = World().PlacedBox(*ball);
+            const geom::Shape* shape = World().PlacedShape(*ball);
+            if (!box || !shape) {
+                out << "gone\n";
+                continue;
+            }
+            for (int i = 0; i < 3; ++i) out << std::bit_cast<uint32_t>(box->min[i]) << ' ';
+            for (int i = 0; i < 3; ++i) out << std::bit_cast<uint32_t>(box->max[i]) << ' ';
+            Bits(out, shape->center);
+            Bits(out, shape->a);
+            Bits(out, shape->b);
+            const Vec3 at(shape->center);
+            const float r = c.radius;
+            for (const Vec3& d : {Vec3(0.0f), Vec3(r + 0.2f, 0, 0), Vec3(-r - 0.2f, 0, 0),
+                                  Vec3(0, 0, r + 0.2f), Vec3(0, 0, -r - 0.2f)}) {
+                World().OverlapSphere(at + d, 0.25f, found, engine::AllLayers,
+                                      engine::QueryTriggerInteraction::Collide);
+                out << '|';
+                for (engine::Collider* f : found) out << f->gameObject().name() << ' ';
+            }
+            // What the grid lists around it and its mate, in its order (queries sort their answers).
+            std::vector<int> listed;
+            World().ListedMoving(engine::Aabb{Vec3(path.x - 0.75f, -1.0e30f, path.z - 0.75f),
+                                              Vec3(path.x + 0.75f, 1.0e30f, path.z + 0.75f)},
+                                 listed);
+            out << '|';
+            for (int slot : listed) out << slot << ' ';
+            out << '\n';
+        }
+        return out.str();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int watchedFull = 0, watchedFast = 0;
+        TearDown();
+        SetUp();
+        engine::PhysicsWorld::syncShortcuts = false;
+        const std::string full = run(c, watchedFull);
+        TearDown();
+        SetUp();
+        engine::PhysicsWorld::syncShortcuts = true;
+        const std::string fast = run(c, watchedFast);
+        EXPECT_EQ(watchedFull, 0);
+        EXPECT_GT(watchedFast, 24);  // followed by the short ways most of the frames
+        std::istringstream a(full), b(fast);
+        std::string la, lb;
+        int line = 0;
+        while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+        EXPECT_EQ(full, fast) << "first difference at frame " << line << ":\n" << la << "\n" << lb;
     }
 }
 
