@@ -2840,7 +2840,9 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     SweepMeet meets[kMeetRoom];
     size_t meetCount = 0;
     auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
-        if (TestPairInLine(meet.a, meet.b, pair, gap) != PairTest::Touching) return;
+        // Two boxes of one slot never meet in the sweep (each is listed once), and it passed
+        // over those of one body or mover.
+        if (TestPairInLine(meet.a, meet.b, pair, gap, true) != PairTest::Touching) return;
         // Mostly the pair of the last step, where it stood then (Report checks).
         MovingHint& hint = movingHints[size_t(pair.slotA)];
         const int at = hint.partner == pair.second ? hint.at : -1;
@@ -2848,7 +2850,9 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         hint.at = ReportHinted(pair, true, at);
     };
     for (size_t i = 0; i < n; ++i) {
-        const float ax0 = boxes[i].minX, ax1 = boxes[i].maxX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
+        const float ax1 = boxes[i].maxX;
+        if (!(boxes[i + 1].minX <= ax1)) continue;  // the next box starts past it: none meets it
+        const float ax0 = boxes[i].minX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
         const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
         for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
             const SweepBox& b = *next;
@@ -2892,10 +2896,10 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
 }
 
 inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, Pair& pair,
-                                                           double& gapOverMargin) const {
+                                                           double& gapOverMargin, bool twoBodies) const {
     const Proxy& p = slots[slot];
     const Proxy& o = slots[other];
-    if (other == slot || o.attachment == p.attachment)
+    if (!twoBodies && (other == slot || o.attachment == p.attachment))
         return PairTest::Never;  // one body, or two without one
     const bool trig = p.collider->isTrigger() || o.collider->isTrigger();
     if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) return PairTest::Never;

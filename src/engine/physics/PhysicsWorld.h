@@ -629,8 +629,10 @@ private:
     enum class PairTest : uint8_t { Never, Apart, Touching };
     PairTest TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const;
     // TestPair's body, in line where it is called the most (the sweep of the moving boxes).
-    [[gnu::always_inline]] inline PairTest TestPairInLine(int slot, int other, Pair& pair,
-                                                          double& gapOverMargin) const;
+    // `twoBodies`: the caller knows the slots differ and move with different bodies or movers
+    // (the sweep tested their attachments), so that is not asked again.
+    [[gnu::always_inline]] inline PairTest TestPairInLine(int slot, int other, Pair& pair, double& gapOverMargin,
+                                                          bool twoBodies = false) const;
     // Whether either side of a touch of solids listens to collisions now.
     bool HeardTouch(int slot, int other) const;
     // Measures a carried touch of solids again from where its colliders stand now.
