@@ -6,6 +6,15 @@ target_compile_options(lava_options INTERFACE -Wall -Wextra -Wshadow -ffp-contra
 # compile to their instructions alone: without this GCC keeps a call to the library behind
 # each one, for the errno of a negative argument. The results are the same either way.
 target_compile_options(lava_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-fno-math-errno>)
+# A frame's code is larger than the first-level instruction cache, so every 64-byte line of
+# it that a frame runs is fetched again each frame: the padding GCC puts before functions,
+# jump targets and loops fills such lines with bytes that never run. Packed, the match frame
+# runs fewer lines and no padding instructions. Tuned for the machine the figures are taken
+# on; the code runs on any x86-64 all the same, and no flag here touches floating point.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(lava_options INTERFACE
+    "$<$<CONFIG:Release>:-falign-functions=1;-falign-jumps=1;-falign-loops=1;-falign-labels=1;-mtune=znver3>")
+endif()
 # GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(lava_options INTERFACE -Wno-restrict)

@@ -186,35 +186,42 @@ template <int HookIndex, bool stopInactive>
 void Engine::RunHookPass(const char* hookName) {
     if (!pendingHooked.empty()) FlushPendingHooked();
     if (hooked[HookIndex].empty()) return;  // no component has this hook: nothing to judge or replay
+    const HookReplay& replay = replays[HookIndex];
+    const uint64_t epoch = Object::hookStateEpoch;
+    if (hookPassDepth != 0 || !replay.valid || replay.epoch != epoch) {
+        JudgeHookPass<HookIndex, stopInactive>(hookName, epoch, 0, 0, false);
+        return;
+    }
+    // The outermost pass with the state its recording was made in: the recorded calls again.
+    ++hookPassDepth;
+    const size_t r = ReplayHookCalls<HookIndex>(0, epoch, hookName);
+    if (r == replay.calls.size()) {  // every recorded call made, nothing changed
+        --hookPassDepth;
+        return;
+    }
+    // After recorded call r the state moved: judge from the next listed component, with the
+    // called one's object judged live (it was, and its later components check activity).
+    // (Nothing is inserted in or taken out of the list while a pass runs.)
+    --hookPassDepth;
+    const uint32_t called = replay.calls[r].index;
+    JudgeHookPass<HookIndex, stopInactive>(hookName, epoch, called + 1, hooked[HookIndex][called].objectSerial, true);
+}
+
+template <int HookIndex, bool stopInactive>
+void Engine::JudgeHookPass(const char* hookName, uint64_t epoch, size_t i, uint64_t judged, bool live) {
     ++hookPassDepth;
     // Nothing is inserted while the pass runs, so the list stays where it is; a destroyed
     // component's slot turns null.
     const HookedComponent* list = hooked[HookIndex].data();
     const size_t count = hooked[HookIndex].size();
     HookReplay& replay = replays[HookIndex];
-    const uint64_t epoch = Object::hookStateEpoch;
-    const bool outermost = hookPassDepth == 1;
-    const bool replaying = outermost && replay.valid && replay.epoch == epoch;
-    const bool recording = outermost && !replaying;
+    // A pass that replayed part of its calls (live) records nothing; the outermost other
+    // pass records what it calls.
+    const bool recording = hookPassDepth == 1 && !live;
     if (recording) {
         replay.valid = false;
         replay.calls.clear();
         if (replay.calls.capacity() < count) replay.calls.reserve(count);
-    }
-    size_t i = 0;         // the next listed component, while judging
-    uint64_t judged = 0;  // serial of the object judged last
-    bool live = false;
-    if (replaying) {
-        const size_t r = ReplayHookCalls<HookIndex>(0, epoch, hookName);
-        if (r == replay.calls.size()) {  // every recorded call made, nothing changed
-            --hookPassDepth;
-            return;
-        }
-        // After recorded call r the state moved: judge from the next listed component, with
-        // the called one's object judged live (it was, and its later components check activity).
-        i = replay.calls[r].index + 1;
-        judged = list[replay.calls[r].index].objectSerial;
-        live = true;
     }
     for (;;) {
         try {

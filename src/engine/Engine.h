@@ -177,6 +177,13 @@ private:
     void FlushPendingHooked();
     template <int HookIndex, bool stopInactive>
     void RunHookPass(const char* hookName);
+    // RunHookPass' judging of each listed component from place `i` on, the last object
+    // judged being `judged` (and found `live`); it records the calls when it is the outermost
+    // pass and judges the whole list. Apart from the pass that replays, whose steady frame
+    // needs none of its code.
+    template <int HookIndex, bool stopInactive>
+    [[gnu::noinline]] void JudgeHookPass(const char* hookName, uint64_t epoch, size_t i, uint64_t judged,
+                                         bool live);
     template <int HookIndex>
     size_t ReplayHookCalls(size_t r, uint64_t epoch, const char* hookName);
     template <int HookIndex>

@@ -274,14 +274,7 @@ bool RoutineScheduler::AnyDue(RoutinePhase phase) const {
            (!realTimers.empty() && realTimers.front().at <= t.realtime + kTimeEpsilon);
 }
 
-void RoutineScheduler::Resume(RoutinePhase phase) {
-    ++passStamp;
-    // Nothing this phase wakes is waiting or due (the soonest timers are not): the pass would
-    // take no routine up.
-    if (!AnyDue(phase)) {
-        if (resumeDepth == 0 && needsCompact) Compact();
-        return;
-    }
+void RoutineScheduler::ResumeDue(RoutinePhase phase) {
     ++resumeDepth;
     // Only the queues this phase can wake are looked at; what they hold is resumed in start
     // order. Routines started or re-queued during the pass wait for the next one.

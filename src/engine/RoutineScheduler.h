@@ -37,7 +37,20 @@ public:
     bool IsRunning(RoutineHandle handle) const;
     size_t RunningCount() const;
 
-    void Resume(RoutinePhase phase);
+    void Resume(RoutinePhase phase) {
+        ++passStamp;
+        // Nothing this phase wakes is waiting or due (the soonest timers are not): the pass
+        // would take no routine up. Most passes are such; the fixed step's and the frame
+        // end's are told from their queues in line.
+        const bool any = phase == RoutinePhase::Fixed        ? !fixedWaiters.empty()
+                         : phase == RoutinePhase::EndOfFrame ? !endOfFrameWaiters.empty()
+                                                             : AnyDue(phase);
+        if (!any) {
+            if (resumeDepth == 0 && needsCompact) Compact();
+            return;
+        }
+        ResumeDue(phase);
+    }
 
     void AddInvoke(Component& host, std::string_view name, std::function<void()> call, float delay,
                    float repeat);
@@ -65,6 +78,8 @@ private:
     void TakeDueTimers(std::vector<Timer>& timers, double now);
     // Whether a pass of `phase` would find anything to take up.
     bool AnyDue(RoutinePhase phase) const;
+    // Resume's pass, once something may be due.
+    void ResumeDue(RoutinePhase phase);
     void TakeAll(std::vector<Entry*>& queue);
     void Compact();
 

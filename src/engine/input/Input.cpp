@@ -284,6 +284,10 @@ void InputSystem::EndOfFrame() {
     // A frame without input (no edge, move or scroll, no finger, no axis set) leaves nothing
     // to clear: the per-frame values are already at rest.
     if (!frameEdges && touchStates.empty() && touchList.empty() && overrides.empty()) return;
+    ClearFrame();
+}
+
+void InputSystem::ClearFrame() {
     frameEdges = false;
     keysDown.fill(false);
     keysUp.fill(false);

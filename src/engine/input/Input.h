@@ -92,6 +92,9 @@ public:
     void EndOfFrame() override;
 
 private:
+    // EndOfFrame's clearing of the frame's values, apart from its check (most frames of a
+    // headless game have no input at all).
+    [[gnu::noinline]] void ClearFrame();
     struct TouchState {
         Touch touch;
         bool began = false;  // began since the last frame end

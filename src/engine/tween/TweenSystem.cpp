@@ -620,13 +620,27 @@ size_t TweenSystem::RunLane(Lane& lane, TweenUpdate update, double scaledDt, dou
 void TweenSystem::Advance(TweenUpdate update, double scaledDt, double realDt) {
     ++advancing;
     Lane& lane = lanes[static_cast<int>(update)];
-    size_t count = order.size();  // tweens made during the pass start on the next one
+    const size_t count = order.size();  // tweens made during the pass start on the next one
     size_t i = 0;
     // The lane stands for `order` while nothing changed through a call; it is used only when
     // every tween's time goes forward (a frame without time leaves started tweens alone).
     if (lane.valid && lane.epoch == changeEpoch && steadyShortcut && scaledDt > 0.0 && realDt > 0.0 &&
-        ObjectRegistry::GoneCount() == goneAtSweep)
+        ObjectRegistry::GoneCount() == goneAtSweep) {
         i = RunLane(lane, update, scaledDt, realDt);
+        // The steady frame: the lane ran to the end and left nothing to finish. FinishAdvance
+        // would step no tween, find nothing for FreeKilled to free (nothing killed, no object
+        // gone) and keep the lane as it is: it is not called, and its code stays apart.
+        if (i >= count && advancing == 1 && !freeDue && ObjectRegistry::GoneCount() == goneAtSweep &&
+            lane.valid && lane.epoch == changeEpoch) {
+            --advancing;
+            return;
+        }
+    }
+    FinishAdvance(lane, update, scaledDt, realDt, i, count);
+}
+
+void TweenSystem::FinishAdvance(Lane& lane, TweenUpdate update, double scaledDt, double realDt, size_t i,
+                                size_t count) {
     // The general way reads and sets the tweens' own play heads.
     if (i < count) HandBackPositions();
     for (; i < count && i < order.size(); ++i) Step(slots[order[i]].get(), update, scaledDt, realDt);

@@ -220,6 +220,10 @@ private:
                                          double realDt);
     void Step(TweenCore* c, TweenUpdate update, double scaledDt, double realDt);
     void Advance(TweenUpdate update, double scaledDt, double realDt);
+    // Advance from place `i` of `order` on (the lane's pass having run up to there): the
+    // general steps up to `count`, the sweep of killed tweens and the lane made again.
+    [[gnu::noinline]] void FinishAdvance(Lane& lane, TweenUpdate update, double scaledDt, double realDt,
+                                         size_t i, size_t count);
     void Seek(TweenCore& core, double position, bool backward);
     // Seek's general path: delays, loops counted, callbacks, completion, sequences.
     [[gnu::noinline]] void SeekFull(TweenCore& core, double position, bool backward);

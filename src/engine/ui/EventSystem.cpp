@@ -96,6 +96,10 @@ void EventSystem::RefreshCanvases(bool force) {
             return c->renderMode == RenderMode::ScreenSpaceCamera && c->worldCamera && c->isRootCanvas();
         }))
         return;
+    RefreshCanvasList(force, screenChanged);
+}
+
+void EventSystem::RefreshCanvasList(bool force, bool screenChanged) {
     // A refresh may enable or disable canvases, so walk a copy; the outermost call keeps
     // its copy's memory from frame to frame.
     std::vector<Canvas*> nested;
@@ -411,14 +415,17 @@ void EventSystem::ProcessMouse() {
 
 void EventSystem::Update() {
     if (!enabled) return;
-    if (GameObject* sel = selected.Get()) {
-        BaseEventData data(this);
-        ExecuteEvents::Execute(sel, data, EventTriggerType::UpdateSelected);
-    }
-    if (!Input::touches().empty())
+    if (GameObject* sel = selected.Get()) SendUpdateSelected(sel);
+    const InputSystem& in = Input::System();
+    if (!in.touches().empty())
         ProcessTouches();
-    else
+    else if (in.mousePresent())  // (ProcessMouse has nothing to do for an absent mouse)
         ProcessMouse();
+}
+
+void EventSystem::SendUpdateSelected(GameObject* sel) {
+    BaseEventData data(this);
+    ExecuteEvents::Execute(sel, data, EventTriggerType::UpdateSelected);
 }
 
 }  // namespace engine

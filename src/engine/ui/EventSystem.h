@@ -62,6 +62,10 @@ public:
     void LateUpdate() override;
 
 private:
+    // RefreshCanvases' refresh, once it found one due; apart, since most frames need none.
+    [[gnu::noinline]] void RefreshCanvasList(bool force, bool screenChanged);
+    // The selected object's UpdateSelected event (out of line: most frames select nothing).
+    [[gnu::noinline]] void SendUpdateSelected(GameObject* sel);
     PointerEventData& PointerData(int pointerId, bool& created);
     void ProcessTouches();
     void ProcessMouse();
