@@ -34,8 +34,6 @@ const std::string& Component::tag() const { return owner->tag(); }
 
 bool Component::CompareTag(std::string_view value) const { return owner->CompareTag(value); }
 
-bool Component::isActiveAndEnabled() const { return isEnabled && owner && owner->activeInHierarchy() && !owner->IsBeingBuilt(); }
-
 void Component::SetEnabled(bool value) {
     if (isEnabled == value) return;
     isEnabled = value;

@@ -37,7 +37,9 @@ public:
     // but keeps its routines running (only deactivating the object stops them).
     bool enabled() const { return isEnabled; }
     void SetEnabled(bool value);
-    bool isActiveAndEnabled() const;
+    // In line (GameObject.h): asked for at the start of every move. Reads the flags as they
+    // stand; nothing is cached, so every writer of them stays as it is.
+    inline bool isActiveAndEnabled() const;
     bool HasStarted() const { return started; }
 
     // Shortcuts to the owning object.

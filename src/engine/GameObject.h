@@ -148,6 +148,10 @@ inline Transform& Component::transform() const {
     return *ownerTransform;
 }
 
+inline bool Component::isActiveAndEnabled() const {
+    return isEnabled && owner && owner->activeInHierarchy() && !owner->IsBeingBuilt();
+}
+
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);

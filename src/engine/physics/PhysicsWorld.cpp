@@ -356,10 +356,6 @@ PhysicsWorld::~PhysicsWorld() {
     for (const RootEntry& e : roots) e.t->StopWatching();
 }
 
-PhysicsWorld& PhysicsWorld::Get() {
-    return Engine::Get().Service<PhysicsWorld>();
-}
-
 // ---- registration
 
 void PhysicsWorld::Add(Collider& c) {
@@ -1291,12 +1287,6 @@ const geom::Shape* PhysicsWorld::PlacedShape(const Collider& c) const {
 const Aabb* PhysicsWorld::PlacedBox(const Collider& c) const {
     if (c.world != this || c.proxy < 0 || slots[c.proxy].empty) return nullptr;
     return &slots[c.proxy].box;
-}
-
-void PhysicsWorld::SyncIfStale() {
-    Engine* e = Engine::Current();
-    int64_t frame = e ? e->time().frameCount : 0;
-    if (frame != syncedFrame || stepCount != syncedStep) SyncTransforms();
 }
 
 // ---- queries

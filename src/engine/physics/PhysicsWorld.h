@@ -49,7 +49,8 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
-    // The live engine's world, created on first use.
+    // The live engine's world, created on first use. In line (below the class): asked for
+    // by every move; only the first call in an engine leaves the line.
     static PhysicsWorld& Get();
 
     // ---- registration (called by the components)
@@ -300,7 +301,12 @@ public:
     static StepStartBoxes StepStartBoxesGeneral(const geom::Probe& start, double rise, const geom::Probe& raised,
                                                 const geom::DVec3& acrossDir, double acrossDistance);
     // Brings the broad phase up to date when the frame or step moved on since the last sync.
-    void SyncIfStale();
+    // In line: every move asks, and only the first move of a frame or step syncs.
+    void SyncIfStale() {
+        Engine* e = Engine::Current();
+        int64_t frame = e ? e->time().frameCount : 0;
+        if (frame != syncedFrame || stepCount != syncedStep) SyncTransforms();
+    }
 
     // ---- stepping
     void FixedStep(double fixedDt) override;
@@ -914,5 +920,9 @@ private:
     uint64_t removalsAtPairs = 0;  // `removals` when the last step's pairs were found
     StepStats stats;
 };
+
+inline PhysicsWorld& PhysicsWorld::Get() {
+    return Engine::Get().Service<PhysicsWorld>();
+}
 
 }  // namespace engine

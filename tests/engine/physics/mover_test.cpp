@@ -368,3 +368,133 @@ TEST_F(MoverTest, TwoCharactersOnOneSpotPartSideways) {
     EXPECT_NEAR(other->transform().position().y, 0.02f, 0.01f);  // not lifted onto the first
     EXPECT_GT(glm::length(other->transform().position() - At()), 1.0f - 0.01f);
 }
+
+// A move starts only for a mover in the world whose component is enabled and whose object is
+// active in the hierarchy. The flags can be off while the mover is still in the world: in the
+// disable hooks that run before the mover's own (an earlier component's, or the mover's own
+// override before it leaves the world). Such a move does nothing; a later component's enable
+// hook, run once the mover is back, moves it.
+namespace {
+struct MoveProbe : engine::Component {
+    engine::CharacterController* mover = nullptr;
+    bool onEnable = false;
+    std::vector<int> flags;  // per call, -1: not in the world at the time
+    std::vector<float> moved;
+    void Probe() {
+        if (!mover) return;
+        const float x = mover->transform().position().x;
+        const bool inWorld = mover->IsInWorld();
+        const int f = mover->Move(engine::Vec3(0.25f, -0.05f, 0.0f));
+        flags.push_back(inWorld ? f : -1);
+        moved.push_back(mover->transform().position().x - x);
+    }
+    void OnEnable() override {
+        if (onEnable) Probe();
+    }
+    void OnDisable() override {
+        if (!onEnable) Probe();
+    }
+};
+struct MoverMovingAsItGoes : engine::CharacterController {
+    std::vector<int> flags;
+    std::vector<float> moved;
+    void OnDisable() override {
+        const float x = transform().position().x;
+        flags.push_back(IsInWorld() ? int(Move(engine::Vec3(0.25f, -0.05f, 0.0f))) : -1);
+        moved.push_back(transform().position().x - x);
+        engine::CharacterController::OnDisable();
+    }
+};
+}  // namespace
+
+TEST_F(MoverTest, MovesOnlyWhenEnabledAndActiveEvenWhileStillInTheWorld) {
+    engine::GameObject* holder = Object("Holder", Vec3(0, 0, 3));
+    engine::GameObject* walker = Object("Walker", Vec3(0, 0.02f, 3));
+    walker->transform().SetParent(&holder->transform());
+    auto* before = walker->AddComponent<MoveProbe>();
+    auto* mover = walker->AddComponent<MoverMovingAsItGoes>();
+    mover->SetCenter(Vec3(0.0f, 1.0f, 0.0f));
+    auto* after = walker->AddComponent<MoveProbe>();
+    before->mover = mover;
+    after->mover = mover;
+    after->onEnable = true;
+    Step();
+    ASSERT_TRUE(mover->IsInWorld());
+
+    struct Case {
+        const char* what;
+        void (*off)(engine::GameObject& holder, engine::GameObject& walker, engine::CharacterController& m);
+        void (*on)(engine::GameObject& holder, engine::GameObject& walker, engine::CharacterController& m);
+        bool componentsSeeIt;  // the other components' hooks run too (not when only the mover goes)
+    };
+    const Case cases[] = {
+        {"the object deactivated", [](auto&, auto& w, auto&) { w.SetActive(false); },
+         [](auto&, auto& w, auto&) { w.SetActive(true); }, true},
+        {"its parent deactivated", [](auto& h, auto&, auto&) { h.SetActive(false); },
+         [](auto& h, auto&, auto&) { h.SetActive(true); }, true},
+        {"the mover disabled", [](auto&, auto&, auto& m) { m.SetEnabled(false); },
+         [](auto&, auto&, auto& m) { m.SetEnabled(true); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        before->flags.clear();
+        before->moved.clear();
+        after->flags.clear();
+        after->moved.clear();
+        mover->flags.clear();
+        mover->moved.clear();
+        c.off(*holder, *walker, *mover);
+        EXPECT_FALSE(mover->IsInWorld());
+        ASSERT_EQ(mover->flags.size(), 1u);
+        EXPECT_EQ(mover->flags[0], int(engine::CollisionNone));  // in the world, switched off
+        EXPECT_EQ(mover->moved[0], 0.0f);
+        if (c.componentsSeeIt) {
+            ASSERT_EQ(before->flags.size(), 1u);
+            EXPECT_EQ(before->flags[0], int(engine::CollisionNone));  // in the world, inactive
+            EXPECT_EQ(before->moved[0], 0.0f);
+        }
+        c.on(*holder, *walker, *mover);
+        EXPECT_TRUE(mover->IsInWorld());
+        if (c.componentsSeeIt) {
+            ASSERT_EQ(after->flags.size(), 1u);
+            EXPECT_TRUE(after->flags[0] & engine::CollisionBelow);  // back in the world: it moves
+            EXPECT_GT(after->moved[0], 0.2f);
+        }
+        Step();
+    }
+}
+
+// A move brings the world up to date first when a step or a frame went by since the last
+// sync, and only then: later moves of the same frame see the world as that sync left it
+// until something syncs again.
+TEST_F(MoverTest, SyncsBeforeTheFirstMoveAfterAStepAndNotAgainInTheSameFrame) {
+    auto* wall = Box("Wall", Vec3(0, 1, 30), Vec3(20, 2, 1), engine::Layer::Wall);
+    Step();
+    const float stop = 2.0f - 0.5f - hero->skinWidth();  // at the wall's face (z 2)
+    struct Case {
+        const char* what;
+        float wallZ;      // where the wall is put before the move (2.5: across the path)
+        bool forceSync;   // Physics::SyncTransforms() before the move
+        bool step;        // a step before the move
+        float expectZ;    // where the move ends (from z 0, 2 forwards); < 0: stopped at the wall
+    };
+    const Case cases[] = {
+        {"put in the way after a step: seen", 2.5f, false, true, -1.0f},
+        {"taken away in the same frame: not seen yet", 30.0f, false, false, -1.0f},
+        {"a sync asked for: seen", 30.0f, true, false, 2.0f},
+        {"put back in the same frame after that sync: not seen yet", 2.5f, false, false, 2.0f},
+        {"taken away after the next step: seen", 30.0f, false, true, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.step) Step();
+        hero->transform().SetPosition(Vec3(0, 0.02f, 0));  // a move starts from the transform
+        wall->transform().SetPosition(Vec3(0, 1, c.wallZ));
+        if (c.forceSync) engine::Physics::SyncTransforms();
+        hero->Move(Vec3(0, 0, 2.0f));
+        if (c.expectZ < 0)
+            EXPECT_NEAR(At().z, stop, 0.01f);
+        else
+            EXPECT_NEAR(At().z, c.expectZ, 0.01f);
+    }
+}
