@@ -10,11 +10,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <type_traits>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <algorithm>
+#include <type_traits>
 #include <bit>
 #include <cstddef>
 #include <cmath>
@@ -39,10 +42,16 @@ inline void PushRoomy(V& v, const T& x) {
     else
         v.push_back(x);
 }
-// Shrinks to `n` (never grows): the same as resize(n) then, without resize's growth code.
+// Shrinks to `n` (never grows): the same as resize(n) then. For elements with nothing to
+// destroy it drops them one by one in line, where resize and erase are calls with room for
+// growing or moving that a cut never needs.
 template <class V>
 inline void CutTo(V& v, size_t n) {
-    v.erase(v.begin() + ptrdiff_t(n), v.end());
+    if constexpr (std::is_trivially_destructible_v<typename V::value_type>) {
+        while (v.size() > n) v.pop_back();
+    } else {
+        v.erase(v.begin() + ptrdiff_t(n), v.end());
+    }
 }
 constexpr float kContactOffset = 0.01f;  // solid surfaces this close count as touching, units
 constexpr double kMaxCastDistance = 1.0e6;
@@ -1920,7 +1929,7 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         KeepsStillAnswersInside(near, r) && near.stillSlotsAt == slots.data() && near.stillSelf == &self &&
         near.stillSelfLayer == layer && SameLayersSince(near)) {
         // The region stays inside the still one and keeps every answer: the still part stands.
-        near.items.resize(near.stillItemsCount);  // the still part it holds first, as it stands
+        CutTo(near.items, near.stillItemsCount);  // the still part it holds first, as it stands
     } else {
         GatherStillPart(self, near, layer);
     }
@@ -1976,7 +1985,7 @@ void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int l
     }
     if (stillKept && near.stillItemsKept && KeepsStillAnswers(near, r) && near.stillSlotsAt == slots.data() &&
         near.stillSelf == &self && near.stillSelfLayer == layer && SameLayersSince(near)) {
-        near.items.erase(near.items.begin() + std::ptrdiff_t(near.stillItemsCount), near.items.end());
+        CutTo(near.items, near.stillItemsCount);
     } else {
         GatherStillItems(self, near, r, layer);
     }
