@@ -1,5 +1,7 @@
 #include "engine/physics/BroadPhase.h"
 
+#include "engine/physics/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -39,8 +41,7 @@ bool Finite(const glm::dvec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));
+using namespace lanes;
 
 // Bit i set where lane i is (all ones, as a comparison leaves a lane that holds).
 [[gnu::always_inline]] inline unsigned LaneBits(I4 m) {
@@ -50,27 +51,6 @@ using I4 = int32_t __attribute__((vector_size(16)));
     return unsigned(_mm_movemask_ps(v));
 #else
     return unsigned(m[0] & 1) | unsigned(m[1] & 2) | unsigned(m[2] & 4) | unsigned(m[3] & 8);
-#endif
-}
-
-[[gnu::always_inline]] inline F4 Load4(const float* p) {
-    F4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-static_assert(sizeof(Aabb) == 6 * sizeof(float) && offsetof(Aabb, max) == 3 * sizeof(float));
-// Aabb::IsFinite, its six lanes side by side: the sum of the x - x is 0 just when each is.
-[[gnu::always_inline]] inline bool FiniteBox(const Aabb& b) {
-#if defined(__SSE2__)
-    const float* at = &b.min.x;
-    const __m128 low = _mm_loadu_ps(at), high = _mm_loadu_ps(at + 2);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 whole =
-        _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(low, low), zero), _mm_cmpeq_ps(_mm_sub_ps(high, high), zero));
-    return _mm_movemask_ps(whole) == 0xf;
-#else
-    return b.IsFinite();
 #endif
 }
 }  // namespace
@@ -424,8 +404,8 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return SetSlow(slot, box, shape, true);
     Entry& e = entries[static_cast<size_t>(slot)];
     Placed& here = placed[static_cast<size_t>(slot)];
-    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !FiniteBox(box) ||
-        !FiniteBox(here.box))
+    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !FiniteLanes(box) ||
+        !FiniteLanes(here.box))
         return SetSlow(slot, box, shape, true);
     const Placement at = UprightPlacement(box);
     if (at.large) return SetSlow(slot, box, shape, true);
