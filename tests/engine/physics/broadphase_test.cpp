@@ -52,6 +52,25 @@ std::vector<int> Sorted(std::vector<int> v) {
     return v;
 }
 
+// Six queries over the round entries' field, the first of them wide: `quick` answers each one
+// as `full` does, slots and order, through Query and (with `moving`) QueryMoving too.
+void ExpectSameAnswers(BroadPhase& quick, BroadPhase& full, std::mt19937& rng, int step, bool moving) {
+    for (int q = 0; q < 6; ++q) {
+        const Aabb query = RandomBox(rng, 16.0f, q == 0 ? 30.0f : 6.0f);
+        std::vector<int> a, b;
+        if (moving) {
+            quick.QueryMoving(query, a);
+            full.QueryMoving(query, b);
+            ASSERT_EQ(a, b) << "step " << step << " query " << q;
+            a.clear();
+            b.clear();
+        }
+        quick.Query(query, a);
+        full.Query(query, b);
+        ASSERT_EQ(a, b) << "step " << step << " query " << q;
+    }
+}
+
 TEST(BroadPhaseTest, QueriesFindExactlyTheOverlappingBoxesThroughMovesHeightChangesAndRemovals) {
     BroadPhase grid(4.0f);
     std::mt19937 rng(5);
@@ -227,18 +246,7 @@ TEST(BroadPhaseTest, RoundEntriesLeavingTheirCellsEndAsTheFullWayLeavesThem) {
                     break;
             }
         }
-        for (int q = 0; q < 6; ++q) {
-            const Aabb query = RandomBox(rng, 16.0f, q == 0 ? 30.0f : 6.0f);
-            std::vector<int> a, b;
-            quick.QueryMoving(query, a);
-            full.QueryMoving(query, b);
-            ASSERT_EQ(a, b) << "step " << step << " query " << q;
-            a.clear();
-            b.clear();
-            quick.Query(query, a);
-            full.Query(query, b);
-            ASSERT_EQ(a, b) << "step " << step << " query " << q;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(quick, full, rng, step, true));
     }
 }
 
@@ -355,13 +363,7 @@ TEST(BroadPhaseTest, RoundEntriesGivenTheirCornersEndAsTheFullWayLeavesThem) {
                 }
             }
         }
-        for (int q = 0; q < 6; ++q) {
-            const Aabb query = RandomBox(rng, 16.0f, q == 0 ? 30.0f : 6.0f);
-            std::vector<int> a, b;
-            quick.Query(query, a);
-            full.Query(query, b);
-            ASSERT_EQ(a, b) << "step " << step << " query " << q;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(quick, full, rng, step, false));
     }
 }
 

@@ -1084,6 +1084,28 @@ TEST_F(NearSolidsTest, DownSweepsPassOverOnlyBoxesThatCannotComeFirst) {
     EXPECT_GT(hits, 2000);
 }
 
+// Upright capsules walking all over the block field, a few centimetres a step, their height
+// drifting, their size drawn anew every step.
+struct StepStartWalk {
+    explicit StepStartWalk(unsigned seed) : rng(seed) {}
+    void Next() {
+        heading = glm::normalize(heading + DVec3(unit(rng), 0.0, unit(rng)) * 0.4);
+        at = glm::clamp(at + heading * 0.03 + DVec3(0.0, 0.05 * unit(rng), 0.0), DVec3(-0.5, 0.0, -0.5),
+                        DVec3(5.0, 1.6, 5.0));
+        half = 0.3 * Frac();
+        radius = 0.1 + 0.3 * Frac();
+    }
+    geom::Probe ProbeAt(const DVec3& c) const {
+        return geom::Probe{c - DVec3(0.0, half, 0.0), c + DVec3(0.0, half, 0.0), radius};
+    }
+    double Frac() { return frac(rng); }
+
+    std::mt19937 rng;
+    std::uniform_real_distribution<double> unit{-1.0, 1.0}, frac{0.0, 1.0};
+    DVec3 at{2.2, 0.9, 2.2}, heading{1.0, 0.0, 0.0};
+    double half = 0.0, radius = 0.0;
+};
+
 // A step's start said clear at once is what its three tests say one by one: upright capsules
 // all over a field of blocks (low ones to step onto, tall ones to walk into) beside another
 // character and a moving ball, lifted by steps of many heights and sent across every way,
@@ -1095,24 +1117,17 @@ TEST_F(NearSolidsTest, StepStartsSaidClearOverlapAndMeetNothing) {
     Step();
     engine::PhysicsWorld& world = World();
     engine::PhysicsWorld::NearSolids fast, plain;
-    std::mt19937 rng(31);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
-    DVec3 at(2.2, 0.9, 2.2), heading(1.0, 0.0, 0.0);
+    StepStartWalk walk(31);
     int clear = 0, notClear = 0;
     for (int i = 0; i < 4000; ++i) {
-        heading = glm::normalize(heading + DVec3(unit(rng), 0.0, unit(rng)) * 0.4);
-        at = glm::clamp(at + heading * 0.03 + DVec3(0.0, 0.05 * unit(rng), 0.0), DVec3(-0.5, 0.0, -0.5),
-                        DVec3(5.0, 1.6, 5.0));
-        const double half = 0.3 * frac(rng), radius = 0.1 + 0.3 * frac(rng);
-        auto probeAt = [&](const DVec3& c) {
-            return geom::Probe{c - DVec3(0.0, half, 0.0), c + DVec3(0.0, half, 0.0), radius};
-        };
-        const double lift = 0.6 * frac(rng), skin = 0.01 + 0.05 * frac(rng), across = 0.25 * frac(rng) + 1e-6;
+        walk.Next();
+        const DVec3& heading = walk.heading;
+        const double lift = 0.6 * walk.Frac(), skin = 0.01 + 0.05 * walk.Frac(), across = 0.25 * walk.Frac() + 1e-6;
         const DVec3 up(0.0, lift, 0.0), horizontal = DVec3(heading.x, 0.0, heading.z) * across;
         const DVec3 upDir = up / glm::length(up), acrossDir = horizontal / glm::length(horizontal);
         const glm::vec3 below(float(across) + 0.02f, float(across) + 0.05f, float(across) + 0.02f);
         const glm::vec3 above(float(across) + 0.02f, float(lift + across) + 0.03f, float(across) + 0.02f);
-        const geom::Probe start = probeAt(at), raised = probeAt(at + up);
+        const geom::Probe start = walk.ProbeAt(walk.at), raised = walk.ProbeAt(walk.at + up);
         fast.Reset();
         plain.Reset();
         const bool said = world.StepStartClear(*self, fast, below, above, start, glm::length(up) + skin, raised,
@@ -1183,25 +1198,18 @@ TEST_F(NearSolidsTest, StepStartsTellClearAsTheirBoxesOneByOne) {
     Step();
     engine::PhysicsWorld& world = World();
     engine::PhysicsWorld::NearSolids lanes, general;
-    std::mt19937 rng(37);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
-    DVec3 at(2.2, 0.9, 2.2), heading(1.0, 0.0, 0.0);
+    StepStartWalk walk(37);
     int clear = 0, notClear = 0;
     for (int i = 0; i < 4000; ++i) {
-        heading = glm::normalize(heading + DVec3(unit(rng), 0.0, unit(rng)) * 0.4);
-        at = glm::clamp(at + heading * 0.03 + DVec3(0.0, 0.05 * unit(rng), 0.0), DVec3(-0.5, 0.0, -0.5),
-                        DVec3(5.0, 1.6, 5.0));
-        const double half = 0.3 * frac(rng), radius = 0.1 + 0.3 * frac(rng);
-        auto probeAt = [&](const DVec3& c) {
-            return geom::Probe{c - DVec3(0.0, half, 0.0), c + DVec3(0.0, half, 0.0), radius};
-        };
-        const double lift = i % 11 == 0 ? 0.0 : 0.6 * frac(rng), skin = 0.01 + 0.05 * frac(rng);
-        const double across = 0.25 * frac(rng) + 1e-6;
+        walk.Next();
+        const DVec3& heading = walk.heading;
+        const double lift = i % 11 == 0 ? 0.0 : 0.6 * walk.Frac(), skin = 0.01 + 0.05 * walk.Frac();
+        const double across = 0.25 * walk.Frac() + 1e-6;
         const DVec3 horizontal = DVec3(heading.x, 0.0, heading.z) * across;
         const DVec3 acrossDir = horizontal / glm::length(horizontal);
         const glm::vec3 below(float(across) + 0.02f, float(across) + 0.05f, float(across) + 0.02f);
         const glm::vec3 above(float(across) + 0.02f, float(lift + across) + 0.03f, float(across) + 0.02f);
-        const geom::Probe start = probeAt(at), raised = probeAt(at + DVec3(0.0, lift, 0.0));
+        const geom::Probe start = walk.ProbeAt(walk.at), raised = walk.ProbeAt(walk.at + DVec3(0.0, lift, 0.0));
         if (i % 3 != 0) {  // every third from the region the last one gathered
             lanes.Reset();
             general.Reset();
