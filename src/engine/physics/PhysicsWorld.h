@@ -219,6 +219,11 @@ public:
             // Where the core was at the last straight-down sweep that used or kept an answer.
             bool hasLast = false;
             double lastX = 0.0, lastZ = 0.0;
+            // That sweep's best distance and the core's lowest end then, while the last keeping
+            // held (`hasBest`): a sweep the kept answer no longer covers keeps again first,
+            // taking that distance for its best, and so may still be answered as a kept one.
+            bool hasBest = false;
+            double lastBest = 0.0, lastLowY = 0.0;
             // The `swept` items themselves, packed (as they stand while the still part does):
             // a sweep that trusts the kept answer reads these, not the list and the shapes.
             struct Swept {
@@ -252,6 +257,11 @@ public:
     // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
     // same answers: tests compare them.
     static inline bool usesDownTwins = true;
+    // Off, a straight-down sweep the kept answer no longer covers (the core left the kept disk,
+    // or the still part changed) looks at every still candidate and keeps again after; on, it
+    // keeps first, from the last kept sweep's distance, and is answered as a kept one when that
+    // answer proves to hold. Both give the same answers: tests compare them.
+    static inline bool keepsDownAhead = true;
     // The box SweepNearSolids and NearSolidsClear look in for a sweep of `probe` along the unit
     // `dir` by `distance`: the probe's box at both ends and between, widened by 1e-3. Straight
     // up or down it moves only the faces across y; SweptBoxGeneral moves all six. Both give
