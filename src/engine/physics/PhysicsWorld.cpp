@@ -1606,7 +1606,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     kd.lastX = px;
     kd.lastZ = pz;
     const double lowCap = std::abs(lowY) + kKeptDownLowCap;
-    if (!(lowCap < 1e6) || !(std::abs(x0) < 1e6) || !(std::abs(z0) < 1e6) || !(r >= 0.0 && r < 1e3) ||
+    if (!(lowCap < 1e6) || !(std::abs(px) < 1e6) || !(std::abs(pz) < 1e6) || !(r >= 0.0 && r < 1e3) ||
         !(best >= 0.0 && best <= kKeptDownDistanceCap))
         return false;
     // Every best of a probe in the kept disk is about as far below its lowest end: a little
@@ -1615,9 +1615,42 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     constexpr double inf = std::numeric_limits<double>::infinity();
     struct Item {
         double h0, top, slack, reach, clearFrom;
+        // How far inside its footprint distance a core may come and still meet the item only
+        // after such a best (-inf: even straight over it; +inf: no nearer than clearFrom).
+        double lift;
+        double margin;  // a shape that is not a box turned about y: its box widened by this
         bool bounded;
     };
     Item its[PhysicsWorld::NearSolids::kKeptDownItems];
+    // What does not follow the disk's centre, once: the tops, slacks and reaches. The slack's
+    // sum takes the core's place as up to a half off the probe's along each axis (the disk
+    // lies no farther ahead), so one slack serves wherever the disk is placed.
+    const double placeSize = 2.0 + std::abs(px) + std::abs(pz) + 2.0 * kKeptDownAcross + lowCap + r;
+    for (size_t i = 0; i < count; ++i) {
+        const PhysicsWorld::SolidCandidate& c = near.items[i];
+        const geom::Shape& s = *c.shape;
+        Item& it = its[i];
+        it.bounded = s.kind == geom::ShapeKind::Box && s.turnedAboutY;
+        if (it.bounded) {
+            it.top = s.center.y + s.half.y;
+            const double size = placeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
+                                s.half.x + s.half.y + s.half.z + s.radius + kKeptDownDistanceCap;
+            if (!(size < 1e12)) return false;
+            it.slack = 1e-5 + 1e-12 * size;
+            it.reach = r + s.radius + it.slack;
+            const double g = target - it.top - it.slack;
+            it.lift = g >= it.reach ? -inf : g > 0.0 ? std::sqrt(it.reach * it.reach - g * g) + 1e-9 : inf;
+        } else {
+            // Any other shape lies in its box (widened for the box's rounding to floats).
+            const Aabb& b = c.box;
+            it.margin = 1e-4 + 1e-6 * (std::abs(double(b.min.x)) + std::abs(double(b.max.x)) +
+                                       std::abs(double(b.min.z)) + std::abs(double(b.max.z)));
+            it.top = inf;
+            it.slack = 0.0;
+            it.reach = r + 1e-3;
+            it.lift = inf;
+        }
+    }
     // A disk placed ahead that turns out too small to hold the core itself is placed at the
     // core instead (the second pass), so that the next sweep, here, can use it.
     double rho = kKeptDownAcross;
@@ -1627,45 +1660,24 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
         swept = 0;
         for (size_t i = 0; i < count; ++i) {
             const PhysicsWorld::SolidCandidate& c = near.items[i];
-            const geom::Shape& s = *c.shape;
             Item& it = its[i];
             double ex, ez;
-            it.bounded = s.kind == geom::ShapeKind::Box && s.turnedAboutY;
             if (it.bounded) {
+                const geom::Shape& s = *c.shape;
                 const double x = x0 - s.center.x, z = z0 - s.center.z;
                 const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
                 ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
                 ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
-                it.top = s.center.y + s.half.y;
-                const double size = 1.0 + std::abs(x0) + std::abs(z0) + 2.0 * kKeptDownAcross + lowCap + r +
-                                    std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
-                                    s.half.x + s.half.y + s.half.z + s.radius + kKeptDownDistanceCap;
-                if (!(size < 1e12)) return false;
-                it.slack = 1e-5 + 1e-12 * size;
-                it.reach = r + s.radius + it.slack;
             } else {
-                // Any other shape lies in its box (widened for the box's rounding to floats).
                 const Aabb& b = c.box;
-                const double m = 1e-4 + 1e-6 * (std::abs(double(b.min.x)) + std::abs(double(b.max.x)) +
-                                                std::abs(double(b.min.z)) + std::abs(double(b.max.z)));
-                ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - m);
-                ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - m);
-                it.top = inf;
-                it.slack = 0.0;
-                it.reach = r + 1e-3;
+                ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - it.margin);
+                ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - it.margin);
             }
             it.h0 = std::sqrt(ex * ex + ez * ez);
             if (!(it.h0 < 1e12)) return false;
             // Beyond reach (and a margin) of every core in the disk: never met.
             it.clearFrom = it.h0 - it.reach - 1e-4;
-            double allowed = it.clearFrom;
-            if (it.bounded) {
-                const double g = target - it.top - it.slack;
-                if (g >= it.reach)
-                    allowed = inf;  // even straight over it
-                else if (g > 0.0)
-                    allowed = std::max(allowed, it.h0 - (std::sqrt(it.reach * it.reach - g * g) + 1e-9));
-            }
+            const double allowed = std::max(it.clearFrom, it.h0 - it.lift);
             if (allowed < kKeptDownLeast) {
                 if (swept == kKeptDownSwept) return false;
                 kd.swept[swept++] = uint32_t(i);
