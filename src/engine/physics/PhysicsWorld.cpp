@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/DownTwins.h"
 #include "engine/physics/Lanes.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -2179,12 +2180,13 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
                 reach = std::min(reach, beat);
                 if (c.serial > bestSerial && c.downShortcut &&
-                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
+                    geom::down::SweepsDownAlikeSized(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
                     return;
             }
             geom::SweepResult r;
             if (!(c.downShortcut && usesDownTwins &&
-                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r, &twin)))
+                  geom::down::SweepDownAsTwinSized(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r,
+                                                    &twin)))
                 [[unlikely]]
                 r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd.lastDown);
             if (!r.hit) return;
