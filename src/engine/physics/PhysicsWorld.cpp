@@ -1634,8 +1634,9 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
         it.bounded = s.kind == geom::ShapeKind::Box && s.turnedAboutY;
         if (it.bounded) {
             it.top = s.center.y + s.half.y;
-            const double size = placeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
-                                s.half.x + s.half.y + s.half.z + s.radius + kKeptDownDistanceCap;
+            const double size = placeSize + std::abs(s.center.x) + std::abs(s.center.y) +
+                                std::abs(s.center.z) + s.half.x + s.half.y + s.half.z + s.radius +
+                                kKeptDownDistanceCap;
             if (!(size < 1e12)) return false;
             it.slack = 1e-5 + 1e-12 * size;
             it.reach = r + s.radius + it.slack;
@@ -2185,8 +2186,8 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             }
             geom::SweepResult r;
             if (!(c.downShortcut && usesDownTwins &&
-                  geom::down::SweepDownAsTwinSized(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r,
-                                                    &twin)))
+                  geom::down::SweepDownAsTwinSized(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize,
+                                                   r, &twin)))
                 [[unlikely]]
                 r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd.lastDown);
             if (!r.hit) return;

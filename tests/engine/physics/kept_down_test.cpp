@@ -295,7 +295,8 @@ TEST_F(KeptDownTest, KeepingAheadOfAWalkerMeetsWhatKeepingAfterMeets) {
             if (i % 500 == 250) {
                 const float by = i % 1000 == 250 ? 0.3f : -0.3f;
                 for (size_t t = 1; t < tiles.size(); t += 3)
-                    for (auto* b : tiles[t]) b->transform().SetPosition(b->transform().position() + Vec3(by, 0.0f, 0.0f));
+                    for (auto* b : tiles[t])
+                        b->transform().SetPosition(b->transform().position() + Vec3(by, 0.0f, 0.0f));
                 Step();
             }
             heading += 0.05 * unit(rng) + 0.02;
