@@ -779,6 +779,26 @@ bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
     return true;
 }
 
+bool PhysicsWorld::KeptPlacesHold(size_t* placed) const {
+    size_t n = 0;
+    for (size_t slot = 0; slot < stillCaches.size() && slot < slots.size(); ++slot) {
+        const StillCache& c = stillCaches[slot];
+        if (c.serial == 0 || !slots[slot].collider || c.serial != slots[slot].serial ||
+            c.epoch != stillEpoch || c.pairsWalked + 1 != pairEpoch)
+            continue;
+        for (const StillContact& sc : c.contacts) {
+            if (!sc.touching || !(sc.quiet & kPlaced)) continue;
+            ++n;
+            if (sc.listed < 0 || size_t(sc.listed) >= pairPool.size()) return false;
+            const Pair& at = pairPool[size_t(sc.listed)];
+            if (!Lists(sc, at) || !at.SameAs(sc.pair)) return false;
+            if (sc.kind != PairKind::Trigger && at.measured) return false;
+        }
+    }
+    if (placed) *placed = n;
+    return true;
+}
+
 bool PhysicsWorld::PairsOfTriggersMeasured() const {
     for (uint32_t at : pairOrder)
         if (pairPool[at].kind == PairKind::Trigger && !pairPool[at].measured) return false;
@@ -3212,6 +3232,20 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     // Told by the contact's first line alone (its pair's identity kept there). A place is an
     // int: as unsigned, -1 (none) is past every pool's end.
     const uint32_t listed = static_cast<uint32_t>(sc.listed);
+    if (sc.quiet & kPlaced) {
+        // Reported there in the step before, in the list's walk then (KeepPlaces forgets the
+        // marks of a list that missed a step), and found there by that report: the place is
+        // still its pair's. A place is freed only when its pair goes unreported in a step (it
+        // was reported) or when a side goes (that moves stillEpoch: the list is made anew),
+        // and only a report of the pair writes its place, which is this contact's (each still
+        // partner is in the list once; a report that measures it drops the mark of a touch of
+        // solids). So the look below would find it there, marked carried already.
+        if (prevFound[listed] == kNotFound) {
+            prevFound[listed] = kStanding;
+            ++foundCount;
+        }
+        return;
+    }
     if (size_t(listed) * sizeof(Pair) < poolBytes && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
@@ -3219,10 +3253,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
             // A pair of triggers has no point or normal: every writer of a pool place marks
             // one measured, so only a touch of solids is marked as carried.
             if (sc.kind != PairKind::Trigger) pool[listed].measured = false;
+            if (stillPlaces) sc.quiet |= kPlaced;
         }
         return;
     }
     sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, -1);
+    NotePlaced(sc);
 }
 
 // Inlined into the kept lists' loops too: a searcher on the floor looks at its tops every step.
@@ -3261,6 +3297,10 @@ uint8_t PhysicsWorld::QuietOf(const StillContact& sc) {
                    ((sc.partner->contactHookKinds() & Component::kCollisionHooks) ? 0 : kQuietPartner));
 }
 
+void PhysicsWorld::ForgetPlaces(StillCache& c) {
+    for (StillContact& sc : c.contacts) sc.quiet = uint8_t(sc.quiet & ~kPlaced);
+}
+
 void PhysicsWorld::TellQuiet(StillCache& c) {
     for (StillContact& sc : c.contacts) sc.quiet = QuietOf(sc);
     c.hooksSeen = GameObject::contactHooksGained;
@@ -3268,19 +3308,23 @@ void PhysicsWorld::TellQuiet(StillCache& c) {
 
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, StillCache& c) {
     const Proxy& p = slots[slot];
-    // Only spheres and capsules keep their answers between measures; a box may turn.
-    const bool round = p.shape.kind != geom::ShapeKind::Box;
     // The layer as built for stands while no object's layer changed (GameObject::layerStamp).
-    const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.kind == p.shape.kind &&
-                      c.radius == p.shape.radius && c.attachment == p.attachment &&
-                      c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
-                      c.contactOffset == p.contactOffset && c.trigger == p.collider->isTrigger() &&
+    // The shape's kind is the collider's class's, the same for as long as its serial: the
+    // list's `kind` is the searcher's while the serial is (and the shape's first line, where
+    // the kind is, is not read for it).
+    const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.radius == p.shape.radius &&
+                      c.attachment == p.attachment && c.dynamic == p.dynamicAttachment &&
+                      c.inflate == inflate && c.contactOffset == p.contactOffset &&
+                      c.trigger == p.collider->isTrigger() &&
                       ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
     // Handlers are only ever gained: while none was, a partner without them still has none.
     // (Only a list that stands is told: a partner of another may be gone.)
     if (same && c.hooksSeen != GameObject::contactHooksGained) [[unlikely]]
         TellQuiet(c);
     if (same && Contains(c.region, query)) {
+        // Only spheres and capsules keep their answers between measures; a box may turn.
+        const bool round = c.kind != geom::ShapeKind::Box;
+        KeepPlaces(c);
         const RoundView view = ViewOf(p.shape);
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
@@ -3340,6 +3384,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         }
         return;
     }
+    const bool round = p.shape.kind != geom::ShapeKind::Box;
     ++stillCarryRound;
     if (stillCarryStamp.size() < slots.size()) stillCarryStamp.resize(slots.size(), 0);
     c.serial = p.serial;
@@ -3379,6 +3424,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         c.contacts.clear();
         c.hooksSeen = GameObject::contactHooksGained;
     }
+    KeepPlaces(c);
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
     stillCandidates.clear();
     broad.QueryStill(c.region, stillCandidates);
@@ -3433,7 +3479,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
-        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
+        if (sc.touching) {
+            sc.listed = Report(sc.pair, true, sc.listed);
+            NotePlaced(sc);
+        }
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
 }
@@ -3484,7 +3533,10 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
     sc.until = sc.slack > kSlackMargin ? odometer + sc.slack - kSlackMargin - kOdometerRounding : -1.0;
-    if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
+    if (sc.touching) {
+        sc.listed = Report(sc.pair, true, sc.listed);
+        NotePlaced(sc);
+    }
 }
 
 inline bool PhysicsWorld::HeardNow(const Pair& pair) const {

@@ -94,6 +94,10 @@ public:
     // out. The same contacts either way.
     static inline bool layerStamps = true;
     static inline bool coreMoveAlike = true;
+    // A kept still list's touch that stands, reported at its pool place in the step before,
+    // is known to lie there still; off, it looks at the place to see. The same pairs, marks
+    // and events either way.
+    static inline bool stillPlaces = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -326,6 +330,10 @@ public:
     // kind) and, once told since handlers were last gained, whether each partner has collision
     // handlers, as they are. `solids` gets how many of those contacts are touches of solids.
     bool KeptListsTellTheirPairs(size_t* solids = nullptr) const;
+    // For tests: whether every touching contact of a kept still list walked in the last step
+    // that takes its pair to lie at its pool place (kPlaced) finds it there, a touch of solids
+    // marked carried. `placed` gets how many of them there are.
+    bool KeptPlacesHold(size_t* placed = nullptr) const;
     // For tests: whether every pair of triggers in the last step's list is marked measured
     // (a standing touch of triggers leaves its mark as it is).
     bool PairsOfTriggersMeasured() const;
@@ -468,6 +476,11 @@ private:
     };
     static constexpr uint8_t kQuietTrigger = 1;
     static constexpr uint8_t kQuietPartner = 2;
+    // Not a quiet mark, kept with them on the contact's first line: its pair was reported at
+    // `listed` in the step before, in the list's walk then, and lies there as reported (a touch
+    // of solids marked carried). Set by a report only, and cleared on a list not walked in the
+    // step before (see FindStillPairsOf).
+    static constexpr uint8_t kPlaced = 4;
     // The pair's identity and kind from `pair`, after TestPair wrote it.
     static void KeepIdentity(StillContact& sc) {
         sc.first = sc.pair.first;
@@ -536,12 +549,27 @@ private:
         // GameObject::contactHooksGained when the contacts' kQuietPartner were last told.
         uint64_t hooksSeen = 0;
         std::vector<StillContact> contacts;
+        uint64_t pairsWalked = 0;  // pairEpoch at the list's last walk (or build)
     };
     // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
     // layer changed since (or `layerStamps` is off).
     [[gnu::noinline]] static bool SameLayer(StillCache& c, const Proxy& p);
     // Tells every contact of `c` whether its partner has collision handlers now.
     [[gnu::cold]] [[gnu::noinline]] static void TellQuiet(StillCache& c);
+    // Before a list's walk: its contacts' kPlaced stand only if it was walked in the step
+    // before (no other step's exits or enters came between).
+    void KeepPlaces(StillCache& c) {
+        if (c.pairsWalked + 1 != pairEpoch) [[unlikely]]
+            ForgetPlaces(c);
+        c.pairsWalked = pairEpoch;
+    }
+    [[gnu::cold]] [[gnu::noinline]] static void ForgetPlaces(StillCache& c);
+    // After a report of the contact's pair told of its place in `listed`: a pair of triggers
+    // lies there as reported (a touch of solids is marked measured there: not yet carried).
+    static void NotePlaced(StillContact& sc) {
+        sc.quiet = uint8_t((sc.quiet & ~kPlaced) |
+                           (stillPlaces && sc.listed >= 0 && sc.kind == PairKind::Trigger ? kPlaced : 0));
+    }
     enum class Phase : uint8_t { Enter, Stay, Exit };
     // A pair's report: its pair's place in the pair pool.
     struct Event {

@@ -1592,3 +1592,101 @@ TEST_F(ContactSearchTest, StandingMovingPairsHoldThroughALayerSwitchUnlessItIsTh
         Step();
     }
 }
+
+// Movers walking over a floor of tiles, every third a trigger zone, each of them now and then
+// shrunk to nothing for a step or two where it stands (every touch of it ends) and then back
+// (every touch begins again), while the others walk on and begin touches of their own in the
+// pool's places that frees: every step's trigger reports are what a fresh look gives, and the
+// reports and pair counts of every step are the same whether a kept list takes a standing touch
+// to lie where it was reported in the step before or looks at the place each time.
+TEST_F(ContactSearchTest, StandingTouchesOfMoversShrunkAndBackFollowAFreshLook) {
+    auto run = [&](bool places) {
+        engine::PhysicsWorld::stillPlaces = places;
+        std::vector<engine::Collider*> all;  // in creation order
+        std::vector<bool> trigger;
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const int k = i * 6 + j;
+                all.push_back(Box("Tile" + std::to_string(k), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f),
+                                  Vec3(1.0f), 0, k % 3 == 1));
+                trigger.push_back(k % 3 == 1);
+            }
+        struct Walk {
+            engine::CharacterController* mover;
+            Vec3 step;
+        };
+        std::vector<Walk> walks;
+        for (int k = 0; k < 4; ++k) {
+            auto* m = Mover("Mover" + std::to_string(k),
+                            Vec3(0.9f * float(k) - 1.6f, -0.02f, 1.3f - 0.8f * float(k)));
+            m->gameObject().AddComponent<OrderLog>();
+            all.push_back(m);
+            trigger.push_back(false);
+            walks.push_back({m, Vec3(0.013f + 0.004f * float(k), 0.0f, 0.009f - 0.005f * float(k))});
+        }
+        const size_t tiles = 36;
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(),
+                [&](size_t i, size_t j) {
+                    // Touches of triggers with a mover that is not shrunk (no two tiles meet).
+                    if (j < tiles || !(trigger[i] || trigger[j])) return false;
+                    return !walks[j - tiles].mover->IsEmpty() &&
+                           (i < tiles || !walks[i - tiles].mover->IsEmpty());
+                },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0, shrunk = 0, solids = 0;
+        size_t placedSeen = 0;
+        for (int step = 0; step < 400; ++step) {
+            for (size_t k = 0; k < walks.size(); ++k) {
+                Walk& w = walks[k];
+                const bool gone = (step + 11 * int(k)) % 19 < (k % 2 ? 1 : 2);
+                shrunk += gone;
+                w.mover->transform().SetLocalScale(Vec3(gone ? 0.0f : 1.0f));
+                if (gone) continue;  // shrunk where it stands, and back there
+                Vec3 p = w.mover->transform().position() + w.step;
+                if (std::abs(p.x) > 2.4f) w.step.x = -w.step.x;
+                if (std::abs(p.z) > 2.4f) w.step.z = -w.step.z;
+                w.mover->transform().SetPosition(p);
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, name, [&](size_t i) { return i >= tiles; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports)
+                << "step " << step << (places ? " places kept" : " places looked at");
+            if (reports != want.reports) break;
+            EXPECT_TRUE(World().KeptListsTellTheirPairs());
+            size_t kept = 0;
+            EXPECT_TRUE(World().KeptPlacesHold(&kept)) << "step " << step;
+            placedSeen += kept;
+            const auto& stats = World().LastStepStats();
+            EXPECT_EQ(stats.triggerPairs, int(now.size())) << "step " << step;
+            solids += stats.collisionPairs;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            everything.push_back(std::to_string(stats.triggerPairs) + "/" +
+                                 std::to_string(stats.collisionPairs) + "/" + std::to_string(stats.events));
+            before = now;
+        }
+        EXPECT_GT(changes, 150);  // touches end and begin, by the walks and by the shrinking
+        EXPECT_GT(shrunk, 100);
+        EXPECT_GT(solids, 1000);  // standing touches of solid tiles too
+        if (places) {
+            EXPECT_GT(placedSeen, size_t(1000));  // most standing touches are known placed
+        }
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> looked = run(false);
+    EXPECT_EQ(run(true), looked);
+    engine::PhysicsWorld::stillPlaces = true;
+}
