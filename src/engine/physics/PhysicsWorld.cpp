@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/DownTwins.h"
 #include "engine/physics/Lanes.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -1606,6 +1607,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
                                 double best, uint64_t epoch, const void* slotsAt) {
     PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
     kd.valid = false;
+    kd.hasBest = false;
     const size_t count = near.stillItems;
     if (count == 0 || count > PhysicsWorld::NearSolids::kKeptDownItems) return false;
     const double px = probe.p0.x, pz = probe.p0.z, r = probe.radius;
@@ -1615,7 +1617,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     if (kd.hasLast) {
         const double gx = px - kd.lastX, gz = pz - kd.lastZ;
         const double len = std::sqrt(gx * gx + gz * gz);
-        const double shift = std::min(0.5, 0.7 * kd.rho);
+        const double shift = std::min(0.5, 0.5 * kd.rho);
         if (len > 1e-6 && len < 1.0 && shift > 0.0) {
             x0 += gx / len * shift;
             z0 += gz / len * shift;
@@ -1625,7 +1627,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     kd.lastX = px;
     kd.lastZ = pz;
     const double lowCap = std::abs(lowY) + kKeptDownLowCap;
-    if (!(lowCap < 1e6) || !(std::abs(x0) < 1e6) || !(std::abs(z0) < 1e6) || !(r >= 0.0 && r < 1e3) ||
+    if (!(lowCap < 1e6) || !(std::abs(px) < 1e6) || !(std::abs(pz) < 1e6) || !(r >= 0.0 && r < 1e3) ||
         !(best >= 0.0 && best <= kKeptDownDistanceCap))
         return false;
     // Every best of a probe in the kept disk is about as far below its lowest end: a little
@@ -1634,59 +1636,82 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     constexpr double inf = std::numeric_limits<double>::infinity();
     struct Item {
         double h0, top, slack, reach, clearFrom;
+        // How far inside its footprint distance a core may come and still meet the item only
+        // after such a best (-inf: even straight over it; +inf: no nearer than clearFrom).
+        double lift;
+        double margin;  // a shape that is not a box turned about y: its box widened by this
         bool bounded;
     };
     Item its[PhysicsWorld::NearSolids::kKeptDownItems];
-    double rho = kKeptDownAcross;
-    size_t swept = 0;
+    // What does not follow the disk's centre, once: the tops, slacks and reaches. The slack's
+    // sum takes the core's place as up to a half off the probe's along each axis (the disk
+    // lies no farther ahead), so one slack serves wherever the disk is placed.
+    const double placeSize = 2.0 + std::abs(px) + std::abs(pz) + 2.0 * kKeptDownAcross + lowCap + r;
     for (size_t i = 0; i < count; ++i) {
         const PhysicsWorld::SolidCandidate& c = near.items[i];
         const geom::Shape& s = *c.shape;
         Item& it = its[i];
-        double ex, ez;
         it.bounded = s.kind == geom::ShapeKind::Box && s.turnedAboutY;
         if (it.bounded) {
-            const double x = x0 - s.center.x, z = z0 - s.center.z;
-            const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
-            ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
-            ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
             it.top = s.center.y + s.half.y;
-            const double size = 1.0 + std::abs(x0) + std::abs(z0) + 2.0 * kKeptDownAcross + lowCap + r +
-                                std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
+            const double size = placeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
                                 s.half.x + s.half.y + s.half.z + s.radius + kKeptDownDistanceCap;
             if (!(size < 1e12)) return false;
             it.slack = 1e-5 + 1e-12 * size;
             it.reach = r + s.radius + it.slack;
+            const double g = target - it.top - it.slack;
+            it.lift = g >= it.reach ? -inf : g > 0.0 ? std::sqrt(it.reach * it.reach - g * g) + 1e-9 : inf;
         } else {
             // Any other shape lies in its box (widened for the box's rounding to floats).
             const Aabb& b = c.box;
-            const double m = 1e-4 + 1e-6 * (std::abs(double(b.min.x)) + std::abs(double(b.max.x)) +
-                                            std::abs(double(b.min.z)) + std::abs(double(b.max.z)));
-            ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - m);
-            ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - m);
+            it.margin = 1e-4 + 1e-6 * (std::abs(double(b.min.x)) + std::abs(double(b.max.x)) +
+                                       std::abs(double(b.min.z)) + std::abs(double(b.max.z)));
             it.top = inf;
             it.slack = 0.0;
             it.reach = r + 1e-3;
+            it.lift = inf;
         }
-        it.h0 = std::sqrt(ex * ex + ez * ez);
-        if (!(it.h0 < 1e12)) return false;
-        // Beyond reach (and a margin) of every core in the disk: never met.
-        it.clearFrom = it.h0 - it.reach - 1e-4;
-        double allowed = it.clearFrom;
-        if (it.bounded) {
-            const double g = target - it.top - it.slack;
-            if (g >= it.reach)
-                allowed = inf;  // even straight over it
-            else if (g > 0.0)
-                allowed = std::max(allowed, it.h0 - (std::sqrt(it.reach * it.reach - g * g) + 1e-9));
+    }
+    // A disk placed ahead that turns out too small to hold the core itself is placed at the
+    // core instead (the second pass), so that the next sweep, here, can use it.
+    double rho = kKeptDownAcross;
+    size_t swept = 0;
+    for (int pass = 0;; ++pass) {
+        rho = kKeptDownAcross;
+        swept = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const PhysicsWorld::SolidCandidate& c = near.items[i];
+            Item& it = its[i];
+            double ex, ez;
+            if (it.bounded) {
+                const geom::Shape& s = *c.shape;
+                const double x = x0 - s.center.x, z = z0 - s.center.z;
+                const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
+                ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
+                ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
+            } else {
+                const Aabb& b = c.box;
+                ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - it.margin);
+                ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - it.margin);
+            }
+            it.h0 = std::sqrt(ex * ex + ez * ez);
+            if (!(it.h0 < 1e12)) return false;
+            // Beyond reach (and a margin) of every core in the disk: never met.
+            it.clearFrom = it.h0 - it.reach - 1e-4;
+            const double allowed = std::max(it.clearFrom, it.h0 - it.lift);
+            if (allowed < kKeptDownLeast) {
+                if (swept == kKeptDownSwept) return false;
+                kd.swept[swept++] = uint32_t(i);
+                it.h0 = -1.0;
+                continue;
+            }
+            rho = std::min(rho, allowed);
         }
-        if (allowed < kKeptDownLeast) {
-            if (swept == kKeptDownSwept) return false;
-            kd.swept[swept++] = uint32_t(i);
-            it.h0 = -1.0;
-            continue;
-        }
-        rho = std::min(rho, allowed);
+        if (pass > 0 || (x0 == px && z0 == pz)) break;
+        const double dx = px - x0, dz = pz - z0, inside = rho * (1.0 - 1e-9);
+        if (dx * dx + dz * dz <= inside * inside) break;
+        x0 = px;
+        z0 = pz;
     }
     if (swept == 0) return false;
     double bound = -inf;
@@ -1728,6 +1753,9 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
             w.topSize = geom::DownSizeOf(w.top);
         }
     }
+    kd.hasBest = true;
+    kd.lastBest = best;
+    kd.lastLowY = lowY;
     kd.valid = true;
     return true;
 }
@@ -1792,6 +1820,34 @@ inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& pro
     if (!KeptDownCovers(near)) return false;
     kd.written = near.stillItemsWritten;
     return true;
+}
+
+// A straight-down sweep that HoldsKeptDown turned away, keeping again first from the distance
+// the last kept sweep found at the same height (a walker that left the kept disk, or whose
+// still part was written anew, most often meets its floor as before): true when the new
+// keeping holds for it. The kept path proves its answer on its own (its best nearer than what
+// every other still item can reach), so a keeping made from another best changes no answer;
+// one that fails leaves where the core was as it found it, for the keeping after the full
+// look to place its disk as it would have.
+[[gnu::noinline]] bool KeepsDownAhead(PhysicsWorld::NearSolids& near, const geom::Probe& probe,
+                                      const geom::DVec3& dir, double distance, double lowY, uint64_t epoch,
+                                      const void* slotsAt) {
+    PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    if (!(dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
+          probe.p0.z == probe.p1.z) ||
+        std::bit_cast<uint64_t>(lowY) != std::bit_cast<uint64_t>(kd.lastLowY))
+        return false;
+    const bool hadLast = kd.hasLast;
+    const double lastX = kd.lastX, lastZ = kd.lastZ;
+    if (KeepDown(near, probe, lowY, kd.lastBest, epoch, slotsAt) &&
+        HoldsKeptDown(near, probe, dir, distance, lowY, epoch, slotsAt))
+        return true;
+    kd.valid = false;
+    kd.hasBest = false;
+    kd.hasLast = hadLast;
+    kd.lastX = lastX;
+    kd.lastZ = lastZ;
+    return false;
 }
 
 // Whether `r`'s faces keep every comparison the overlap tests with the kept still boxes made
@@ -2126,7 +2182,9 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     // them are looked at as if nothing were kept.
     size_t from = 0;
     if (keepsDownAnswers && skipsBeatenSweeps &&
-        HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data())) {
+        (HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data()) ||
+         (near.keptDown.hasBest && keepsDownAhead &&
+          KeepsDownAhead(near, probe, dir, distance, lowY, stillEpoch, slots.data())))) {
         const geom::SweepResult given = result;
         NearSolids::KeptDown& kd = near.keptDown;
         // The kept items as visit and consider take them (the sweep is straight down with an
@@ -2142,12 +2200,13 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
                 reach = std::min(reach, beat);
                 if (c.serial > bestSerial && c.downShortcut &&
-                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
+                    geom::down::SweepsDownAlikeSized(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
                     return;
             }
             geom::SweepResult r;
             if (!(c.downShortcut && usesDownTwins &&
-                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r, &twin)))
+                  geom::down::SweepDownAsTwinSized(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r,
+                                                    &twin)))
                 [[unlikely]]
                 r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd.lastDown);
             if (!r.hit) return;
@@ -2204,6 +2263,8 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             from = stillItems;
             kd.lastX = probe.p0.x;
             kd.lastZ = probe.p0.z;
+            kd.lastBest = result.distance;
+            kd.lastLowY = lowY;
         } else {
             result = given;
             hitCollider = nullptr;

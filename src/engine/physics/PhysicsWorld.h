@@ -208,21 +208,29 @@ public:
         // the best of them is nearer than that bound, passes over the rest.
         static constexpr size_t kKeptDownItems = 32, kKeptDownSwept = 6;
         struct KeptDown {
+            // What every straight-down sweep reads (whether the keeping holds for it, and what
+            // it writes back when it does) first, then the steps it answers from, then the
+            // packed items, and what only a keeping reads last: fewer lines to fetch.
             bool valid = false;
+            // Where the core was at the last straight-down sweep that used or kept an answer.
+            bool hasLast = false;
+            // That sweep's best distance and the core's lowest end then, while the last keeping
+            // held (`hasBest`): a sweep the kept answer no longer covers keeps again first,
+            // taking that distance for its best, and so may still be answered as a kept one.
+            bool hasBest = false;
             uint64_t epoch = 0;
             const void* slotsAt = nullptr;
             uint64_t written = 0;  // stillItemsWritten when the still part was last found as kept
-            size_t count = 0;
-            size_t sweptCount = 0;
-            uint32_t swept[kKeptDownSwept] = {};
             double x = 0.0, z = 0.0, reach2 = -1.0;
             double radius = 0.0;                     // the probe's, to the bit
             double lowCap = 0.0, distanceCap = 0.0;  // what the slack was worked out for
             double bound = 0.0;
-            double rho = 0.0;  // sqrt(reach2), about
-            // Where the core was at the last straight-down sweep that used or kept an answer.
-            bool hasLast = false;
+            size_t sweptCount = 0;
             double lastX = 0.0, lastZ = 0.0;
+            double lastBest = 0.0, lastLowY = 0.0;
+            // The last hit a straight-down sweep's shortcut found, for answering the next ones
+            // with the same heights from it (geom::SweepDownAsTwin); numbers only, never stale.
+            geom::DownSteps lastDown;
             // The `swept` items themselves, packed (as they stand while the still part does):
             // a sweep that trusts the kept answer reads these, not the list and the shapes.
             struct Swept {
@@ -235,9 +243,9 @@ public:
                 double topSize = 0.0;  // geom::DownSizeOf(top), for the straight-down tests
             };
             Swept sweptItems[kKeptDownSwept];
-            // The last hit a straight-down sweep's shortcut found, for answering the next ones
-            // with the same heights from it (geom::SweepDownAsTwin); numbers only, never stale.
-            geom::DownSteps lastDown;
+            size_t count = 0;
+            uint32_t swept[kKeptDownSwept] = {};
+            double rho = 0.0;  // sqrt(reach2), about
             const geom::Shape* shapes[kKeptDownItems] = {};
         };
         KeptDown keptDown;
@@ -256,6 +264,11 @@ public:
     // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
     // same answers: tests compare them.
     static inline bool usesDownTwins = true;
+    // Off, a straight-down sweep the kept answer no longer covers (the core left the kept disk,
+    // or the still part changed) looks at every still candidate and keeps again after; on, it
+    // keeps first, from the last kept sweep's distance, and is answered as a kept one when that
+    // answer proves to hold. Both give the same answers: tests compare them.
+    static inline bool keepsDownAhead = true;
     // The box SweepNearSolids and NearSolidsClear look in for a sweep of `probe` along the unit
     // `dir` by `distance`: the probe's box at both ends and between, widened by 1e-3. Straight
     // up or down it moves only the faces across y; SweptBoxGeneral moves all six. Both give
