@@ -481,7 +481,10 @@ void PhysicsWorld::UpdateProxy(int slot) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         const bool atOrigin = OriginIsPosition(l.position, l.rotation);
         bool empty;
-        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, p.box, l.position + Vec3(0.0f), l.scale, empty)) {
+        // The box in a local as well, so that the broad phase is told it from registers rather
+        // than from the slot it was just stored to.
+        Aabb box;
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
                     mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
@@ -490,7 +493,9 @@ void PhysicsWorld::UpdateProxy(int slot) {
                 empty = mover->IsEmptyAt(l.scale);
                 p.box = BoxOf(p.shape);
             }();
+            box = p.box;
         }
+        p.box = box;
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
@@ -508,9 +513,9 @@ void PhysicsWorld::UpdateProxy(int slot) {
         if (p.empty)
             broad.Remove(slot);
         else if (p.attachment)
-            broad.SetMovingRound(slot, p.box, p.shape);
+            broad.SetMovingRound(slot, box, p.shape);
         else
-            broad.Set(slot, p.box, p.shape, false);
+            broad.Set(slot, box, p.shape, false);
         return;
     }
     UpdateProxy(slot, OriginMatrix(t));
