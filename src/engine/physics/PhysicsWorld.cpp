@@ -230,10 +230,7 @@ bool OriginIsPosition(const Vec3& p, const Quat& q) {
     // alone), as the lanes one at a time would tell.
     const F4 a = Load4(&q.x), v = F4{p.x, p.y, p.z, 0.0f};
     const F4 magnitude = (F4)((U4)a & (U4{} + 0x7fffffffu));
-    const I4 ok = (magnitude < kBig) & (v - v == 0.0f);
-    uint64_t halves[2];
-    std::memcpy(halves, &ok, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t(0);
+    return AllFourHold((magnitude < kBig) & (v - v == 0.0f));
 }
 
 Mat4 OriginMatrix(const Transform& t) {
@@ -1811,7 +1808,7 @@ bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r
     const F4 max = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 keeps = (Load4(&near.maxLo.x) <= max) & (max < Load4(&near.keptMaxHi.x)) &
                      (Load4(&near.keptMinLo.x) < low) & (low <= Load4(&near.minHi.x));
-    return (keeps[0] & keeps[1] & keeps[2]) != 0;
+    return FirstThreeHold(keeps);
 }
 
 bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
@@ -2372,7 +2369,7 @@ struct StepStartLanes {
     LoadBox(&outer, low, high);
     const F4 outerMax = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 in = (min >= low) & (max <= outerMax);
-    return (in[0] & in[1] & in[2]) != 0;
+    return FirstThreeHold(in);
 }
 }  // namespace
 
