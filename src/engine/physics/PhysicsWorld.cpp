@@ -231,10 +231,7 @@ bool OriginIsPosition(const Vec3& p, const Quat& q) {
     // alone), as the lanes one at a time would tell.
     const F4 a = Load4(&q.x), v = F4{p.x, p.y, p.z, 0.0f};
     const F4 magnitude = (F4)((U4)a & (U4{} + 0x7fffffffu));
-    const I4 ok = (magnitude < kBig) & (v - v == 0.0f);
-    uint64_t halves[2];
-    std::memcpy(halves, &ok, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t(0);
+    return AllFourHold((magnitude < kBig) & (v - v == 0.0f));
 }
 
 Mat4 OriginMatrix(const Transform& t) {
@@ -469,9 +466,11 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // knowing that the chain runs through the same transform (so that what it moves with
         // is not looked up again).
         Proxy::Link& l = p.chain[0];
-        l.position = t.localPosition();
-        l.rotation = t.localRotation();
-        l.scale = t.localScale();
+        // As bytes, a field at a time (the same bits as the assignments: floats copied, never
+        // worked on), so that the copies take a few wide moves.
+        std::memcpy(static_cast<void*>(&l.position), &t.localPosition(), sizeof l.position);
+        std::memcpy(static_cast<void*>(&l.rotation), &t.localRotation(), sizeof l.rotation);
+        std::memcpy(static_cast<void*>(&l.scale), &t.localScale(), sizeof l.scale);
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
         // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
@@ -480,7 +479,10 @@ void PhysicsWorld::UpdateProxy(int slot) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         const bool atOrigin = OriginIsPosition(l.position, l.rotation);
         bool empty;
-        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, p.box, l.position + Vec3(0.0f), l.scale, empty)) {
+        // The box in a local as well, so that the broad phase is told it from registers rather
+        // than from the slot it was just stored to.
+        Aabb box;
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
                     mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
@@ -489,7 +491,9 @@ void PhysicsWorld::UpdateProxy(int slot) {
                 empty = mover->IsEmptyAt(l.scale);
                 p.box = BoxOf(p.shape);
             }();
+            box = p.box;
         }
+        p.box = box;
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
@@ -507,9 +511,9 @@ void PhysicsWorld::UpdateProxy(int slot) {
         if (p.empty)
             broad.Remove(slot);
         else if (p.attachment)
-            broad.SetMovingRound(slot, p.box, p.shape);
+            broad.SetMovingRound(slot, box, p.shape);
         else
-            broad.Set(slot, p.box, p.shape, false);
+            broad.Set(slot, box, p.shape, false);
         return;
     }
     UpdateProxy(slot, OriginMatrix(t));
@@ -747,15 +751,21 @@ void PhysicsWorld::ListMovingSolid(int slot, bool member) {
     Proxy& p = slots[slot];
     if (member == (p.movingSolidAt >= 0)) return;
     if (member) {
-        if (movingSolids.capacity() == 0) movingSolids.reserve(64);
+        if (movingSolids.capacity() == 0) {
+            movingSolids.reserve(64);
+            movingSolidBytes.reserve(64);
+        }
         p.movingSolidAt = static_cast<int>(movingSolids.size());
         movingSolids.push_back(slot);
+        movingSolidBytes.push_back(size_t(slot) * sizeof(Proxy));
         return;
     }
     const int last = movingSolids.back();
     movingSolids[p.movingSolidAt] = last;
+    movingSolidBytes[p.movingSolidAt] = movingSolidBytes.back();
     slots[last].movingSolidAt = p.movingSolidAt;
     movingSolids.pop_back();
+    movingSolidBytes.pop_back();
     p.movingSolidAt = -1;
 }
 
@@ -817,6 +827,9 @@ bool PhysicsWorld::MovingSolidsMatchBroadPhase() {
     for (size_t i = 0; i < kept.size(); ++i)
         if (slots[kept[i]].movingSolidAt < 0 || movingSolids[slots[kept[i]].movingSolidAt] != kept[i])
             return false;
+    if (movingSolidBytes.size() != movingSolids.size()) return false;
+    for (size_t i = 0; i < movingSolids.size(); ++i)
+        if (movingSolidBytes[i] != size_t(movingSolids[i]) * sizeof(Proxy)) return false;
     return kept == candidates;
 }
 
@@ -1514,7 +1527,11 @@ inline bool OverlapsSoon(const Aabb& a, const Aabb& b) {
 [[gnu::always_inline]] inline bool NoNearSolidMeets(const PhysicsWorld::NearSolids& near, const Aabb& box) {
     const PhysicsWorld::SolidCandidate* items = near.items.data();
     const size_t count = near.items.size(), stillItems = near.stillItems;
-    for (size_t i = 0; i < stillItems; ++i) {
+    // A box above the highest top (kept beside the list: the same number as the first one's)
+    // ends the walk below before it reads any.
+    const bool allBelow =
+        stillItems > 0 && near.stillItemsTop < box.min.y && PhysicsWorld::readsKeptStillTop;
+    for (size_t i = 0; i < stillItems && !allBelow; ++i) {
         if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
         if (OverlapsSoon(items[i].box, box)) return false;
     }
@@ -1867,7 +1884,7 @@ bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r
     const F4 max = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 keeps = (Load4(&near.maxLo.x) <= max) & (max < Load4(&near.keptMaxHi.x)) &
                      (Load4(&near.keptMinLo.x) < low) & (low <= Load4(&near.minHi.x));
-    return (keeps[0] & keeps[1] & keeps[2]) != 0;
+    return FirstThreeHold(keeps);
 }
 
 bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
@@ -1941,6 +1958,7 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     near.stillSelf = &self;
     near.stillSelfLayer = layer;
     near.stillItemsCount = near.items.size();
+    near.stillItemsTop = near.items.empty() ? 0.0f : near.items.front().box.max.y;
     near.stillLayerStamp = GameObject::layerStamp;
     // x < next float above m says x <= m, and x > next below m says x >= m (an infinite face
     // holds every number already; one that is not a number holds none).
@@ -1978,7 +1996,7 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     } else {
         GatherStillPart(self, near, layer);
     }
-    near.stillItems = near.stillByTop ? near.items.size() : 0;
+    near.stillItems = near.stillByTop ? static_cast<uint32_t>(near.items.size()) : 0;
     GatherMovingPart(me, near);
 }
 
@@ -2051,13 +2069,13 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
         return std::min(std::min(b.min.x, b.min.y), b.min.z) < -big ||
                std::max(std::max(b.max.x, b.max.y), b.max.z) > big;
     };
-    const int* ids = movingSolids.data();
-    const size_t count = movingSolids.size();
+    const size_t* bytes = movingSolidBytes.data();
+    const size_t count = movingSolidBytes.size();
     const size_t selfAt = me.movingSolidAt >= 0 ? size_t(me.movingSolidAt) : count;
     bool broken = selfAt < count && infinite(me.box) && OverlapsSoon(me.box, r);
     auto scan = [&](size_t from, size_t to) __attribute__((always_inline)) {
         for (size_t i = from; i < to; ++i) {
-            const Proxy& p = slots[ids[i]];
+            const Proxy& p = *reinterpret_cast<const Proxy*>(reinterpret_cast<const char*>(slots.data()) + bytes[i]);
             if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
             if (infinite(p.box)) {
                 broken = true;
@@ -2432,7 +2450,7 @@ struct StepStartLanes {
     LoadBox(&outer, low, high);
     const F4 outerMax = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 in = (min >= low) & (max <= outerMax);
-    return (in[0] & in[1] & in[2]) != 0;
+    return FirstThreeHold(in);
 }
 }  // namespace
 

@@ -173,7 +173,12 @@ public:
         // The still ones first, then the moving ones; the first `stillItems` are in the order
         // of their tops, highest first.
         std::vector<SolidCandidate> items;
-        size_t stillItems = 0;
+        // (A count of a list that lives in memory: 32 bits hold it, and the pair below fills
+        // the eight bytes a size_t took.)
+        uint32_t stillItems = 0;
+        // The top of the first (highest) still one as GatherStillItems wrote it, read while
+        // stillItems > 0: a box test wholly above it is clear of them all without reading them.
+        float stillItemsTop = 0.0f;
         // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
         // highest top first.
         const PhysicsWorld* stillWorld = nullptr;
@@ -269,6 +274,10 @@ public:
     // keeps first, from the last kept sweep's distance, and is answered as a kept one when that
     // answer proves to hold. Both give the same answers: tests compare them.
     static inline bool keepsDownAhead = true;
+    // Off, a look at the gathered boxes (NearSolidsClear, StepStartClear) reads the highest still
+    // one's top from the list instead of from NearSolids::stillItemsTop; both give the same
+    // answers: tests compare them.
+    static inline bool readsKeptStillTop = true;
     // The box SweepNearSolids and NearSolidsClear look in for a sweep of `probe` along the unit
     // `dir` by `distance`: the probe's box at both ends and between, widened by 1e-3. Straight
     // up or down it moves only the faces across y; SweptBoxGeneral moves all six. Both give
@@ -864,6 +873,9 @@ private:
     // trigger (a switch refreshes the proxy). Few beside the many moving triggers (shots),
     // so a move tests these boxes instead of walking the grid for moving entries.
     std::vector<int> movingSolids;
+    // The same slots as byte offsets into `slots` (slot * sizeof(Proxy)), side by side with
+    // them, for the move's scan of their boxes: one add finds each.
+    std::vector<size_t> movingSolidBytes;
     void ListMovingSolid(int slot, bool member);
     // Objects carrying a body or a mover, sorted by address, for the attachment walk;
     // rebuilt when bodies or movers come or go.
