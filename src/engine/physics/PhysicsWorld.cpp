@@ -170,6 +170,26 @@ using namespace lanes;
     return (bits[0] & bits[1]) == ~uint64_t(0);
 }
 
+// The search box of a collider whose sweep box (its box B grown by g, the largest contact
+// offset) is S is B grown by c + g with c <= g: no larger than S grown by g once more, but for
+// rounding. Each of the three sums (B - g, c + g, B - (c + g)) is off by at most 2^-24 of its
+// size, so a region less g and a 2^-20 part of its largest size on that axis plus g + 1 more on
+// every side holds S only if the region holds the search box, with room to spare (worked out
+// in doubles, rounded to floats by at most a 2^-24 part more), however large or small the
+// numbers. A region that does not hold a number, or too large, comes out holding nothing.
+Aabb SweepRoomIn(const Aabb& region, float grow) {
+    Aabb in;
+    for (int k = 0; k < 3; ++k) {
+        const double lo = region.min[k], hi = region.max[k];
+        const double size = std::max(std::abs(lo), std::abs(hi));
+        const double room = double(grow) + (size + double(grow) + 1.0) * 0x1p-20;
+        const bool holds = lo <= hi && size + room <= double(std::numeric_limits<float>::max());
+        in.min[k] = holds ? static_cast<float>(lo + room) : std::numeric_limits<float>::quiet_NaN();
+        in.max[k] = holds ? static_cast<float>(hi - room) : std::numeric_limits<float>::quiet_NaN();
+    }
+    return in;
+}
+
 template <class V>
 [[gnu::always_inline]] inline bool SameBits(const V& a, const V& b) {
     // memcmp(...) == 0 without the call, eight bytes at a time.
@@ -494,7 +514,7 @@ void PhysicsWorld::UpdateProxy(int slot) {
         p.dynamicAttachment = true;
         p.contactOffset = mover->skinWidth() + kContactOffset;
         p.empty = empty;
-        maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+        NoteContactOffset(p.contactOffset);
         // MarkChanged in line.
         if (!p.attachment) ++stillEpoch;
         if (p.changedEpoch != pairEpoch) {
@@ -714,7 +734,7 @@ void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
     // read again: it may change without a refresh); the sync marked it changed already.
     if (p.isMover) {
         p.contactOffset = static_cast<const CharacterController*>(p.collider)->skinWidth() + kContactOffset;
-        maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+        NoteContactOffset(p.contactOffset);
     }
     if (p.empty)
         broad.Remove(slot);
@@ -733,7 +753,7 @@ void PhysicsWorld::FinishPlacing(int slot) {
     } else {
         p.contactOffset = kContactOffset;
     }
-    maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+    NoteContactOffset(p.contactOffset);
     MarkChanged(slot);
     ListMovingSolid(slot, !p.empty && p.attachment && !p.collider->isTrigger());
     if (p.empty)
@@ -2549,6 +2569,11 @@ void PhysicsWorld::FindPairs() {
     foundCount = 0;
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
+    // Nothing the searches below do changes a still collider: an empty box they find is of
+    // the stillEpoch seen at the end, and lives while the next steps start with it.
+    airStamp += stillsBusy;
+    if (stillWays.size() < slots.size()) [[unlikely]]
+        stillWays.resize(slots.size());
     // Both rebuilds below run on a change of what moves with a body, not every step.
     if (attachedDirty) [[unlikely]] {
         [&]() __attribute__((cold, noinline)) {
@@ -2576,9 +2601,24 @@ void PhysicsWorld::FindPairs() {
         // before it), each listed once; they are counted on the way, for the carried contacts
         // below.
         size_t changedAttached = 0;
+        // Most of those in open air stay inside the empty box they were last found in: that is
+        // told from the sweep's box of them (their own box grown by the largest contact offset)
+        // grown once more that far, which holds the search box whatever their own contact
+        // offset, without their own lines.
+        // (While still colliders change nobody is told so: none has an empty box of this
+        // airStamp.)
+        const StillWay* const ways = stillWays.data();
+        const uint64_t air = emptyBySweep ? airStamp : 0;  // no way is 0
         for (const SweepBox& b : sweepBoxes) {
             if (!b.changed) continue;
             ++changedAttached;
+            const StillWay& way = ways[b.slot];
+            if (way.way == air) {
+                F4 low, high;
+                static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
+                LoadBox(&b, low, high);
+                if (ContainsRuns(way.sweepRegion, low, high)) continue;
+            }
             FindStillPartnersOf(b.slot, maxContactOffset);
         }
         for (int slot : sweepLeftOut) {
@@ -3103,6 +3143,12 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
     pair.measured = true;
 }
 
+bool PhysicsWorld::SweepBoxStaysInside(const Aabb& region, const Aabb& sweepBox, float grow) {
+    F4 low, high;
+    LoadBox(&sweepBox, low, high);
+    return ContainsRuns(SweepRoomIn(region, grow), low, high);
+}
+
 inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     // Most calls end here at once (a kept list, or open air known empty): the searches are
     // out of line, so that these cost few instructions.
@@ -3115,19 +3161,21 @@ inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     high -= HighGrowth(inflate);
     Aabb query;  // p.box.Inflated(inflate)
     StoreBox(&query, low, high);
-    StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
+    // One per slot: FindMovingPairs and FindPairs, just before, see to them.
+    StillCache& cache = stillCaches[slot];
+    const StillWay& way = stillWays[size_t(slot)];
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
     // would be made again each step: search as before until they settle.
     if (!stillsBusy) {
-        if (cache.worthKeeping) {
+        if (way.way == kKeepList) {
             FindStillPairsOf(slot, query, inflate, cache);
             return;
         }
         // In open air: a wider box found empty of still colliders stays empty until one
         // changes, comes or goes, so a search inside it would find nothing. (Its kept list
-        // needs no clearing here: it is used again only once worth keeping, which only
+        // needs no clearing here: it is used again only once kept, which only
         // SearchStillPartners decides, and that clears it first.)
         if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
             ContainsRuns(cache.emptyRegion, low, high))
@@ -3154,11 +3202,14 @@ void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& 
         }
         candidates.clear();
         broad.QueryStill(wide, candidates);
+        StillWay& way = stillWays[size_t(slot)];
         if (candidates.empty()) {
             cache.emptySerial = p.serial;
             cache.emptyEpoch = stillEpoch;
             cache.emptyRegion = wide;
             cache.emptyFrom = query.min;
+            way.sweepRegion = SweepRoomIn(wide, maxContactOffset);
+            way.way = airStamp;
             return;
         }
         cache.emptySerial = 0;  // met still ones: the next empty box is found around it first
@@ -3172,7 +3223,8 @@ void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& 
             ++near;
             if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
         }
-        if (near >= size_t(kWorthKeeping)) cache.worthKeeping = true;
+        // Not kept until now (or it would not have searched while still colliders stand).
+        way.way = near >= size_t(kWorthKeeping) ? kKeepList : kNoEmptyBox;
         return;
     }
     candidates.clear();
@@ -3180,7 +3232,9 @@ void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& 
     Pair pair;
     for (int other : candidates)
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
-    if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;
+    // (An empty box found before stays of an earlier stillEpoch: while still colliders change,
+    // none is found.)
+    if (candidates.size() >= size_t(kWorthKeeping)) stillWays[size_t(slot)].way = kKeepList;
 }
 
 void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
@@ -3435,7 +3489,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
         if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
     }
-    if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
+    if (c.contacts.size() < size_t(kWorthKeeping)) stillWays[size_t(slot)].way = kNoEmptyBox;
 }
 
 double PhysicsWorld::HeldLowY(const geom::Shape& s) {
