@@ -177,17 +177,35 @@ using namespace lanes;
 // every side holds S only if the region holds the search box, with room to spare (worked out
 // in doubles, rounded to floats by at most a 2^-24 part more), however large or small the
 // numbers. A region that does not hold a number, or too large, comes out holding nothing.
-Aabb SweepRoomIn(const Aabb& region, float grow) {
-    Aabb in;
+// Its max side is kept negated (see SweepBoxInside).
+void SweepRoomIn(const Aabb& region, float grow, float (&in)[6]) {
     for (int k = 0; k < 3; ++k) {
         const double lo = region.min[k], hi = region.max[k];
         const double size = std::max(std::abs(lo), std::abs(hi));
         const double room = double(grow) + (size + double(grow) + 1.0) * 0x1p-20;
         const bool holds = lo <= hi && size + room <= double(std::numeric_limits<float>::max());
-        in.min[k] = holds ? static_cast<float>(lo + room) : std::numeric_limits<float>::quiet_NaN();
-        in.max[k] = holds ? static_cast<float>(hi - room) : std::numeric_limits<float>::quiet_NaN();
+        in[k] = holds ? static_cast<float>(lo + room) : std::numeric_limits<float>::quiet_NaN();
+        in[3 + k] = holds ? static_cast<float>(room - hi) : std::numeric_limits<float>::quiet_NaN();
     }
-    return in;
+}
+// Whether a sweep box (six floats in Aabb's order) lies inside the region SweepRoomIn made:
+// each lane of its two runs, a max lane negated, no less than the region's.
+[[gnu::always_inline]] inline bool SweepBoxInside(const float (&in)[6], const void* sweepBox) {
+    F4 low, high, inLow, inHigh;
+    LoadBox(sweepBox, low, high);
+    LoadBox(in, inLow, inHigh);
+    low = F4(U4(low) ^ U4{0u, 0u, 0u, 0x80000000u});
+    high = F4(U4(high) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
+#if defined(__SSE2__)
+    const __m128 both =
+        _mm_and_ps(_mm_cmpge_ps(reinterpret_cast<const __m128&>(low), reinterpret_cast<const __m128&>(inLow)),
+                   _mm_cmpge_ps(reinterpret_cast<const __m128&>(high), reinterpret_cast<const __m128&>(inHigh)));
+    return _mm_movemask_ps(both) == 0xF;
+#else
+    for (int i = 0; i < 4; ++i)
+        if (!(low[i] >= inLow[i] && high[i] >= inHigh[i])) return false;
+    return true;
+#endif
 }
 
 template <class V>
@@ -2614,10 +2632,8 @@ void PhysicsWorld::FindPairs() {
             ++changedAttached;
             const StillWay& way = ways[b.slot];
             if (way.way == air) {
-                F4 low, high;
                 static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
-                LoadBox(&b, low, high);
-                if (ContainsRuns(way.sweepRegion, low, high)) continue;
+                if (SweepBoxInside(way.sweepRuns, &b)) continue;
             }
             FindStillPartnersOf(b.slot, maxContactOffset);
         }
@@ -3144,9 +3160,9 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
 }
 
 bool PhysicsWorld::SweepBoxStaysInside(const Aabb& region, const Aabb& sweepBox, float grow) {
-    F4 low, high;
-    LoadBox(&sweepBox, low, high);
-    return ContainsRuns(SweepRoomIn(region, grow), low, high);
+    float in[6];
+    SweepRoomIn(region, grow, in);
+    return SweepBoxInside(in, &sweepBox);
 }
 
 inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
@@ -3208,7 +3224,7 @@ void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& 
             cache.emptyEpoch = stillEpoch;
             cache.emptyRegion = wide;
             cache.emptyFrom = query.min;
-            way.sweepRegion = SweepRoomIn(wide, maxContactOffset);
+            SweepRoomIn(wide, maxContactOffset, way.sweepRuns);
             way.way = airStamp;
             return;
         }

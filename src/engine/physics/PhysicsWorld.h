@@ -800,8 +800,9 @@ private:
     // searcher reads it each step, most of them nothing else of their own (a shot in open air).
     struct alignas(32) StillWay {
         // While `way` is `airStamp`: the StillCache's empty box less the room its sweep box
-        // needs, so that a sweep box inside this tells that the search box is inside that.
-        Aabb sweepRegion;
+        // needs, so that a sweep box inside this tells that the search box is inside that; in
+        // Aabb's order, its max side negated.
+        float sweepRuns[6] = {};
         // kKeepList, kNoEmptyBox, or the airStamp its empty box was found at.
         uint64_t way = kKeepList;
     };

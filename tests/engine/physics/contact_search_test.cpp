@@ -1639,10 +1639,26 @@ TEST(SweepBoxInOpenAirTest, LetsThroughOnlySweepBoxesWhoseSearchBoxesTheRegionHo
                     }
                 }
             }
-            // Room to spare: let through.
+            // Room to spare: let through; and with one side alone hugging the search box, only
+            // while that side holds it.
             const float room = 2.0f * tc.grow + 1.0e-5f * (tc.scale + 1.0f);
-            EXPECT_TRUE(engine::PhysicsWorld::SweepBoxStaysInside(own.Inflated(room), sweep, tc.grow))
+            const engine::Aabb roomy = own.Inflated(room);
+            EXPECT_TRUE(engine::PhysicsWorld::SweepBoxStaysInside(roomy, sweep, tc.grow))
                 << "scale " << tc.scale << " walk " << walk;
+            const engine::Aabb search = own.Inflated(2.0f * tc.grow);
+            for (int side = 0; side < 6; ++side)
+                for (const int ulps : {-1, 0, 2}) {
+                    engine::Aabb region = roomy;
+                    float& at = side < 3 ? region.min[side] : region.max[side - 3];
+                    at = side < 3 ? search.min[side] : search.max[side - 3];
+                    for (int i = 0; i < std::abs(ulps); ++i)
+                        at = std::nextafter(at, (side < 3) == (ulps > 0) ? -std::numeric_limits<float>::infinity()
+                                                                         : std::numeric_limits<float>::infinity());
+                    if (engine::PhysicsWorld::SweepBoxStaysInside(region, sweep, tc.grow)) {
+                        ASSERT_TRUE(inside(region, search))
+                            << "scale " << tc.scale << " walk " << walk << " side " << side << " ulps " << ulps;
+                    }
+                }
         }
     }
     // A region that holds no number, or an inside-out one, holds nothing.
