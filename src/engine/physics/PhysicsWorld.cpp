@@ -43,6 +43,12 @@ inline void PushRoomy(V& v, const T& x) {
     else
         v.push_back(x);
 }
+// Grows to `n` (never shrinks): the same as resize(n) then. The few elements a step adds are
+// appended in line, where resize is a call that fills through memset.
+template <class V>
+inline void GrowTo(V& v, size_t n) {
+    while (v.size() < n) PushRoomy(v, typename V::value_type{});
+}
 // Shrinks to `n` (never grows): the same as resize(n) then. For elements with nothing to
 // destroy it drops them one by one in line, where resize and erase are calls with room for
 // growing or moving that a cut never needs.
@@ -3730,7 +3736,7 @@ void PhysicsWorld::BuildEvents() {
         stats.events = static_cast<int>(n);
         return;
     }
-    if (pairOrderBefore.size() < n + m) pairOrderBefore.resize(n + m);
+    GrowTo(pairOrderBefore, n + m);
     if (heardPairsStamp == hooksStamp) {
         QuickMerge(hooksStamp);
         return;
