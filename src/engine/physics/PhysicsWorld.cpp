@@ -3607,11 +3607,16 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = static_cast<uint32_t>(static_cast<const Found*>(hit) - marks);
         from = size_t(at) + 1;
         const Pair& pair = pairPool[at];
-        PushRoomy(exitAt, static_cast<uint32_t>(OrderLowerBound(0, pair)));
+        // In the list's order as they come: a step has few exits, each in its own place.
+        const uint32_t place = static_cast<uint32_t>(OrderLowerBound(0, pair));
+        PushRoomy(exitAt, place);
+        for (size_t k = exitAt.size() - 1; k > 0 && exitAt[k - 1] > place; --k) {
+            exitAt[k] = exitAt[k - 1];
+            exitAt[k - 1] = place;
+        }
         PushRoomy(exitedPairs, at);
         count(pair, -1);
     }
-    std::sort(exitAt.begin(), exitAt.end());
     size_t out = 0, i = 0, e = 0, hp = 0;
     // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
     auto takeOld = [&](size_t upto, size_t j) {
