@@ -2758,13 +2758,18 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     return Report(pair, measured, -1);
 }
 
-uint32_t PhysicsWorld::PairPlace() {
-    if (!freePairs.empty()) {
+inline uint32_t PhysicsWorld::PairPlace() {
+    // Usually one freed by an exit: taken in line; the pool grows only on a new high.
+    if (!freePairs.empty()) [[likely]] {
         const uint32_t at = freePairs.back();
         freePairs.pop_back();
         placeMarks[at] = kNotFound;
         return at;
     }
+    return NewPairPlace();
+}
+
+uint32_t PhysicsWorld::NewPairPlace() {
     pairPool.emplace_back();
     placeMarks.push_back(kNotFound);
     // Room to free every place, so that freeing allocates nothing.

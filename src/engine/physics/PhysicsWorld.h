@@ -898,6 +898,7 @@ private:
     std::vector<uint32_t> pairOrder;        // the last step's pairs, in creation order
     std::vector<uint32_t> pairOrderBefore;  // the one before (while its exits are delivered)
     uint32_t PairPlace();                   // a free place in the pool
+    [[gnu::noinline]] uint32_t NewPairPlace();  // PairPlace when none is free: the pool grows
     // Where a pair was last looked up, by a hash of its ids (any place: Report checks it holds
     // the pair).
     static constexpr int kPairSeenBits = 8;
