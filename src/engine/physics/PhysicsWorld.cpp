@@ -44,6 +44,12 @@ inline void PushRoomy(V& v, const T& x) {
     else
         v.push_back(x);
 }
+// Grows to `n` (never shrinks): the same as resize(n) then. The few elements a step adds are
+// appended in line, where resize is a call that fills through memset.
+template <class V>
+inline void GrowTo(V& v, size_t n) {
+    while (v.size() < n) PushRoomy(v, typename V::value_type{});
+}
 // Shrinks to `n` (never grows): the same as resize(n) then. For elements with nothing to
 // destroy it drops them one by one in line, where resize and erase are calls with room for
 // growing or moving that a cut never needs.
@@ -169,6 +175,44 @@ using namespace lanes;
     uint64_t bits[2];
     std::memcpy(bits, &in, sizeof bits);
     return (bits[0] & bits[1]) == ~uint64_t(0);
+}
+
+// The search box of a collider whose sweep box (its box B grown by g, the largest contact
+// offset) is S is B grown by c + g with c <= g: no larger than S grown by g once more, but for
+// rounding. Each of the three sums (B - g, c + g, B - (c + g)) is off by at most 2^-24 of its
+// size, so a region less g and a 2^-20 part of its largest size on that axis plus g + 1 more on
+// every side holds S only if the region holds the search box, with room to spare (worked out
+// in doubles, rounded to floats by at most a 2^-24 part more), however large or small the
+// numbers. A region that does not hold a number, or too large, comes out holding nothing.
+// Its max side is kept negated (see SweepBoxInside).
+void SweepRoomIn(const Aabb& region, float grow, float (&in)[6]) {
+    for (int k = 0; k < 3; ++k) {
+        const double lo = region.min[k], hi = region.max[k];
+        const double size = std::max(std::abs(lo), std::abs(hi));
+        const double room = double(grow) + (size + double(grow) + 1.0) * 0x1p-20;
+        const bool holds = lo <= hi && size + room <= double(std::numeric_limits<float>::max());
+        in[k] = holds ? static_cast<float>(lo + room) : std::numeric_limits<float>::quiet_NaN();
+        in[3 + k] = holds ? static_cast<float>(room - hi) : std::numeric_limits<float>::quiet_NaN();
+    }
+}
+// Whether a sweep box (six floats in Aabb's order) lies inside the region SweepRoomIn made:
+// each lane of its two runs, a max lane negated, no less than the region's.
+[[gnu::always_inline]] inline bool SweepBoxInside(const float (&in)[6], const void* sweepBox) {
+    F4 low, high, inLow, inHigh;
+    LoadBox(sweepBox, low, high);
+    LoadBox(in, inLow, inHigh);
+    low = F4(U4(low) ^ U4{0u, 0u, 0u, 0x80000000u});
+    high = F4(U4(high) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
+#if defined(__SSE2__)
+    const __m128 both =
+        _mm_and_ps(_mm_cmpge_ps(reinterpret_cast<const __m128&>(low), reinterpret_cast<const __m128&>(inLow)),
+                   _mm_cmpge_ps(reinterpret_cast<const __m128&>(high), reinterpret_cast<const __m128&>(inHigh)));
+    return _mm_movemask_ps(both) == 0xF;
+#else
+    for (int i = 0; i < 4; ++i)
+        if (!(low[i] >= inLow[i] && high[i] >= inHigh[i])) return false;
+    return true;
+#endif
 }
 
 template <class V>
@@ -499,7 +543,7 @@ void PhysicsWorld::UpdateProxy(int slot) {
         p.dynamicAttachment = true;
         p.contactOffset = mover->skinWidth() + kContactOffset;
         p.empty = empty;
-        maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+        NoteContactOffset(p.contactOffset);
         // MarkChanged in line.
         if (!p.attachment) ++stillEpoch;
         if (p.changedEpoch != pairEpoch) {
@@ -719,7 +763,7 @@ void PhysicsWorld::PlaceMoved(Proxy& p, int slot) {
     // read again: it may change without a refresh); the sync marked it changed already.
     if (p.isMover) {
         p.contactOffset = static_cast<const CharacterController*>(p.collider)->skinWidth() + kContactOffset;
-        maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+        NoteContactOffset(p.contactOffset);
     }
     if (p.empty)
         broad.Remove(slot);
@@ -738,7 +782,7 @@ void PhysicsWorld::FinishPlacing(int slot) {
     } else {
         p.contactOffset = kContactOffset;
     }
-    maxContactOffset = std::max(maxContactOffset, p.contactOffset);
+    NoteContactOffset(p.contactOffset);
     MarkChanged(slot);
     ListMovingSolid(slot, !p.empty && p.attachment && !p.collider->isTrigger());
     if (p.empty)
@@ -2648,6 +2692,11 @@ void PhysicsWorld::FindPairs() {
     foundCount = 0;
     newPairs.clear();
     stillsBusy = stillEpoch != stillEpochSeen;
+    // Nothing the searches below do changes a still collider: an empty box they find is of
+    // the stillEpoch seen at the end, and lives while the next steps start with it.
+    airStamp += stillsBusy;
+    if (stillWays.size() < slots.size()) [[unlikely]]
+        stillWays.resize(slots.size());
     // Both rebuilds below run on a change of what moves with a body, not every step.
     if (attachedDirty) [[unlikely]] {
         [&]() __attribute__((cold, noinline)) {
@@ -2675,9 +2724,22 @@ void PhysicsWorld::FindPairs() {
         // before it), each listed once; they are counted on the way, for the carried contacts
         // below.
         size_t changedAttached = 0;
+        // Most of those in open air stay inside the empty box they were last found in: that is
+        // told from the sweep's box of them (their own box grown by the largest contact offset)
+        // grown once more that far, which holds the search box whatever their own contact
+        // offset, without their own lines.
+        // (While still colliders change nobody is told so: none has an empty box of this
+        // airStamp.)
+        const StillWay* const ways = stillWays.data();
+        const uint64_t air = emptyBySweep ? airStamp : 0;  // no way is 0
         for (const SweepBox& b : sweepBoxes) {
             if (!b.changed) continue;
             ++changedAttached;
+            const StillWay& way = ways[b.slot];
+            if (way.way == air) {
+                static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
+                if (SweepBoxInside(way.sweepRuns, &b)) continue;
+            }
             FindStillPartnersOf(b.slot, maxContactOffset);
         }
         for (int slot : sweepLeftOut) {
@@ -2795,13 +2857,18 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     return Report(pair, measured, -1);
 }
 
-uint32_t PhysicsWorld::PairPlace() {
-    if (!freePairs.empty()) {
+inline uint32_t PhysicsWorld::PairPlace() {
+    // Usually one freed by an exit: taken in line; the pool grows only on a new high.
+    if (!freePairs.empty()) [[likely]] {
         const uint32_t at = freePairs.back();
         freePairs.pop_back();
         placeMarks[at] = kNotFound;
         return at;
     }
+    return NewPairPlace();
+}
+
+uint32_t PhysicsWorld::NewPairPlace() {
     pairPool.emplace_back();
     placeMarks.push_back(kNotFound);
     // Room to free every place, so that freeing allocates nothing.
@@ -3202,6 +3269,12 @@ void PhysicsWorld::Remeasure(Pair& pair, const Collider& a, const Collider& b) c
     pair.measured = true;
 }
 
+bool PhysicsWorld::SweepBoxStaysInside(const Aabb& region, const Aabb& sweepBox, float grow) {
+    float in[6];
+    SweepRoomIn(region, grow, in);
+    return SweepBoxInside(in, &sweepBox);
+}
+
 inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     // Most calls end here at once (a kept list, or open air known empty): the searches are
     // out of line, so that these cost few instructions.
@@ -3214,19 +3287,21 @@ inline void PhysicsWorld::FindStillPartnersOf(int slot, float reach) {
     high -= HighGrowth(inflate);
     Aabb query;  // p.box.Inflated(inflate)
     StoreBox(&query, low, high);
-    StillCache& cache = stillCaches[slot];  // one per slot: FindMovingPairs, just before, sees to it
+    // One per slot: FindMovingPairs and FindPairs, just before, see to them.
+    StillCache& cache = stillCaches[slot];
+    const StillWay& way = stillWays[size_t(slot)];
     // Keeping still partners pays where there are some to keep; a shot in open air searches
     // every step instead, and keeps them again once it meets still ones.
     // While still colliders keep changing (tiles rising, effects coming and going) every list
     // would be made again each step: search as before until they settle.
     if (!stillsBusy) {
-        if (cache.worthKeeping) {
+        if (way.way == kKeepList) {
             FindStillPairsOf(slot, query, inflate, cache);
             return;
         }
         // In open air: a wider box found empty of still colliders stays empty until one
         // changes, comes or goes, so a search inside it would find nothing. (Its kept list
-        // needs no clearing here: it is used again only once worth keeping, which only
+        // needs no clearing here: it is used again only once kept, which only
         // SearchStillPartners decides, and that clears it first.)
         if (cache.emptySerial == p.serial && cache.emptyEpoch == stillEpoch &&
             ContainsRuns(cache.emptyRegion, low, high))
@@ -3253,11 +3328,14 @@ void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& 
         }
         candidates.clear();
         broad.QueryStill(wide, candidates);
+        StillWay& way = stillWays[size_t(slot)];
         if (candidates.empty()) {
             cache.emptySerial = p.serial;
             cache.emptyEpoch = stillEpoch;
             cache.emptyRegion = wide;
             cache.emptyFrom = query.min;
+            SweepRoomIn(wide, maxContactOffset, way.sweepRuns);
+            way.way = airStamp;
             return;
         }
         cache.emptySerial = 0;  // met still ones: the next empty box is found around it first
@@ -3271,7 +3349,8 @@ void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& 
             ++near;
             if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
         }
-        if (near >= size_t(kWorthKeeping)) cache.worthKeeping = true;
+        // Not kept until now (or it would not have searched while still colliders stand).
+        way.way = near >= size_t(kWorthKeeping) ? kKeepList : kNoEmptyBox;
         return;
     }
     candidates.clear();
@@ -3279,7 +3358,9 @@ void PhysicsWorld::SearchStillPartners(int slot, const Aabb& query, StillCache& 
     Pair pair;
     for (int other : candidates)
         if (TestPair(slot, other, pair, gap) == PairTest::Touching) Report(pair, true, -1);
-    if (candidates.size() >= size_t(kWorthKeeping)) cache.worthKeeping = true;
+    // (An empty box found before stays of an earlier stillEpoch: while still colliders change,
+    // none is found.)
+    if (candidates.size() >= size_t(kWorthKeeping)) stillWays[size_t(slot)].way = kKeepList;
 }
 
 void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
@@ -3563,7 +3644,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
             NotePlaced(sc);
         }
     }
-    if (c.contacts.size() < size_t(kWorthKeeping)) c.worthKeeping = false;
+    if (c.contacts.size() < size_t(kWorthKeeping)) stillWays[size_t(slot)].way = kNoEmptyBox;
 }
 
 double PhysicsWorld::HeldLowY(const geom::Shape& s) {
@@ -3662,11 +3743,16 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         const uint32_t at = static_cast<uint32_t>(static_cast<const Found*>(hit) - marks);
         from = size_t(at) + 1;
         const Pair& pair = pairPool[at];
-        PushRoomy(exitAt, static_cast<uint32_t>(OrderLowerBound(0, pair)));
+        // In the list's order as they come: a step has few exits, each in its own place.
+        const uint32_t place = static_cast<uint32_t>(OrderLowerBound(0, pair));
+        PushRoomy(exitAt, place);
+        for (size_t k = exitAt.size() - 1; k > 0 && exitAt[k - 1] > place; --k) {
+            exitAt[k] = exitAt[k - 1];
+            exitAt[k - 1] = place;
+        }
         PushRoomy(exitedPairs, at);
         count(pair, -1);
     }
-    std::sort(exitAt.begin(), exitAt.end());
     size_t out = 0, i = 0, e = 0, hp = 0;
     // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
     auto takeOld = [&](size_t upto, size_t j) {
@@ -3791,7 +3877,7 @@ void PhysicsWorld::BuildEvents() {
         stats.events = static_cast<int>(n);
         return;
     }
-    if (pairOrderBefore.size() < n + m) pairOrderBefore.resize(n + m);
+    GrowTo(pairOrderBefore, n + m);
     if (heardPairsStamp == hooksStamp) {
         QuickMerge(hooksStamp);
         return;

@@ -78,6 +78,15 @@ public:
     // A collider in open air that left the empty neighbourhood it was in looks for a new one
     // reaching ahead the way it moved; off, only around it. The same contacts either way.
     static inline bool emptyAhead = true;
+    // A collider in open air that stays inside its empty neighbourhood is told so from the
+    // sweep's box of it, grown as far as its search box may reach; off, from its own box each
+    // step. The same contacts either way.
+    static inline bool emptyBySweep = true;
+    // Whether a box grown from `sweepBox` by `grow` lies inside `region`, however each side's
+    // sum was rounded: for every box B with sweepBox == B.Inflated(grow) and every offset c
+    // from 0 to grow, B.Inflated(c + grow) lies inside `region` when this says so. For tests;
+    // the step tells it in line.
+    static bool SweepBoxStaysInside(const Aabb& region, const Aabb& sweepBox, float grow);
     // A kept still list reads its box partners' flat tops from measures kept with it; off,
     // from their shapes each time. The same gaps to the bit.
     static inline bool keptTops = true;
@@ -538,10 +547,9 @@ private:
     static bool GapOverKeptTop(const RoundView& r, const StillContact& sc, double& gap, double& inside);
     // The height of an upright searcher's lowest end, not a number for one that is not upright.
     static double HeldLowY(const geom::Shape& s);
-    // On lines of its own: what every searcher's step reads first, with what one in open air
-    // reads then (its first line), and the kept list's own (the next three).
+    // On lines of its own: what a searcher not keeping its still partners reads (its first
+    // line), and the kept list's own (the next three). Whether it keeps them is its StillWay's.
     struct alignas(64) StillCache {
-        bool worthKeeping = true;  // false: the searcher met too few still ones to keep them
         // A box around the searcher's search box that held no still collider at `emptyEpoch`.
         uint64_t emptySerial = 0;  // of the searcher; 0: none
         uint64_t emptyEpoch = 0;
@@ -838,6 +846,25 @@ private:
     };
     SlotList changedSlots;
     std::vector<StillCache> stillCaches;  // by slot
+    // Which way a moving collider's look for still partners goes, two to a line by slot: every
+    // searcher reads it each step, most of them nothing else of their own (a shot in open air).
+    struct alignas(32) StillWay {
+        // While `way` is `airStamp`: the StillCache's empty box less the room its sweep box
+        // needs, so that a sweep box inside this tells that the search box is inside that; in
+        // Aabb's order, its max side negated.
+        float sweepRuns[6] = {};
+        // kKeepList, kNoEmptyBox, or the airStamp its empty box was found at.
+        uint64_t way = kKeepList;
+    };
+    static constexpr uint64_t kKeepList = ~uint64_t(0);  // its still partners are kept (StillCache)
+    // Not kept, and no empty box told by the sweep (airStamp never gets this far).
+    static constexpr uint64_t kNoEmptyBox = ~uint64_t(0) - 1;
+    static_assert(sizeof(StillWay) == 32);
+    std::vector<StillWay> stillWays;  // by slot
+    // Moves on at a step whose still colliders changed since the step before (every empty box
+    // found before is of an earlier stillEpoch) and whenever the largest contact offset grows
+    // (the room the sweep boxes need grows) or an offset that is not a number is given.
+    uint64_t airStamp = 1;
     std::vector<int> stillCandidates;     // FindStillPairsOf's buffer
     // A list made again for a searcher that left its region keeps the contacts it had measured
     // whose partners are in the new region: those are told by slot through the stamps.
@@ -865,6 +892,14 @@ private:
     bool stillsBusy = true;       // a still collider changed since the step before
     bool fullPairSearch = true;
     float maxContactOffset = 0.0f;  // the largest contact offset of any collider so far, units
+    // maxContactOffset = std::max(maxContactOffset, offset), and airStamp moved on unless the
+    // offset is a number no larger.
+    void NoteContactOffset(float offset) {
+        if (!(offset <= maxContactOffset)) [[unlikely]] {
+            maxContactOffset = std::max(maxContactOffset, offset);
+            ++airStamp;
+        }
+    }
     uint32_t syncStamp = 0;
     BroadPhase broad;
     std::vector<Rigidbody*> bodies;
@@ -916,6 +951,7 @@ private:
     std::vector<uint32_t> pairOrder;        // the last step's pairs, in creation order
     std::vector<uint32_t> pairOrderBefore;  // the one before (while its exits are delivered)
     uint32_t PairPlace();                   // a free place in the pool
+    [[gnu::noinline]] uint32_t NewPairPlace();  // PairPlace when none is free: the pool grows
     // Where a pair was last looked up, by a hash of its ids (any place: Report checks it holds
     // the pair).
     static constexpr int kPairSeenBits = 8;

@@ -1690,3 +1690,195 @@ TEST_F(ContactSearchTest, StandingTouchesOfMoversShrunkAndBackFollowAFreshLook) 
     EXPECT_EQ(run(true), looked);
     engine::PhysicsWorld::stillPlaces = true;
 }
+
+// A searcher in open air told inside its empty box from the sweep's box of it: whatever the
+// numbers' size and rounding, a sweep box that the test lets through grows (by any contact
+// offset up to the largest) into a search box inside the region; and a region with room to
+// spare lets it through.
+TEST(SweepBoxInOpenAirTest, LetsThroughOnlySweepBoxesWhoseSearchBoxesTheRegionHolds) {
+    std::mt19937 rng(2812);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto inside = [](const engine::Aabb& outer, const engine::Aabb& inner) {
+        for (int k = 0; k < 3; ++k)
+            if (!(outer.min[k] <= inner.min[k] && inner.max[k] <= outer.max[k])) return false;
+        return true;
+    };
+    // Each side of `box` moved out by `ulps` steps of its float (in for fewer than 0).
+    auto nudged = [](engine::Aabb box, int ulps) {
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < std::abs(ulps); ++i) {
+                const float out = ulps > 0 ? std::numeric_limits<float>::infinity()
+                                           : -std::numeric_limits<float>::infinity();
+                box.min[k] = std::nextafter(box.min[k], -out);
+                box.max[k] = std::nextafter(box.max[k], out);
+            }
+        return box;
+    };
+    const struct {
+        float scale;  // how far from the origin the boxes are
+        float grow;   // the largest contact offset
+    } cases[] = {{0.0f, 0.01f}, {1.0f, 0.01f}, {30.0f, 0.09f}, {3000.0f, 0.01f}, {2.0e6f, 0.5f}, {1.0e-3f, 0.0f}};
+    for (const auto& tc : cases) {
+        for (int walk = 0; walk < 400; ++walk) {
+            const Vec3 centre = (Vec3(unit(rng), unit(rng), unit(rng)) * 2.0f - 1.0f) * tc.scale;
+            const Vec3 half = Vec3(unit(rng), unit(rng), unit(rng)) * 0.6f + 0.01f;
+            const engine::Aabb own{centre - half, centre + half};
+            const engine::Aabb sweep = own.Inflated(tc.grow);
+            for (const float offset : {0.0f, tc.grow * unit(rng), tc.grow}) {
+                const engine::Aabb search = own.Inflated(offset + tc.grow);
+                for (const int ulps : {-2, -1, 0, 1, 3}) {
+                    // Regions hugging the search box or the sweep box grown once more.
+                    for (const engine::Aabb& region :
+                         {nudged(search, ulps), nudged(sweep.Inflated(tc.grow), ulps), nudged(sweep, ulps)}) {
+                        if (engine::PhysicsWorld::SweepBoxStaysInside(region, sweep, tc.grow)) {
+                            ASSERT_TRUE(inside(region, search))
+                                << "scale " << tc.scale << " walk " << walk << " ulps " << ulps;
+                        }
+                    }
+                }
+            }
+            // Room to spare: let through; and with one side alone hugging the search box, only
+            // while that side holds it.
+            const float room = 2.0f * tc.grow + 1.0e-5f * (tc.scale + 1.0f);
+            const engine::Aabb roomy = own.Inflated(room);
+            EXPECT_TRUE(engine::PhysicsWorld::SweepBoxStaysInside(roomy, sweep, tc.grow))
+                << "scale " << tc.scale << " walk " << walk;
+            const engine::Aabb search = own.Inflated(2.0f * tc.grow);
+            for (int side = 0; side < 6; ++side)
+                for (const int ulps : {-1, 0, 2}) {
+                    engine::Aabb region = roomy;
+                    float& at = side < 3 ? region.min[side] : region.max[side - 3];
+                    at = side < 3 ? search.min[side] : search.max[side - 3];
+                    for (int i = 0; i < std::abs(ulps); ++i)
+                        at = std::nextafter(at, (side < 3) == (ulps > 0) ? -std::numeric_limits<float>::infinity()
+                                                                         : std::numeric_limits<float>::infinity());
+                    if (engine::PhysicsWorld::SweepBoxStaysInside(region, sweep, tc.grow)) {
+                        ASSERT_TRUE(inside(region, search))
+                            << "scale " << tc.scale << " walk " << walk << " side " << side << " ulps " << ulps;
+                    }
+                }
+        }
+    }
+    // A region that holds no number, or an inside-out one, holds nothing.
+    const engine::Aabb sweep{Vec3(-1.0f), Vec3(1.0f)};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const engine::Aabb& region :
+         {engine::Aabb{Vec3(-5.0f, nan, -5.0f), Vec3(5.0f)}, engine::Aabb{Vec3(5.0f), Vec3(-5.0f)}})
+        EXPECT_FALSE(engine::PhysicsWorld::SweepBoxStaysInside(region, sweep, 0.01f));
+}
+
+// Writes every collision report of its object into the shared sink, in delivery order.
+struct CollisionOrderLog : engine::Component {
+    void Put(const char* phase, const engine::Collision& c) {
+        if (gSink)
+            gSink->push_back(std::string(phase) + ":" + gameObject().name() + ">" +
+                             c.collider->gameObject().name());
+    }
+    void OnCollisionEnter(const engine::Collision& c) override { Put("enter", c); }
+    void OnCollisionStay(const engine::Collision& c) override { Put("stay", c); }
+    void OnCollisionExit(const engine::Collision& c) override { Put("exit", c); }
+};
+
+// Shots and a floating mover in open air, near the origin and far from it, told inside their
+// empty boxes from the sweep's boxes of them or from their own: every step's reports are what
+// a fresh look gives, and the same both ways, while still boxes are put into their way, shots
+// jump, go and come (taking the slots of those gone), and the mover's skin grows.
+TEST_F(ContactSearchTest, OpenAirToldFromTheSweepFollowsAFreshLookNearAndFar) {
+    auto run = [&](bool bySweep, Vec3 origin) {
+        engine::PhysicsWorld::emptyBySweep = bySweep;
+        std::mt19937 rng(3112);
+        std::uniform_real_distribution<float> pos(-8.0f, 8.0f), unit(0.0f, 1.0f);
+        std::vector<engine::Collider*> all;  // in creation order; a destroyed one is null
+        for (int i = 0; i < 10; ++i) {
+            auto* b = Box("Still" + std::to_string(i), origin + Vec3(pos(rng), 0.2f + unit(rng), pos(rng)),
+                          Vec3(0.2f + 1.2f * unit(rng), 0.3f + unit(rng), 0.2f + 1.2f * unit(rng)));
+            if (i % 3 == 0) b->transform().SetRotation(engine::AngleAxis(30.0f * float(i), Vec3(0, 1, 0)));
+            b->gameObject().AddComponent<OrderLog>();
+            b->gameObject().AddComponent<CollisionOrderLog>();
+            all.push_back(b);
+        }
+        std::vector<std::pair<engine::Transform*, Vec3>> flights;
+        auto shot = [&](const std::string& name) {
+            auto* s = Sphere(name, origin + Vec3(pos(rng), 0.4f + unit(rng), pos(rng)), 0.2f + 0.3f * unit(rng), 0,
+                             true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            s->gameObject().AddComponent<OrderLog>();
+            all.push_back(s);
+            const float speed = 0.03f + 0.4f * unit(rng) * unit(rng), heading = 6.2831853f * unit(rng);
+            flights.push_back({&s->transform(), Vec3(std::cos(heading), 0.0f, std::sin(heading)) * speed});
+        };
+        for (int i = 0; i < 12; ++i) shot("Shot" + std::to_string(i));
+        auto* m = Mover("Floater", origin + Vec3(pos(rng), 0.3f, pos(rng)));
+        m->gameObject().AddComponent<OrderLog>();
+        m->gameObject().AddComponent<CollisionOrderLog>();
+        all.push_back(m);
+        flights.push_back({&m->transform(), Vec3(0.04f, 0.0f, -0.03f)});
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(),
+                [&](size_t i, size_t j) {
+                    if (!all[i] || !all[j]) return false;
+                    return all[i]->attachedRigidbody() || all[j]->attachedRigidbody() || all[i] == m || all[j] == m;
+                },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0;
+        for (int step = 0; step < 200; ++step) {
+            for (size_t k = 0; k < flights.size(); ++k) {
+                engine::Transform* t = flights[k].first;
+                if (!t) continue;
+                Vec3 p = t->position() + flights[k].second;
+                if (std::abs(p.x - origin.x) > 9.0f) flights[k].second.x = -flights[k].second.x;
+                if (std::abs(p.z - origin.z) > 9.0f) flights[k].second.z = -flights[k].second.z;
+                if (step % 45 == 44 && k % 5 == 1) p = origin + Vec3(pos(rng), p.y - origin.y, pos(rng));  // a jump
+                t->SetPosition(p);
+            }
+            if (step % 50 == 30) {  // a still box put into the way, a little ahead of a shot
+                const size_t k = size_t(step / 10) % 12;
+                if (flights[k].first)
+                    all[size_t(step / 10) % 10]->transform().SetPosition(flights[k].first->position() +
+                                                                         flights[k].second * 5.0f);
+            }
+            if (step == 70) m->SetSkinWidth(0.15f);  // the largest contact offset grows
+            if (step == 140) m->SetSkinWidth(0.04f);
+            if (step % 35 == 20) {  // a shot goes, and a new one takes its slot
+                const size_t k = size_t(step / 35) % 12;
+                if (flights[k].first) {
+                    engine::GameObject* gone = &flights[k].first->gameObject();
+                    for (engine::Collider*& c : all)
+                        if (c && &c->gameObject() == gone) c = nullptr;
+                    flights[k].first = nullptr;
+                    engine::DestroyImmediate(gone);
+                }
+                shot("Late" + std::to_string(step));
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, name, [](size_t) { return true; },
+                [&](const Key& k) { return !all[k.first] || !all[k.second]; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports) << "step " << step << (bySweep ? " by the sweep" : " by its own box");
+            if (reports != want.reports) break;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            before = now;
+        }
+        EXPECT_GT(changes, 40);  // the walk really meets and leaves the boxes
+        gSink = nullptr;
+        for (engine::Collider* c : all)
+            if (c) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    for (const Vec3& origin : {Vec3(0.0f), Vec3(2500.0f, 3.0f, -4000.0f)}) {
+        const std::vector<std::string> own = run(false, origin);
+        const std::vector<std::string> bySweep = run(true, origin);
+        engine::PhysicsWorld::emptyBySweep = true;
+        EXPECT_EQ(bySweep, own) << "at " << origin.x << ", " << origin.z;
+    }
+}
