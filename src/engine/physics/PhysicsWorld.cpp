@@ -2714,7 +2714,6 @@ uint32_t PhysicsWorld::PairPlace() {
 void PhysicsWorld::FindMovingPairs(bool all) {
     // Room for a still list per slot, once for the searches of still partners that follow.
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    if (movingHints.size() < slots.size()) movingHints.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
     // The boxes' trigger flags and layers are read again when some box came without them (a
@@ -2833,12 +2832,11 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         // Two boxes of one slot never meet in the sweep (each is listed once), and it passed
         // over those of one body or mover and those whose kinds or layers never meet.
         if (TestPairInLine(meet.a, meet.b, pair, gap, meet.trigger) != PairTest::Touching) return;
-        // Mostly the pair of the last step, where it stood then (Report checks).
-        MovingHint& hint = movingHints[size_t(pair.slotA)];
-        const int at = hint.partner == pair.second ? hint.at : -1;
-        hint.partner = pair.second;
-        hint.at = ReportHinted(pair, true, at);
-        if (hint.at < 0) {  // new: its colliders, which a pair found again keeps from before
+        // Mostly the pair of the last step, where Report last placed or found a pair like it
+        // (a hint only: ReportHinted checks). Few pairs take that way, so they seldom share a
+        // place in pairSeen.
+        const int at = ReportHinted(pair, true, int(pairSeen[PairSeenIndex(pair, kPairSeenBits)]));
+        if (at < 0) {  // new: its colliders, which a pair found again keeps from before
             Pair& added = newPairs.back();
             added.a = Ref<Collider>(proxies[pair.slotA].collider);
             added.b = Ref<Collider>(proxies[pair.slotB].collider);

@@ -691,13 +691,6 @@ private:
     uint64_t sweepFlagsLayer = 0;
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
-    // By slot: the newer side of the last pair the sweep reported with this slot as its older
-    // side, and where Report placed it, a hint for the next step's report of that pair.
-    struct MovingHint {
-        uint64_t partner = 0;
-        int at = -1;
-    };
-    std::vector<MovingHint> movingHints;
     // A pair of the sweep's boxes that meet: their slots.
     struct SweepMeet {
         int a, b;
