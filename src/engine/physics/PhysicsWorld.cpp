@@ -142,14 +142,13 @@ using namespace lanes;
     return next;
 }
 
-// Whether a lane is not a number.
-[[gnu::always_inline]] inline bool AnyNaN(const F4& v) {
+// Whether a lane of either is not a number.
+[[gnu::always_inline]] inline bool AnyNaNOfTwo(const F4& v, const F4& w) {
 #if defined(__SSE2__)
-    const __m128 m = reinterpret_cast<const __m128&>(v);
-    return _mm_movemask_ps(_mm_cmpunord_ps(m, m)) != 0;
+    return _mm_movemask_ps(_mm_cmpunord_ps(reinterpret_cast<const __m128&>(v), reinterpret_cast<const __m128&>(w))) != 0;
 #else
     for (int i = 0; i < 4; ++i)
-        if (!(v[i] == v[i])) return true;
+        if (!(v[i] == v[i]) || !(w[i] == w[i])) return true;
     return false;
 #endif
 }
@@ -2811,16 +2810,18 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     // Found again at `at` of the pool: it stays there and takes its new measure (the first
     // report of it counts), keeping whether it is heard: the colliders are the same, so the
     // listeners are too. Until the events are built only its ids and kind are read of it.
+    // Its serials and kind are the report's (the callers found it by them), and so are its
+    // colliders (a serial is one collider's for good): only the slots and the measure move.
     if (prevFound[at] == kNotFound) {
         prevFound[at] = kFound;
         ++foundCount;
         Pair& kept = pairPool[at];
-        const bool heard = kept.heard;
-        const uint64_t heardStamp = kept.heardStamp;
-        kept = pair;
         kept.measured = measured;
-        kept.heard = heard;
-        kept.heardStamp = heardStamp;
+        kept.slotA = pair.slotA;
+        kept.slotB = pair.slotB;
+        kept.point = pair.point;
+        kept.normal = pair.normal;
+        kept.separation = pair.separation;
     }
 }
 
@@ -2879,13 +2880,17 @@ uint32_t PhysicsWorld::NewPairPlace() {
 void PhysicsWorld::FindMovingPairs(bool all) {
     // Room for a still list per slot, once for the searches of still partners that follow.
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    if (movingHints.size() < slots.size()) movingHints.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
+    // The boxes' trigger flags and layers are read again when some box came without them (a
+    // new list, one back from being left out, one moved down over a dropped one) or a flag
+    // or layer changed anywhere since they were read.
+    bool flagsStale = sweepOrderDirty || !sweepLeftOut.empty() || sweepFlagsTrigger != Collider::triggerStamp ||
+                      sweepFlagsLayer != GameObject::layerStamp;
     if (sweepOrderDirty) {
         sweepBoxes.clear();
         for (int slot : attachedSlots)
-            sweepBoxes.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, nullptr});
+            sweepBoxes.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, false, kNoLayer, nullptr});
         sweepLeftOut.clear();
         sweepOrderDirty = false;
     }
@@ -2908,14 +2913,18 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     SweepBox* out = nullptr;          // where the next box kept goes
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
-        if (!p.collider || !p.attachment) return;  // gone or still since the list was made
+        // Gone or still since the list was made. A slot with an attachment has its collider:
+        // the attachment is only ever found from it, and both go together (Remove).
+        if (!p.attachment) {
+            flagsStale = true;  // the boxes after it move down without theirs
+            return;
+        }
         F4 low, high;
         LoadBox(&p.box, low, high);
-        // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise, so the sums are all
-        // +0 exactly when the six numbers are finite, and NaN in a lane otherwise.
-        const F4 zero = (low - low) + (high - high);
-        if (p.empty || AnyNaN(zero)) {  // in no query either
+        // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise.
+        if (p.empty || AnyNaNOfTwo(low - low, high - high)) {  // in no query either
             sweepLeftOut.push_back(slot);
+            flagsStale = true;
             return;
         }
         // Aabb::Inflated, value for value.
@@ -2956,6 +2965,18 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepBoxes.resize(n);
     if (all) [[unlikely]]
         for (SweepBox& b : sweepBoxes) b.changed = true;
+    if (flagsStale) [[unlikely]] {
+        [&]() __attribute__((cold, noinline)) {
+            for (SweepBox& b : sweepBoxes) {
+                const Collider& c = *proxies[b.slot].collider;
+                const int layer = c.gameObject().layer();
+                b.trigger = c.isTrigger();
+                b.layer = layer >= 0 && layer < Layer::Count ? uint8_t(layer) : kNoLayer;
+            }
+            sweepFlagsTrigger = Collider::triggerStamp;
+            sweepFlagsLayer = GameObject::layerStamp;
+        }();
+    }
     if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
@@ -2965,7 +2986,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     // A last box starting at infinity ends every run along x: every box kept is finite, so
     // none reaches it.
     sweepBoxes.push_back(
-        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
+        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, false, kNoLayer, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
     // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
     // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
@@ -2975,13 +2996,17 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     size_t meetCount = 0;
     auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
         // Two boxes of one slot never meet in the sweep (each is listed once), and it passed
-        // over those of one body or mover.
-        if (TestPairInLine(meet.a, meet.b, pair, gap, true) != PairTest::Touching) return;
-        // Mostly the pair of the last step, where it stood then (Report checks).
-        MovingHint& hint = movingHints[size_t(pair.slotA)];
-        const int at = hint.partner == pair.second ? hint.at : -1;
-        hint.partner = pair.second;
-        hint.at = ReportHinted(pair, true, at);
+        // over those of one body or mover and those whose kinds or layers never meet.
+        if (TestPairInLine(meet.a, meet.b, pair, gap, meet.trigger) != PairTest::Touching) return;
+        // Mostly the pair of the last step, where Report last placed or found a pair like it
+        // (a hint only: ReportHinted checks). Few pairs take that way, so they seldom share a
+        // place in pairSeen.
+        const int at = ReportHinted(pair, true, int(pairSeen[PairSeenIndex(pair, kPairSeenBits)]));
+        if (at < 0) {  // new: its colliders, which a pair found again keeps from before
+            Pair& added = newPairs.back();
+            added.a = Ref<Collider>(proxies[pair.slotA].collider);
+            added.b = Ref<Collider>(proxies[pair.slotB].collider);
+        }
     };
     for (size_t i = 0; i < n; ++i) {
         const float ax1 = boxes[i].maxX;
@@ -2991,13 +3016,19 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
             const SweepBox& b = *next;
             // The rest of the box test, z first: x overlaps the most on a small arena, and most
-            // pairs met along x lie apart along z. Colliders of one body never touch.
-            if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
+            // pairs met along x lie apart along z. Colliders of one body never touch. No number
+            // of a kept box is NaN (each was finite before it grew), so !(u <= v) is u > v: the
+            // form that compares the number in a register with the one in memory as it stands.
+            if (az0 > b.maxZ || !(az1 >= b.minZ)) continue;
             const SweepBox& a = boxes[i];
-            if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
+            if ((ay0 > b.maxY) | !(ay1 >= b.minY) | (ax0 > b.maxX) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            meets[meetCount++] = SweepMeet{a.slot, b.slot};
+            // TestPair's questions of kinds and layers, from the flags kept with the boxes.
+            const bool trig = a.trigger || b.trigger;
+            if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment) continue;
+            if (!LayersCollide(a.layer, b.layer)) continue;
+            meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
             if (meetCount == kMeetRoom) [[unlikely]] {
                 [&]() __attribute__((cold, noinline)) {
                     for (const SweepMeet& meet : meets) testMeet(meet);  // all kMeetRoom of them
@@ -3023,6 +3054,29 @@ bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, 
     sep.point = b.center + sep.normal * b.radius;
     return true;
 }
+// geom::TouchingOrGap of a capsule (first) and a sphere, step for step: the capsule's core as
+// the probe, its closest point to the sphere's centre by geom::ClosestOnSegment's steps, and
+// the usual case of the separation from there. False in `sure` when the cores meet (nearer
+// than TouchingOrGap's own cut): the general way answers that.
+bool CapsuleSphereTouching(const geom::Shape& cap, const geom::Shape& s, double margin, geom::Separation& sep,
+                           bool& sure) {
+    const geom::DVec3 ab = cap.b - cap.a;
+    const double len2 = glm::dot(ab, ab);
+    geom::DVec3 onProbe = cap.a;
+    if (!(len2 <= 1e-24)) {
+        const double t = std::clamp(glm::dot(s.center - cap.a, ab) / len2, 0.0, 1.0);
+        onProbe = cap.a + ab * t;
+    }
+    const geom::DVec3 d = onProbe - s.center;
+    const double core = std::sqrt(glm::dot(d, d));
+    sure = core > 1e-12;
+    if (!sure) return false;
+    sep.gap = core - cap.radius - s.radius;
+    if (!(sep.gap <= margin)) return false;
+    sep.normal = d / core;
+    sep.point = s.center + sep.normal * s.radius;
+    return true;
+}
 }  // namespace
 
 PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
@@ -3030,15 +3084,17 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
 }
 
 inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, Pair& pair,
-                                                           double& gapOverMargin, bool twoBodies) const {
+                                                           double& gapOverMargin, int swept) const {
     const Proxy& p = slots[slot];
     const Proxy& o = slots[other];
-    if (!twoBodies && (other == slot || o.attachment == p.attachment))
-        return PairTest::Never;  // one body, or two without one
-    const bool trig = p.collider->isTrigger() || o.collider->isTrigger();
-    if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) return PairTest::Never;
-    if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer()))
-        return PairTest::Never;
+    bool trig = swept == 1;
+    if (swept < 0) {
+        if (other == slot || o.attachment == p.attachment) return PairTest::Never;  // one body, or two without one
+        trig = p.collider->isTrigger() || o.collider->isTrigger();
+        if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) return PairTest::Never;
+        if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer()))
+            return PairTest::Never;
+    }
     const bool pOlder = p.serial < o.serial;
     const Proxy& older = pOlder ? p : o;
     const Proxy& newer = pOlder ? o : p;
@@ -3046,8 +3102,17 @@ inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, 
     const double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
     const bool spheres = older.shape.kind == geom::ShapeKind::Sphere && older.shape.a == older.shape.b &&
                          newer.shape.kind == geom::ShapeKind::Sphere;
-    const bool touching = spheres ? SpheresTouching(older.shape, newer.shape, margin, sep)
-                                  : geom::TouchingOrGap(older.shape, newer.shape, margin, sep);
+    bool touching = false;
+    bool sure = false;  // whether a short way answered
+    if (spheres) {
+        touching = SpheresTouching(older.shape, newer.shape, margin, sep);
+        sure = true;
+    } else if (shortCapsuleSphere && older.shape.kind == geom::ShapeKind::Capsule &&
+               newer.shape.kind == geom::ShapeKind::Sphere) {
+        // A mover's capsule against a shot or a trigger sphere made after it.
+        touching = CapsuleSphereTouching(older.shape, newer.shape, margin, sep, sure);
+    }
+    if (!sure) touching = geom::TouchingOrGap(older.shape, newer.shape, margin, sep);
     gapOverMargin = sep.gap - margin;
     if (!touching) return PairTest::Apart;
     pair.first = older.serial;
@@ -3055,8 +3120,10 @@ inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, 
     pair.slotA = pOlder ? slot : other;
     pair.slotB = pOlder ? other : slot;
     pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
-    pair.a = Ref<Collider>(older.collider);
-    pair.b = Ref<Collider>(newer.collider);
+    if (swept < 0) {  // the sweep leaves them to its new pairs
+        pair.a = Ref<Collider>(older.collider);
+        pair.b = Ref<Collider>(newer.collider);
+    }
     pair.point = F(sep.point);
     pair.normal = F(sep.normal);
     pair.separation = static_cast<float>(sep.gap);

@@ -107,6 +107,9 @@ public:
     // is known to lie there still; off, it looks at the place to see. The same pairs, marks
     // and events either way.
     static inline bool stillPlaces = true;
+    // A contact test of a capsule and a sphere made after it takes the short way; off, the
+    // general shape test. The same answers to the bit: tests compare them.
+    static inline bool shortCapsuleSphere = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -693,10 +696,11 @@ private:
     enum class PairTest : uint8_t { Never, Apart, Touching };
     PairTest TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const;
     // TestPair's body, in line where it is called the most (the sweep of the moving boxes).
-    // `twoBodies`: the caller knows the slots differ and move with different bodies or movers
-    // (the sweep tested their attachments), so that is not asked again.
+    // `swept`: 0 or 1 when the caller (the sweep) found that the two may touch (different
+    // slots, bodies or movers; kinds; layers) and tells whether either is a trigger; -1: ask.
+    // Swept, `pair.a` and `pair.b` are left as they were: the sweep sets them for a new pair.
     [[gnu::always_inline]] inline PairTest TestPairInLine(int slot, int other, Pair& pair, double& gapOverMargin,
-                                                          bool twoBodies = false) const;
+                                                          int swept = -1) const;
     // Whether either side of a touch of solids listens to collisions now.
     bool HeardTouch(int slot, int other) const;
     // Measures a carried touch of solids again from where its colliders stand now.
@@ -732,21 +736,23 @@ private:
         float minX, minY, minZ, maxX, maxY, maxZ;
         int slot;
         bool changed;
+        // The collider's trigger flag and its object's layer (kNoLayer: outside 0..31), as of
+        // `sweepFlagsTrigger` and `sweepFlagsLayer`: they travel with the box from step to step.
+        bool trigger;
+        uint8_t layer;
         const Component* attachment;
     };
+    static constexpr uint8_t kNoLayer = 32;
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
+    // Collider::triggerStamp and GameObject::layerStamp when the boxes' flags were last read.
+    uint64_t sweepFlagsTrigger = 0;
+    uint64_t sweepFlagsLayer = 0;
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
-    // By slot: the newer side of the last pair the sweep reported with this slot as its older
-    // side, and where Report placed it, a hint for the next step's report of that pair.
-    struct MovingHint {
-        uint64_t partner = 0;
-        int at = -1;
-    };
-    std::vector<MovingHint> movingHints;
     // A pair of the sweep's boxes that meet: their slots.
     struct SweepMeet {
         int a, b;
+        bool trigger;  // either is a trigger
     };
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
