@@ -481,7 +481,8 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // The box in a local as well, so that the broad phase is told it from registers rather
         // than from the slot it was just stored to.
         Aabb box;
-        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
+        if (!atOrigin ||
+            !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
                     mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
@@ -1508,8 +1509,7 @@ inline bool OverlapsSoon(const Aabb& a, const Aabb& b) {
     const size_t count = near.items.size(), stillItems = near.stillItems;
     // A box above the highest top (kept beside the list: the same number as the first one's)
     // ends the walk below before it reads any.
-    const bool allBelow =
-        stillItems > 0 && near.stillItemsTop < box.min.y && PhysicsWorld::readsKeptStillTop;
+    const bool allBelow = stillItems > 0 && near.stillItemsTop < box.min.y && PhysicsWorld::readsKeptStillTop;
     for (size_t i = 0; i < stillItems && !allBelow; ++i) {
         if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
         if (OverlapsSoon(items[i].box, box)) return false;
@@ -1999,7 +1999,8 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     bool broken = selfAt < count && infinite(me.box) && OverlapsSoon(me.box, r);
     auto scan = [&](size_t from, size_t to) __attribute__((always_inline)) {
         for (size_t i = from; i < to; ++i) {
-            const Proxy& p = *reinterpret_cast<const Proxy*>(reinterpret_cast<const char*>(slots.data()) + bytes[i]);
+            const Proxy& p =
+                *reinterpret_cast<const Proxy*>(reinterpret_cast<const char*>(slots.data()) + bytes[i]);
             if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
             if (infinite(p.box)) {
                 broken = true;
