@@ -1851,8 +1851,16 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         else if (hi < r.min[a])
             minLo[a] = std::max(minLo[a], hi);
     };
+    // Aabb::Overlaps, three lanes at a time: each least face at or below the other's greatest,
+    // and each greatest at or above the other's least.
+    F4 rLow, rHigh;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
+    LoadBox(&r, rLow, rHigh);
+    const F4 rMax = __builtin_shufflevector(rHigh, rHigh, 1, 2, 3, 3);
     for (const NearSolids::Still& k : near.still) {
-        if (!k.box.Overlaps(r)) {
+        F4 kLow, kHigh;
+        LoadBox(&k.box, kLow, kHigh);
+        const F4 kMax = __builtin_shufflevector(kHigh, kHigh, 1, 2, 3, 3);
+        if (!FirstThreeHold((kLow <= rMax) & (kMax >= rLow))) {
             int axis = 0;  // at least one axis is clear
             float farthest = -1.0f;
             for (int a = 0; a < 3; ++a) {
