@@ -2254,7 +2254,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     size_t from = 0;
     if (keepsDownAnswers && skipsBeatenSweeps &&
         (HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data()) ||
-         (dir.y == -1.0 && near.keptDown.hasBest && keepsDownAhead &&
+         (near.keptDown.hasBest && keepsDownAhead &&
           KeepsDownAhead(near, probe, dir, distance, lowY, stillEpoch, slots.data())))) {
         const geom::SweepResult given = result;
         NearSolids::KeptDown& kd = near.keptDown;
