@@ -433,7 +433,7 @@ TEST_F(SyncLaneTest, FollowedSpheresLandInTheirCellsAsTheFullWayPlacesThem) {
 // The lane's shots and the watched roots' followers stand for their objects' rotation and scale
 // by one count of the transform's. Whichever way a flying shot or a hero carrying a ball is
 // turned, scaled or passed through a parent and back (by its local values or its world ones,
-// about itself or the world, or two halves of a scale write), the spheres off their origins
+// about itself or the world, or a run of stamped scales), the spheres off their origins
 // must come out as the full way places them, to the bit, in the frame of the change and after.
 TEST_F(SyncLaneTest, EveryWayOfTurningOrScalingAFollowedSphereIsPlacedAsTheFullWay) {
     struct Writer {
@@ -475,9 +475,14 @@ TEST_F(SyncLaneTest, EveryWayOfTurningOrScalingAFollowedSphereIsPlacedAsTheFullW
          [](engine::Transform& t, engine::Transform& aside, float) { t.LookAt(aside); }},
         {"local scale", [](engine::Transform& t, engine::Transform&,
                            float k) { t.SetLocalScale(Vec3(1.0f + 0.125f * k, 1.0f, 1.0f - 0.0625f * k)); }},
-        {"scale in two halves",
+        {"scale in a stamped run",
          [](engine::Transform& t, engine::Transform&, float k) {
-             if (t.SetLocalScaleStamped(Vec3(1.0f, 1.0f + 0.25f * k, 1.0f))) t.FinishNoteMoved();
+             bool due;
+             {
+                 engine::Transform::StampedScales scales;
+                 due = scales.Set(t, Vec3(1.0f, 1.0f + 0.25f * k, 1.0f));
+             }
+             if (due) t.FinishNoteMoved();
          }},
         {"through a turned parent and back",
          [](engine::Transform& t, engine::Transform& aside, float) {
