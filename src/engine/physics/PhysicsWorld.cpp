@@ -526,7 +526,8 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // The box in a local as well, so that the broad phase is told it from registers rather
         // than from the slot it was just stored to.
         Aabb box;
-        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
+        if (!atOrigin ||
+            !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
                     mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
@@ -1614,8 +1615,7 @@ inline bool OverlapsSoon(const Aabb& a, const Aabb& b) {
     const size_t count = near.items.size(), stillItems = near.stillItems;
     // A box above the highest top (kept beside the list: the same number as the first one's)
     // ends the walk below before it reads any.
-    const bool allBelow =
-        stillItems > 0 && near.stillItemsTop < box.min.y && PhysicsWorld::readsKeptStillTop;
+    const bool allBelow = stillItems > 0 && near.stillItemsTop < box.min.y && PhysicsWorld::readsKeptStillTop;
     for (size_t i = 0; i < stillItems && !allBelow; ++i) {
         if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
         if (OverlapsSoon(items[i].box, box)) return false;
@@ -2012,8 +2012,16 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         else if (hi < r.min[a])
             minLo[a] = std::max(minLo[a], hi);
     };
+    // Aabb::Overlaps, three lanes at a time: each least face at or below the other's greatest,
+    // and each greatest at or above the other's least.
+    F4 rLow, rHigh;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
+    LoadBox(&r, rLow, rHigh);
+    const F4 rMax = __builtin_shufflevector(rHigh, rHigh, 1, 2, 3, 3);
     for (const NearSolids::Still& k : near.still) {
-        if (!k.box.Overlaps(r)) {
+        F4 kLow, kHigh;
+        LoadBox(&k.box, kLow, kHigh);
+        const F4 kMax = __builtin_shufflevector(kHigh, kHigh, 1, 2, 3, 3);
+        if (!FirstThreeHold((kLow <= rMax) & (kMax >= rLow))) {
             int axis = 0;  // at least one axis is clear
             float farthest = -1.0f;
             for (int a = 0; a < 3; ++a) {
@@ -2160,7 +2168,8 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     bool broken = selfAt < count && infinite(me.box) && OverlapsSoon(me.box, r);
     auto scan = [&](size_t from, size_t to) __attribute__((always_inline)) {
         for (size_t i = from; i < to; ++i) {
-            const Proxy& p = *reinterpret_cast<const Proxy*>(reinterpret_cast<const char*>(slots.data()) + bytes[i]);
+            const Proxy& p =
+                *reinterpret_cast<const Proxy*>(reinterpret_cast<const char*>(slots.data()) + bytes[i]);
             if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
             if (infinite(p.box)) {
                 broken = true;

@@ -1233,9 +1233,10 @@ TEST_F(NearSolidsTest, StepStartsTellClearAsTheirBoxesOneByOne) {
 
 // Looks at the gathered boxes answer alike whether the highest still top is read from the list
 // or from the copy kept beside it: upright capsules walking over the block field (every other
-// one leaping, wholly above the blocks around) beside another character and a moving ball, their step
-// starts and their sweeps up, across and down, from regions gathered anew, kept as they stand
-// and gathered again around a kept still list; the copy is the list's first top to the bit.
+// one leaping, wholly above the blocks around) beside another character and a moving ball,
+// their step starts and their sweeps up, across and down, from regions gathered anew, kept as
+// they stand and gathered again around a kept still list; the copy is the list's first top to
+// the bit.
 TEST_F(NearSolidsTest, KeptStillTopAnswersAsTheListsOwn) {
     BlockFieldWithNeighbours(1.2f);
     auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
@@ -1259,8 +1260,8 @@ TEST_F(NearSolidsTest, KeptStillTopAnswersAsTheListsOwn) {
             kept.Reset();
             listed.Reset();
         }
-        const bool byKept = world.StepStartClear(*self, kept, below, upward, start, lift + skin, raised, acrossDir,
-                                                 glm::length(horizontal) + skin);
+        const bool byKept = world.StepStartClear(*self, kept, below, upward, start, lift + skin, raised,
+                                                 acrossDir, glm::length(horizontal) + skin);
         engine::PhysicsWorld::readsKeptStillTop = false;
         const bool byList = world.StepStartClear(*self, listed, below, upward, start, lift + skin, raised,
                                                  acrossDir, glm::length(horizontal) + skin);
@@ -1269,7 +1270,8 @@ TEST_F(NearSolidsTest, KeptStillTopAnswersAsTheListsOwn) {
         ++(byKept ? clear : notClear);
         ASSERT_EQ(kept.stillItems, listed.stillItems) << i;
         if (kept.stillItems > 0) {
-            ASSERT_EQ(std::bit_cast<uint32_t>(kept.stillItemsTop), std::bit_cast<uint32_t>(kept.items[0].box.max.y))
+            ASSERT_EQ(std::bit_cast<uint32_t>(kept.stillItemsTop),
+                      std::bit_cast<uint32_t>(kept.items[0].box.max.y))
                 << i;
             ++(kept.stillItemsTop < float(feet.y - walk.half - walk.radius) ? above : among);
         }
