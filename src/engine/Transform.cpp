@@ -138,7 +138,7 @@ void Transform::RemoveWatcher(TransformWatcher& w) {
 
 void Transform::DetachFromParent() {
     if (!parentTransform) return;
-    NoteMoved();
+    NoteAxesMoved();
     if (collidersBelow) parentTransform->AddCollidersBelow(-collidersBelow);
     if (watchedBelow) parentTransform->AddWatchedBelow(-watchedBelow);
     auto& siblings = parentTransform->childList;
@@ -155,7 +155,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();
     DetachFromParent();
-    NoteMoved();
+    NoteAxesMoved();
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
     if (newParent && collidersBelow) newParent->AddCollidersBelow(collidersBelow);
@@ -164,7 +164,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1.0f);
-        NoteMoved();
+        NoteAxesMoved();
         localScl = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
                         parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                         parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
@@ -255,7 +255,7 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(const Quat& value) {
     localRot = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * value)
                                : glm::normalize(value);
-    NoteMoved();
+    NoteAxesMoved();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
@@ -316,7 +316,7 @@ void Transform::Rotate(const Vec3& eulerDegrees, Space relativeTo) {
     Quat q = QuatFromEuler(eulerDegrees);
     if (relativeTo == Space::Self) {
         localRot = glm::normalize(localRot * q);
-        NoteMoved();
+        NoteAxesMoved();
     } else
         SetRotation(q * rotation());
 }
@@ -325,7 +325,7 @@ void Transform::Rotate(const Vec3& axis, float degrees, Space relativeTo) {
     Quat q = AngleAxis(degrees, axis);
     if (relativeTo == Space::Self) {
         localRot = glm::normalize(localRot * q);
-        NoteMoved();
+        NoteAxesMoved();
     } else
         SetRotation(q * rotation());
 }

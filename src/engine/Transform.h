@@ -76,12 +76,12 @@ public:
     const Quat& localRotation() const { return localRot; }
     void SetLocalRotation(const Quat& value) {
         localRot = glm::normalize(value);
-        NoteMoved();
+        NoteAxesMoved();
     }
     const Vec3& localScale() const { return localScl; }
     void SetLocalScale(const Vec3& value) {
         localScl = value;
-        NoteMoved();
+        NoteAxesMoved();
     }
     // SetLocalScale in two halves, for a writer that sets one transform after another in a
     // loop of its own that calls nothing between them: Set writes the value and its change
@@ -99,6 +99,7 @@ public:
         bool Set(Transform& t, const Vec3& value) {
             t.localScl = value;
             t.changeStamp = ++counter;
+            ++t.axesChanges;
             return t.MovedListDue();
         }
 
@@ -109,7 +110,7 @@ public:
     Vec3 localEulerAngles() const { return EulerFromQuat(localRot); }
     void SetLocalEulerAngles(const Vec3& degrees) {
         localRot = QuatFromEuler(degrees);
-        NoteMoved();
+        NoteAxesMoved();
     }
 
     // At the root the world position is the local one; that case stays inline (shots and
@@ -187,6 +188,12 @@ public:
     // transform and its parents all at or below a stamp taken earlier are where they were.
     uint64_t ChangeStamp() const { return changeStamp; }
     static uint64_t LastChangeStamp() { return changeCounter; }
+    // How many times this transform's rotation or scale was written, or its parent set (which
+    // may turn or scale it in the world), counted round modulo 2^32. Each of those writes
+    // moves the change stamp too, so a count found the same as before while the change stamp
+    // moved by less than 2^32 tells that the local rotation's and scale's bits and the parent
+    // stand. A position alone leaves it; what lies above a parent has its own.
+    uint32_t AxesChanges() const { return axesChanges; }
     // Colliders taking part in physics at this object and below it, kept by the physics and
     // carried along by SetParent, so that a sync passes over a moved subtree without any.
     int CollidersBelow() const { return collidersBelow; }
@@ -208,6 +215,11 @@ private:
     Vec3 LossyScaleBelowParent() const;
     void SetPositionBelowParent(const Vec3& value);
     void ListMoved();
+    // NoteMoved for a write of the rotation or scale (or of the parent).
+    void NoteAxesMoved() {
+        ++axesChanges;
+        NoteMoved();
+    }
     void AddWatchedBelow(int delta) {
         for (Transform* t = this; t; t = t->parentTransform) t->watchedBelow += delta;
     }
@@ -229,6 +241,7 @@ private:
     int movedIndex = kNotListed;  // place on the moved list, or kNotListed, or kWatched
     int collidersBelow = 0;
     int watchedBelow = 0;  // watchers at this transform and below it
+    uint32_t axesChanges = 0;  // see AxesChanges (in what was padding: the class keeps its size)
     std::vector<Transform*> childList;
     // localToWorldMatrix as last worked out, good while neither this transform nor a parent
     // changed after matrixAt (a change stamp).

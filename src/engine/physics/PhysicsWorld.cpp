@@ -453,6 +453,7 @@ void PhysicsWorld::BodiesChanged(const Component& carrier) {
     carriersDirty = true;
     ++carrierVersion;
     for (LaneEntry& e : lane) DisarmLane(e);  // armed at the carrierVersion before
+    for (RootEntry& e : roots) DisarmRoot(e);
     // Only the colliders at and below the carrier can have changed what they move with.
     carrier.transform().NoteMoved();
 }
@@ -610,7 +611,7 @@ void PhysicsWorld::UpdateProxy(int slot, const Mat4& localToWorld) {
     DisarmFollower(slot);
     Proxy& p = slots[slot];
     p.syncPlaced = false;
-    if (p.laneAt >= 0) lane[p.laneAt].armed = false;
+    if (p.laneAt >= 0) lane[p.laneAt].armed = false;  // RecordChain writes placedAt
     // What it moves with depends only on the bodies and movers and on its parents.
     const bool sameLinks = RecordChain(p);
     const bool sameCarrier = p.carrierVersion == carrierVersion && sameLinks;
@@ -682,9 +683,9 @@ void PhysicsWorld::PlaceSphereMoved(Proxy& p, int slot) {
 namespace {
 // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
 // with only its last column new (its w is 1), `first` and `third` its kept sums (see
-// Proxy::sphereFirst). Four lanes at once, each the same sums as one at a time (the fourth is
-// not used).
-[[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
+// Proxy::sphereFirst), each four floats to read (the fourth is not used). Four lanes at once,
+// each the same sums as one at a time.
+[[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
                                             geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
                                             float& heights) {
     const double r = shape.radius;
@@ -693,7 +694,7 @@ namespace {
     // the cells test's runs put together from the converted pairs with few shuffles.
     const __m128 at = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&w.x)),
                                     _mm_set_ss(w.z));
-    const __m128 sum = _mm_add_ps(_mm_loadu_ps(&first.x), _mm_add_ps(_mm_loadu_ps(&third.x), at));
+    const __m128 sum = _mm_add_ps(_mm_loadu_ps(first), _mm_add_ps(_mm_loadu_ps(third), at));
     const __m128d xy = _mm_cvtps_pd(sum), zw = _mm_cvtps_pd(_mm_movehl_ps(sum, sum));
     _mm_storeu_pd(&shape.center.x, xy);
     _mm_store_sd(&shape.center.z, zw);
@@ -718,7 +719,7 @@ namespace {
     _mm_storeu_ps(to, front);
     _mm_storeh_pi(reinterpret_cast<__m64*>(to + 4), back);
 #else
-    const F4 sum = Load4(&first.x) + (Load4(&third.x) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
+    const F4 sum = Load4(first) + (Load4(third) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
     const D2 rr = {r, r};
@@ -742,7 +743,7 @@ namespace {
     std::memcpy(to + sizeof front, &back, sizeof back);
 #endif
 }
-[[gnu::always_inline]] inline void SphereAt(const Vec4& first, const Vec4& third, const Vec3& w,
+[[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
                                             geom::Shape& shape, Aabb& box) {
     BroadPhase::Corners corners;
     float heights;
@@ -751,7 +752,7 @@ namespace {
 }  // namespace
 
 void PhysicsWorld::PlaceSphereAt(Proxy& p, int slot, const Vec3& w) {
-    SphereAt(p.sphereFirst, p.sphereThird, w, p.shape, p.box);
+    SphereAt(&p.sphereFirst.x, &p.sphereThird.x, w, p.shape, p.box);
     broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
 }
 
@@ -1003,22 +1004,39 @@ void PhysicsWorld::LeaveLane(int slot) {
 
 void PhysicsWorld::DisarmLane(LaneEntry& e) {
     if (!e.armed) return;
-    slots[e.slot].chain[0].position = e.position;
     e.armed = false;
+    Proxy& p = slots[e.slot];
+    p.chain[0].position = e.position;
+    // The armed way's placings, the last at `seen`: the chain holds the transform's values of
+    // then. It was armed placed no earlier than the transform's last change, so `seen` is
+    // later only after such a placing. One level, no parent: a later change of the transform
+    // (or a parent set) takes a stamp past every stamp of then, as past placedAt's. (A placedAt
+    // left behind would only have the chain compared again.)
+    if (e.seen > p.placedAt) p.placedAt = e.seen;
 }
 
 void PhysicsWorld::ArmLane(LaneEntry& e) {
     e.armed = false;
-    Proxy& p = slots[e.slot];
-    if (!p.syncPlaced || p.carrierVersion != carrierVersion || p.chain.size() != 1 || p.chain[0].t != e.t)
+    const Proxy& p = slots[e.slot];
+    const Transform& t = *e.t;
+    if (!p.syncPlaced || p.carrierVersion != carrierVersion || p.chain.size() != 1 || p.chain[0].t != &t ||
+        t.parent() || t.ChangeStamp() > p.placedAt)
         return;
-    Proxy::Link& l = p.chain[0];
+    const Proxy::Link& l = p.chain[0];
     if (!(l.rotation == l.rotation) || !(l.scale == l.scale)) return;  // NaN: bits alone would not tell
+    // Armed, the axes count stands for the transform's rotation and scale: those of the chain.
+    if (!SameBits(l.rotation, t.localRotation()) || !SameBits(l.scale, t.localScale())) return;
     e.armed = true;
-    e.rotation = l.rotation;
-    e.scale = l.scale;
+    e.axesSeen = t.AxesChanges();
+    std::memcpy(e.first, &p.sphereFirst.x, sizeof e.first);
+    std::memcpy(e.third, &p.sphereThird.x, sizeof e.third);
     e.position = l.position;
 }
+
+namespace {
+// Transform::AxesChanges counts round modulo this.
+constexpr uint64_t kAxesRound = uint64_t(1) << 32;
+}  // namespace
 
 void PhysicsWorld::SyncLane() {
     // The fast way's stores go through bytes (SphereAt), so that whatever it reads of this
@@ -1038,21 +1056,24 @@ void PhysicsWorld::SyncLane() {
             ++i;
             continue;
         }
-        e.seen = changed;
-        const int slot = e.slot;
-        Proxy& p = proxies[slot];
         // Armed, the lane's conditions that can change without a placement are a parent and a
         // collider coming at or below (one collider below a root object is this one alone), and
-        // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit).
+        // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit). The
+        // axes count tells both the rotation and scale and the parent: armed with no parent and
+        // those of the chain, each look finds it the same only when none of them was written
+        // since the look before (fewer writes of the transform than the count's round between).
         // Nothing looked at this collider yet in this sync when its object has no parent: the
         // lane comes first, and what it did before this entry is other lane entries' own ways
         // and the walks of subtrees that left it (a root object with no parent lies in none).
-        if (e.armed && shortcuts && !t.parent() && t.CollidersBelow() == 1 &&
-            SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale())) {
+        if (e.armed && e.axesSeen == t.AxesChanges() && changed - e.seen < kAxesRound && shortcuts &&
+            t.CollidersBelow() == 1) {
             ++i;
+            e.seen = changed;  // the placing's stamp too (the proxy's placedAt waits: DisarmLane)
             // Nor will anything after the lane in this sync look at it (it lies in no subtree of
             // another, is on no moved list and is no root entry's): its sync stamp is not written.
             // MarkChanged in line (it moves with a body: not a still one).
+            const int slot = e.slot;
+            Proxy& p = proxies[slot];
             if (p.changedEpoch != epoch) {
                 p.changedEpoch = epoch;
                 changedSlots.push_back(slot);
@@ -1067,12 +1088,15 @@ void PhysicsWorld::SyncLane() {
                 // empty: not a mover).
                 BroadPhase::Corners corners;
                 float heights;
-                SphereAt(p.sphereFirst, p.sphereThird, position, p.shape, p.box, corners, heights);
+                SphereAt(e.first, e.third, position, p.shape, p.box, corners, heights);
                 broad.SetPlacedRound(slot, p.box, p.shape, corners, heights);
             }
-            p.placedAt = Transform::LastChangeStamp();
             continue;
         }
+        DisarmLane(e);  // while `seen` still tells the armed way's last placing
+        e.seen = changed;
+        const int slot = e.slot;
+        Proxy& p = proxies[slot];
         if (!FitsLane(p, slot, t)) {
             // A parent, a second collider or a lost body: back to the moved subtrees' way.
             LeaveLane(slot);
@@ -1125,24 +1149,30 @@ void PhysicsWorld::ArmRoot(RootEntry& e) {
     e.armed = false;
     const Proxy& p = slots[e.follower];
     if (!syncShortcuts || !p.sphere || !p.attachment || !p.syncPlaced || p.carrierVersion != carrierVersion ||
-        p.chain.size() != 2)
+        p.chain.size() != 2 || e.t->parent())
         return;
     const Proxy::Link& top = p.chain[1];
     const Proxy::Link& below = p.chain[0];
-    // The child as its level of the chain recorded it, under the root.
-    if (top.t != e.t || below.t != e.child || e.child->parent() != e.t || e.child->ChangeStamp() > p.placedAt)
+    // The child as its level of the chain recorded it, under the root, the two placed no
+    // earlier than their last changes.
+    if (top.t != e.t || below.t != e.child || e.child->parent() != e.t || e.child->ChangeStamp() > p.placedAt ||
+        e.t->ChangeStamp() > p.placedAt)
         return;
     if (!(top.rotation == top.rotation) || !(top.scale == top.scale)) return;  // NaN: bits alone would not tell
+    // Armed, the root's axes count stands for its rotation and scale: those of the chain.
+    if (!SameBits(top.rotation, e.t->localRotation()) || !SameBits(top.scale, e.t->localScale())) return;
     // The matrices' last columns as the moves of the root write them (every placing way
     // leaves them so; this only makes sure of it).
     const Vec4 last(top.position, 1.0f);
     const F4 offset = OffsetUnder(top.world, below.position);
     if (!SameBits(top.world[3], last) || !SameBits(below.world[3], OffsetPlus(offset, last))) return;
-    e.rotation = top.rotation;
-    e.scale = top.scale;
+    e.armed = true;
+    e.axesSeen = e.t->AxesChanges();
+    e.placed = 0;
     e.position = top.position;
     std::memcpy(static_cast<void*>(&e.offset), &offset, sizeof offset);
-    e.armed = true;
+    std::memcpy(e.first, &p.sphereFirst.x, sizeof e.first);
+    std::memcpy(e.third, &p.sphereThird.x, sizeof e.third);
 }
 
 void PhysicsWorld::DisarmRoot(RootEntry& e) {
@@ -1156,6 +1186,11 @@ void PhysicsWorld::DisarmRoot(RootEntry& e) {
     F4 offset;
     std::memcpy(&offset, &e.offset, sizeof offset);
     p.chain[0].world[3] = OffsetPlus(offset, last);
+    // Placed by the armed way at `placed` (the root's stamp then), which is later than the
+    // placing it was armed at: the root's later changes, and the child's (none while armed),
+    // take stamps past every stamp of then, as past placedAt's. (Left behind, the follower
+    // would take SyncProxy's way more often, with the same answers.)
+    if (e.placed > p.placedAt) p.placedAt = e.placed;
 }
 
 void PhysicsWorld::SyncRoots() {
@@ -1172,6 +1207,9 @@ void PhysicsWorld::SyncRoots() {
             ++i;
             continue;
         }
+        // The axes count as found now stands for the root's rotation, scale and parent at
+        // the last look (see AxesChanges).
+        const bool axesStand = e.axesSeen == t.AxesChanges() && stamp - e.seen < kAxesRound;
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
         const Transform& c = *e.child;
@@ -1194,30 +1232,34 @@ void PhysicsWorld::SyncRoots() {
                 SyncProxy(own, t);
         }
         Proxy& f = slots[follower];
-        if (f.syncStamp == syncStamp) continue;
         const Vec3& position = t.localPosition();
         // FollowRoot's way for an armed follower: its tests on the chain and the child stand
-        // while armed and quiet (see RootEntry), the rest are asked here as there.
-        if (armed && f.attachment && f.carrierVersion == carrierVersion && f.syncPlaced && stamp > f.placedAt &&
-            SameBits(e.rotation, t.localRotation()) && SameBits(e.scale, t.localScale()) &&
-            !(e.position == position) && SameTimesZero(Vec4(position, 1.0f), Vec4(e.position, 1.0f))) {
-            f.syncStamp = syncStamp;
+        // while armed and quiet (see RootEntry), as do the follower's body, carrierVersion and
+        // sync placing (what changes them disarms it) and its placing before the root's change
+        // (armed placed no earlier than the root's change then, or by this way at `placed`);
+        // the rest are asked here as there. Nothing looked at the follower yet in this sync:
+        // its root has no parent, so it lies in no subtree but the root's, walked by no lane
+        // entry and by no root entry before, nor on the moved list (quiet); nor will anything
+        // after in this sync look at it: its sync stamp is not written.
+        if (armed && axesStand && !(e.position == position) &&
+            SameTimesZero(Vec4(position, 1.0f), Vec4(e.position, 1.0f))) {
             // MarkChanged in line (it moves with a body: not a still one).
             if (f.changedEpoch != pairEpoch) {
                 f.changedEpoch = pairEpoch;
                 changedSlots.push_back(follower);
             }
             e.position = position;
-            f.placedAt = Transform::LastChangeStamp();
+            e.placed = stamp;
             F4 offset;
             std::memcpy(&offset, &e.offset, sizeof offset);
             const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
             BroadPhase::Corners corners;
             float heights;
-            SphereAt(f.sphereFirst, f.sphereThird, Vec3(next), f.shape, f.box, corners, heights);
+            SphereAt(e.first, e.third, Vec3(next), f.shape, f.box, corners, heights);
             broad.SetPlacedRound(follower, f.box, f.shape, corners, heights);  // placed as the lane's (ArmRoot)
             continue;
         }
+        if (f.syncStamp == syncStamp) continue;
         DisarmRoot(e);
         FollowRoot(follower, c, t);
         if (quiet) ArmRoot(e);
@@ -1253,7 +1295,7 @@ inline void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transfo
     p.placedAt = Transform::LastChangeStamp();
     if (!p.sphere) return PlaceMoved(p, slot);
     // PlaceSphereMoved in line, knowing that it moves with a body.
-    SphereAt(p.sphereFirst, p.sphereThird, Vec3(next), p.shape, p.box);
+    SphereAt(&p.sphereFirst.x, &p.sphereThird.x, Vec3(next), p.shape, p.box);
     broad.SetMovingRound(slot, p.box, p.shape);
 }
 
@@ -1322,7 +1364,7 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
                     p.placedAt = Transform::LastChangeStamp();
                     if (!p.sphere) return PlaceMoved(p, slot);
                     // PlaceSphereMoved in line.
-                    SphereAt(p.sphereFirst, p.sphereThird, Vec3(next), p.shape, p.box);
+                    SphereAt(&p.sphereFirst.x, &p.sphereThird.x, Vec3(next), p.shape, p.box);
                     broad.Set(slot, p.box, p.shape, p.attachment != nullptr);
                     return;
                 }

@@ -756,23 +756,30 @@ private:
     };
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
-    // One line each: the sync reads every one of them every step.
+    // One line each, and all that an armed entry's move reads of the world's own but the
+    // proxy's first line and shape: the sync reads every one of them every step.
     struct alignas(64) LaneEntry {
         Transform* t;
-        uint64_t seen;  // t's change stamp when the sync last looked at it
-        // Armed (below): the rotation and scale the collider was placed with, and the chain's
-        // position, read without it.
-        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        Vec3 scale{1.0f};
+        // t's change stamp when the sync last looked at it; while armed, also when its chain
+        // last took the transform's values (the proxy's placedAt waits for DisarmLane).
+        uint64_t seen;
+        // Armed (below): the transform's AxesChanges when the entry was armed, its rotation
+        // and scale then the chain's, to the bit, with no parent.
+        uint32_t axesSeen = 0;
+        // Armed: the collider stands as the sync placed it from its one-level chain, at the
+        // carrierVersion of now (a change of the bodies or movers disarms every entry), its
+        // rotation and scale free of NaN (so that equal bits are equal numbers); a change of
+        // position alone then follows in line. Any other placement disarms it (UpdateProxy);
+        // the sync arms it again.
+        bool armed = false;
+        // Armed: the proxy's sphereFirst and sphereThird (x, y, z), read four lanes at a time
+        // (the fourth, the next number here, is not used).
+        float first[3];
+        float third[3];
         Vec3 position{0.0f};  // while armed, the one the chain's level would hold (DisarmLane)
         int slot;
-        // Armed: the collider stands as the sync placed it from its one-level chain, at the
-        // carrierVersion of now (a change of the bodies or movers disarms every entry), with the
-        // rotation and scale above (no NaN among them, so that equal bits are equal numbers); a
-        // change of position alone then follows in line. Any other placement disarms it
-        // (UpdateProxy); the sync arms it again.
-        bool armed = false;
     };
+    static_assert(sizeof(LaneEntry) == 64, "one line");
     std::vector<LaneEntry> lane;
     // Arms `e` when its collider stands as the lane's short way needs (see LaneEntry).
     void ArmLane(LaneEntry& e);
@@ -785,26 +792,36 @@ private:
     // list: a change of the root visits the two directly, as the walk of its subtree would.
     // Any other shape of the subtree (a parent, a collider more or less, the child moved to
     // another parent) sends it back to the walk; removing either collider takes it out.
+    // What an armed entry's move reads of the world's own but the follower's first line and
+    // shape, packed (the armed way reads all of it).
     struct RootEntry {
         Transform* t;
         uint64_t seen;  // t's change stamp when the sync last looked at it
-        // Armed (below): the root's rotation and scale the follower was placed under, and the
-        // root's position as the follower's chain would hold it (DisarmRoot).
-        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        Vec3 scale{1.0f};
-        Vec3 position{0.0f};
-        // Armed: the follower is a sphere standing as the sync placed it under the root from
-        // its two-level chain at the carrierVersion it holds, its child's local place as
-        // recorded, with the rotation and scale above (no NaN among them). A move of the root
-        // alone then gives the child's world place as `offset` (the root's first three
-        // columns times the child's position, summed as PlacedUnder sums them) plus the
-        // root's new last column, with no look at the chain or the child. Whatever reads the
-        // follower's chain disarms it first (SyncProxy, UpdateProxy, leaving the roots).
-        bool armed = false;
-        int own;        // the slot of the root's collider
-        int follower;   // the slot of the child's
+        // Armed: t's change stamp at the armed way's last placing of the follower (0: none since
+        // armed), when its chain took the transforms' values: its placedAt waits for DisarmRoot.
+        uint64_t placed = 0;
         const Transform* child;  // the follower's transform (a collider keeps its object)
+        // Armed: the follower's sphereFirst and sphereThird (x, y, z), read four lanes at a time
+        // (the fourth, the next number here, is not used).
+        float first[3];
+        float third[3];
+        // Armed: the root's position as the follower's chain would hold it (DisarmRoot).
+        Vec3 position{0.0f};
         Vec4 offset{0.0f};
+        int own;       // the slot of the root's collider
+        int follower;  // the slot of the child's
+        // Armed (below): the root's AxesChanges when the follower's chain held its rotation
+        // and scale to the bit, with no parent.
+        uint32_t axesSeen = 0;
+        // Armed: the follower is a sphere standing as the sync placed it under the root from
+        // its two-level chain at the carrierVersion of now (a change of the bodies or movers
+        // disarms every entry), its child's local place as recorded, under the root's rotation
+        // and scale as of `axesSeen` (no NaN among them). A move of the root alone then gives
+        // the child's world place as `offset` (the root's first three columns times the child's
+        // position, summed as PlacedUnder sums them) plus the root's new last column, with no
+        // look at the chain or the child. Whatever reads the follower's chain disarms it first
+        // (SyncProxy, UpdateProxy, leaving the roots).
+        bool armed = false;
     };
     std::vector<RootEntry> roots;
     std::vector<Transform*> rootJoins;  // moved roots seen in this sync that may fit

@@ -2,8 +2,11 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -258,4 +261,122 @@ TEST_F(TransformTest, StampedScaleRunsStampAsSetLocalScaleDoes) {
     }
     EXPECT_EQ(stamped.heard, plain.heard);
     EXPECT_EQ(stamped.after, plain.after);
+}
+
+// The axes count stands for a transform's local rotation and scale and its parent: a seeded
+// walk of every writer over a small hierarchy must find, after each write, every transform
+// whose count did not move with the same rotation and scale bits and the same parent, and
+// the writers of those moving the count of what they wrote whenever they move its change
+// stamp (and never the count alone). Positions alone leave it.
+TEST_F(TransformTest, TheAxesCountMovesWithEveryWriteOfRotationScaleOrParent) {
+    Transform& root = GameObject::Create("Root")->transform();
+    Transform& mid = GameObject::Create("Mid", &root)->transform();
+    Transform& leaf = GameObject::Create("Leaf", &mid)->transform();
+    Transform& lone = GameObject::Create("Lone")->transform();
+    Transform* const all[] = {&root, &mid, &leaf, &lone};
+    root.SetLocalRotation(AngleAxis(20.0f, Vec3(0, 1, 0)));
+    mid.SetLocalScale(Vec3(2.0f, 1.0f, 0.5f));
+    struct Writer {
+        const char* name;
+        bool axes;  // writes the rotation, the scale or the parent
+        std::function<void(Transform&, Transform&, float)> write;
+    };
+    const Vec3 up(0, 1, 0), tilted(0.25f, 1.0f, -0.5f);
+    const Writer writers[] = {
+        {"local position", false,
+         [](Transform& t, Transform&, float k) { t.SetLocalPosition(Vec3(k, 0, -k)); }},
+        {"position", false, [](Transform& t, Transform&, float k) { t.SetPosition(Vec3(k, 1, 2)); }},
+        {"translate", false, [](Transform& t, Transform&, float k) { t.Translate(Vec3(0, k, 0)); }},
+        {"translate in the world", false,
+         [](Transform& t, Transform&, float k) { t.Translate(Vec3(k, 0, 0), Space::World); }},
+        {"local rotation", true,
+         [&](Transform& t, Transform&, float k) { t.SetLocalRotation(AngleAxis(40.0f * k, up)); }},
+        {"local angles", true,
+         [](Transform& t, Transform&, float k) { t.SetLocalEulerAngles(Vec3(5.0f * k, 30.0f * k, 0)); }},
+        {"rotation", true,
+         [&](Transform& t, Transform&, float k) { t.SetRotation(AngleAxis(25.0f * k, tilted)); }},
+        {"angles", true, [](Transform& t, Transform&, float k) { t.SetEulerAngles(Vec3(0, 70.0f * k, 3)); }},
+        {"position and rotation", true,
+         [&](Transform& t, Transform&, float k) {
+             t.SetPositionAndRotation(Vec3(k), AngleAxis(15.0f * k, up));
+         }},
+        {"forward", true,
+         [](Transform& t, Transform&, float k) { t.SetForward(Vec3(std::sin(k), 0, std::cos(k))); }},
+        {"rotate about itself", true,
+         [](Transform& t, Transform&, float k) { t.Rotate(Vec3(0, 20.0f * k, 0)); }},
+        {"rotate about the world", true,
+         [](Transform& t, Transform&, float k) { t.Rotate(Vec3(2, 20.0f * k, 0), Space::World); }},
+        {"rotate about its axis", true,
+         [&](Transform& t, Transform&, float k) { t.Rotate(tilted, 12.0f * k); }},
+        {"rotate about a world axis", true,
+         [&](Transform& t, Transform&, float k) { t.Rotate(up, 12.0f * k, Space::World); }},
+        {"rotate around a point", true,
+         [&](Transform& t, Transform&, float k) { t.RotateAround(Vec3(1, 0, 0), up, 33.0f * k); }},
+        {"look at a point", true,
+         [](Transform& t, Transform&, float k) { t.LookAt(Vec3(10.0f * k, 0.5f, -10)); }},
+        {"look at a transform", true, [](Transform& t, Transform& other, float) { t.LookAt(other); }},
+        {"local scale", true,
+         [](Transform& t, Transform&, float k) { t.SetLocalScale(Vec3(1.0f + 0.125f * k, 1, 1)); }},
+        {"scale in a stamped run", true,
+         [](Transform& t, Transform&, float k) {
+             bool due;
+             {
+                 Transform::StampedScales scales;
+                 due = scales.Set(t, Vec3(1, 1.0f + 0.25f * k, 1));
+             }
+             if (due) t.FinishNoteMoved();
+         }},
+        {"parent keeping the world placement", true,
+         [](Transform& t, Transform& other, float) { t.SetParent(&other, true); }},
+        {"parent keeping the local values", true,
+         [](Transform& t, Transform& other, float) { t.SetParent(&other, false); }},
+        {"no parent", true, [](Transform& t, Transform&, float) { t.SetParent(nullptr, true); }},
+    };
+    struct Seen {
+        Quat rotation;
+        Vec3 scale;
+        const Transform* parent;
+        uint32_t axes;
+        uint64_t stamp;
+    };
+    auto look = [](const Transform& t) {
+        return Seen{t.localRotation(), t.localScale(), t.parent(), t.AxesChanges(), t.ChangeStamp()};
+    };
+    auto sameBits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    std::mt19937 rng(7);
+    for (int step = 0; step < 600; ++step) {
+        const Writer& w = writers[rng() % std::size(writers)];
+        Transform& t = *all[rng() % std::size(all)];
+        Transform& other = *all[rng() % std::size(all)];
+        const float k = float(rng() % 1000) / 250.0f - 2.0f;
+        Seen before[std::size(all)];
+        for (size_t i = 0; i < std::size(all); ++i) before[i] = look(*all[i]);
+        const Seen own = look(t);
+        w.write(t, other, k);
+        SCOPED_TRACE(std::string(w.name) + " on " + t.gameObject().name() + " at step " +
+                     std::to_string(step));
+        for (size_t i = 0; i < std::size(all); ++i) {
+            const Seen now = look(*all[i]);
+            if (now.axes != before[i].axes) {
+                EXPECT_NE(now.stamp, before[i].stamp) << all[i]->gameObject().name();
+                continue;
+            }
+            EXPECT_TRUE(sameBits(now.rotation, before[i].rotation)) << all[i]->gameObject().name();
+            EXPECT_TRUE(sameBits(now.scale, before[i].scale)) << all[i]->gameObject().name();
+            EXPECT_EQ(now.parent, before[i].parent) << all[i]->gameObject().name();
+        }
+        // Whether it wrote them or not (a parent refused, the same values), a writer of
+        // rotations, scales or parents moves the count whenever it moves the change stamp;
+        // the others never move it.
+        const Seen after = look(t);
+        if (!w.axes) {
+            EXPECT_EQ(after.axes, own.axes);
+        } else if (after.stamp != own.stamp) {
+            EXPECT_NE(after.axes, own.axes);
+        }
+        if (std::abs(t.position().x) > 50.0f) {  // kept near: the numbers stay ordinary
+            t.SetParent(nullptr, false);
+            t.SetLocalPosition(Vec3(0));
+        }
+    }
 }

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -426,6 +428,133 @@ TEST_F(SyncLaneTest, FollowedSpheresLandInTheirCellsAsTheFullWayPlacesThem) {
         while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
         EXPECT_EQ(full, fast) << "first difference at frame " << line << ":\n" << la << "\n" << lb;
     }
+}
+
+// The lane's shots and the watched roots' followers stand for their objects' rotation and scale
+// by one count of the transform's. Whichever way a flying shot or a hero carrying a ball is
+// turned, scaled or passed through a parent and back (by its local values or its world ones,
+// about itself or the world, or a run of stamped scales), the spheres off their origins
+// must come out as the full way places them, to the bit, in the frame of the change and after.
+TEST_F(SyncLaneTest, EveryWayOfTurningOrScalingAFollowedSphereIsPlacedAsTheFullWay) {
+    struct Writer {
+        const char* name;
+        std::function<void(engine::Transform&, engine::Transform& aside, float)> write;
+    };
+    const Vec3 yAxis(0, 1, 0), tilted(0.25f, 1.0f, -0.5f);
+    const Writer writers[] = {
+        {"local rotation", [&](engine::Transform& t, engine::Transform&,
+                               float k) { t.SetLocalRotation(engine::AngleAxis(40.0f * k, yAxis)); }},
+        {"local angles", [](engine::Transform& t, engine::Transform&,
+                            float k) { t.SetLocalEulerAngles(Vec3(5.0f * k, 30.0f * k, 0.0f)); }},
+        {"world rotation", [&](engine::Transform& t, engine::Transform&,
+                               float k) { t.SetRotation(engine::AngleAxis(25.0f * k, tilted)); }},
+        {"world angles", [](engine::Transform& t, engine::Transform&,
+                            float k) { t.SetEulerAngles(Vec3(0.0f, 70.0f * k, 3.0f)); }},
+        {"position and rotation",
+         [&](engine::Transform& t, engine::Transform&, float k) {
+             t.SetPositionAndRotation(t.position() + Vec3(0.125f, 0.0f, 0.0f),
+                                      engine::AngleAxis(15.0f * k, yAxis));
+         }},
+        {"forward", [](engine::Transform& t, engine::Transform&,
+                       float k) { t.SetForward(Vec3(std::sin(k), 0.0f, std::cos(k))); }},
+        {"rotate by angles about itself",
+         [](engine::Transform& t, engine::Transform&, float k) { t.Rotate(Vec3(0.0f, 20.0f * k, 0.0f)); }},
+        {"rotate by angles about the world",
+         [](engine::Transform& t, engine::Transform&, float k) {
+             t.Rotate(Vec3(2.0f, 20.0f * k, 0.0f), engine::Space::World);
+         }},
+        {"rotate about an axis of its own",
+         [&](engine::Transform& t, engine::Transform&, float k) { t.Rotate(tilted, 12.0f * k); }},
+        {"rotate about a world axis", [&](engine::Transform& t, engine::Transform&,
+                                          float k) { t.Rotate(yAxis, 12.0f * k, engine::Space::World); }},
+        {"rotate around a point", [&](engine::Transform& t, engine::Transform&,
+                                      float k) { t.RotateAround(Vec3(0.0f), yAxis, 3.0f * k); }},
+        {"look at a point",
+         [](engine::Transform& t, engine::Transform&, float k) { t.LookAt(Vec3(10.0f * k, 0.6f, -10.0f)); }},
+        {"look at a transform",
+         [](engine::Transform& t, engine::Transform& aside, float) { t.LookAt(aside); }},
+        {"local scale", [](engine::Transform& t, engine::Transform&,
+                           float k) { t.SetLocalScale(Vec3(1.0f + 0.125f * k, 1.0f, 1.0f - 0.0625f * k)); }},
+        {"scale in a stamped run",
+         [](engine::Transform& t, engine::Transform&, float k) {
+             bool due;
+             {
+                 engine::Transform::StampedScales scales;
+                 due = scales.Set(t, Vec3(1.0f, 1.0f + 0.25f * k, 1.0f));
+             }
+             if (due) t.FinishNoteMoved();
+         }},
+        {"through a turned parent and back",
+         [](engine::Transform& t, engine::Transform& aside, float) {
+             t.SetParent(&aside, true);
+             t.SetParent(nullptr, true);
+         }},
+        {"below a turned parent keeping its values and back",
+         [](engine::Transform& t, engine::Transform& aside, float) {
+             t.SetParent(&aside, false);
+             t.SetParent(nullptr, false);
+         }},
+    };
+    auto run = [&](const Writer& w, bool follower, int& watched) {
+        std::ostringstream out;
+        Box("Floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(40, 1, 40), engine::Layer::Wall);
+        engine::GameObject* aside = Object("Aside", Vec3(3.0f, 1.0f, -2.0f));
+        aside->transform().SetLocalRotation(engine::AngleAxis(50.0f, tilted));
+        aside->transform().SetLocalScale(Vec3(2.0f, 0.5f, 1.5f));
+        engine::GameObject* root = Object("Root", Vec3(1.0f, 0.6f, 1.0f));
+        root->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        engine::GameObject* holder = root;
+        if (follower) {
+            root->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+            holder = engine::GameObject::Create("Ball", &root->transform());
+            holder->transform().SetLocalPosition(Vec3(0.0f, 0.5f, -1.0f));
+        }
+        auto* ball = holder->AddComponent<engine::SphereCollider>();
+        ball->SetRadius(0.375f);
+        ball->SetCenter(Vec3(0.25f, -0.125f, 0.5f));
+        ball->SetIsTrigger(true);
+        Vec3 path(1.0f, 0.6f, 1.0f);
+        for (int frame = 0; frame < 40; ++frame) {
+            path += Vec3(0.0625f, 0.0f, -0.03125f);
+            root->transform().SetPosition(path);
+            if (frame % 9 == 5) w.write(root->transform(), aside->transform(), float(frame) / 9.0f);
+            Frames(1);
+            engine::Physics::SyncTransforms();
+            watched += root->transform().WatchedByStamp() ? 1 : 0;
+            const geom::Shape* shape = World().PlacedShape(*ball);
+            const engine::Aabb* box = World().PlacedBox(*ball);
+            if (!shape || !box) {
+                out << "gone\n";
+                continue;
+            }
+            Bits(out, shape->center);
+            Bits(out, shape->radius);
+            for (int i = 0; i < 3; ++i) out << std::bit_cast<uint32_t>(box->min[i]) << ' ';
+            for (int i = 0; i < 3; ++i) out << std::bit_cast<uint32_t>(box->max[i]) << ' ';
+            out << '\n';
+        }
+        return out.str();
+    };
+    for (const bool follower : {false, true})
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(std::string(w.name) + (follower ? ", a hero's ball" : ", a shot"));
+            int watchedFull = 0, watchedFast = 0;
+            TearDown();
+            SetUp();
+            engine::PhysicsWorld::syncShortcuts = false;
+            const std::string full = run(w, follower, watchedFull);
+            TearDown();
+            SetUp();
+            engine::PhysicsWorld::syncShortcuts = true;
+            const std::string fast = run(w, follower, watchedFast);
+            EXPECT_EQ(watchedFull, 0);
+            EXPECT_GT(watchedFast, 20);  // followed by the short ways most of the frames
+            std::istringstream a(full), b(fast);
+            std::string la, lb;
+            int line = 0;
+            while (std::getline(a, la) && std::getline(b, lb) && la == lb) ++line;
+            EXPECT_EQ(full, fast) << "first difference at frame " << line << ":\n" << la << "\n" << lb;
+        }
 }
 
 }  // namespace
