@@ -110,7 +110,9 @@ void Engine::UnlistFrameHooks(Component& component) {
     component.hookSerial = 0;
 }
 
-void Engine::FlushPendingHooked() {
+// Components wait here only in the frames that added or enabled some: apart from the passes
+// that look at the list every frame.
+[[gnu::noinline, gnu::cold]] void Engine::FlushPendingHooked() {
     if (hookPassDepth > 0 || pendingHooked.empty()) return;
     for (Component* c : pendingHooked) InsertHooked(*c, c->frameHookBits);
     pendingHooked.clear();
@@ -402,7 +404,10 @@ void Engine::RunFixedSteps() {
         t.inFixedStep = true;
         // A pass with no component listed or waiting to be does nothing: not called (most
         // games have no fixed-step component, and the call and its code cost every step).
-        if (!pendingHooked.empty() || !hooked[2].empty()) RunHookPass<2, false>("FixedUpdate");
+        // The pass itself out of line: the step loop's code runs every frame, the pass's
+        // only in games that have fixed-step components.
+        if (!pendingHooked.empty() || !hooked[2].empty())
+            [this]() __attribute__((noinline)) { RunHookPass<2, false>("FixedUpdate"); }();
         RunFrameSystems<0>(Time::kFixedStep);
         t.inFixedStep = false;
         routineScheduler->Resume(RoutinePhase::Fixed);

@@ -84,14 +84,27 @@ public:
         NoteMoved();
     }
     // SetLocalScale in two halves, for a writer that sets one transform after another in a
-    // loop of its own: the value and its change stamp, and true when the moved list or the
-    // watchers have yet to hear of it (FinishNoteMoved, before anything else runs). While it
-    // gives false, nothing but this transform's own fields changed.
-    bool SetLocalScaleStamped(const Vec3& value) {
-        localScl = value;
-        changeStamp = ++changeCounter;
-        return MovedListDue();
-    }
+    // loop of its own that calls nothing between them: Set writes the value and its change
+    // stamp, and gives true when the moved list or the watchers have yet to hear of it
+    // (FinishNoteMoved, after the run and before anything else runs). While it gives false,
+    // nothing but this transform's own fields changed. The change clock stays in the run (a
+    // register) and goes back to the transforms' own when the run ends, before anything can
+    // read it: the stamps are the ones SetLocalScale would give, one after another.
+    class StampedScales {
+    public:
+        StampedScales() : counter(changeCounter) {}
+        StampedScales(const StampedScales&) = delete;
+        StampedScales& operator=(const StampedScales&) = delete;
+        ~StampedScales() { changeCounter = counter; }
+        bool Set(Transform& t, const Vec3& value) {
+            t.localScl = value;
+            t.changeStamp = ++counter;
+            return t.MovedListDue();
+        }
+
+    private:
+        uint64_t counter;
+    };
     void FinishNoteMoved() { ListMoved(); }
     Vec3 localEulerAngles() const { return EulerFromQuat(localRot); }
     void SetLocalEulerAngles(const Vec3& degrees) {

@@ -62,10 +62,7 @@ geom::Probe CharacterController::ProbeAt(const geom::DVec3& position, const Vec3
 __attribute__((always_inline)) inline void CharacterController::MeasureForMove() {
     // Kept while the capsule's values stand (their setters say when not) and the scale is the
     // one measured at, to the bit.
-    uint32_t a[3], b[3];
-    std::memcpy(a, &moveScale, sizeof a);
-    std::memcpy(b, &measuredScale, sizeof b);
-    if (moveMeasured && ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0) return;
+    if (moveMeasured && SameScaleBits(moveScale, measuredScale)) return;
     moveMeasured = true;
     measuredScale = moveScale;
     // The same steps as ProbeAt(position, moveScale), less the position.

@@ -73,10 +73,7 @@ public:
     // number made a float). False when they are not (nothing is written then).
     [[gnu::always_inline]] bool MoveShapeByMoveMeasures(geom::Shape& shape, Aabb& box, const Vec3& origin,
                                                         const Vec3& worldScale, bool& empty) const {
-        uint32_t a[3], b[3];
-        std::memcpy(a, &worldScale, sizeof a);
-        std::memcpy(b, &measuredScale, sizeof b);
-        if (!moveMeasured || ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) != 0) return false;
+        if (!moveMeasured || !SameScaleBits(worldScale, measuredScale)) return false;
         // ProbeAt and Shape::Capsule with those measures, as MoveShapeTo works them out.
         const geom::DVec3 c = geom::DVec3(origin) + moveOffset;
         shape.kind = geom::ShapeKind::Capsule;
@@ -95,6 +92,17 @@ public:
         box.max = Vec3(float(shape.a.x + r), float(highY + r), float(shape.a.z + r));
         empty = !(moveRadius > kEmptyRadius);  // IsEmptyAt's product, kept as moveRadius
         return true;
+    }
+    // Whether two scales are the same to the bit: x and y as one word, z as another.
+    [[gnu::always_inline]] static bool SameScaleBits(const Vec3& a, const Vec3& b) {
+        static_assert(sizeof(Vec3) == 12);
+        uint64_t a01, b01;
+        uint32_t a2, b2;
+        std::memcpy(&a01, &a.x, sizeof a01);
+        std::memcpy(&b01, &b.x, sizeof b01);
+        std::memcpy(&a2, &a.z, sizeof a2);
+        std::memcpy(&b2, &b.z, sizeof b2);
+        return ((a01 ^ b01) | (a2 ^ b2)) == 0;
     }
     // A scaled radius at or below this has no volume, units.
     static constexpr double kEmptyRadius = 1e-6;

@@ -78,6 +78,7 @@ Collider::~Collider() {
 void Collider::SetIsTrigger(bool value) {
     if (trigger == value) return;
     trigger = value;
+    ++triggerStamp;
     ShapeChanged();
 }
 

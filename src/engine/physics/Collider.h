@@ -60,6 +60,10 @@ protected:
     // Subclasses call this after a change of centre, size or radius.
     void ShapeChanged();
 
+    // Moves on every change of any collider's trigger flag, so that what is kept of the flags
+    // (the world's sweep) knows when to read them again.
+    static inline uint64_t triggerStamp = 0;
+
 private:
     friend class PhysicsWorld;
 

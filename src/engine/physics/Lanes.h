@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine::lanes {
 
 using F4 = float __attribute__((vector_size(16)));
@@ -37,14 +41,31 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
 }
 
+// The sign bits of a comparison's four lanes (each all ones where it holds, none where not):
+// bit i for lane i.
+[[gnu::always_inline]] inline unsigned HoldingLanes(const I4& m) {
+#if defined(__SSE__)
+    __m128 v;
+    std::memcpy(&v, &m, sizeof v);
+    return unsigned(_mm_movemask_ps(v));
+#else
+    return unsigned(m[0] & 1) | unsigned(m[1] & 2) | unsigned(m[2] & 4) | unsigned(m[3] & 8);
+#endif
+}
+// Whether all four lanes of a comparison hold; whether its first three do (the fourth not
+// looked at).
+[[gnu::always_inline]] inline bool AllFourHold(const I4& m) {
+    return HoldingLanes(m) == 15u;
+}
+[[gnu::always_inline]] inline bool FirstThreeHold(const I4& m) {
+    return (HoldingLanes(m) & 7u) == 7u;
+}
+
 // Aabb::IsFinite, the six lanes side by side: x - x is 0 for a finite x alone.
 [[gnu::always_inline]] inline bool FiniteLanes(const Aabb& b) {
     F4 low, high;
     LoadBox(&b, low, high);
-    const I4 finite = (low - low == 0.0f) & (high - high == 0.0f);
-    uint64_t halves[2];
-    std::memcpy(halves, &finite, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t(0);
+    return AllFourHold((low - low == 0.0f) & (high - high == 0.0f));
 }
 
 }  // namespace engine::lanes

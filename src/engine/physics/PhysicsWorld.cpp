@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/DownTwins.h"
 #include "engine/physics/Lanes.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -141,14 +142,13 @@ using namespace lanes;
     return next;
 }
 
-// Whether a lane is not a number.
-[[gnu::always_inline]] inline bool AnyNaN(const F4& v) {
+// Whether a lane of either is not a number.
+[[gnu::always_inline]] inline bool AnyNaNOfTwo(const F4& v, const F4& w) {
 #if defined(__SSE2__)
-    const __m128 m = reinterpret_cast<const __m128&>(v);
-    return _mm_movemask_ps(_mm_cmpunord_ps(m, m)) != 0;
+    return _mm_movemask_ps(_mm_cmpunord_ps(reinterpret_cast<const __m128&>(v), reinterpret_cast<const __m128&>(w))) != 0;
 #else
     for (int i = 0; i < 4; ++i)
-        if (!(v[i] == v[i])) return true;
+        if (!(v[i] == v[i]) || !(w[i] == w[i])) return true;
     return false;
 #endif
 }
@@ -274,10 +274,7 @@ bool OriginIsPosition(const Vec3& p, const Quat& q) {
     // alone), as the lanes one at a time would tell.
     const F4 a = Load4(&q.x), v = F4{p.x, p.y, p.z, 0.0f};
     const F4 magnitude = (F4)((U4)a & (U4{} + 0x7fffffffu));
-    const I4 ok = (magnitude < kBig) & (v - v == 0.0f);
-    uint64_t halves[2];
-    std::memcpy(halves, &ok, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t(0);
+    return AllFourHold((magnitude < kBig) & (v - v == 0.0f));
 }
 
 Mat4 OriginMatrix(const Transform& t) {
@@ -512,9 +509,11 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // knowing that the chain runs through the same transform (so that what it moves with
         // is not looked up again).
         Proxy::Link& l = p.chain[0];
-        l.position = t.localPosition();
-        l.rotation = t.localRotation();
-        l.scale = t.localScale();
+        // As bytes, a field at a time (the same bits as the assignments: floats copied, never
+        // worked on), so that the copies take a few wide moves.
+        std::memcpy(static_cast<void*>(&l.position), &t.localPosition(), sizeof l.position);
+        std::memcpy(static_cast<void*>(&l.rotation), &t.localRotation(), sizeof l.rotation);
+        std::memcpy(static_cast<void*>(&l.scale), &t.localScale(), sizeof l.scale);
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
         // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
@@ -523,7 +522,11 @@ void PhysicsWorld::UpdateProxy(int slot) {
         const auto* mover = static_cast<const CharacterController*>(p.collider);
         const bool atOrigin = OriginIsPosition(l.position, l.rotation);
         bool empty;
-        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, p.box, l.position + Vec3(0.0f), l.scale, empty)) {
+        // The box in a local as well, so that the broad phase is told it from registers rather
+        // than from the slot it was just stored to.
+        Aabb box;
+        if (!atOrigin ||
+            !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
                     mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
@@ -532,7 +535,9 @@ void PhysicsWorld::UpdateProxy(int slot) {
                 empty = mover->IsEmptyAt(l.scale);
                 p.box = BoxOf(p.shape);
             }();
+            box = p.box;
         }
+        p.box = box;
         // FinishPlacing for a mover, in line, step for step (its shape is a capsule).
         if ((p.attachment != nullptr) != p.listedAttached) attachedDirty = true;
         p.dynamicAttachment = true;
@@ -550,9 +555,9 @@ void PhysicsWorld::UpdateProxy(int slot) {
         if (p.empty)
             broad.Remove(slot);
         else if (p.attachment)
-            broad.SetMovingRound(slot, p.box, p.shape);
+            broad.SetMovingRound(slot, box, p.shape);
         else
-            broad.Set(slot, p.box, p.shape, false);
+            broad.Set(slot, box, p.shape, false);
         return;
     }
     UpdateProxy(slot, OriginMatrix(t));
@@ -790,15 +795,21 @@ void PhysicsWorld::ListMovingSolid(int slot, bool member) {
     Proxy& p = slots[slot];
     if (member == (p.movingSolidAt >= 0)) return;
     if (member) {
-        if (movingSolids.capacity() == 0) movingSolids.reserve(64);
+        if (movingSolids.capacity() == 0) {
+            movingSolids.reserve(64);
+            movingSolidBytes.reserve(64);
+        }
         p.movingSolidAt = static_cast<int>(movingSolids.size());
         movingSolids.push_back(slot);
+        movingSolidBytes.push_back(size_t(slot) * sizeof(Proxy));
         return;
     }
     const int last = movingSolids.back();
     movingSolids[p.movingSolidAt] = last;
+    movingSolidBytes[p.movingSolidAt] = movingSolidBytes.back();
     slots[last].movingSolidAt = p.movingSolidAt;
     movingSolids.pop_back();
+    movingSolidBytes.pop_back();
     p.movingSolidAt = -1;
 }
 
@@ -823,6 +834,26 @@ bool PhysicsWorld::KeptListsTellTheirPairs(size_t* solids) const {
     return true;
 }
 
+bool PhysicsWorld::KeptPlacesHold(size_t* placed) const {
+    size_t n = 0;
+    for (size_t slot = 0; slot < stillCaches.size() && slot < slots.size(); ++slot) {
+        const StillCache& c = stillCaches[slot];
+        if (c.serial == 0 || !slots[slot].collider || c.serial != slots[slot].serial ||
+            c.epoch != stillEpoch || c.pairsWalked + 1 != pairEpoch)
+            continue;
+        for (const StillContact& sc : c.contacts) {
+            if (!sc.touching || !(sc.quiet & kPlaced)) continue;
+            ++n;
+            if (sc.listed < 0 || size_t(sc.listed) >= pairPool.size()) return false;
+            const Pair& at = pairPool[size_t(sc.listed)];
+            if (!Lists(sc, at) || !at.SameAs(sc.pair)) return false;
+            if (sc.kind != PairKind::Trigger && at.measured) return false;
+        }
+    }
+    if (placed) *placed = n;
+    return true;
+}
+
 bool PhysicsWorld::PairsOfTriggersMeasured() const {
     for (uint32_t at : pairOrder)
         if (pairPool[at].kind == PairKind::Trigger && !pairPool[at].measured) return false;
@@ -840,6 +871,9 @@ bool PhysicsWorld::MovingSolidsMatchBroadPhase() {
     for (size_t i = 0; i < kept.size(); ++i)
         if (slots[kept[i]].movingSolidAt < 0 || movingSolids[slots[kept[i]].movingSolidAt] != kept[i])
             return false;
+    if (movingSolidBytes.size() != movingSolids.size()) return false;
+    for (size_t i = 0; i < movingSolids.size(); ++i)
+        if (movingSolidBytes[i] != size_t(movingSolids[i]) * sizeof(Proxy)) return false;
     return kept == candidates;
 }
 
@@ -1537,7 +1571,10 @@ inline bool OverlapsSoon(const Aabb& a, const Aabb& b) {
 [[gnu::always_inline]] inline bool NoNearSolidMeets(const PhysicsWorld::NearSolids& near, const Aabb& box) {
     const PhysicsWorld::SolidCandidate* items = near.items.data();
     const size_t count = near.items.size(), stillItems = near.stillItems;
-    for (size_t i = 0; i < stillItems; ++i) {
+    // A box above the highest top (kept beside the list: the same number as the first one's)
+    // ends the walk below before it reads any.
+    const bool allBelow = stillItems > 0 && near.stillItemsTop < box.min.y && PhysicsWorld::readsKeptStillTop;
+    for (size_t i = 0; i < stillItems && !allBelow; ++i) {
         if (items[i].box.max.y < box.min.y) break;  // the rest of the still ones lie lower still
         if (OverlapsSoon(items[i].box, box)) return false;
     }
@@ -1630,6 +1667,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
                                 double best, uint64_t epoch, const void* slotsAt) {
     PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
     kd.valid = false;
+    kd.hasBest = false;
     const size_t count = near.stillItems;
     if (count == 0 || count > PhysicsWorld::NearSolids::kKeptDownItems) return false;
     const double px = probe.p0.x, pz = probe.p0.z, r = probe.radius;
@@ -1639,7 +1677,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     if (kd.hasLast) {
         const double gx = px - kd.lastX, gz = pz - kd.lastZ;
         const double len = std::sqrt(gx * gx + gz * gz);
-        const double shift = std::min(0.5, 0.7 * kd.rho);
+        const double shift = std::min(0.5, 0.5 * kd.rho);
         if (len > 1e-6 && len < 1.0 && shift > 0.0) {
             x0 += gx / len * shift;
             z0 += gz / len * shift;
@@ -1649,7 +1687,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     kd.lastX = px;
     kd.lastZ = pz;
     const double lowCap = std::abs(lowY) + kKeptDownLowCap;
-    if (!(lowCap < 1e6) || !(std::abs(x0) < 1e6) || !(std::abs(z0) < 1e6) || !(r >= 0.0 && r < 1e3) ||
+    if (!(lowCap < 1e6) || !(std::abs(px) < 1e6) || !(std::abs(pz) < 1e6) || !(r >= 0.0 && r < 1e3) ||
         !(best >= 0.0 && best <= kKeptDownDistanceCap))
         return false;
     // Every best of a probe in the kept disk is about as far below its lowest end: a little
@@ -1658,59 +1696,82 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
     constexpr double inf = std::numeric_limits<double>::infinity();
     struct Item {
         double h0, top, slack, reach, clearFrom;
+        // How far inside its footprint distance a core may come and still meet the item only
+        // after such a best (-inf: even straight over it; +inf: no nearer than clearFrom).
+        double lift;
+        double margin;  // a shape that is not a box turned about y: its box widened by this
         bool bounded;
     };
     Item its[PhysicsWorld::NearSolids::kKeptDownItems];
-    double rho = kKeptDownAcross;
-    size_t swept = 0;
+    // What does not follow the disk's centre, once: the tops, slacks and reaches. The slack's
+    // sum takes the core's place as up to a half off the probe's along each axis (the disk
+    // lies no farther ahead), so one slack serves wherever the disk is placed.
+    const double placeSize = 2.0 + std::abs(px) + std::abs(pz) + 2.0 * kKeptDownAcross + lowCap + r;
     for (size_t i = 0; i < count; ++i) {
         const PhysicsWorld::SolidCandidate& c = near.items[i];
         const geom::Shape& s = *c.shape;
         Item& it = its[i];
-        double ex, ez;
         it.bounded = s.kind == geom::ShapeKind::Box && s.turnedAboutY;
         if (it.bounded) {
-            const double x = x0 - s.center.x, z = z0 - s.center.z;
-            const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
-            ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
-            ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
             it.top = s.center.y + s.half.y;
-            const double size = 1.0 + std::abs(x0) + std::abs(z0) + 2.0 * kKeptDownAcross + lowCap + r +
-                                std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
+            const double size = placeSize + std::abs(s.center.x) + std::abs(s.center.y) + std::abs(s.center.z) +
                                 s.half.x + s.half.y + s.half.z + s.radius + kKeptDownDistanceCap;
             if (!(size < 1e12)) return false;
             it.slack = 1e-5 + 1e-12 * size;
             it.reach = r + s.radius + it.slack;
+            const double g = target - it.top - it.slack;
+            it.lift = g >= it.reach ? -inf : g > 0.0 ? std::sqrt(it.reach * it.reach - g * g) + 1e-9 : inf;
         } else {
             // Any other shape lies in its box (widened for the box's rounding to floats).
             const Aabb& b = c.box;
-            const double m = 1e-4 + 1e-6 * (std::abs(double(b.min.x)) + std::abs(double(b.max.x)) +
-                                            std::abs(double(b.min.z)) + std::abs(double(b.max.z)));
-            ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - m);
-            ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - m);
+            it.margin = 1e-4 + 1e-6 * (std::abs(double(b.min.x)) + std::abs(double(b.max.x)) +
+                                       std::abs(double(b.min.z)) + std::abs(double(b.max.z)));
             it.top = inf;
             it.slack = 0.0;
             it.reach = r + 1e-3;
+            it.lift = inf;
         }
-        it.h0 = std::sqrt(ex * ex + ez * ez);
-        if (!(it.h0 < 1e12)) return false;
-        // Beyond reach (and a margin) of every core in the disk: never met.
-        it.clearFrom = it.h0 - it.reach - 1e-4;
-        double allowed = it.clearFrom;
-        if (it.bounded) {
-            const double g = target - it.top - it.slack;
-            if (g >= it.reach)
-                allowed = inf;  // even straight over it
-            else if (g > 0.0)
-                allowed = std::max(allowed, it.h0 - (std::sqrt(it.reach * it.reach - g * g) + 1e-9));
+    }
+    // A disk placed ahead that turns out too small to hold the core itself is placed at the
+    // core instead (the second pass), so that the next sweep, here, can use it.
+    double rho = kKeptDownAcross;
+    size_t swept = 0;
+    for (int pass = 0;; ++pass) {
+        rho = kKeptDownAcross;
+        swept = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const PhysicsWorld::SolidCandidate& c = near.items[i];
+            Item& it = its[i];
+            double ex, ez;
+            if (it.bounded) {
+                const geom::Shape& s = *c.shape;
+                const double x = x0 - s.center.x, z = z0 - s.center.z;
+                const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
+                ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
+                ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
+            } else {
+                const Aabb& b = c.box;
+                ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - it.margin);
+                ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - it.margin);
+            }
+            it.h0 = std::sqrt(ex * ex + ez * ez);
+            if (!(it.h0 < 1e12)) return false;
+            // Beyond reach (and a margin) of every core in the disk: never met.
+            it.clearFrom = it.h0 - it.reach - 1e-4;
+            const double allowed = std::max(it.clearFrom, it.h0 - it.lift);
+            if (allowed < kKeptDownLeast) {
+                if (swept == kKeptDownSwept) return false;
+                kd.swept[swept++] = uint32_t(i);
+                it.h0 = -1.0;
+                continue;
+            }
+            rho = std::min(rho, allowed);
         }
-        if (allowed < kKeptDownLeast) {
-            if (swept == kKeptDownSwept) return false;
-            kd.swept[swept++] = uint32_t(i);
-            it.h0 = -1.0;
-            continue;
-        }
-        rho = std::min(rho, allowed);
+        if (pass > 0 || (x0 == px && z0 == pz)) break;
+        const double dx = px - x0, dz = pz - z0, inside = rho * (1.0 - 1e-9);
+        if (dx * dx + dz * dz <= inside * inside) break;
+        x0 = px;
+        z0 = pz;
     }
     if (swept == 0) return false;
     double bound = -inf;
@@ -1752,6 +1813,9 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
             w.topSize = geom::DownSizeOf(w.top);
         }
     }
+    kd.hasBest = true;
+    kd.lastBest = best;
+    kd.lastLowY = lowY;
     kd.valid = true;
     return true;
 }
@@ -1818,6 +1882,34 @@ inline bool HoldsKeptDown(PhysicsWorld::NearSolids& near, const geom::Probe& pro
     return true;
 }
 
+// A straight-down sweep that HoldsKeptDown turned away, keeping again first from the distance
+// the last kept sweep found at the same height (a walker that left the kept disk, or whose
+// still part was written anew, most often meets its floor as before): true when the new
+// keeping holds for it. The kept path proves its answer on its own (its best nearer than what
+// every other still item can reach), so a keeping made from another best changes no answer;
+// one that fails leaves where the core was as it found it, for the keeping after the full
+// look to place its disk as it would have.
+[[gnu::noinline]] bool KeepsDownAhead(PhysicsWorld::NearSolids& near, const geom::Probe& probe,
+                                      const geom::DVec3& dir, double distance, double lowY, uint64_t epoch,
+                                      const void* slotsAt) {
+    PhysicsWorld::NearSolids::KeptDown& kd = near.keptDown;
+    if (!(dir.x == 0.0 && dir.y == -1.0 && dir.z == 0.0 && probe.p0.x == probe.p1.x &&
+          probe.p0.z == probe.p1.z) ||
+        std::bit_cast<uint64_t>(lowY) != std::bit_cast<uint64_t>(kd.lastLowY))
+        return false;
+    const bool hadLast = kd.hasLast;
+    const double lastX = kd.lastX, lastZ = kd.lastZ;
+    if (KeepDown(near, probe, lowY, kd.lastBest, epoch, slotsAt) &&
+        HoldsKeptDown(near, probe, dir, distance, lowY, epoch, slotsAt))
+        return true;
+    kd.valid = false;
+    kd.hasBest = false;
+    kd.hasLast = hadLast;
+    kd.lastX = lastX;
+    kd.lastZ = lastZ;
+    return false;
+}
+
 // Whether `r`'s faces keep every comparison the overlap tests with the kept still boxes made
 // against the faces of the region they were gathered for.
 bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
@@ -1835,7 +1927,7 @@ bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r
     const F4 max = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 keeps = (Load4(&near.maxLo.x) <= max) & (max < Load4(&near.keptMaxHi.x)) &
                      (Load4(&near.keptMinLo.x) < low) & (low <= Load4(&near.minHi.x));
-    return (keeps[0] & keeps[1] & keeps[2]) != 0;
+    return FirstThreeHold(keeps);
 }
 
 bool SameLayers(const std::vector<PhysicsWorld::NearSolids::Seen>& seen) {
@@ -1878,8 +1970,16 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         else if (hi < r.min[a])
             minLo[a] = std::max(minLo[a], hi);
     };
+    // Aabb::Overlaps, three lanes at a time: each least face at or below the other's greatest,
+    // and each greatest at or above the other's least.
+    F4 rLow, rHigh;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
+    LoadBox(&r, rLow, rHigh);
+    const F4 rMax = __builtin_shufflevector(rHigh, rHigh, 1, 2, 3, 3);
     for (const NearSolids::Still& k : near.still) {
-        if (!k.box.Overlaps(r)) {
+        F4 kLow, kHigh;
+        LoadBox(&k.box, kLow, kHigh);
+        const F4 kMax = __builtin_shufflevector(kHigh, kHigh, 1, 2, 3, 3);
+        if (!FirstThreeHold((kLow <= rMax) & (kMax >= rLow))) {
             int axis = 0;  // at least one axis is clear
             float farthest = -1.0f;
             for (int a = 0; a < 3; ++a) {
@@ -1909,6 +2009,7 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     near.stillSelf = &self;
     near.stillSelfLayer = layer;
     near.stillItemsCount = near.items.size();
+    near.stillItemsTop = near.items.empty() ? 0.0f : near.items.front().box.max.y;
     near.stillLayerStamp = GameObject::layerStamp;
     // x < next float above m says x <= m, and x > next below m says x >= m (an infinite face
     // holds every number already; one that is not a number holds none).
@@ -1946,7 +2047,7 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     } else {
         GatherStillPart(self, near, layer);
     }
-    near.stillItems = near.stillByTop ? near.items.size() : 0;
+    near.stillItems = near.stillByTop ? static_cast<uint32_t>(near.items.size()) : 0;
     GatherMovingPart(me, near);
 }
 
@@ -2019,13 +2120,14 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
         return std::min(std::min(b.min.x, b.min.y), b.min.z) < -big ||
                std::max(std::max(b.max.x, b.max.y), b.max.z) > big;
     };
-    const int* ids = movingSolids.data();
-    const size_t count = movingSolids.size();
+    const size_t* bytes = movingSolidBytes.data();
+    const size_t count = movingSolidBytes.size();
     const size_t selfAt = me.movingSolidAt >= 0 ? size_t(me.movingSolidAt) : count;
     bool broken = selfAt < count && infinite(me.box) && OverlapsSoon(me.box, r);
     auto scan = [&](size_t from, size_t to) __attribute__((always_inline)) {
         for (size_t i = from; i < to; ++i) {
-            const Proxy& p = slots[ids[i]];
+            const Proxy& p =
+                *reinterpret_cast<const Proxy*>(reinterpret_cast<const char*>(slots.data()) + bytes[i]);
             if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
             if (infinite(p.box)) {
                 broken = true;
@@ -2150,7 +2252,9 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     // them are looked at as if nothing were kept.
     size_t from = 0;
     if (keepsDownAnswers && skipsBeatenSweeps &&
-        HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data())) {
+        (HoldsKeptDown(near, probe, dir, distance, lowY, stillEpoch, slots.data()) ||
+         (near.keptDown.hasBest && keepsDownAhead &&
+          KeepsDownAhead(near, probe, dir, distance, lowY, stillEpoch, slots.data())))) {
         const geom::SweepResult given = result;
         NearSolids::KeptDown& kd = near.keptDown;
         // The kept items as visit and consider take them (the sweep is straight down with an
@@ -2166,12 +2270,13 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
                 reach = std::min(reach, beat);
                 if (c.serial > bestSerial && c.downShortcut &&
-                    geom::SweepsDownAlike(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
+                    geom::down::SweepsDownAlikeSized(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
                     return;
             }
             geom::SweepResult r;
             if (!(c.downShortcut && usesDownTwins &&
-                  geom::SweepDownAsTwin(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r, &twin)))
+                  geom::down::SweepDownAsTwinSized(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize, r,
+                                                    &twin)))
                 [[unlikely]]
                 r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd.lastDown);
             if (!r.hit) return;
@@ -2228,6 +2333,8 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             from = stillItems;
             kd.lastX = probe.p0.x;
             kd.lastZ = probe.p0.z;
+            kd.lastBest = result.distance;
+            kd.lastLowY = lowY;
         } else {
             result = given;
             hitCollider = nullptr;
@@ -2395,7 +2502,7 @@ struct StepStartLanes {
     LoadBox(&outer, low, high);
     const F4 outerMax = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 in = (min >= low) & (max <= outerMax);
-    return (in[0] & in[1] & in[2]) != 0;
+    return FirstThreeHold(in);
 }
 }  // namespace
 
@@ -2712,16 +2819,18 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     // Found again at `at` of the pool: it stays there and takes its new measure (the first
     // report of it counts), keeping whether it is heard: the colliders are the same, so the
     // listeners are too. Until the events are built only its ids and kind are read of it.
+    // Its serials and kind are the report's (the callers found it by them), and so are its
+    // colliders (a serial is one collider's for good): only the slots and the measure move.
     if (prevFound[at] == kNotFound) {
         prevFound[at] = kFound;
         ++foundCount;
         Pair& kept = pairPool[at];
-        const bool heard = kept.heard;
-        const uint64_t heardStamp = kept.heardStamp;
-        kept = pair;
         kept.measured = measured;
-        kept.heard = heard;
-        kept.heardStamp = heardStamp;
+        kept.slotA = pair.slotA;
+        kept.slotB = pair.slotB;
+        kept.point = pair.point;
+        kept.normal = pair.normal;
+        kept.separation = pair.separation;
     }
 }
 
@@ -2780,13 +2889,17 @@ uint32_t PhysicsWorld::NewPairPlace() {
 void PhysicsWorld::FindMovingPairs(bool all) {
     // Room for a still list per slot, once for the searches of still partners that follow.
     if (stillCaches.size() < slots.size()) stillCaches.resize(slots.size());
-    if (movingHints.size() < slots.size()) movingHints.resize(slots.size());
     // The boxes stay in the last step's order (low x), so that the sort below has little to
     // do; what was left out last step (scaled to nothing, a broken box) is looked at after them.
+    // The boxes' trigger flags and layers are read again when some box came without them (a
+    // new list, one back from being left out, one moved down over a dropped one) or a flag
+    // or layer changed anywhere since they were read.
+    bool flagsStale = sweepOrderDirty || !sweepLeftOut.empty() || sweepFlagsTrigger != Collider::triggerStamp ||
+                      sweepFlagsLayer != GameObject::layerStamp;
     if (sweepOrderDirty) {
         sweepBoxes.clear();
         for (int slot : attachedSlots)
-            sweepBoxes.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, nullptr});
+            sweepBoxes.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, false, kNoLayer, nullptr});
         sweepLeftOut.clear();
         sweepOrderDirty = false;
     }
@@ -2809,14 +2922,18 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     SweepBox* out = nullptr;          // where the next box kept goes
     auto refresh = [&](int slot) {
         const Proxy& p = proxies[slot];
-        if (!p.collider || !p.attachment) return;  // gone or still since the list was made
+        // Gone or still since the list was made. A slot with an attachment has its collider:
+        // the attachment is only ever found from it, and both go together (Remove).
+        if (!p.attachment) {
+            flagsStale = true;  // the boxes after it move down without theirs
+            return;
+        }
         F4 low, high;
         LoadBox(&p.box, low, high);
-        // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise, so the sums are all
-        // +0 exactly when the six numbers are finite, and NaN in a lane otherwise.
-        const F4 zero = (low - low) + (high - high);
-        if (p.empty || AnyNaN(zero)) {  // in no query either
+        // Aabb::IsFinite: x - x is +0 for every finite x and NaN otherwise.
+        if (p.empty || AnyNaNOfTwo(low - low, high - high)) {  // in no query either
             sweepLeftOut.push_back(slot);
+            flagsStale = true;
             return;
         }
         // Aabb::Inflated, value for value.
@@ -2857,6 +2974,18 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     sweepBoxes.resize(n);
     if (all) [[unlikely]]
         for (SweepBox& b : sweepBoxes) b.changed = true;
+    if (flagsStale) [[unlikely]] {
+        [&]() __attribute__((cold, noinline)) {
+            for (SweepBox& b : sweepBoxes) {
+                const Collider& c = *proxies[b.slot].collider;
+                const int layer = c.gameObject().layer();
+                b.trigger = c.isTrigger();
+                b.layer = layer >= 0 && layer < Layer::Count ? uint8_t(layer) : kNoLayer;
+            }
+            sweepFlagsTrigger = Collider::triggerStamp;
+            sweepFlagsLayer = GameObject::layerStamp;
+        }();
+    }
     if (shifts > 8 * n + 64)
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
@@ -2866,7 +2995,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     // A last box starting at infinity ends every run along x: every box kept is finite, so
     // none reaches it.
     sweepBoxes.push_back(
-        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, nullptr});
+        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, false, kNoLayer, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
     // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
     // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
@@ -2876,13 +3005,17 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     size_t meetCount = 0;
     auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
         // Two boxes of one slot never meet in the sweep (each is listed once), and it passed
-        // over those of one body or mover.
-        if (TestPairInLine(meet.a, meet.b, pair, gap, true) != PairTest::Touching) return;
-        // Mostly the pair of the last step, where it stood then (Report checks).
-        MovingHint& hint = movingHints[size_t(pair.slotA)];
-        const int at = hint.partner == pair.second ? hint.at : -1;
-        hint.partner = pair.second;
-        hint.at = ReportHinted(pair, true, at);
+        // over those of one body or mover and those whose kinds or layers never meet.
+        if (TestPairInLine(meet.a, meet.b, pair, gap, meet.trigger) != PairTest::Touching) return;
+        // Mostly the pair of the last step, where Report last placed or found a pair like it
+        // (a hint only: ReportHinted checks). Few pairs take that way, so they seldom share a
+        // place in pairSeen.
+        const int at = ReportHinted(pair, true, int(pairSeen[PairSeenIndex(pair, kPairSeenBits)]));
+        if (at < 0) {  // new: its colliders, which a pair found again keeps from before
+            Pair& added = newPairs.back();
+            added.a = Ref<Collider>(proxies[pair.slotA].collider);
+            added.b = Ref<Collider>(proxies[pair.slotB].collider);
+        }
     };
     for (size_t i = 0; i < n; ++i) {
         const float ax1 = boxes[i].maxX;
@@ -2892,13 +3025,19 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
             const SweepBox& b = *next;
             // The rest of the box test, z first: x overlaps the most on a small arena, and most
-            // pairs met along x lie apart along z. Colliders of one body never touch.
-            if (!(az0 <= b.maxZ) || !(az1 >= b.minZ)) continue;
+            // pairs met along x lie apart along z. Colliders of one body never touch. No number
+            // of a kept box is NaN (each was finite before it grew), so !(u <= v) is u > v: the
+            // form that compares the number in a register with the one in memory as it stands.
+            if (az0 > b.maxZ || !(az1 >= b.minZ)) continue;
             const SweepBox& a = boxes[i];
-            if (!((ay0 <= b.maxY) & (ay1 >= b.minY) & (ax0 <= b.maxX)) || !(a.changed || b.changed) ||
+            if ((ay0 > b.maxY) | !(ay1 >= b.minY) | (ax0 > b.maxX) || !(a.changed || b.changed) ||
                 a.attachment == b.attachment)
                 continue;
-            meets[meetCount++] = SweepMeet{a.slot, b.slot};
+            // TestPair's questions of kinds and layers, from the flags kept with the boxes.
+            const bool trig = a.trigger || b.trigger;
+            if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment) continue;
+            if (!LayersCollide(a.layer, b.layer)) continue;
+            meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
             if (meetCount == kMeetRoom) [[unlikely]] {
                 [&]() __attribute__((cold, noinline)) {
                     for (const SweepMeet& meet : meets) testMeet(meet);  // all kMeetRoom of them
@@ -2924,6 +3063,29 @@ bool SpheresTouching(const geom::Shape& a, const geom::Shape& b, double margin, 
     sep.point = b.center + sep.normal * b.radius;
     return true;
 }
+// geom::TouchingOrGap of a capsule (first) and a sphere, step for step: the capsule's core as
+// the probe, its closest point to the sphere's centre by geom::ClosestOnSegment's steps, and
+// the usual case of the separation from there. False in `sure` when the cores meet (nearer
+// than TouchingOrGap's own cut): the general way answers that.
+bool CapsuleSphereTouching(const geom::Shape& cap, const geom::Shape& s, double margin, geom::Separation& sep,
+                           bool& sure) {
+    const geom::DVec3 ab = cap.b - cap.a;
+    const double len2 = glm::dot(ab, ab);
+    geom::DVec3 onProbe = cap.a;
+    if (!(len2 <= 1e-24)) {
+        const double t = std::clamp(glm::dot(s.center - cap.a, ab) / len2, 0.0, 1.0);
+        onProbe = cap.a + ab * t;
+    }
+    const geom::DVec3 d = onProbe - s.center;
+    const double core = std::sqrt(glm::dot(d, d));
+    sure = core > 1e-12;
+    if (!sure) return false;
+    sep.gap = core - cap.radius - s.radius;
+    if (!(sep.gap <= margin)) return false;
+    sep.normal = d / core;
+    sep.point = s.center + sep.normal * s.radius;
+    return true;
+}
 }  // namespace
 
 PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const {
@@ -2931,15 +3093,17 @@ PhysicsWorld::PairTest PhysicsWorld::TestPair(int slot, int other, Pair& pair, d
 }
 
 inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, Pair& pair,
-                                                           double& gapOverMargin, bool twoBodies) const {
+                                                           double& gapOverMargin, int swept) const {
     const Proxy& p = slots[slot];
     const Proxy& o = slots[other];
-    if (!twoBodies && (other == slot || o.attachment == p.attachment))
-        return PairTest::Never;  // one body, or two without one
-    const bool trig = p.collider->isTrigger() || o.collider->isTrigger();
-    if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) return PairTest::Never;
-    if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer()))
-        return PairTest::Never;
+    bool trig = swept == 1;
+    if (swept < 0) {
+        if (other == slot || o.attachment == p.attachment) return PairTest::Never;  // one body, or two without one
+        trig = p.collider->isTrigger() || o.collider->isTrigger();
+        if (!trig && !p.dynamicAttachment && !o.dynamicAttachment) return PairTest::Never;
+        if (!LayersCollide(p.collider->gameObject().layer(), o.collider->gameObject().layer()))
+            return PairTest::Never;
+    }
     const bool pOlder = p.serial < o.serial;
     const Proxy& older = pOlder ? p : o;
     const Proxy& newer = pOlder ? o : p;
@@ -2947,8 +3111,17 @@ inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, 
     const double margin = trig ? 0.0 : std::max(p.contactOffset, o.contactOffset);
     const bool spheres = older.shape.kind == geom::ShapeKind::Sphere && older.shape.a == older.shape.b &&
                          newer.shape.kind == geom::ShapeKind::Sphere;
-    const bool touching = spheres ? SpheresTouching(older.shape, newer.shape, margin, sep)
-                                  : geom::TouchingOrGap(older.shape, newer.shape, margin, sep);
+    bool touching = false;
+    bool sure = false;  // whether a short way answered
+    if (spheres) {
+        touching = SpheresTouching(older.shape, newer.shape, margin, sep);
+        sure = true;
+    } else if (shortCapsuleSphere && older.shape.kind == geom::ShapeKind::Capsule &&
+               newer.shape.kind == geom::ShapeKind::Sphere) {
+        // A mover's capsule against a shot or a trigger sphere made after it.
+        touching = CapsuleSphereTouching(older.shape, newer.shape, margin, sep, sure);
+    }
+    if (!sure) touching = geom::TouchingOrGap(older.shape, newer.shape, margin, sep);
     gapOverMargin = sep.gap - margin;
     if (!touching) return PairTest::Apart;
     pair.first = older.serial;
@@ -2956,8 +3129,10 @@ inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, 
     pair.slotA = pOlder ? slot : other;
     pair.slotB = pOlder ? other : slot;
     pair.kind = trig ? PairKind::Trigger : PairKind::Collision;
-    pair.a = Ref<Collider>(older.collider);
-    pair.b = Ref<Collider>(newer.collider);
+    if (swept < 0) {  // the sweep leaves them to its new pairs
+        pair.a = Ref<Collider>(older.collider);
+        pair.b = Ref<Collider>(newer.collider);
+    }
     pair.point = F(sep.point);
     pair.normal = F(sep.normal);
     pair.separation = static_cast<float>(sep.gap);
@@ -3293,6 +3468,20 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     // Told by the contact's first line alone (its pair's identity kept there). A place is an
     // int: as unsigned, -1 (none) is past every pool's end.
     const uint32_t listed = static_cast<uint32_t>(sc.listed);
+    if (sc.quiet & kPlaced) {
+        // Reported there in the step before, in the list's walk then (KeepPlaces forgets the
+        // marks of a list that missed a step), and found there by that report: the place is
+        // still its pair's. A place is freed only when its pair goes unreported in a step (it
+        // was reported) or when a side goes (that moves stillEpoch: the list is made anew),
+        // and only a report of the pair writes its place, which is this contact's (each still
+        // partner is in the list once; a report that measures it drops the mark of a touch of
+        // solids). So the look below would find it there, marked carried already.
+        if (prevFound[listed] == kNotFound) {
+            prevFound[listed] = kStanding;
+            ++foundCount;
+        }
+        return;
+    }
     if (size_t(listed) * sizeof(Pair) < poolBytes && Lists(sc, pool[listed])) {
         if (prevFound[listed] == kNotFound) {
             prevFound[listed] = kStanding;
@@ -3300,10 +3489,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
             // A pair of triggers has no point or normal: every writer of a pool place marks
             // one measured, so only a touch of solids is marked as carried.
             if (sc.kind != PairKind::Trigger) pool[listed].measured = false;
+            if (stillPlaces) sc.quiet |= kPlaced;
         }
         return;
     }
     sc.listed = Report(sc.pair, sc.pair.kind == PairKind::Trigger, -1);
+    NotePlaced(sc);
 }
 
 // Inlined into the kept lists' loops too: a searcher on the floor looks at its tops every step.
@@ -3342,6 +3533,10 @@ uint8_t PhysicsWorld::QuietOf(const StillContact& sc) {
                    ((sc.partner->contactHookKinds() & Component::kCollisionHooks) ? 0 : kQuietPartner));
 }
 
+void PhysicsWorld::ForgetPlaces(StillCache& c) {
+    for (StillContact& sc : c.contacts) sc.quiet = uint8_t(sc.quiet & ~kPlaced);
+}
+
 void PhysicsWorld::TellQuiet(StillCache& c) {
     for (StillContact& sc : c.contacts) sc.quiet = QuietOf(sc);
     c.hooksSeen = GameObject::contactHooksGained;
@@ -3349,19 +3544,23 @@ void PhysicsWorld::TellQuiet(StillCache& c) {
 
 void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, StillCache& c) {
     const Proxy& p = slots[slot];
-    // Only spheres and capsules keep their answers between measures; a box may turn.
-    const bool round = p.shape.kind != geom::ShapeKind::Box;
     // The layer as built for stands while no object's layer changed (GameObject::layerStamp).
-    const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.kind == p.shape.kind &&
-                      c.radius == p.shape.radius && c.attachment == p.attachment &&
-                      c.dynamic == p.dynamicAttachment && c.inflate == inflate &&
-                      c.contactOffset == p.contactOffset && c.trigger == p.collider->isTrigger() &&
+    // The shape's kind is the collider's class's, the same for as long as its serial: the
+    // list's `kind` is the searcher's while the serial is (and the shape's first line, where
+    // the kind is, is not read for it).
+    const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.radius == p.shape.radius &&
+                      c.attachment == p.attachment && c.dynamic == p.dynamicAttachment &&
+                      c.inflate == inflate && c.contactOffset == p.contactOffset &&
+                      c.trigger == p.collider->isTrigger() &&
                       ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
     // Handlers are only ever gained: while none was, a partner without them still has none.
     // (Only a list that stands is told: a partner of another may be gone.)
     if (same && c.hooksSeen != GameObject::contactHooksGained) [[unlikely]]
         TellQuiet(c);
     if (same && Contains(c.region, query)) {
+        // Only spheres and capsules keep their answers between measures; a box may turn.
+        const bool round = c.kind != geom::ShapeKind::Box;
+        KeepPlaces(c);
         const RoundView view = ViewOf(p.shape);
         if (round) {
             c.odometer += CoreMove(p.shape, c.lastA, c.lastB);
@@ -3421,6 +3620,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         }
         return;
     }
+    const bool round = p.shape.kind != geom::ShapeKind::Box;
     ++stillCarryRound;
     if (stillCarryStamp.size() < slots.size()) stillCarryStamp.resize(slots.size(), 0);
     c.serial = p.serial;
@@ -3460,6 +3660,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         c.contacts.clear();
         c.hooksSeen = GameObject::contactHooksGained;
     }
+    KeepPlaces(c);
     if (c.contacts.capacity() == 0) c.contacts.reserve(32);  // once per slot, not per crowd met
     stillCandidates.clear();
     broad.QueryStill(c.region, stillCandidates);
@@ -3514,7 +3715,10 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, other);
         sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
         sc.until = sc.slack > kSlackMargin ? sc.slack - kSlackMargin - kOdometerRounding : -1.0;
-        if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
+        if (sc.touching) {
+            sc.listed = Report(sc.pair, true, sc.listed);
+            NotePlaced(sc);
+        }
     }
     if (c.contacts.size() < size_t(kWorthKeeping)) stillWays[size_t(slot)].way = kNoEmptyBox;
 }
@@ -3565,7 +3769,10 @@ void PhysicsWorld::StepStillContact(int slot, StillContact& sc, double odometer,
     const bool solidTouch = sc.touching && sc.pair.kind == PairKind::Collision && HeardTouch(slot, sc.slot);
     sc.slack = round && !solidTouch ? std::abs(gap) : -1.0;
     sc.until = sc.slack > kSlackMargin ? odometer + sc.slack - kSlackMargin - kOdometerRounding : -1.0;
-    if (sc.touching) sc.listed = Report(sc.pair, true, sc.listed);
+    if (sc.touching) {
+        sc.listed = Report(sc.pair, true, sc.listed);
+        NotePlaced(sc);
+    }
 }
 
 inline bool PhysicsWorld::HeardNow(const Pair& pair) const {

@@ -103,6 +103,13 @@ public:
     // out. The same contacts either way.
     static inline bool layerStamps = true;
     static inline bool coreMoveAlike = true;
+    // A kept still list's touch that stands, reported at its pool place in the step before,
+    // is known to lie there still; off, it looks at the place to see. The same pairs, marks
+    // and events either way.
+    static inline bool stillPlaces = true;
+    // A contact test of a capsule and a sphere made after it takes the short way; off, the
+    // general shape test. The same answers to the bit: tests compare them.
+    static inline bool shortCapsuleSphere = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -178,7 +185,12 @@ public:
         // The still ones first, then the moving ones; the first `stillItems` are in the order
         // of their tops, highest first.
         std::vector<SolidCandidate> items;
-        size_t stillItems = 0;
+        // (A count of a list that lives in memory: 32 bits hold it, and the pair below fills
+        // the eight bytes a size_t took.)
+        uint32_t stillItems = 0;
+        // The top of the first (highest) still one as GatherStillItems wrote it, read while
+        // stillItems > 0: a box test wholly above it is clear of them all without reading them.
+        float stillItemsTop = 0.0f;
         // The still solids (no trigger) around, as found in `stillRegion` at `stillEpoch`,
         // highest top first.
         const PhysicsWorld* stillWorld = nullptr;
@@ -213,21 +225,29 @@ public:
         // the best of them is nearer than that bound, passes over the rest.
         static constexpr size_t kKeptDownItems = 32, kKeptDownSwept = 6;
         struct KeptDown {
+            // What every straight-down sweep reads (whether the keeping holds for it, and what
+            // it writes back when it does) first, then the steps it answers from, then the
+            // packed items, and what only a keeping reads last: fewer lines to fetch.
             bool valid = false;
+            // Where the core was at the last straight-down sweep that used or kept an answer.
+            bool hasLast = false;
+            // That sweep's best distance and the core's lowest end then, while the last keeping
+            // held (`hasBest`): a sweep the kept answer no longer covers keeps again first,
+            // taking that distance for its best, and so may still be answered as a kept one.
+            bool hasBest = false;
             uint64_t epoch = 0;
             const void* slotsAt = nullptr;
             uint64_t written = 0;  // stillItemsWritten when the still part was last found as kept
-            size_t count = 0;
-            size_t sweptCount = 0;
-            uint32_t swept[kKeptDownSwept] = {};
             double x = 0.0, z = 0.0, reach2 = -1.0;
             double radius = 0.0;                     // the probe's, to the bit
             double lowCap = 0.0, distanceCap = 0.0;  // what the slack was worked out for
             double bound = 0.0;
-            double rho = 0.0;  // sqrt(reach2), about
-            // Where the core was at the last straight-down sweep that used or kept an answer.
-            bool hasLast = false;
+            size_t sweptCount = 0;
             double lastX = 0.0, lastZ = 0.0;
+            double lastBest = 0.0, lastLowY = 0.0;
+            // The last hit a straight-down sweep's shortcut found, for answering the next ones
+            // with the same heights from it (geom::SweepDownAsTwin); numbers only, never stale.
+            geom::DownSteps lastDown;
             // The `swept` items themselves, packed (as they stand while the still part does):
             // a sweep that trusts the kept answer reads these, not the list and the shapes.
             struct Swept {
@@ -240,9 +260,9 @@ public:
                 double topSize = 0.0;  // geom::DownSizeOf(top), for the straight-down tests
             };
             Swept sweptItems[kKeptDownSwept];
-            // The last hit a straight-down sweep's shortcut found, for answering the next ones
-            // with the same heights from it (geom::SweepDownAsTwin); numbers only, never stale.
-            geom::DownSteps lastDown;
+            size_t count = 0;
+            uint32_t swept[kKeptDownSwept] = {};
+            double rho = 0.0;  // sqrt(reach2), about
             const geom::Shape* shapes[kKeptDownItems] = {};
         };
         KeptDown keptDown;
@@ -261,6 +281,15 @@ public:
     // answering it from the last hit with the same heights (geom::SweepDownAsTwin); both give the
     // same answers: tests compare them.
     static inline bool usesDownTwins = true;
+    // Off, a straight-down sweep the kept answer no longer covers (the core left the kept disk,
+    // or the still part changed) looks at every still candidate and keeps again after; on, it
+    // keeps first, from the last kept sweep's distance, and is answered as a kept one when that
+    // answer proves to hold. Both give the same answers: tests compare them.
+    static inline bool keepsDownAhead = true;
+    // Off, a look at the gathered boxes (NearSolidsClear, StepStartClear) reads the highest still
+    // one's top from the list instead of from NearSolids::stillItemsTop; both give the same
+    // answers: tests compare them.
+    static inline bool readsKeptStillTop = true;
     // The box SweepNearSolids and NearSolidsClear look in for a sweep of `probe` along the unit
     // `dir` by `distance`: the probe's box at both ends and between, widened by 1e-3. Straight
     // up or down it moves only the faces across y; SweptBoxGeneral moves all six. Both give
@@ -335,6 +364,10 @@ public:
     // kind) and, once told since handlers were last gained, whether each partner has collision
     // handlers, as they are. `solids` gets how many of those contacts are touches of solids.
     bool KeptListsTellTheirPairs(size_t* solids = nullptr) const;
+    // For tests: whether every touching contact of a kept still list walked in the last step
+    // that takes its pair to lie at its pool place (kPlaced) finds it there, a touch of solids
+    // marked carried. `placed` gets how many of them there are.
+    bool KeptPlacesHold(size_t* placed = nullptr) const;
     // For tests: whether every pair of triggers in the last step's list is marked measured
     // (a standing touch of triggers leaves its mark as it is).
     bool PairsOfTriggersMeasured() const;
@@ -477,6 +510,11 @@ private:
     };
     static constexpr uint8_t kQuietTrigger = 1;
     static constexpr uint8_t kQuietPartner = 2;
+    // Not a quiet mark, kept with them on the contact's first line: its pair was reported at
+    // `listed` in the step before, in the list's walk then, and lies there as reported (a touch
+    // of solids marked carried). Set by a report only, and cleared on a list not walked in the
+    // step before (see FindStillPairsOf).
+    static constexpr uint8_t kPlaced = 4;
     // The pair's identity and kind from `pair`, after TestPair wrote it.
     static void KeepIdentity(StillContact& sc) {
         sc.first = sc.pair.first;
@@ -544,12 +582,27 @@ private:
         // GameObject::contactHooksGained when the contacts' kQuietPartner were last told.
         uint64_t hooksSeen = 0;
         std::vector<StillContact> contacts;
+        uint64_t pairsWalked = 0;  // pairEpoch at the list's last walk (or build)
     };
     // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
     // layer changed since (or `layerStamps` is off).
     [[gnu::noinline]] static bool SameLayer(StillCache& c, const Proxy& p);
     // Tells every contact of `c` whether its partner has collision handlers now.
     [[gnu::cold]] [[gnu::noinline]] static void TellQuiet(StillCache& c);
+    // Before a list's walk: its contacts' kPlaced stand only if it was walked in the step
+    // before (no other step's exits or enters came between).
+    void KeepPlaces(StillCache& c) {
+        if (c.pairsWalked + 1 != pairEpoch) [[unlikely]]
+            ForgetPlaces(c);
+        c.pairsWalked = pairEpoch;
+    }
+    [[gnu::cold]] [[gnu::noinline]] static void ForgetPlaces(StillCache& c);
+    // After a report of the contact's pair told of its place in `listed`: a pair of triggers
+    // lies there as reported (a touch of solids is marked measured there: not yet carried).
+    static void NotePlaced(StillContact& sc) {
+        sc.quiet = uint8_t((sc.quiet & ~kPlaced) |
+                           (stillPlaces && sc.listed >= 0 && sc.kind == PairKind::Trigger ? kPlaced : 0));
+    }
     enum class Phase : uint8_t { Enter, Stay, Exit };
     // A pair's report: its pair's place in the pair pool.
     struct Event {
@@ -643,10 +696,11 @@ private:
     enum class PairTest : uint8_t { Never, Apart, Touching };
     PairTest TestPair(int slot, int other, Pair& pair, double& gapOverMargin) const;
     // TestPair's body, in line where it is called the most (the sweep of the moving boxes).
-    // `twoBodies`: the caller knows the slots differ and move with different bodies or movers
-    // (the sweep tested their attachments), so that is not asked again.
+    // `swept`: 0 or 1 when the caller (the sweep) found that the two may touch (different
+    // slots, bodies or movers; kinds; layers) and tells whether either is a trigger; -1: ask.
+    // Swept, `pair.a` and `pair.b` are left as they were: the sweep sets them for a new pair.
     [[gnu::always_inline]] inline PairTest TestPairInLine(int slot, int other, Pair& pair, double& gapOverMargin,
-                                                          bool twoBodies = false) const;
+                                                          int swept = -1) const;
     // Whether either side of a touch of solids listens to collisions now.
     bool HeardTouch(int slot, int other) const;
     // Measures a carried touch of solids again from where its colliders stand now.
@@ -682,21 +736,23 @@ private:
         float minX, minY, minZ, maxX, maxY, maxZ;
         int slot;
         bool changed;
+        // The collider's trigger flag and its object's layer (kNoLayer: outside 0..31), as of
+        // `sweepFlagsTrigger` and `sweepFlagsLayer`: they travel with the box from step to step.
+        bool trigger;
+        uint8_t layer;
         const Component* attachment;
     };
+    static constexpr uint8_t kNoLayer = 32;
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
+    // Collider::triggerStamp and GameObject::layerStamp when the boxes' flags were last read.
+    uint64_t sweepFlagsTrigger = 0;
+    uint64_t sweepFlagsLayer = 0;
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
-    // By slot: the newer side of the last pair the sweep reported with this slot as its older
-    // side, and where Report placed it, a hint for the next step's report of that pair.
-    struct MovingHint {
-        uint64_t partner = 0;
-        int at = -1;
-    };
-    std::vector<MovingHint> movingHints;
     // A pair of the sweep's boxes that meet: their slots.
     struct SweepMeet {
         int a, b;
+        bool trigger;  // either is a trigger
     };
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
@@ -858,6 +914,9 @@ private:
     // trigger (a switch refreshes the proxy). Few beside the many moving triggers (shots),
     // so a move tests these boxes instead of walking the grid for moving entries.
     std::vector<int> movingSolids;
+    // The same slots as byte offsets into `slots` (slot * sizeof(Proxy)), side by side with
+    // them, for the move's scan of their boxes: one add finds each.
+    std::vector<size_t> movingSolidBytes;
     void ListMovingSolid(int slot, bool member);
     // Objects carrying a body or a mover, sorted by address, for the attachment walk;
     // rebuilt when bodies or movers come or go.

@@ -589,19 +589,23 @@ size_t TweenSystem::RunLane(Lane& lane, TweenUpdate update, double scaledDt, dou
         // loop that calls nothing: while a write leaves the moved list and watchers alone,
         // no tween and no object changed, and the next entry goes on without looking.
         bool listDue = false;
-        for (; k < n; ++k) {
-            LaneEntry& e = entries[k];
-            if (e.step != LaneStep::ScaleOutQuad) break;
-            const double pos = e.position + scaledDt;
-            const double t = pos - e.delay;
-            if (!(t + kEndSlack < e.until)) break;
-            e.position = pos;
-            double p = std::min(1.0, std::max(0.0, t - e.cycleStart) / e.duration);
-            if (e.back) p = 1.0 - p;
-            const float u = 1.0f - static_cast<float>(p);
-            if (e.transform->SetLocalScaleStamped(e.from + e.delta * (1.0f - u * u))) {
-                listDue = true;
-                break;
+        {
+            // The change clock is handed back as the run ends, before anything is called.
+            Transform::StampedScales scales;
+            for (; k < n; ++k) {
+                LaneEntry& e = entries[k];
+                if (e.step != LaneStep::ScaleOutQuad) break;
+                const double pos = e.position + scaledDt;
+                const double t = pos - e.delay;
+                if (!(t + kEndSlack < e.until)) break;
+                e.position = pos;
+                double p = std::min(1.0, std::max(0.0, t - e.cycleStart) / e.duration);
+                if (e.back) p = 1.0 - p;
+                const float u = 1.0f - static_cast<float>(p);
+                if (scales.Set(*e.transform, e.from + e.delta * (1.0f - u * u))) {
+                    listDue = true;
+                    break;
+                }
             }
         }
         if (k == n) return n;

@@ -2,7 +2,9 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "engine/GameObject.h"
 
@@ -183,4 +185,77 @@ TEST_F(TransformTest, AWatcherHearsItsTransformAndItsParentsOnly) {
     before = w.heard;
     mid->transform().SetLocalPosition(Vec3(0));
     EXPECT_EQ(w.heard, before);
+}
+
+// A run of StampedScales sets, as the tween pass makes them, gives every transform the value
+// and the change stamp SetLocalScale one after another would, tells which of them the moved
+// list or a watcher has yet to hear of, and hands the change clock back as it ends: the next
+// change after the run gets the next stamp, as it would after the same SetLocalScale calls.
+TEST_F(TransformTest, StampedScaleRunsStampAsSetLocalScaleDoes) {
+    struct Case {
+        Vec3 scale;
+        bool watched;  // a watcher hears this one: the writer must finish its note
+    };
+    const Case cases[] = {
+        {Vec3(1.5f), false}, {Vec3(0.25f, 2.0f, 1.0f), true}, {Vec3(3.0f), false},
+        {Vec3(0.0f), false}, {Vec3(-1.0f, 1e-7f, 7.5f), true},
+    };
+    struct Run {
+        std::vector<Vec3> scales;
+        std::vector<uint64_t> stamps;  // since the run began
+        std::vector<bool> due;
+        std::vector<int> heard;
+        uint64_t after = 0;  // the stamp of a change made once the run ended
+    };
+    auto script = [&](bool stamped) {
+        std::vector<Transform*> ts;
+        std::vector<CountingWatcher> watchers(std::size(cases));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            ts.push_back(&GameObject::Create("T")->transform());
+            if (cases[i].watched) ts.back()->AddWatcher(watchers[i]);
+        }
+        Transform& later = GameObject::Create("Later")->transform();
+        Run run;
+        const uint64_t base = Transform::LastChangeStamp();
+        if (stamped) {
+            // Runs end where a note is due, as the pass's do: the note is finished after.
+            for (size_t i = 0; i < ts.size();) {
+                bool due = false;
+                {
+                    Transform::StampedScales scales;
+                    for (; i < ts.size() && !due; ++i) {
+                        due = scales.Set(*ts[i], cases[i].scale);
+                        run.due.push_back(due);
+                    }
+                }
+                if (due) ts[i - 1]->FinishNoteMoved();
+            }
+        } else {
+            for (size_t i = 0; i < ts.size(); ++i) {
+                run.due.push_back(ts[i]->MovedListDue());
+                ts[i]->SetLocalScale(cases[i].scale);
+            }
+        }
+        for (const CountingWatcher& w : watchers) run.heard.push_back(w.heard);
+        for (Transform* t : ts) {
+            run.scales.push_back(t->localScale());
+            run.stamps.push_back(t->ChangeStamp() - base);
+        }
+        later.SetLocalPosition(Vec3(1.0f));
+        run.after = later.ChangeStamp() - base;
+        for (size_t i = 0; i < ts.size(); ++i)
+            if (cases[i].watched) ts[i]->RemoveWatcher(watchers[i]);
+        return run;
+    };
+    const Run plain = script(false);
+    const Run stamped = script(true);
+    ASSERT_EQ(stamped.scales.size(), plain.scales.size());
+    for (size_t i = 0; i < plain.scales.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&stamped.scales[i], &plain.scales[i], sizeof(Vec3)), 0) << i;
+        EXPECT_EQ(stamped.stamps[i], plain.stamps[i]) << i;
+        EXPECT_EQ(stamped.due[i], plain.due[i]) << i;
+        EXPECT_EQ(stamped.due[i], cases[i].watched) << i;
+    }
+    EXPECT_EQ(stamped.heard, plain.heard);
+    EXPECT_EQ(stamped.after, plain.after);
 }

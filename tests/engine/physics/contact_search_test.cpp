@@ -8,12 +8,14 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "BitTrace.h"
 #include "PhysicsFixture.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
@@ -328,6 +330,129 @@ TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookWhileSomeBoxesAreBroken) {
     EXPECT_GT(broken, 60);
 }
 
+// The sweep keeps each box's trigger flag and layer with it from step to step: while flags
+// flip, objects switch between layers that ignore each other and layers that do not, and
+// boxes break (leaving the sweep, the boxes after them moving down) and come back, every
+// step's reports are what a fresh look gives.
+TEST_F(ContactSearchTest, MovingPairsFollowAFreshLookWhileKindsLayersAndBrokenBoxesChange) {
+    std::mt19937 rng(43);
+    std::uniform_real_distribution<float> pos(-3.0f, 3.0f), unit(0.0f, 1.0f);
+    const int layers[] = {8, 9, 10};
+    engine::Physics::IgnoreLayerCollision(8, 9, true);
+    std::vector<engine::SphereCollider*> all;
+    std::vector<bool> trigger;
+    std::vector<int> layer;
+    for (int i = 0; i < 16; ++i) {
+        trigger.push_back(i % 3 != 0);
+        layer.push_back(layers[i % 3 == 1 ? 1 : (i % 2 == 0 ? 0 : 2)]);
+        auto* s = Sphere("Shot" + std::to_string(i), Vec3(pos(rng), 0.2f * pos(rng), 0.5f * pos(rng)),
+                         0.3f + 0.4f * unit(rng), layer.back(), trigger.back());
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        s->gameObject().AddComponent<OrderLog>();
+        all.push_back(s);
+    }
+    std::vector<Vec3> place(all.size());
+    std::vector<int> brokenUntil(all.size(), -1);
+    for (size_t k = 0; k < all.size(); ++k) place[k] = all[k]->transform().position();
+    auto fresh = [&](int step) {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
+                const bool ignored = (layer[i] == 8 && layer[j] == 9) || (layer[i] == 9 && layer[j] == 8);
+                return (trigger[i] || trigger[j]) && !ignored && brokenUntil[i] < step && brokenUntil[j] < step;
+            },
+            [&](size_t i) { return all[i]->WorldShape(); });
+    };
+    auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0, flips = 0, switches = 0, broken = 0;
+    for (int step = 0; step < 150; ++step) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            place[k] += Vec3(pos(rng), 0.0f, pos(rng)) * 0.08f;
+            place[k].x = std::clamp(place[k].x, -3.0f, 3.0f);
+            place[k].z = std::clamp(place[k].z, -1.5f, 1.5f);
+            Vec3 p = place[k];
+            if (brokenUntil[k] < step && unit(rng) < 0.05f) brokenUntil[k] = step + int(k % 3);
+            if (brokenUntil[k] >= step) {
+                p.x = std::numeric_limits<float>::quiet_NaN();
+                ++broken;
+            }
+            all[k]->transform().SetPosition(p);
+            if (unit(rng) < 0.06f) {
+                trigger[k] = !trigger[k];
+                all[k]->SetIsTrigger(trigger[k]);
+                ++flips;
+            }
+            if (unit(rng) < 0.06f) {
+                layer[k] = layers[size_t(unit(rng) * 2.99f)];
+                all[k]->gameObject().SetLayer(layer[k]);
+                ++switches;
+            }
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh(step);
+        const Expected want = ExpectedReports(before, now, name);
+        changes += want.changes;
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        before = now;
+    }
+    engine::Physics::IgnoreLayerCollision(8, 9, false);
+    EXPECT_GT(changes, 60);
+    EXPECT_GT(flips, 60);
+    EXPECT_GT(switches, 60);
+    EXPECT_GT(broken, 60);
+}
+
+// A handler that switches some other collider off makes the delivery check that the pair's
+// colliders are still there before the other side hears it: the sweep's pairs, new and
+// standing, name their colliders for that check as every pair does.
+TEST_F(ContactSearchTest, BothSidesHearAMovingPairWhileAHandlerSwitchesAnotherColliderOff) {
+    struct Switcher : engine::Component {
+        engine::Collider* victim = nullptr;
+        bool onStay = false;
+        std::vector<std::string> heard;
+        void Hear(const char* phase, engine::Collider& other, bool stay) {
+            heard.push_back(std::string(phase) + ":" + other.gameObject().name());
+            if (victim && stay == onStay) {
+                victim->SetEnabled(false);
+                victim = nullptr;
+            }
+        }
+        void OnTriggerEnter(engine::Collider& other) override { Hear("enter", other, false); }
+        void OnTriggerStay(engine::Collider& other) override { Hear("stay", other, true); }
+    };
+    for (const bool onStay : {false, true}) {
+        SCOPED_TRACE(onStay ? "switched off in a stay" : "switched off in an enter");
+        auto* a = Sphere("A", Vec3(0.0f, 1.0f, 0.0f), 0.5f, 0, true);
+        a->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* b = Sphere("B", Vec3(0.6f, 1.0f, 0.0f), 0.5f, 0, true);
+        b->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* victim = Sphere("Victim", Vec3(10.0f, 1.0f, 0.0f), 0.5f, 0, true);
+        auto* first = a->gameObject().AddComponent<Switcher>();  // the older side hears first
+        auto* second = b->gameObject().AddComponent<Switcher>();
+        first->victim = victim;
+        first->onStay = onStay;
+        for (int step = 0; step < 3; ++step) {
+            // Both move a little, so that the sweep looks at the pair each step.
+            a->transform().SetPosition(a->transform().position() + Vec3(0.0f, 0.0f, 0.01f));
+            b->transform().SetPosition(b->transform().position() + Vec3(0.0f, 0.0f, 0.01f));
+            Step();
+        }
+        const std::vector<std::string> wantFirst = {"enter:B", "stay:B", "stay:B"};
+        const std::vector<std::string> wantSecond = {"enter:A", "stay:A", "stay:A"};
+        EXPECT_EQ(first->heard, wantFirst);
+        EXPECT_EQ(second->heard, wantSecond);
+        EXPECT_FALSE(victim->enabled());
+        engine::Destroy(&a->gameObject());
+        engine::Destroy(&b->gameObject());
+        engine::Destroy(&victim->gameObject());
+        Step();
+    }
+}
+
 TEST_F(ContactSearchTest, TwoSpheresReportWhatTheGeneralShapeTestMeasures) {
     struct Touch : engine::Component {
         int heard = 0;
@@ -393,6 +518,97 @@ TEST_F(ContactSearchTest, TwoSpheresReportWhatTheGeneralShapeTestMeasures) {
         engine::Destroy(&still->gameObject());
         Step();
     }
+}
+
+// A capsule and a sphere made after it take the contact test's short way, both moving (the
+// sweep's pairs) and the sphere still (a kept list's): what the older side hears of a touch is
+// what the general shape test measures, bit for bit, and the same with the short way off.
+// Spheres at the capsule's ends, along its side, on its core (the general way's own case),
+// beyond the contact offset, against capsules upright, lying and tilted, and one so short
+// that its core is a point.
+TEST_F(ContactSearchTest, CapsulesAndLaterSpheresReportWhatTheGeneralShapeTestMeasures) {
+    struct Touch : engine::Component {
+        int heard = 0;
+        engine::Collision last;
+        void OnCollisionEnter(const engine::Collision& c) override {
+            ++heard;
+            last = c;
+        }
+    };
+    struct Case {
+        Vec3 from;
+        Vec3 turn;    // the capsule's Euler angles, degrees
+        int axis;     // the capsule's direction
+        float height, radius;
+        Vec3 offset;  // of the sphere's centre from the capsule's
+        float r;
+        bool sphereMoves;
+    };
+    std::vector<Case> cases = {
+        {Vec3(1, 2, 3), Vec3(0.0f), 1, 2.0f, 0.5f, Vec3(0, 0.9f, 0.7f), 0.3f, true},        // by the top end
+        {Vec3(1, 2, 3), Vec3(0.0f), 1, 2.0f, 0.5f, Vec3(0, -1.3f, 0), 0.3f, false},         // below the foot
+        {Vec3(-4, 0, 2), Vec3(0.0f), 1, 2.0f, 0.5f, Vec3(0.79f, 0.1f, 0), 0.3f, true},      // at the side
+        {Vec3(-4, 0, 2), Vec3(0.0f), 1, 2.0f, 0.5f, Vec3(0.0f, 0.25f, 0.0f), 0.3f, true},   // on the core
+        {Vec3(-4, 0, 2), Vec3(0.0f), 1, 2.0f, 0.5f, Vec3(0.0f), 0.3f, false},               // at its middle
+        {Vec3(0.0f), Vec3(0.0f), 0, 3.0f, 0.4f, Vec3(0.2f, 0.75f, 0.1f), 0.4f, true},       // lying along x
+        {Vec3(0.0f), Vec3(30, 45, 10), 2, 2.5f, 0.4f, Vec3(0.5f, 0.5f, -0.6f), 0.5f, true},  // tilted
+        {Vec3(0.0f), Vec3(0.0f), 1, 0.8f, 0.5f, Vec3(0.6f, 0.5f, 0.0f), 0.2f, true},        // core a point
+        {Vec3(0.0f), Vec3(0.0f), 1, 2.0f, 0.5f, Vec3(0.95f, 0.0f, 0.0f), 0.4f, true},       // beyond reach
+    };
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 60; ++i) {
+        // Around the reach of the contact offset, anywhere along the capsule.
+        const Vec3 turn(360.0f * unit(rng), 360.0f * unit(rng), 360.0f * unit(rng));
+        const float height = 0.5f + 2.5f * unit(rng), radius = 0.2f + 0.5f * unit(rng), r = 0.2f + unit(rng);
+        const Vec3 dir = glm::normalize(Vec3(unit(rng) - 0.5f, unit(rng) - 0.5f, unit(rng) - 0.5f));
+        const float along = (unit(rng) - 0.5f) * height;
+        const Vec3 offset = Vec3(0, along, 0) + dir * (radius + r + 0.04f * (unit(rng) - 0.5f));
+        cases.push_back({Vec3(unit(rng) * 20.0f, unit(rng), unit(rng) * 20.0f), turn, 1, height, radius, offset, r,
+                         i % 3 != 0});
+    }
+    auto run = [&](const Case& c, bool shortWay, std::string& heard) {
+        engine::PhysicsWorld::shortCapsuleSphere = shortWay;
+        engine::CapsuleCollider* cap = Capsule("Capsule", c.from, c.radius, c.height);
+        cap->SetDirection(c.axis);
+        cap->transform().SetEulerAngles(c.turn);
+        cap->gameObject().AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+        auto* touch = cap->gameObject().AddComponent<Touch>();
+        const engine::Quat q = cap->transform().rotation();
+        engine::SphereCollider* sphere = Sphere("Sphere", c.from + q * c.offset, c.r);
+        if (c.sphereMoves) sphere->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        Step();
+        engine::geom::Separation sep;
+        const bool want = engine::geom::Touching(cap->WorldShape(), sphere->WorldShape(), 0.01, sep);
+        EXPECT_EQ(touch->heard, want ? 1 : 0);
+        if (want && touch->heard == 1) {
+            EXPECT_EQ(touch->last.collider, sphere);
+            EXPECT_EQ(touch->last.point, Vec3(sep.point));
+            EXPECT_EQ(touch->last.normal, Vec3(sep.normal));
+            EXPECT_EQ(touch->last.separation, static_cast<float>(sep.gap));
+        }
+        std::ostringstream out;
+        out << touch->heard;
+        testsupport::Bits(out, engine::geom::DVec3(touch->last.point));
+        testsupport::Bits(out, engine::geom::DVec3(touch->last.normal));
+        testsupport::Bits(out, double(touch->last.separation));
+        heard = out.str();
+        engine::Destroy(&cap->gameObject());
+        engine::Destroy(&sphere->gameObject());
+        Step();
+        engine::PhysicsWorld::shortCapsuleSphere = true;
+    };
+    int touched = 0;
+    for (size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        std::string shortWay, general;
+        run(cases[n], true, shortWay);
+        run(cases[n], false, general);
+        EXPECT_EQ(shortWay, general);
+        touched += shortWay[0] == '1';
+    }
+    EXPECT_GT(touched, 10);  // the walk meets both answers
+    EXPECT_LT(touched, static_cast<int>(cases.size()) - 10);
 }
 
 // Searchers that keep lists of their still partners (a floor of tiles, some turned or raised):
@@ -1591,6 +1807,104 @@ TEST_F(ContactSearchTest, StandingMovingPairsHoldThroughALayerSwitchUnlessItIsTh
         engine::Destroy(&b->gameObject());
         Step();
     }
+}
+
+// Movers walking over a floor of tiles, every third a trigger zone, each of them now and then
+// shrunk to nothing for a step or two where it stands (every touch of it ends) and then back
+// (every touch begins again), while the others walk on and begin touches of their own in the
+// pool's places that frees: every step's trigger reports are what a fresh look gives, and the
+// reports and pair counts of every step are the same whether a kept list takes a standing touch
+// to lie where it was reported in the step before or looks at the place each time.
+TEST_F(ContactSearchTest, StandingTouchesOfMoversShrunkAndBackFollowAFreshLook) {
+    auto run = [&](bool places) {
+        engine::PhysicsWorld::stillPlaces = places;
+        std::vector<engine::Collider*> all;  // in creation order
+        std::vector<bool> trigger;
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const int k = i * 6 + j;
+                all.push_back(Box("Tile" + std::to_string(k), Vec3(float(i) - 2.5f, -0.5f, float(j) - 2.5f),
+                                  Vec3(1.0f), 0, k % 3 == 1));
+                trigger.push_back(k % 3 == 1);
+            }
+        struct Walk {
+            engine::CharacterController* mover;
+            Vec3 step;
+        };
+        std::vector<Walk> walks;
+        for (int k = 0; k < 4; ++k) {
+            auto* m = Mover("Mover" + std::to_string(k),
+                            Vec3(0.9f * float(k) - 1.6f, -0.02f, 1.3f - 0.8f * float(k)));
+            m->gameObject().AddComponent<OrderLog>();
+            all.push_back(m);
+            trigger.push_back(false);
+            walks.push_back({m, Vec3(0.013f + 0.004f * float(k), 0.0f, 0.009f - 0.005f * float(k))});
+        }
+        const size_t tiles = 36;
+        auto fresh = [&] {
+            return FreshLook(
+                all.size(),
+                [&](size_t i, size_t j) {
+                    // Touches of triggers with a mover that is not shrunk (no two tiles meet).
+                    if (j < tiles || !(trigger[i] || trigger[j])) return false;
+                    return !walks[j - tiles].mover->IsEmpty() &&
+                           (i < tiles || !walks[i - tiles].mover->IsEmpty());
+                },
+                [&](size_t i) { return all[i]->WorldShape(); });
+        };
+        auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+        std::vector<std::string> reports, everything;
+        gSink = &reports;
+        std::vector<Key> before;
+        int changes = 0, shrunk = 0, solids = 0;
+        size_t placedSeen = 0;
+        for (int step = 0; step < 400; ++step) {
+            for (size_t k = 0; k < walks.size(); ++k) {
+                Walk& w = walks[k];
+                const bool gone = (step + 11 * int(k)) % 19 < (k % 2 ? 1 : 2);
+                shrunk += gone;
+                w.mover->transform().SetLocalScale(Vec3(gone ? 0.0f : 1.0f));
+                if (gone) continue;  // shrunk where it stands, and back there
+                Vec3 p = w.mover->transform().position() + w.step;
+                if (std::abs(p.x) > 2.4f) w.step.x = -w.step.x;
+                if (std::abs(p.z) > 2.4f) w.step.z = -w.step.z;
+                w.mover->transform().SetPosition(p);
+            }
+            reports.clear();
+            Step();
+            const std::vector<Key> now = fresh();
+            const Expected want = ExpectedReports(
+                before, now, name, [&](size_t i) { return i >= tiles; }, [](const Key&) { return false; });
+            changes += want.changes;
+            EXPECT_EQ(reports, want.reports)
+                << "step " << step << (places ? " places kept" : " places looked at");
+            if (reports != want.reports) break;
+            EXPECT_TRUE(World().KeptListsTellTheirPairs());
+            size_t kept = 0;
+            EXPECT_TRUE(World().KeptPlacesHold(&kept)) << "step " << step;
+            placedSeen += kept;
+            const auto& stats = World().LastStepStats();
+            EXPECT_EQ(stats.triggerPairs, int(now.size())) << "step " << step;
+            solids += stats.collisionPairs;
+            everything.insert(everything.end(), reports.begin(), reports.end());
+            everything.push_back(std::to_string(stats.triggerPairs) + "/" +
+                                 std::to_string(stats.collisionPairs) + "/" + std::to_string(stats.events));
+            before = now;
+        }
+        EXPECT_GT(changes, 150);  // touches end and begin, by the walks and by the shrinking
+        EXPECT_GT(shrunk, 100);
+        EXPECT_GT(solids, 1000);  // standing touches of solid tiles too
+        if (places) {
+            EXPECT_GT(placedSeen, size_t(1000));  // most standing touches are known placed
+        }
+        gSink = nullptr;
+        for (engine::Collider* c : all) engine::DestroyImmediate(&c->gameObject());
+        Step();
+        return everything;
+    };
+    const std::vector<std::string> looked = run(false);
+    EXPECT_EQ(run(true), looked);
+    engine::PhysicsWorld::stillPlaces = true;
 }
 
 // A searcher in open air told inside its empty box from the sweep's box of it: whatever the

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,7 @@ protected:
     void TearDown() override {
         engine::PhysicsWorld::keepsDownAnswers = true;
         engine::PhysicsWorld::usesDownTwins = true;
+        engine::PhysicsWorld::keepsDownAhead = true;
         PhysicsTest::TearDown();
     }
 
@@ -253,6 +255,100 @@ TEST_F(KeptDownTest, KeptAnswersForgetSolidsThatMoved) {
     EXPECT_EQ(hit, beside);
     EXPECT_TRUE(SameBits(r.distance, plain.distance));
     EXPECT_TRUE(SameBits(r.normal, plain.normal));
+}
+
+// A walker that leaves the kept disk, or whose still part is gathered anew, keeps again first
+// (from the distance its last kept sweep found) and is answered as a kept one, instead of
+// looking at every candidate and keeping after. Walking over tiles of equal and nearly equal
+// tops, a raised one and a gap, at two paces, now gathering every step and now keeping the
+// region, with tiles moved now and then: both ways meet what sweeping every candidate meets,
+// to the bit, and every keeping that follows a hit holds a disk with the core in it.
+TEST_F(KeptDownTest, KeepingAheadOfAWalkerMeetsWhatKeepingAfterMeets) {
+    std::vector<std::vector<engine::BoxCollider*>> tiles;
+    for (int row = 0; row < 6; ++row)
+        for (int col = 0; col < 6; ++col) {
+            const int i = row * 6 + col;
+            if (i == 20) continue;
+            const float x = 1.5f * float(col) + (row % 2 ? 0.75f : 0.0f), z = 1.3f * float(row);
+            const float tops[] = {0.0f, 0.0f, 0.0f, 0.0f, 1e-6f, 0.0f, -0.02f, 0.0f, 0.0f, 0.25f};
+            tiles.push_back(Tile(Vec3(x, 0.0f, z), tops[(i * 3) % 10]));
+        }
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    struct Walk {
+        bool gathersEachStep;
+        double pace;
+        unsigned seed;
+    };
+    const Walk walks[] = {{false, 0.067, 5}, {true, 0.067, 7}, {false, 0.2, 11}, {true, 0.13, 13}};
+    const DVec3 down(0.0, -1.0, 0.0);
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.seed);
+        engine::PhysicsWorld::NearSolids ahead, after, plain;
+        std::mt19937 rng(walk.seed);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        DVec3 at(3.0, 0.0, 3.0);
+        double heading = 0.0;
+        int leftDisk = 0, hits = 0;
+        for (int i = 0; i < 2500; ++i) {
+            if (i % 500 == 250) {
+                const float by = i % 1000 == 250 ? 0.3f : -0.3f;
+                for (size_t t = 1; t < tiles.size(); t += 3)
+                    for (auto* b : tiles[t]) b->transform().SetPosition(b->transform().position() + Vec3(by, 0.0f, 0.0f));
+                Step();
+            }
+            heading += 0.05 * unit(rng) + 0.02;
+            at.x = std::clamp(at.x + std::cos(heading) * walk.pace, -0.8, 8.8);
+            at.z = std::clamp(at.z + std::sin(heading) * walk.pace, -0.8, 7.5);
+            // Mostly the same heights step after step, as a walker on a flat floor sweeps them.
+            const double lowY = i % 40 == 0 ? 0.7 + 0.1 * unit(rng) : 0.82;
+            const DVec3 p0(at.x, lowY, at.z);
+            const geom::Probe probe{p0, p0 + DVec3(0.0, 1.0, 0.0), 0.5};
+            const double distance = 0.3367;
+            {
+                const auto& kd = ahead.keptDown;
+                const double dx = p0.x - kd.x, dz = p0.z - kd.z;
+                if (kd.hasBest && !(dx * dx + dz * dz <= kd.reach2)) ++leftDisk;
+            }
+            if (walk.gathersEachStep) {
+                ahead.Reset();
+                after.Reset();
+            }
+            plain.Reset();
+            geom::SweepResult a, b, c;
+            engine::Collider *hitA = nullptr, *hitB = nullptr, *hitC = nullptr;
+            const bool metA = world.SweepNearSolids(*self, ahead, 0.3f, probe, down, distance, a, hitA);
+            engine::PhysicsWorld::keepsDownAhead = false;
+            const bool metB = world.SweepNearSolids(*self, after, 0.3f, probe, down, distance, b, hitB);
+            engine::PhysicsWorld::keepsDownAnswers = false;
+            const bool metC = world.SweepNearSolids(*self, plain, 0.3f, probe, down, distance, c, hitC);
+            engine::PhysicsWorld::keepsDownAnswers = true;
+            engine::PhysicsWorld::keepsDownAhead = true;
+            ASSERT_EQ(metA, metB) << i;
+            ASSERT_EQ(metA, metC) << i;
+            ASSERT_EQ(hitA, hitB) << i;
+            ASSERT_EQ(hitA, hitC) << i;
+            for (const engine::PhysicsWorld::NearSolids* near : {&ahead, &after}) {
+                const auto& kd = near->keptDown;
+                const double dx = p0.x - kd.x, dz = p0.z - kd.z;
+                if (metA && kd.valid) {
+                    ASSERT_LE(dx * dx + dz * dz, kd.reach2) << i << " the core left its own disk";
+                }
+            }
+            if (!metA) continue;
+            ++hits;
+            ASSERT_TRUE(SameBits(a.distance, b.distance)) << i;
+            ASSERT_TRUE(SameBits(a.distance, c.distance)) << i;
+            ASSERT_TRUE(SameBits(a.normal, b.normal)) << i;
+            ASSERT_TRUE(SameBits(a.normal, c.normal)) << i;
+            ASSERT_TRUE(SameBits(a.point, b.point)) << i;
+            ASSERT_TRUE(SameBits(a.point, c.point)) << i;
+            ASSERT_EQ(a.startsInside, c.startsInside) << i;
+        }
+        EXPECT_GT(leftDisk, 50);  // keeping ahead was asked for often
+        EXPECT_GT(hits, 800);
+    }
 }
 
 }  // namespace

@@ -834,6 +834,7 @@ protected:
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
         engine::CharacterController::clearsStepStartAtOnce = true;
+        engine::PhysicsWorld::readsKeptStillTop = true;
         PhysicsTest::TearDown();
     }
 };
@@ -1227,6 +1228,67 @@ TEST_F(NearSolidsTest, StepStartsTellClearAsTheirBoxesOneByOne) {
         ++(byLanes ? clear : notClear);
     }
     EXPECT_GT(clear, 1000);  // both answers were met often
+    EXPECT_GT(notClear, 1000);
+}
+
+// Looks at the gathered boxes answer alike whether the highest still top is read from the list
+// or from the copy kept beside it: upright capsules walking over the block field (every other
+// one leaping, wholly above the blocks around) beside another character and a moving ball,
+// their step starts and their sweeps up, across and down, from regions gathered anew, kept as
+// they stand and gathered again around a kept still list; the copy is the list's first top to
+// the bit.
+TEST_F(NearSolidsTest, KeptStillTopAnswersAsTheListsOwn) {
+    BlockFieldWithNeighbours(1.2f);
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids kept, listed;
+    StepStartWalk walk(41);
+    int above = 0, among = 0, clear = 0, notClear = 0;
+    for (int i = 0; i < 4000; ++i) {
+        walk.Next();
+        const DVec3& heading = walk.heading;
+        const double lift = 0.6 * walk.Frac(), skin = 0.01 + 0.05 * walk.Frac();
+        const double across = 0.25 * walk.Frac() + 1e-6;
+        const DVec3 horizontal = DVec3(heading.x, 0.0, heading.z) * across;
+        const DVec3 acrossDir = horizontal / glm::length(horizontal);
+        const glm::vec3 below(float(across) + 0.02f, float(across) + 0.05f, float(across) + 0.02f);
+        const glm::vec3 upward(float(across) + 0.02f, float(lift + across) + 0.03f, float(across) + 0.02f);
+        const DVec3 feet = walk.at + DVec3(0.0, i % 2 == 0 ? 0.0 : 0.9, 0.0);  // every other one in a leap
+        const geom::Probe start = walk.ProbeAt(feet), raised = walk.ProbeAt(feet + DVec3(0.0, lift, 0.0));
+        if (i % 4 != 0) {  // every fourth from the region the last one gathered
+            kept.Reset();
+            listed.Reset();
+        }
+        const bool byKept = world.StepStartClear(*self, kept, below, upward, start, lift + skin, raised,
+                                                 acrossDir, glm::length(horizontal) + skin);
+        engine::PhysicsWorld::readsKeptStillTop = false;
+        const bool byList = world.StepStartClear(*self, listed, below, upward, start, lift + skin, raised,
+                                                 acrossDir, glm::length(horizontal) + skin);
+        engine::PhysicsWorld::readsKeptStillTop = true;
+        ASSERT_EQ(byKept, byList) << i;
+        ++(byKept ? clear : notClear);
+        ASSERT_EQ(kept.stillItems, listed.stillItems) << i;
+        if (kept.stillItems > 0) {
+            ASSERT_EQ(std::bit_cast<uint32_t>(kept.stillItemsTop),
+                      std::bit_cast<uint32_t>(kept.items[0].box.max.y))
+                << i;
+            ++(kept.stillItemsTop < float(feet.y - walk.half - walk.radius) ? above : among);
+        }
+        const DVec3 dirs[] = {DVec3(0.0, 1.0, 0.0), acrossDir, DVec3(0.0, -1.0, 0.0),
+                              glm::normalize(acrossDir + DVec3(0.0, 0.5, 0.0))};
+        for (const DVec3& dir : dirs) {
+            const double distance = 0.3 * walk.Frac();
+            const bool keptClear = engine::PhysicsWorld::NearSolidsClear(kept, start, dir, distance);
+            engine::PhysicsWorld::readsKeptStillTop = false;
+            const bool listClear = engine::PhysicsWorld::NearSolidsClear(kept, start, dir, distance);
+            engine::PhysicsWorld::readsKeptStillTop = true;
+            ASSERT_EQ(keptClear, listClear) << i;
+        }
+    }
+    EXPECT_GT(above, 500);  // every answer was met often
+    EXPECT_GT(among, 500);
+    EXPECT_GT(clear, 1000);
     EXPECT_GT(notClear, 1000);
 }
 

@@ -1,0 +1,139 @@
+// The straight-down shortcut's answers from an earlier sweep's steps (geom::SweepsDownAlike and
+// geom::SweepDownAsTwin with the sums of magnitudes handed in), in line for a caller that asks
+// them for every kept item of every step: Geometry.cpp's out-of-line forms call these.
+#pragma once
+
+#include "engine/physics/Geometry.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace engine::geom::down {
+
+// What the shortcut below works out across y once for all its steps.
+struct Across {
+    double px, pz;    // the core's place in the box's frame
+    double onX, onZ;  // the nearest point of the box across
+    double dx, dz;    // from it to the core
+    double dx2, dz2;
+};
+
+// AcrossOf with the sum of magnitudes its test reads handed in (`size`).
+[[gnu::always_inline]] inline bool AcrossOfSized(const Probe& probe, double size, const DVec3& c, double ux,
+                                                 double uz, double wx, double wz, const DVec3& h, Across& a) {
+    const double x0 = probe.p0.x, z0 = probe.p0.z;
+    if (!(size < 1e100)) return false;
+    // The core keeps its x and z (plus a zero) as it goes down, so everything across y is the
+    // same at every step: the core's place in the box's frame, the nearest point of the box
+    // across, and their distance across. A product of them that is not zero has no zero factor.
+    const double vx = x0 - c.x, vz = z0 - c.z;
+    a.px = ux * vx + uz * vz;
+    a.pz = wx * vx + wz * vz;
+    const double kx = glm::clamp(a.px, -h.x, h.x), kz = glm::clamp(a.pz, -h.z, h.z);
+    const double sx = ux * kx + wx * kz, sz = uz * kx + wz * kz;
+    if (a.px * a.pz * sx * sz == 0.0) return false;
+    a.onX = c.x + sx;
+    a.onZ = c.z + sz;
+    a.dx = x0 - a.onX;
+    a.dz = z0 - a.onZ;
+    a.dx2 = a.dx * a.dx;
+    a.dz2 = a.dz * a.dz;
+    return true;
+}
+
+// The same with the magnitudes of the probe's values and the box's summed apart (DownSizeOf).
+[[gnu::always_inline]] inline bool AcrossOfSized(const Probe& probe, double maxDistance, double probeSize,
+                                                 double boxSize, const TurnedBox& box, Across& a) {
+    return AcrossOfSized(probe, probeSize + boxSize + std::abs(maxDistance), box.center, box.ux, box.uz,
+                         box.wx, box.wz, box.half, a);
+}
+
+inline bool SameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+// Whether sweeping `probe` straight down onto `box` (a Shape or a TurnedBox, a box turned about
+// y) runs the very steps of the sweep that left `twin`, with `a` what lies across y for this
+// one. Only the nearest point across and the distance to it (dx, dz) are the box's own in the
+// shortcut's steps; everything along y follows from the probe, the top (the centre's y and the
+// half height) and the radius. A sum dx2 + dy2 + dz2 keeps the bits of dy2 when dx2 and dz2 are
+// below half the spacing of the doubles at dy2, which is more than dy2 * 2^-54; below a quarter
+// of that at the least dy2 of the steps, for both boxes, every step measures the same core
+// distance, and so the same gap, closing speed and travel.
+// (`across` works out `a`: AcrossOf, or AcrossOfSized.)
+template <class Box, class AcrossFn>
+[[gnu::always_inline]] inline bool RunsTwinsStepsWith(const DownTwin& twin, const Box& box, Across& a,
+                                                      AcrossFn&& across) {
+    if (!(twin.least >= 1e-200)) return false;
+    if (!SameBits(twin.centerY, box.center.y) || !SameBits(twin.halfY, box.half.y) ||
+        !SameBits(twin.radius, box.radius))
+        return false;
+    if (!across(a)) return false;  // this one would take the general loop
+    const double bound = twin.least * 0x1p-56;
+    return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
+}
+
+// SweepDownAsTwin's work, with `runs` telling RunsTwinsSteps for `box` (and working out `a`).
+template <class RunsFn>
+[[gnu::always_inline]] inline bool SweepDownAsTwinWith(const Probe& probe, double maxDistance,
+                                                       const DownSteps& steps, const TurnedBox& box,
+                                                       SweepResult& r, DownTwin* out, RunsFn&& runs) {
+    // The shortcut's steps read, besides what lies across y: the probe's heights and radius,
+    // the box's centre height, half height and radius, and `maxDistance` (where it stops). The
+    // steps' run kept its core above the top's plane at every step, so the search across was
+    // never asked; with what lies across vanishing in every sum of both runs (SweepsDownAlike's
+    // bound), each step measures the same core distance, gap, closing speed and travel.
+    const DownTwin& twin = steps.twin;
+    if (!SameBits(steps.y0, probe.p0.y) || !SameBits(steps.y1, probe.p1.y) ||
+        !SameBits(steps.probeRadius, probe.radius))
+        return false;
+    // TakesDownShortcut's conditions on the probe (the direction is straight down).
+    if (!(probe.p0.x == probe.p1.x && probe.p0.z == probe.p1.z && probe.p0.x != 0.0 && probe.p0.z != 0.0))
+        return false;
+    Across a;
+    if (!runs(a)) return false;
+    // The travel only grows from step to step, and each step past the first is tested against
+    // `maxDistance` after it: the run stops short of the hit exactly when the hit's travel (not
+    // at the start) lies beyond it.
+    if (steps.distance != 0.0 && steps.distance > maxDistance) {
+        r = SweepResult{};
+        if (out) out->least = -1.0;
+        return true;
+    }
+    r.hit = true;
+    r.startsInside = false;
+    r.distance = steps.distance;
+    r.normal = DVec3(a.dx, steps.dy, a.dz) / steps.coreDistance;
+    r.point = DVec3(a.onX, steps.onBoxY, a.onZ) + r.normal * box.radius;
+    if (out) {
+        out->least = twin.least;
+        out->across = std::max(a.dx2, a.dz2);
+        out->centerY = twin.centerY;
+        out->halfY = twin.halfY;
+        out->radius = twin.radius;
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline bool SweepsDownAlikeSized(const Probe& probe, double maxDistance,
+                                                        const DownTwin& twin, const TurnedBox& box,
+                                                        double probeSize, double boxSize) {
+    Across a;
+    return RunsTwinsStepsWith(twin, box, a, [&](Across& out) __attribute__((always_inline)) {
+        return AcrossOfSized(probe, maxDistance, probeSize, boxSize, box, out);
+    });
+}
+
+[[gnu::always_inline]] inline bool SweepDownAsTwinSized(const Probe& probe, double maxDistance,
+                                                        const DownSteps& steps, const TurnedBox& box,
+                                                        double probeSize, double boxSize, SweepResult& r,
+                                                        DownTwin* out) {
+    return SweepDownAsTwinWith(probe, maxDistance, steps, box, r, out, [&](Across& a) __attribute__((always_inline)) {
+        return RunsTwinsStepsWith(steps.twin, box, a, [&](Across& across) __attribute__((always_inline)) {
+            return AcrossOfSized(probe, maxDistance, probeSize, boxSize, box, across);
+        });
+    });
+}
+
+}  // namespace engine::geom::down
