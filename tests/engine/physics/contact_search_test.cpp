@@ -1933,7 +1933,8 @@ TEST(SweepBoxInOpenAirTest, LetsThroughOnlySweepBoxesWhoseSearchBoxesTheRegionHo
     const struct {
         float scale;  // how far from the origin the boxes are
         float grow;   // the largest contact offset
-    } cases[] = {{0.0f, 0.01f}, {1.0f, 0.01f}, {30.0f, 0.09f}, {3000.0f, 0.01f}, {2.0e6f, 0.5f}, {1.0e-3f, 0.0f}};
+    } cases[] = {{0.0f, 0.01f},    {1.0f, 0.01f},  {30.0f, 0.09f},
+                 {3000.0f, 0.01f}, {2.0e6f, 0.5f}, {1.0e-3f, 0.0f}};
     for (const auto& tc : cases) {
         for (int walk = 0; walk < 400; ++walk) {
             const Vec3 centre = (Vec3(unit(rng), unit(rng), unit(rng)) * 2.0f - 1.0f) * tc.scale;
@@ -1966,11 +1967,12 @@ TEST(SweepBoxInOpenAirTest, LetsThroughOnlySweepBoxesWhoseSearchBoxesTheRegionHo
                     float& at = side < 3 ? region.min[side] : region.max[side - 3];
                     at = side < 3 ? search.min[side] : search.max[side - 3];
                     for (int i = 0; i < std::abs(ulps); ++i)
-                        at = std::nextafter(at, (side < 3) == (ulps > 0) ? -std::numeric_limits<float>::infinity()
-                                                                         : std::numeric_limits<float>::infinity());
+                        at = std::nextafter(at, (side < 3) == (ulps > 0)
+                                                    ? -std::numeric_limits<float>::infinity()
+                                                    : std::numeric_limits<float>::infinity());
                     if (engine::PhysicsWorld::SweepBoxStaysInside(region, sweep, tc.grow)) {
-                        ASSERT_TRUE(inside(region, search))
-                            << "scale " << tc.scale << " walk " << walk << " side " << side << " ulps " << ulps;
+                        ASSERT_TRUE(inside(region, search)) << "scale " << tc.scale << " walk " << walk
+                                                            << " side " << side << " ulps " << ulps;
                     }
                 }
         }
@@ -2015,8 +2017,8 @@ TEST_F(ContactSearchTest, OpenAirToldFromTheSweepFollowsAFreshLookNearAndFar) {
         }
         std::vector<std::pair<engine::Transform*, Vec3>> flights;
         auto shot = [&](const std::string& name) {
-            auto* s = Sphere(name, origin + Vec3(pos(rng), 0.4f + unit(rng), pos(rng)), 0.2f + 0.3f * unit(rng), 0,
-                             true);
+            auto* s = Sphere(name, origin + Vec3(pos(rng), 0.4f + unit(rng), pos(rng)),
+                             0.2f + 0.3f * unit(rng), 0, true);
             s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
             s->gameObject().AddComponent<OrderLog>();
             all.push_back(s);
@@ -2034,7 +2036,8 @@ TEST_F(ContactSearchTest, OpenAirToldFromTheSweepFollowsAFreshLookNearAndFar) {
                 all.size(),
                 [&](size_t i, size_t j) {
                     if (!all[i] || !all[j]) return false;
-                    return all[i]->attachedRigidbody() || all[j]->attachedRigidbody() || all[i] == m || all[j] == m;
+                    return all[i]->attachedRigidbody() || all[j]->attachedRigidbody() || all[i] == m ||
+                           all[j] == m;
                 },
                 [&](size_t i) { return all[i]->WorldShape(); });
         };
@@ -2050,7 +2053,8 @@ TEST_F(ContactSearchTest, OpenAirToldFromTheSweepFollowsAFreshLookNearAndFar) {
                 Vec3 p = t->position() + flights[k].second;
                 if (std::abs(p.x - origin.x) > 9.0f) flights[k].second.x = -flights[k].second.x;
                 if (std::abs(p.z - origin.z) > 9.0f) flights[k].second.z = -flights[k].second.z;
-                if (step % 45 == 44 && k % 5 == 1) p = origin + Vec3(pos(rng), p.y - origin.y, pos(rng));  // a jump
+                if (step % 45 == 44 && k % 5 == 1)
+                    p = origin + Vec3(pos(rng), p.y - origin.y, pos(rng));  // a jump
                 t->SetPosition(p);
             }
             if (step % 50 == 30) {  // a still box put into the way, a little ahead of a shot
@@ -2079,7 +2083,8 @@ TEST_F(ContactSearchTest, OpenAirToldFromTheSweepFollowsAFreshLookNearAndFar) {
                 before, now, name, [](size_t) { return true; },
                 [&](const Key& k) { return !all[k.first] || !all[k.second]; });
             changes += want.changes;
-            EXPECT_EQ(reports, want.reports) << "step " << step << (bySweep ? " by the sweep" : " by its own box");
+            EXPECT_EQ(reports, want.reports)
+                << "step " << step << (bySweep ? " by the sweep" : " by its own box");
             if (reports != want.reports) break;
             everything.insert(everything.end(), reports.begin(), reports.end());
             before = now;
