@@ -42,17 +42,6 @@ bool Finite(const glm::dvec3& v) {
 }
 
 using namespace lanes;
-
-// Bit i set where lane i is (all ones, as a comparison leaves a lane that holds).
-[[gnu::always_inline]] inline unsigned LaneBits(I4 m) {
-#if defined(__SSE__)
-    __m128 v;
-    std::memcpy(&v, &m, sizeof v);
-    return unsigned(_mm_movemask_ps(v));
-#else
-    return unsigned(m[0] & 1) | unsigned(m[1] & 2) | unsigned(m[2] & 4) | unsigned(m[3] & 8);
-#endif
-}
 }  // namespace
 
 void BroadPhase::Bucket::Add(const Item& i) {
@@ -508,11 +497,11 @@ void BroadPhase::QueryOf(const Aabb& query, std::vector<int>& out) {
                         // the copies one by one stops at the first such (the rest lie lower
                         // still), so only the lanes before it count.
                         const F4 maxY = Load4(l->maxY);
-                        const unsigned below = LaneBits(maxY < qMinY);
+                        const unsigned below = HoldingLanes(maxY < qMinY);
                         const I4 meets = (Load4(l->minX) <= qMaxX) & (Load4(l->maxX) >= qMinX) &
                                          (Load4(l->minZ) <= qMaxZ) & (Load4(l->maxZ) >= qMinZ) &
                                          (Load4(l->minY) <= qMaxY) & (maxY >= qMinY);
-                        unsigned hits = LaneBits(meets);
+                        unsigned hits = HoldingLanes(meets);
                         if (below) hits &= (below & (0u - below)) - 1u;
                         while (hits) {
                             const int at = __builtin_ctz(hits);
