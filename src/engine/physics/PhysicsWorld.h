@@ -772,11 +772,13 @@ private:
         // position alone then follows in line. Any other placement disarms it (UpdateProxy);
         // the sync arms it again.
         bool armed = false;
+        Vec3 position{0.0f};  // while armed, the one the chain's level would hold (DisarmLane)
         // Armed: the proxy's sphereFirst and sphereThird (x, y, z), read four lanes at a time
-        // (the fourth, the next number here, is not used).
+        // (the fourth, the next number here, is not used). After `position`: the armed way
+        // writes that just before it reads these, and a wide read reaching into a narrower
+        // store still on its way to memory waits for it to land.
         float first[3];
         float third[3];
-        Vec3 position{0.0f};  // while armed, the one the chain's level would hold (DisarmLane)
         int slot;
     };
     static_assert(sizeof(LaneEntry) == 64, "one line");
@@ -801,12 +803,13 @@ private:
         // armed), when its chain took the transforms' values: its placedAt waits for DisarmRoot.
         uint64_t placed = 0;
         const Transform* child;  // the follower's transform (a collider keeps its object)
-        // Armed: the follower's sphereFirst and sphereThird (x, y, z), read four lanes at a time
-        // (the fourth, the next number here, is not used).
-        float first[3];
-        float third[3];
         // Armed: the root's position as the follower's chain would hold it (DisarmRoot).
         Vec3 position{0.0f};
+        // Armed: the follower's sphereFirst and sphereThird (x, y, z), read four lanes at a time
+        // (the fourth, the next number here, is not used). After `position`, as in LaneEntry:
+        // the armed way writes that just before it reads these.
+        float first[3];
+        float third[3];
         Vec4 offset{0.0f};
         int own;       // the slot of the root's collider
         int follower;  // the slot of the child's
