@@ -202,16 +202,7 @@ void SweepRoomIn(const Aabb& region, float grow, float (&in)[6]) {
     LoadBox(in, inLow, inHigh);
     low = F4(U4(low) ^ U4{0u, 0u, 0u, 0x80000000u});
     high = F4(U4(high) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
-#if defined(__SSE2__)
-    const __m128 both = _mm_and_ps(
-        _mm_cmpge_ps(reinterpret_cast<const __m128&>(low), reinterpret_cast<const __m128&>(inLow)),
-        _mm_cmpge_ps(reinterpret_cast<const __m128&>(high), reinterpret_cast<const __m128&>(inHigh)));
-    return _mm_movemask_ps(both) == 0xF;
-#else
-    for (int i = 0; i < 4; ++i)
-        if (!(low[i] >= inLow[i] && high[i] >= inHigh[i])) return false;
-    return true;
-#endif
+    return AllFourHold((low >= inLow) & (high >= inHigh));
 }
 
 template <class V>
