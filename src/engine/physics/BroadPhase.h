@@ -24,6 +24,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine {
 
 struct Aabb {
@@ -175,9 +179,14 @@ private:
         std::memcpy(&high, &q.high, sizeof high);
         // heights == 0 asked in every lane beside the cells' tests: one answer for all.
         const I4 inside = (scaled >= low) & (scaled < high) & (Corners{} + heights == Corners{});
-        uint64_t halves[2];
-        std::memcpy(halves, &inside, sizeof halves);
-        return (halves[0] & halves[1]) == ~uint64_t(0);
+#if defined(__SSE__)
+        // The four lanes' sign bits at once.
+        __m128 bits;
+        std::memcpy(&bits, &inside, sizeof bits);
+        return _mm_movemask_ps(bits) == 15;
+#else
+        return (inside[0] & inside[1] & inside[2] & inside[3]) == -1;
+#endif
     }
     // Brings the slot's QuickCells in line with its entry.
     void Requalify(int slot);
