@@ -1019,16 +1019,12 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
     e.position = l.position;
 }
 
-namespace {
-// Transform::AxesChanges counts round modulo this.
-constexpr uint64_t kAxesRound = uint64_t(1) << 32;
-}  // namespace
-
 void PhysicsWorld::SyncLane() {
     // The fast way's stores go through bytes (SphereAt), so that whatever it reads of this
     // world after them would be read again: what stands for the whole sync is read once, and
     // the lane and the slots again only after a way that may change them.
-    const bool shortcuts = syncShortcuts;
+    // With the axes count's round: see AxesCountsTell.
+    const bool shortcuts = syncShortcuts && AxesCountsTell();
     const uint32_t stamp = syncStamp;
     const uint64_t epoch = pairEpoch;
     LaneEntry* entries = lane.data();
@@ -1047,12 +1043,12 @@ void PhysicsWorld::SyncLane() {
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit). The
         // axes count tells both the rotation and scale and the parent: armed with no parent and
         // those of the chain, each look finds it the same only when none of them was written
-        // since the look before (fewer writes of the transform than the count's round between).
+        // since the look before (fewer writes of the transform than the count's round between:
+        // `shortcuts` holds only then).
         // Nothing looked at this collider yet in this sync when its object has no parent: the
         // lane comes first, and what it did before this entry is other lane entries' own ways
         // and the walks of subtrees that left it (a root object with no parent lies in none).
-        if (e.armed && e.axesSeen == t.AxesChanges() && changed - e.seen < kAxesRound && shortcuts &&
-            t.CollidersBelow() == 1) {
+        if (e.armed && e.axesSeen == t.AxesChanges() && shortcuts && t.CollidersBelow() == 1) {
             ++i;
             e.seen = changed;  // the placing's stamp too (the proxy's placedAt waits: DisarmLane)
             // Nor will anything after the lane in this sync look at it (it lies in no subtree of
@@ -1185,6 +1181,7 @@ void PhysicsWorld::SyncRoots() {
     // any change of its own, its parent's included. An armed follower then needs no look at
     // its child.
     const bool quiet = Transform::Moved().empty();
+    const bool countsTell = AxesCountsTell();
     for (size_t i = 0; i < roots.size();) {
         RootEntry& e = roots[i];
         Transform& t = *e.t;
@@ -1194,8 +1191,8 @@ void PhysicsWorld::SyncRoots() {
             continue;
         }
         // The axes count as found now stands for the root's rotation, scale and parent at
-        // the last look (see AxesChanges).
-        const bool axesStand = e.axesSeen == t.AxesChanges() && stamp - e.seen < kAxesRound;
+        // the last look (see AxesChanges and AxesCountsTell).
+        const bool axesStand = e.axesSeen == t.AxesChanges() && countsTell;
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
         const Transform& c = *e.child;
