@@ -234,23 +234,12 @@ template <class V>
     // seven lanes at once (x == x is false for NaN alone).
     if (!SameBits(rotation, t.localRotation()) || !SameBits(scale, t.localScale())) return false;
     const F4 r = Load4(&rotation.x), k = F4{scale.x, scale.y, scale.z, 0.0f};
-    const I4 numbers = (r == r) & (k == k);
-    uint64_t halves[2];
-    std::memcpy(halves, &numbers, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t(0);
+    return AllFourHold((r == r) & (k == k));
 }
 
-// Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. By
-// the bits: the sign bits agree and no exponent is all ones (infinity or NaN).
+// Whether v * 0 gives the same four numbers as w * 0 (lanes::SameTimesZero).
 bool SameTimesZero(const Vec4& v, const Vec4& w) {
-    U4 a, b;
-    std::memcpy(&a, &v, sizeof a);
-    std::memcpy(&b, &w, sizeof b);
-    const U4 sign = U4{} + 0x80000000u, exponent = U4{} + 0x7f800000u;
-    const U4 off = ((a ^ b) & sign) | U4((a & exponent) == exponent) | U4((b & exponent) == exponent);
-    uint64_t halves[2];
-    std::memcpy(halves, &off, sizeof halves);
-    return (halves[0] | halves[1]) == 0;
+    return lanes::SameTimesZero(Load4(&v.x), Load4(&w.x));
 }
 
 // Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
@@ -675,16 +664,17 @@ namespace {
 // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
 // with only its last column new (its w is 1), `first` and `third` its kept sums (see
 // Proxy::sphereFirst), each four floats to read (the fourth is not used). Four lanes at once,
-// each the same sums as one at a time.
-[[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
+// each the same sums as one at a time. `w` the new last column's x, y, z in lanes 0 to 2 (the
+// fourth not used).
+[[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const F4& w,
                                             geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
                                             float& heights) {
     const double r = shape.radius;
 #if defined(__SSE2__)
     // The same numbers as the lanes below, each lane worked as one at a time; the box's and
     // the cells test's runs put together from the converted pairs with few shuffles.
-    const __m128 at = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&w.x)),
-                                    _mm_set_ss(w.z));
+    __m128 at;
+    std::memcpy(&at, &w, sizeof at);
     const __m128 sum = _mm_add_ps(_mm_loadu_ps(first), _mm_add_ps(_mm_loadu_ps(third), at));
     const __m128d xy = _mm_cvtps_pd(sum), zw = _mm_cvtps_pd(_mm_movehl_ps(sum, sum));
     _mm_storeu_pd(&shape.center.x, xy);
@@ -710,7 +700,7 @@ namespace {
     _mm_storeu_ps(to, front);
     _mm_storeh_pi(reinterpret_cast<__m64*>(to + 4), back);
 #else
-    const F4 sum = Load4(first) + (Load4(third) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
+    const F4 sum = Load4(first) + (Load4(third) + w);
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
     const D2 rr = {r, r};
@@ -733,6 +723,11 @@ namespace {
     std::memcpy(to, &front, sizeof front);
     std::memcpy(to + sizeof front, &back, sizeof back);
 #endif
+}
+[[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
+                                            geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
+                                            float& heights) {
+    SphereAt(first, third, Three(&w.x), shape, box, corners, heights);
 }
 [[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
                                             geom::Shape& shape, Aabb& box) {
@@ -1024,16 +1019,12 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
     e.position = l.position;
 }
 
-namespace {
-// Transform::AxesChanges counts round modulo this.
-constexpr uint64_t kAxesRound = uint64_t(1) << 32;
-}  // namespace
-
 void PhysicsWorld::SyncLane() {
     // The fast way's stores go through bytes (SphereAt), so that whatever it reads of this
     // world after them would be read again: what stands for the whole sync is read once, and
     // the lane and the slots again only after a way that may change them.
-    const bool shortcuts = syncShortcuts;
+    // With the axes count's round: see AxesCountsTell.
+    const bool shortcuts = syncShortcuts && AxesCountsTell();
     const uint32_t stamp = syncStamp;
     const uint64_t epoch = pairEpoch;
     LaneEntry* entries = lane.data();
@@ -1052,12 +1043,12 @@ void PhysicsWorld::SyncLane() {
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit). The
         // axes count tells both the rotation and scale and the parent: armed with no parent and
         // those of the chain, each look finds it the same only when none of them was written
-        // since the look before (fewer writes of the transform than the count's round between).
+        // since the look before (fewer writes of the transform than the count's round between:
+        // `shortcuts` holds only then).
         // Nothing looked at this collider yet in this sync when its object has no parent: the
         // lane comes first, and what it did before this entry is other lane entries' own ways
         // and the walks of subtrees that left it (a root object with no parent lies in none).
-        if (e.armed && e.axesSeen == t.AxesChanges() && changed - e.seen < kAxesRound && shortcuts &&
-            t.CollidersBelow() == 1) {
+        if (e.armed && e.axesSeen == t.AxesChanges() && shortcuts && t.CollidersBelow() == 1) {
             ++i;
             e.seen = changed;  // the placing's stamp too (the proxy's placedAt waits: DisarmLane)
             // Nor will anything after the lane in this sync look at it (it lies in no subtree of
@@ -1190,6 +1181,7 @@ void PhysicsWorld::SyncRoots() {
     // any change of its own, its parent's included. An armed follower then needs no look at
     // its child.
     const bool quiet = Transform::Moved().empty();
+    const bool countsTell = AxesCountsTell();
     for (size_t i = 0; i < roots.size();) {
         RootEntry& e = roots[i];
         Transform& t = *e.t;
@@ -1199,8 +1191,8 @@ void PhysicsWorld::SyncRoots() {
             continue;
         }
         // The axes count as found now stands for the root's rotation, scale and parent at
-        // the last look (see AxesChanges).
-        const bool axesStand = e.axesSeen == t.AxesChanges() && stamp - e.seen < kAxesRound;
+        // the last look (see AxesChanges and AxesCountsTell).
+        const bool axesStand = e.axesSeen == t.AxesChanges() && countsTell;
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
         const Transform& c = *e.child;
@@ -1232,8 +1224,8 @@ void PhysicsWorld::SyncRoots() {
         // its root has no parent, so it lies in no subtree but the root's, walked by no lane
         // entry and by no root entry before, nor on the moved list (quiet); nor will anything
         // after in this sync look at it: its sync stamp is not written.
-        if (armed && axesStand && !(e.position == position) &&
-            SameTimesZero(Vec4(position, 1.0f), Vec4(e.position, 1.0f))) {
+        const F4 now = Three(&position.x);
+        if (armed && axesStand && MovedOnSameSigns(now, Three(&e.position.x))) {
             // MarkChanged in line (it moves with a body: not a still one).
             if (f.changedEpoch != pairEpoch) {
                 f.changedEpoch = pairEpoch;
@@ -1243,10 +1235,10 @@ void PhysicsWorld::SyncRoots() {
             e.placed = stamp;
             F4 offset;
             std::memcpy(&offset, &e.offset, sizeof offset);
-            const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
+            // OffsetPlus(offset, (position, 1)) in its first three lanes: offset + position * 1.
             BroadPhase::Corners corners;
             float heights;
-            SphereAt(e.first, e.third, Vec3(next), f.shape, f.box, corners, heights);
+            SphereAt(e.first, e.third, offset + now, f.shape, f.box, corners, heights);
             broad.SetPlacedRound(follower, f.box, f.shape, corners, heights);  // placed as the lane's (ArmRoot)
             continue;
         }

@@ -623,6 +623,14 @@ private:
     // first in each sync; one that stops fitting goes back to the moved list.
     bool FitsLane(const Proxy& p, int slot, const Transform& t) const;
     void SyncLane();
+    // Whether an axes count found the same at a look of this sync as at the look before tells
+    // that the transform's rotation, scale and parent were not written between. The lane and
+    // the watched roots look at each of their transforms at every sync (and arm only within
+    // one), and every write of those moves the change clock too: fewer than the count's round
+    // of 2^32 ticks of the clock since the last sync, and no count went all the way round.
+    bool AxesCountsTell() const {
+        return Transform::LastChangeStamp() - syncedChanges < (uint64_t(1) << 32);
+    }
     void LeaveLane(int slot);
     // PlaceSphereMoved with the kept matrix's last column (w, 1).
     void PlaceSphereAt(Proxy& p, int slot, const Vec3& w);
