@@ -3294,6 +3294,26 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
     sc.footZ = box.center.z;
 }
 
+namespace {
+// How far a level point is beyond the kept footprint's edges along each of its level axes
+// (<= 0: between them); false where either is not a number. Both axes are worked out in
+// straight lines: a loop over the two, with a branch on each sign, left its outcomes to chance.
+template <class KeptContact>
+[[gnu::always_inline]] inline bool LevelBeyond(const geom::DVec3& low, const KeptContact& sc,
+                                               double (&beyond)[2]) {
+    const double dx = low.x - sc.footX, dz = low.z - sc.footZ;
+    beyond[0] = std::abs(dx * sc.levelX[0] + dz * sc.levelZ[0]) - sc.levelHalf[0];
+    beyond[1] = std::abs(dx * sc.levelX[1] + dz * sc.levelZ[1]) - sc.levelHalf[1];
+    return !std::isunordered(beyond[0], beyond[1]);
+}
+// The square of the level distance from the footprint, summed over the axes the point is
+// beyond: a term of an axis it is not beyond is +0 (the sum as if it were left out, to the bit).
+[[gnu::always_inline]] inline double OutsideOf(const double (&beyond)[2]) {
+    const double b0 = std::max(beyond[0], 0.0), b1 = std::max(beyond[1], 0.0);
+    return b0 * b0 + b1 * b1;
+}
+}  // namespace
+
 [[gnu::always_inline]] inline bool PhysicsWorld::GapOverKeptTop(const RoundView& r, const StillContact& sc,
                                                                 double& gap, double& inside) {
     // GapOverFlatTop from the box's measures kept in the contact: the same operations in the
@@ -3308,32 +3328,17 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
         // from it as its level point is from the footprint (every level cut of the box
         // between its bottom and top is the footprint).
         if (!(besideTops && r.upright && low.y <= top && r.highY >= sc.bottom)) return false;
-        double outside = 0.0;
-        for (int j = 0; j < 2; ++j) {
-            const double beyond =
-                std::abs((low.x - sc.footX) * sc.levelX[j] + (low.z - sc.footZ) * sc.levelZ[j]) -
-                sc.levelHalf[j];
-            if (!(beyond <= 0.0)) {
-                if (!(beyond > 0.0)) return false;  // not a number
-                outside += beyond * beyond;
-            }
-        }
+        double beyond[2];
+        if (!LevelBeyond(low, sc, beyond)) return false;
+        const double outside = OutsideOf(beyond);
         gap = (outside > 0.0 ? Root(outside) : 0.0) - r.radius;
         return true;
     }
     if (r.upright) {
-        double outside = 0.0;
-        double in = std::numeric_limits<double>::infinity();
-        for (int j = 0; j < 2; ++j) {
-            const double beyond =
-                std::abs((low.x - sc.footX) * sc.levelX[j] + (low.z - sc.footZ) * sc.levelZ[j]) -
-                sc.levelHalf[j];
-            if (!(beyond <= 0.0)) {
-                if (!(beyond > 0.0)) return false;  // not a number
-                outside += beyond * beyond;
-            }
-            in = std::min(in, -beyond);
-        }
+        double beyond[2];
+        if (!LevelBeyond(low, sc, beyond)) return false;
+        const double outside = OutsideOf(beyond);
+        const double in = std::min(std::min(std::numeric_limits<double>::infinity(), -beyond[0]), -beyond[1]);
         const double height = low.y - top;
         if (outside > 0.0) {
             gap = Root(outside + height * height) - r.radius;
