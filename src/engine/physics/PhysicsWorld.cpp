@@ -2879,6 +2879,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     }
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
+    newPairs.back().listBound = static_cast<uint32_t>(lo);  // where the merge puts it
     return -1;
 }
 
@@ -3884,7 +3885,10 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         }
     };
     for (size_t j = 0; j < m; ++j) {
-        const size_t end = OrderLowerBound(i, newPairs[j]);
+        // Its place as Report looked it up in this same list: the new ones are in pair order,
+        // each after the last one's place, so that look from the start finds what one from
+        // `i` on would.
+        const size_t end = newPairs[j].listBound;
         takeOld(end, j);
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];

@@ -446,6 +446,9 @@ private:
         bool heard = true;
         int slotA = -1;  // the colliders' slots when the pair was found
         int slotB = -1;
+        // Of a pair in newPairs: the first place in the last step's list not before it, as
+        // Report's look found it (the list stays as it is until the merge).
+        uint32_t listBound = 0;
         Ref<Collider> a;  // the older collider
         Ref<Collider> b;
         Vec3 point{0.0f};   // collision pairs: a contact point on b
