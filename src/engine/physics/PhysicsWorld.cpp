@@ -285,12 +285,37 @@ Mat4 OriginMatrix(const Transform& t) {
 // two that compare equal or not at all), so lo2 and hi2 keep the probe's own x and z.
 [[gnu::always_inline]] inline Aabb SweptBoxOf(const geom::Probe& p, const geom::DVec3& dir, double dist) {
     if (!(dir.x == 0.0 && dir.z == 0.0)) return SweptBox(p, dir, dist);
+#if defined(__SSE2__)
+    // x and y two lanes at a time, with the same operations: glm::min(a, b) is b < a ? b : a,
+    // as minpd(b, a) gives it (and max alike), and x + 0 compared with x never takes the sum
+    // (equal, a zero's other sign, or not a number), so the x lane keeps the probe's own.
+    const __m128d a = _mm_loadu_pd(&p.p0.x), b = _mm_loadu_pd(&p.p1.x);
+    const __m128d lo = _mm_min_pd(b, a), hi = _mm_max_pd(b, a);
+    const __m128d d = _mm_set_pd(dir.y * dist, 0.0);
+    const __m128d lo2 = _mm_min_pd(_mm_add_pd(lo, d), lo), hi2 = _mm_max_pd(_mm_add_pd(hi, d), hi);
+    const double r = p.radius + 1e-3;
+    const __m128d rr = _mm_set1_pd(r);
+    const double loZ = glm::min(p.p0.z, p.p1.z), hiZ = glm::max(p.p0.z, p.p1.z);
+    const __m128 low = _mm_cvtpd_ps(_mm_sub_pd(lo2, rr)), high = _mm_cvtpd_ps(_mm_add_pd(hi2, rr));
+    const __m128 zs = _mm_cvtpd_ps(_mm_set_pd(hiZ + r, loZ - r));  // (min.z, max.z)
+    // Put together in registers, written as one run of four and one of two (a read of the
+    // box just after narrower writes would wait for them).
+    const __m128 first = _mm_movelh_ps(low, _mm_unpacklo_ps(zs, high));  // min.x, min.y, min.z, max.x
+    const __m128 last = _mm_unpacklo_ps(_mm_shuffle_ps(high, high, 1), _mm_shuffle_ps(zs, zs, 1));
+    Aabb box;
+    static_assert(sizeof(Aabb) == 6 * sizeof(float) && offsetof(Aabb, max) == 3 * sizeof(float));
+    char* at = reinterpret_cast<char*>(&box.min.x);
+    std::memcpy(at, &first, 4 * sizeof(float));
+    std::memcpy(at + 4 * sizeof(float), &last, 2 * sizeof(float));
+    return box;
+#else
     geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
     const double d = dir.y * dist;
     lo.y = glm::min(lo.y, lo.y + d);
     hi.y = glm::max(hi.y, hi.y + d);
     const geom::DVec3 r(p.radius + 1e-3);
     return Aabb{F(lo - r), F(hi + r)};
+#endif
 }
 
 // Calls `hook` on every enabled component of `self`'s object. A handler may destroy
@@ -1681,6 +1706,15 @@ constexpr double kKeptDownAcross = 4.0, kKeptDownLowCap = 64.0, kKeptDownDistanc
 constexpr double kKeptDownLeast = 0.2;
 constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
 
+// Tells again, for each packed swept item, whether its top runs the kept steps (after a write
+// of either).
+void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
+    for (size_t k = 0; k < kd.sweptCount; ++k) {
+        PhysicsWorld::NearSolids::KeptDown::Swept& w = kd.sweptItems[k];
+        w.topRunsLast = w.downShortcut && geom::down::TopRunsTwins(kd.lastDown.twin, w.top);
+    }
+}
+
 // What a straight-down sweep of `probe` whose best hit is at `best` keeps for the next ones
 // (NearSolids::KeptDown). For each still item, how far the core may go across and the item
 // still surely come later than such a best: a box turned about y at footprint distance h0
@@ -1839,6 +1873,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
             w.topSize = geom::DownSizeOf(w.top);
         }
     }
+    NoteLastDown(kd);
     kd.hasBest = true;
     kd.lastBest = best;
     kd.lastLowY = lowY;
@@ -1882,12 +1917,17 @@ inline const geom::Shape& KeptShape(const PhysicsWorld::NearSolids::KeptDown& kd
 
 // Sweep, and the steps of a hit the straight-down shortcut found kept in `lastDown` (a kept
 // answer's sweep that the last steps did not answer: seldom, and out of its lines).
-[[gnu::cold, gnu::noinline]] geom::SweepResult SweepKeepingSteps(const geom::Probe& probe, const geom::DVec3& dir,
-                                                                 double reach, const geom::Shape& shape,
-                                                                 geom::DownTwin& twin, geom::DownSteps& lastDown) {
+[[gnu::cold, gnu::noinline]] geom::SweepResult SweepKeepingSteps(const geom::Probe& probe,
+                                                                 const geom::DVec3& dir, double reach,
+                                                                 const geom::Shape& shape,
+                                                                 geom::DownTwin& twin,
+                                                                 PhysicsWorld::NearSolids::KeptDown& kd) {
     geom::DownSteps steps;
     const geom::SweepResult r = geom::Sweep(probe, dir, reach, shape, &twin, &steps);
-    if (steps.twin.least >= 0.0) lastDown = steps;
+    if (steps.twin.least >= 0.0) {
+        kd.lastDown = steps;
+        NoteLastDown(kd);
+    }
     return r;
 }
 
@@ -2289,6 +2329,9 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         using Swept = NearSolids::KeptDown::Swept;
         // The probe's part of the shortcut's test of its values' size, summed once for all of them.
         const double probeDownSize = geom::DownSizeOf(probe);
+        // Whether bestTwin is the kept steps' twin with its own `across` (the shortcut's answer,
+        // the steps unchanged since): then an item's topRunsLast tells its top's tests against it.
+        bool bestFromLast = false;
         auto considerKept = [&](size_t k) __attribute__((always_inline)) {
             const Swept& c = kd.sweptItems[k];
             double reach = distance;
@@ -2296,15 +2339,28 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
                 reach = std::min(reach, beat);
                 if (c.serial > bestSerial && c.downShortcut &&
-                    geom::down::SweepsDownAlikeSized(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
+                    (bestFromLast
+                         ? c.topRunsLast && geom::down::SweepsDownAlikeKnownTop(probe, reach, bestTwin, c.top,
+                                                                                probeDownSize, c.topSize)
+                         : geom::down::SweepsDownAlikeSized(probe, reach, bestTwin, c.top, probeDownSize,
+                                                            c.topSize)))
                     return;
             }
             geom::SweepResult r;
-            if (!(c.downShortcut && usesDownTwins &&
-                  geom::down::SweepDownAsTwinSized(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize,
-                                                   r, &twin)))
-                [[unlikely]]
-                r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd.lastDown);
+            // The shortcut's twin stays in registers: copied from memory just after its
+            // narrower stores, a wide read would wait for them to land.
+            geom::DownTwin keptTwin;
+            bool fromLast = true;
+            // The shortcut's tests of the item's top against the kept steps are its topRunsLast.
+            if (!(c.topRunsLast && usesDownTwins && geom::down::ProbeRunsSteps(probe, kd.lastDown) &&
+                  geom::down::SweepDownAsTwinKnown(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize,
+                                                   r, &keptTwin))) [[unlikely]] {
+                r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd);
+                keptTwin = twin;
+                // New steps are kept only from a hit within `reach`, which comes before the
+                // best so far: this one becomes the best, and bestFromLast false with it.
+                fromLast = false;
+            }
             if (!r.hit) return;
             if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
             if (!hitCollider || r.distance < result.distance ||
@@ -2312,7 +2368,8 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 result = r;
                 hitCollider = c.collider;
                 bestSerial = c.serial;
-                bestTwin = twin;
+                bestTwin = keptTwin;
+                bestFromLast = fromLast;
             }
         };
         uint32_t keptDeferred[kKeptDownSwept];
@@ -2328,10 +2385,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             const Swept& c = kd.sweptItems[k];
             F4 itemLow, itemHigh;
             LoadBox(&c.box, itemLow, itemHigh);
-            const I4 meets = (itemLow <= sweepHigh) & (itemHigh >= sweepLow);
-            uint64_t halves[2];
-            std::memcpy(halves, &meets, sizeof halves);
-            if ((halves[0] & halves[1]) != ~uint64_t(0)) continue;
+            if (!AllFourHold((itemLow <= sweepHigh) & (itemHigh >= sweepLow))) continue;
             if (c.turned) {
                 if (StandsOver(probe.p0, c.top)) {
                     considerKept(k);

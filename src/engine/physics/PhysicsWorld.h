@@ -254,6 +254,9 @@ public:
                 Aabb box;
                 bool turned = false;  // shape->turnedAboutY (then `top` packs it)
                 bool downShortcut = false;  // and a box: Sweep's straight-down shortcut takes it
+                // And its top runs the steps of `lastDown` (geom::down::TopRunsTwins), told again
+                // whenever either is written.
+                bool topRunsLast = false;
                 Collider* collider = nullptr;
                 uint64_t serial = 0;  // its shape: shapes[swept[k]] for sweptItems[k]
                 geom::TurnedBox top;
