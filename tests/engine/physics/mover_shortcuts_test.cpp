@@ -1155,6 +1155,62 @@ TEST_F(NearSolidsTest, StepStartsSaidClearOverlapAndMeetNothing) {
     EXPECT_GT(notClear, 1000);
 }
 
+// The moving solids a gather takes are exactly those whose boxes meet its region, its own
+// passed over: a crowd of characters and kinematic balls all round a walker (beside, above,
+// below, at its edges, one of them in another layer) among the blocks, the walker's step
+// starts gathering regions of many sizes that take a few of them or none.
+TEST_F(NearSolidsTest, GatheredMovingSolidsAreTheOnesWhoseBoxesMeetTheRegion) {
+    BlockField();
+    std::vector<const engine::Collider*> crowd;
+    const float heights[] = {-2.45f, -0.4f, 0.3f, 2.35f};  // below the walker, at its feet, beside it, above
+    for (int x = 0; x < 4; ++x)
+        for (int z = 0; z < 4; ++z) {
+            const Vec3 at(float(x) * 1.7f - 0.2f, heights[(x * 3 + z) % 4], float(z) * 1.7f - 0.2f);
+            if ((x + z) % 3 == 0) {
+                auto* ball = Sphere("Ball", at + Vec3(0.0f, 0.8f, 0.0f), 0.25f);
+                ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+                crowd.push_back(ball);
+            } else {
+                crowd.push_back(Mover("Other", at, (x * z) % 7 == 3 ? engine::Layer::Wall : 12));
+            }
+        }
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    crowd.push_back(self);  // never gathered
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids near;
+    StepStartWalk walk(41);
+    int some = 0, none = 0;
+    for (int i = 0; i < 3000; ++i) {
+        walk.Next();
+        const double lift = 0.6 * walk.Frac(), across = 0.3 * walk.Frac() + 1e-6;
+        const DVec3 horizontal = DVec3(walk.heading.x, 0.0, walk.heading.z) * across;
+        const glm::vec3 below(float(across) + 0.02f, float(across) + 0.05f, float(across) + 0.02f);
+        const glm::vec3 above(float(across) + 0.02f, float(lift + across) + 0.03f, float(across) + 0.02f);
+        near.Reset();
+        world.StepStartClear(*self, near, below, above, walk.ProbeAt(walk.at), lift + 0.02,
+                             walk.ProbeAt(walk.at + DVec3(0.0, lift, 0.0)), horizontal / glm::length(horizontal),
+                             glm::length(horizontal) + 0.02);
+        ASSERT_TRUE(near.valid);
+        std::vector<const engine::Collider*> gathered, meeting;
+        for (const auto& item : near.items)
+            if (std::find(crowd.begin(), crowd.end(), item.collider) != crowd.end()) gathered.push_back(item.collider);
+        for (const engine::Collider* c : crowd) {
+            const engine::Aabb* box = world.PlacedBox(*c);
+            if (c != self && box && box->Overlaps(near.region) &&
+                engine::Physics::GetIgnoreLayerCollision(c->gameObject().layer(), self->gameObject().layer()) ==
+                    false)
+                meeting.push_back(c);
+        }
+        std::sort(gathered.begin(), gathered.end());
+        std::sort(meeting.begin(), meeting.end());
+        ASSERT_EQ(gathered, meeting) << i;
+        ++(meeting.empty() ? none : some);
+    }
+    EXPECT_GT(some, 500);  // both were met often
+    EXPECT_GT(none, 500);
+}
+
 // A mover refreshed from its moves' measures gets the bounds its shape has, to the bit: the
 // floats of Shape::AabbMin and AabbMax, at scales that leave a core, a point core, a sliver
 // and nothing, turned by negative scales, from places with zeros of both signs, huge,
