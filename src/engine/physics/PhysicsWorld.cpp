@@ -163,6 +163,19 @@ using namespace lanes;
     return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
+// LoadBox for a box just written as a run of four and a run of two (as a box made in lanes is
+// stored, and as the compiler copies one): the second run is put together from the two as
+// written, since a read of four from eight bytes in would straddle both stores and wait for
+// them to land instead of taking their values on the way.
+[[gnu::always_inline]] inline void LoadBoxAsWritten(const void* from, F4& low, F4& high) {
+    const char* at = static_cast<const char*>(from);
+    F2 tail;
+    std::memcpy(&low, at, sizeof low);
+    std::memcpy(&tail, at + sizeof low, sizeof tail);
+    const F4 tailRun = __builtin_shufflevector(tail, tail, 0, 1, 0, 1);
+    high = __builtin_shufflevector(low, tailRun, 2, 3, 4, 5);
+}
+
 // Contains(outer, inner) for `inner` as its two runs: a max lane's test is its min lane's with
 // both sides negated (-a >= -b is a <= b, not a number failing both ways).
 [[gnu::always_inline]] inline bool ContainsRuns(const Aabb& outer, const F4& innerLow, const F4& innerHigh) {
@@ -1987,9 +2000,10 @@ bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
 
 // KeepsStillAnswers and, in the same comparisons, `r` inside the still region they were kept
 // for: the twelve comparisons, three lanes at a time (the fourth lane is not looked at).
+// (`r` is the region a gather has just written.)
 bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r) {
     F4 low, high;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
-    LoadBox(&r, low, high);
+    LoadBoxAsWritten(&r, low, high);
     const F4 max = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 keeps = (Load4(&near.maxLo.x) <= max) & (max < Load4(&near.keptMaxHi.x)) &
                      (Load4(&near.keptMinLo.x) < low) & (low <= Load4(&near.minHi.x));
@@ -2175,7 +2189,12 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
-    if (!FiniteLanes(r)) return;  // the grid answers nothing for such a region
+    {
+        // FiniteLanes(r), read as the copy was just written.
+        F4 low, high;
+        LoadBoxAsWritten(&r, low, high);
+        if (!AllFourHold((low - low == 0.0f) & (high - high == 0.0f))) return;  // the grid answers nothing
+    }
     const size_t first = near.items.size();
     // A broken box that meets the region sends the search to the grid, wherever it is listed;
     // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
@@ -2526,6 +2545,17 @@ using D4 = double __attribute__((vector_size(32)));
     std::memcpy(to + sizeof front, &back, sizeof back);
 }
 
+// A probe's ends as three runs of two from its start, (p0.x, p0.y), (p0.z, p1.x) and
+// (p1.y, p1.z): a probe just made in a caller's frame is written in those runs, and a read
+// of two straddling two of them (p1.x beside p1.y) would wait for both stores to land.
+static_assert(offsetof(geom::Probe, p0) == 0 && offsetof(geom::Probe, p1) == 3 * sizeof(double));
+[[gnu::always_inline]] inline void ProbeRuns(const geom::Probe& p, D2& first, D2& second, D2& third) {
+    const char* at = reinterpret_cast<const char*>(&p);
+    std::memcpy(&first, at, sizeof first);
+    std::memcpy(&second, at + sizeof first, sizeof second);
+    std::memcpy(&third, at + 2 * sizeof first, sizeof third);
+}
+
 // The start's box, the box swept straight up from it by `rise`, the box swept across from
 // `raised` and the box around the three, as (min x, y, z, -) and (max x, y, z, -) each.
 struct StepStartLanes {
@@ -2536,13 +2566,20 @@ struct StepStartLanes {
                                                                const geom::DVec3& acrossDir,
                                                                double acrossDistance) {
     StepStartLanes l;
+    // The probes, in the runs of two their maker has most often just written them in
+    // (ProbeRuns); the lanes below are put together from those.
+    D2 s0, s1, s2, r0, r1, r2;
+    ProbeRuns(start, s0, s1, s2);
+    ProbeRuns(raised, r0, r1, r2);
+    const D2 startP1 = __builtin_shufflevector(s1, s2, 1, 2), raisedP1 = __builtin_shufflevector(r1, r2, 1, 2);
+    const D2 p0Z = __builtin_shufflevector(s1, r1, 0, 2), p1Z = __builtin_shufflevector(s2, r2, 1, 3);
     // The start's ends (glm::min and max of p0 and p1) and the raised probe's, z beside z.
-    const D2 lo = MinLanes(Lanes(start.p0.x, start.p0.y), Lanes(start.p1.x, start.p1.y));
-    const D2 hi = MaxLanes(Lanes(start.p0.x, start.p0.y), Lanes(start.p1.x, start.p1.y));
-    const D2 loZ = MinLanes(Lanes(start.p0.z, raised.p0.z), Lanes(start.p1.z, raised.p1.z));
-    const D2 hiZ = MaxLanes(Lanes(start.p0.z, raised.p0.z), Lanes(start.p1.z, raised.p1.z));
-    const D2 rLo = MinLanes(Lanes(raised.p0.x, raised.p0.y), Lanes(raised.p1.x, raised.p1.y));
-    const D2 rHi = MaxLanes(Lanes(raised.p0.x, raised.p0.y), Lanes(raised.p1.x, raised.p1.y));
+    const D2 lo = MinLanes(s0, startP1);
+    const D2 hi = MaxLanes(s0, startP1);
+    const D2 loZ = MinLanes(p0Z, p1Z);
+    const D2 hiZ = MaxLanes(p0Z, p1Z);
+    const D2 rLo = MinLanes(r0, raisedP1);
+    const D2 rHi = MaxLanes(r0, raisedP1);
     // The start's box: its ends less and plus the radius (OverlapNearSolids' box).
     const double r = start.radius, upR = start.radius + 1e-3;
     const D2 rr = Lanes(r, r), upRR = Lanes(upR, upR);
@@ -2577,9 +2614,10 @@ struct StepStartLanes {
 }
 
 // Contains(outer, inner) for inner as (min x, y, z, -) and (max x, y, z, -).
+// (`outer` is the region a gather has most often just written.)
 [[gnu::always_inline]] inline bool ContainsLanes(const Aabb& outer, const F4& min, const F4& max) {
     F4 low, high;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
-    LoadBox(&outer, low, high);
+    LoadBoxAsWritten(&outer, low, high);
     const F4 outerMax = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 in = (min >= low) & (max <= outerMax);
     return FirstThreeHold(in);
