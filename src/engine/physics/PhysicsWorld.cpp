@@ -3111,11 +3111,49 @@ void PhysicsWorld::FindMovingPairs(bool all) {
 
     Pair pair;
     double gap = 0.0;
-    // A last box starting at infinity ends every run along x: every box kept is finite, so
-    // none reaches it.
-    sweepBoxes.push_back(
-        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, false, kNoLayer, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
+    // The boxes' numbers again, one run per coordinate, each box's at its place in the order,
+    // so that a box is tested against the next four at once below: min x, min z, -max z,
+    // min y, -max y, -max x (a max negated: -u <= -v is v <= u, not a number failing both
+    // ways), `stride` apart. Four more min x past the last start at infinity and end every
+    // run along x: every box kept is finite, so none reaches them.
+    const size_t stride = n + 4;
+    if (sweepLanes.size() < 6 * stride) sweepLanes.resize(6 * stride);
+    float* const lanes = sweepLanes.data();
+    {
+        float* const minXs = lanes;
+        float* const minZs = lanes + stride;
+        float* const maxZs = lanes + 2 * stride;
+        float* const minYs = lanes + 3 * stride;
+        float* const maxYs = lanes + 4 * stride;
+        float* const maxXs = lanes + 5 * stride;
+        size_t k = 0;
+        for (; k + 4 <= n; k += 4) {
+            F4 l0, h0, l1, h1, l2, h2, l3, h3;
+            LoadBox(&boxes[k], l0, h0);
+            LoadBox(&boxes[k + 1], l1, h1);
+            LoadBox(&boxes[k + 2], l2, h2);
+            LoadBox(&boxes[k + 3], l3, h3);
+            const F4 xy01 = __builtin_shufflevector(l0, l1, 0, 4, 1, 5);
+            const F4 xy23 = __builtin_shufflevector(l2, l3, 0, 4, 1, 5);
+            const F4 zx01 = __builtin_shufflevector(l0, l1, 2, 6, 3, 7);
+            const F4 zx23 = __builtin_shufflevector(l2, l3, 2, 6, 3, 7);
+            const F4 yz01 = __builtin_shufflevector(h0, h1, 2, 6, 3, 7);
+            const F4 yz23 = __builtin_shufflevector(h2, h3, 2, 6, 3, 7);
+            Store4(minXs + k, __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5));
+            Store4(minYs + k, __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7));
+            Store4(minZs + k, __builtin_shufflevector(zx01, zx23, 0, 1, 4, 5));
+            Store4(maxXs + k, -__builtin_shufflevector(zx01, zx23, 2, 3, 6, 7));
+            Store4(maxYs + k, -__builtin_shufflevector(yz01, yz23, 0, 1, 4, 5));
+            Store4(maxZs + k, -__builtin_shufflevector(yz01, yz23, 2, 3, 6, 7));
+        }
+        for (; k < n; ++k) {
+            const SweepBox& b = boxes[k];
+            minXs[k] = b.minX, minYs[k] = b.minY, minZs[k] = b.minZ;
+            maxXs[k] = -b.maxX, maxYs[k] = -b.maxY, maxZs[k] = -b.maxZ;
+        }
+        for (; k < stride; ++k) minXs[k] = std::numeric_limits<float>::infinity();
+    }
     // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
     // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
     // more than the room holds has the ones so far tested on the way, in the same order.
@@ -3137,35 +3175,49 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         }
     };
     for (size_t i = 0; i < n; ++i) {
-        const float ax1 = boxes[i].maxX;
-        if (!(boxes[i + 1].minX <= ax1)) continue;  // the next box starts past it: none meets it
-        const float ax0 = boxes[i].minX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
-        const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
-        for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
-            const SweepBox& b = *next;
-            // The rest of the box test, z first: x overlaps the most on a small arena, and most
-            // pairs met along x lie apart along z. Colliders of one body never touch. No number
-            // of a kept box is NaN (each was finite before it grew), so !(u <= v) is u > v: the
-            // form that compares the number in a register with the one in memory as it stands.
-            if (az0 > b.maxZ || !(az1 >= b.minZ)) continue;
-            const SweepBox& a = boxes[i];
-            if ((ay0 > b.maxY) | !(ay1 >= b.minY) | (ax0 > b.maxX) || !(a.changed || b.changed) ||
-                a.attachment == b.attachment)
-                continue;
-            // TestPair's questions of kinds and layers, from the flags kept with the boxes.
-            const bool trig = a.trigger || b.trigger;
-            if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment) continue;
-            if (!LayersCollide(a.layer, b.layer)) continue;
-            meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
-            if (meetCount == kMeetRoom) [[unlikely]] {
-                [&]() __attribute__((cold, noinline)) {
-                    for (const SweepMeet& meet : meets) testMeet(meet);  // all kMeetRoom of them
-                }();
-                meetCount = 0;
+        // The boxes after it that start along x before it ends, four at a time: a run of the
+        // four's lanes from the first (the boxes lie in the order of their low x).
+        const SweepBox& a = boxes[i];
+        F4 low, high;
+        LoadBox(&a, low, high);
+        const F4 ax1 = __builtin_shufflevector(low, low, 3, 3, 3, 3);
+        size_t j = i + 1;
+        unsigned run = HoldingLanes(Load4(lanes + j) <= ax1);
+        if (run == 0) continue;  // the next box starts past it: none meets it
+        const F4 negLow = -low;
+        const F4 az1 = __builtin_shufflevector(high, high, 3, 3, 3, 3);
+        const F4 ay1 = __builtin_shufflevector(high, high, 2, 2, 2, 2);
+        const F4 az0 = __builtin_shufflevector(negLow, negLow, 2, 2, 2, 2);
+        const F4 ay0 = __builtin_shufflevector(negLow, negLow, 1, 1, 1, 1);
+        const F4 ax0 = __builtin_shufflevector(negLow, negLow, 0, 0, 0, 0);
+        for (;;) {
+            // The rest of the box test, the four boxes side by side, in one branch.
+            const float* const at = lanes + j;
+            const float* const up = at + 3 * stride;
+            const auto meet = (Load4(at + stride) <= az1) & (Load4(at + 2 * stride) <= az0) & (Load4(up) <= ay1) &
+                              (Load4(up + stride) <= ay0) & (Load4(up + 2 * stride) <= ax0);
+            for (unsigned hits = HoldingLanes(meet) & run; hits != 0; hits &= hits - 1) {
+                const SweepBox& b = boxes[j + unsigned(__builtin_ctz(hits))];
+                // Colliders of one body never touch.
+                if (!(a.changed || b.changed) || a.attachment == b.attachment) continue;
+                // TestPair's questions of kinds and layers, from the flags kept with the boxes.
+                const bool trig = a.trigger || b.trigger;
+                if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment) continue;
+                if (!LayersCollide(a.layer, b.layer)) continue;
+                meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
+                if (meetCount == kMeetRoom) [[unlikely]] {
+                    [&]() __attribute__((cold, noinline)) {
+                        for (const SweepMeet& m : meets) testMeet(m);  // all kMeetRoom of them
+                    }();
+                    meetCount = 0;
+                }
             }
+            if (run != 15u) break;  // the run ended among these four
+            j += 4;
+            run = HoldingLanes(Load4(lanes + j) <= ax1);
+            if (run == 0) break;
         }
     }
-    sweepBoxes.pop_back();  // the end mark
     for (size_t k = 0; k < meetCount; ++k) testMeet(meets[k]);
 }
 

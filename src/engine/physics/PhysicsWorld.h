@@ -758,6 +758,9 @@ private:
     };
     static constexpr uint8_t kNoLayer = 32;
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
+    // This step's boxes as six runs of their numbers (all min x, min y, min z, max x, max y,
+    // max z, each in the boxes' order, each run four longer): the sweep's scan reads these.
+    std::vector<float> sweepLanes;
     // Collider::triggerStamp and GameObject::layerStamp when the boxes' flags were last read.
     uint64_t sweepFlagsTrigger = 0;
     uint64_t sweepFlagsLayer = 0;
