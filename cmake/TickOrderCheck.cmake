@@ -41,6 +41,6 @@ endforeach()
 if(astray)
   # Gone, so that the next build links it again rather than take it as made.
   file(REMOVE ${PROGRAM})
-  message(FATAL_ERROR "tick order: not in ${PROGRAM}'s .text.tick (make ${LIST} again with "
-                      "scripts/tick_order.py, or take these out):${astray}")
+  message(FATAL_ERROR "tick order: not in ${PROGRAM}'s .text.tick (take these lines out of ${LIST}, "
+                      "build, and make the list again with scripts/tick_order.py):${astray}")
 endif()
