@@ -8,7 +8,7 @@
 #
 # The list is of section names as GCC gives them with -ffunction-sections (".text." and
 # the mangled name), one a line. scripts/tick_order.py makes it again from a callgrind
-# run of the match frame; lava_tick_order_check fails an optimised build whose program
+# run of the match frame; lava_tick_order_check warns in an optimised build whose program
 # lacks a listed function in .text.tick, so that the list cannot go stale unseen.
 
 # Links every user of `target` (an interface library) with the functions of `list` first.

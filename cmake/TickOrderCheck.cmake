@@ -1,12 +1,14 @@
 # cmake -DPROGRAM=... -DLIST=... -DNM=... -DOBJDUMP=... -P TickOrderCheck.cmake
-# Fails when a function of the tick order list (see TickOrder.cmake) is not in PROGRAM's
+# Warns when a function of the tick order list (see TickOrder.cmake) is not in PROGRAM's
 # .text.tick: renamed, gone, inlined everywhere, or no longer in a section of its own name.
 execute_process(COMMAND ${OBJDUMP} -h ${PROGRAM} OUTPUT_VARIABLE sections RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "tick order: cannot read the sections of ${PROGRAM}")
+  message(WARNING "tick order: cannot read the sections of ${PROGRAM}")
+  return()
 endif()
 if(NOT sections MATCHES " \\.text\\.tick +([0-9a-f]+) +([0-9a-f]+) ")
-  message(FATAL_ERROR "tick order: ${PROGRAM} has no .text.tick section")
+  message(WARNING "tick order: ${PROGRAM} has no .text.tick section")
+  return()
 endif()
 math(EXPR size "0x${CMAKE_MATCH_1}")
 math(EXPR first "0x${CMAKE_MATCH_2}")
@@ -14,7 +16,8 @@ math(EXPR end "${first} + ${size}")
 
 execute_process(COMMAND ${NM} --defined-only ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "tick order: cannot read the symbols of ${PROGRAM}")
+  message(WARNING "tick order: cannot read the symbols of ${PROGRAM}")
+  return()
 endif()
 file(STRINGS ${LIST} names REGEX "^[^#]")
 set(astray "")
@@ -39,8 +42,9 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 if(astray)
-  # Gone, so that the next build links it again rather than take it as made.
-  file(REMOVE ${PROGRAM})
-  message(FATAL_ERROR "tick order: not in ${PROGRAM}'s .text.tick (take these lines out of ${LIST}, "
-                      "build, and make the list again with scripts/tick_order.py):${astray}")
+  # A warning, not a failure: where the code lies is a matter of speed, and a rename or a
+  # clone GCC no longer makes must not stop a build. The warning shows in every optimised
+  # build until the list is made again.
+  message(WARNING "tick order: not in ${PROGRAM}'s .text.tick, so placed with the rest of the "
+                  "text (make ${LIST} again with scripts/tick_order.py):${astray}")
 endif()

@@ -13,8 +13,8 @@ it lists the engine's functions that the measured frames ran, in the order a wal
 call graph from MeasuredTick first meets them (each caller's callees in the order of their
 call sites), so that what runs one after the other lies side by side. Only functions with
 a section of their own in the engine's libraries are listed: the game's code is not the
-engine's to place. (A build whose check finds a listed function missing does not link:
-take the lines it names out of the list first.)
+engine's to place. (An optimised build warns of a listed function it cannot find in
+.text.tick: renamed, gone, or a clone GCC no longer makes. Make the list again then.)
 """
 import collections
 import glob
