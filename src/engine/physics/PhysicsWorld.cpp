@@ -1027,6 +1027,7 @@ void PhysicsWorld::SyncLane() {
     const bool shortcuts = syncShortcuts && AxesCountsTell();
     const uint32_t stamp = syncStamp;
     const uint64_t epoch = pairEpoch;
+    const BroadPhase::Corners cellScale = broad.CellScale();
     LaneEntry* entries = lane.data();
     size_t count = lane.size();
     Proxy* proxies = slots.data();
@@ -1071,7 +1072,7 @@ void PhysicsWorld::SyncLane() {
                 BroadPhase::Corners corners;
                 float heights;
                 SphereAt(e.first, e.third, position, p.shape, p.box, corners, heights);
-                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights);
+                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights, cellScale);
             }
             continue;
         }
@@ -1182,6 +1183,7 @@ void PhysicsWorld::SyncRoots() {
     // its child.
     const bool quiet = Transform::Moved().empty();
     const bool countsTell = AxesCountsTell();
+    const BroadPhase::Corners cellScale = broad.CellScale();
     for (size_t i = 0; i < roots.size();) {
         RootEntry& e = roots[i];
         Transform& t = *e.t;
@@ -1239,7 +1241,7 @@ void PhysicsWorld::SyncRoots() {
             BroadPhase::Corners corners;
             float heights;
             SphereAt(e.first, e.third, offset + now, f.shape, f.box, corners, heights);
-            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights);  // placed as the lane's (ArmRoot)
+            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights, cellScale);  // as the lane's (ArmRoot)
             continue;
         }
         if (f.syncStamp == syncStamp) continue;
