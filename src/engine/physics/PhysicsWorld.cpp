@@ -237,6 +237,15 @@ template <class V>
     return AllFourHold((r == r) & (k == k));
 }
 
+// (p, 1), its four lanes put together in registers: a Vec4 built field by field on the stack
+// and read back whole waits for its narrower stores to land.
+[[gnu::always_inline]] inline Vec4 LastColumn(const Vec3& p) {
+    const F4 v = F4(U4(Three(&p.x)) | U4{0u, 0u, 0u, 0x3f800000u});
+    Vec4 out;
+    std::memcpy(static_cast<void*>(&out), &v, sizeof out);
+    return out;
+}
+
 // Whether v * 0 gives the same four numbers as w * 0 (lanes::SameTimesZero).
 bool SameTimesZero(const Vec4& v, const Vec4& w) {
     return lanes::SameTimesZero(Load4(&v.x), Load4(&w.x));
@@ -1261,7 +1270,7 @@ inline void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transfo
         return SyncProxy(slot, c);
     Proxy::Link& top = p.chain[1];
     const Vec3& position = up.localPosition();
-    const Vec4 last(position, 1.0f);
+    const Vec4 last = LastColumn(position);
     Mat4& m = top.world;
     if (top.t != &up || !SameAxes(top.rotation, top.scale, up) || top.position == position ||
         !SameTimesZero(last, m[3]))
@@ -1338,7 +1347,7 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
             if (up && top.t == up && !up->parent() && SameAxes(top.rotation, top.scale, *up)) {
                 const Vec3& position = up->localPosition();
                 if (top.position == position) return;  // the same numbers
-                const Vec4 last(position, 1.0f);
+                const Vec4 last = LastColumn(position);
                 Mat4& m = top.world;
                 if (SameTimesZero(last, m[3])) {
                     top.position = position;
