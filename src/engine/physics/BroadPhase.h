@@ -97,7 +97,7 @@ public:
     Corners CellScale() const { return Corners{} + invCell; }
     [[gnu::always_inline]] void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape,
                                                Corners corners, float heights, Corners scale) {
-        if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, heights, scale)) {
+        if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, heights, scale)) [[likely]] {
             CopyBox(placed[static_cast<size_t>(slot)].box, box);
             nearValid = false;
             return;
