@@ -228,9 +228,12 @@ inline BroadPhase::Placement BroadPhase::UprightPlacement(const Aabb& box) const
     // CellOf of the four level sides side by side, each lane the same product, clamp (of a
     // finite number: no NaN to order), truncation and step down as one at a time; they land
     // in x0, z0, x1, z1 in that order.
-    const float* from = &box.min.x;
     // (min x, y, z, max x) and (min z, max x, y, z)
-    const __m128 low = _mm_loadu_ps(from), high = _mm_loadu_ps(from + 2);
+    lanes::F4 lowLanes, highLanes;
+    lanes::LoadBoxAsPlaced(&box, lowLanes, highLanes);
+    __m128 low, high;
+    std::memcpy(&low, &lowLanes, sizeof low);
+    std::memcpy(&high, &highLanes, sizeof high);
     const __m128 sides = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 2, 0));  // min x, min z, max x, max z
     const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(sides, _mm_set1_ps(invCell)), _mm_set1_ps(-1.0e6f)),
                                      _mm_set1_ps(1.0e6f));
@@ -393,17 +396,28 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return SetSlow(slot, box, shape, true);
     Entry& e = entries[static_cast<size_t>(slot)];
     Placed& here = placed[static_cast<size_t>(slot)];
-    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 || !FiniteLanes(box) ||
-        !FiniteLanes(here.box))
+    // The new box read as it was mostly just written (UprightPlacement reads it so too).
+    lanes::F4 low, high;
+    lanes::LoadBoxAsPlaced(&box, low, high);
+    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 ||
+        !AllFourHold((low - low == 0.0f) & (high - high == 0.0f)) || !FiniteLanes(here.box))
         return SetSlow(slot, box, shape, true);
     const Placement at = UprightPlacement(box);
     if (at.large) return SetSlow(slot, box, shape, true);
+    CopyBox(here.box, box);
     nearValid = false;
-    here.box = box;
     if (at == e.at) return;  // the same cells after all (past the quick test's range): its quick cells stand
     ShiftCells(slot, e.at, at);
     e.at = at;
-    Requalify(slot);
+    // Requalify from `at` itself (present, moving, upright and not large, as asked above) rather
+    // than from e.at, whose bytes the copy above may still be storing.
+    QuickCells& q = here.quick;
+    if (at.x1 >= at.x0) {
+        q.low = glm::vec4(float(at.x0), float(at.z0), float(at.x1), float(at.z1));
+        q.high = q.low + 1.0f;
+    } else {
+        q = QuickCells{};
+    }
 }
 
 void BroadPhase::Requalify(int slot) {

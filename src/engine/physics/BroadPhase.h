@@ -90,7 +90,14 @@ public:
     // numbers.
     [[gnu::always_inline]] void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape,
                                                Corners corners, float heights) {
-        if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, heights)) {
+        SetPlacedRound(slot, box, shape, corners, heights, CellScale());
+    }
+    // The cells test's scale, 1 / cell size in four lanes: it stands for the broad phase's
+    // life, so that a caller placing one entry after another may take it once.
+    Corners CellScale() const { return Corners{} + invCell; }
+    [[gnu::always_inline]] void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape,
+                                               Corners corners, float heights, Corners scale) {
+        if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, heights, scale)) [[likely]] {
             CopyBox(placed[static_cast<size_t>(slot)].box, box);
             nearValid = false;
             return;
@@ -174,11 +181,12 @@ private:
     }
     [[gnu::always_inline]] bool SameCellsAt(const QuickCells& q, const Aabb& box) const {
         const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
-        return SameCellsOf(q, Corners{box.min.x, box.min.z, box.max.x, box.max.z}, heights);
+        return SameCellsOf(q, Corners{box.min.x, box.min.z, box.max.x, box.max.z}, heights, CellScale());
     }
-    [[gnu::always_inline]] bool SameCellsOf(const QuickCells& q, Corners corners, float heights) const {
+    [[gnu::always_inline]] static bool SameCellsOf(const QuickCells& q, Corners corners, float heights,
+                                                   Corners scale) {
         using I4 = int32_t __attribute__((vector_size(16)));
-        const Corners scaled = corners * invCell;
+        const Corners scaled = corners * scale;
         Corners low, high;
         std::memcpy(&low, &q.low, sizeof low);
         std::memcpy(&high, &q.high, sizeof high);
@@ -300,7 +308,7 @@ private:
     void QueryOf(const Aabb& box, std::vector<int>& out);
 
     float cell;
-    float invCell;
+    float invCell;  // set once, by the constructor
     std::vector<Entry> entries;               // by slot
     std::vector<uint32_t> stamps;             // by slot: the query that last met it
     std::vector<Level> levels;                // by slot, for entries turned about the vertical only

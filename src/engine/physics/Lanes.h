@@ -44,6 +44,25 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
 }
 
+// LoadBox reading the box as its placing ways write it, its first four numbers and then its
+// last two (16 bytes and 8): a wide read over two stores still on their way waits for both to
+// land, one inside a single store does not.
+[[gnu::always_inline]] inline void LoadBoxAsPlaced(const void* from, F4& low, F4& high) {
+    const char* at = static_cast<const char*>(from);
+    std::memcpy(&low, at, sizeof low);
+#if defined(__SSE__)
+    __m128 l;
+    std::memcpy(&l, &low, sizeof l);
+    const __m128 tail = _mm_loadl_pi(l, reinterpret_cast<const __m64*>(at + 4 * sizeof(float)));
+    const __m128 h = _mm_shuffle_ps(l, tail, _MM_SHUFFLE(1, 0, 3, 2));
+    std::memcpy(&high, &h, sizeof high);
+#else
+    float last[2];
+    std::memcpy(last, at + 4 * sizeof(float), sizeof last);
+    high = F4{low[2], low[3], last[0], last[1]};
+#endif
+}
+
 // The sign bits of a comparison's four lanes (each all ones where it holds, none where not):
 // bit i for lane i.
 [[gnu::always_inline]] inline unsigned HoldingLanes(const I4& m) {

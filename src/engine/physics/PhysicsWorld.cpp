@@ -250,6 +250,15 @@ template <class V>
     return AllFourHold((r == r) & (k == k));
 }
 
+// (p, 1), its four lanes put together in registers: a Vec4 built field by field on the stack
+// and read back whole waits for its narrower stores to land.
+[[gnu::always_inline]] inline Vec4 LastColumn(const Vec3& p) {
+    const F4 v = F4(U4(Three(&p.x)) | U4{0u, 0u, 0u, 0x3f800000u});
+    Vec4 out;
+    std::memcpy(static_cast<void*>(&out), &v, sizeof out);
+    return out;
+}
+
 // Whether v * 0 gives the same four numbers as w * 0 (lanes::SameTimesZero).
 bool SameTimesZero(const Vec4& v, const Vec4& w) {
     return lanes::SameTimesZero(Load4(&v.x), Load4(&w.x));
@@ -1065,6 +1074,7 @@ void PhysicsWorld::SyncLane() {
     const bool shortcuts = syncShortcuts && AxesCountsTell();
     const uint32_t stamp = syncStamp;
     const uint64_t epoch = pairEpoch;
+    const BroadPhase::Corners cellScale = broad.CellScale();
     LaneEntry* entries = lane.data();
     size_t count = lane.size();
     Proxy* proxies = slots.data();
@@ -1109,7 +1119,7 @@ void PhysicsWorld::SyncLane() {
                 BroadPhase::Corners corners;
                 float heights;
                 SphereAt(e.first, e.third, position, p.shape, p.box, corners, heights);
-                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights);
+                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights, cellScale);
             }
             continue;
         }
@@ -1220,6 +1230,7 @@ void PhysicsWorld::SyncRoots() {
     // its child.
     const bool quiet = Transform::Moved().empty();
     const bool countsTell = AxesCountsTell();
+    const BroadPhase::Corners cellScale = broad.CellScale();
     for (size_t i = 0; i < roots.size();) {
         RootEntry& e = roots[i];
         Transform& t = *e.t;
@@ -1277,7 +1288,7 @@ void PhysicsWorld::SyncRoots() {
             BroadPhase::Corners corners;
             float heights;
             SphereAt(e.first, e.third, offset + now, f.shape, f.box, corners, heights);
-            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights);  // placed as the lane's (ArmRoot)
+            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights, cellScale);  // as the lane's (ArmRoot)
             continue;
         }
         if (f.syncStamp == syncStamp) continue;
@@ -1297,7 +1308,7 @@ inline void PhysicsWorld::FollowRoot(int slot, const Transform& c, const Transfo
         return SyncProxy(slot, c);
     Proxy::Link& top = p.chain[1];
     const Vec3& position = up.localPosition();
-    const Vec4 last(position, 1.0f);
+    const Vec4 last = LastColumn(position);
     Mat4& m = top.world;
     if (top.t != &up || !SameAxes(top.rotation, top.scale, up) || top.position == position ||
         !SameTimesZero(last, m[3]))
@@ -1374,7 +1385,7 @@ void PhysicsWorld::SyncProxy(int slot, const Transform& t) {
             if (up && top.t == up && !up->parent() && SameAxes(top.rotation, top.scale, *up)) {
                 const Vec3& position = up->localPosition();
                 if (top.position == position) return;  // the same numbers
-                const Vec4 last(position, 1.0f);
+                const Vec4 last = LastColumn(position);
                 Mat4& m = top.world;
                 if (SameTimesZero(last, m[3])) {
                     top.position = position;
