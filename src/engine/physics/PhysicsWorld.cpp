@@ -2849,6 +2849,29 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     return lo;
 }
 
+// Where the pool's place `at` (in the last step's list) stands there: first looked for near
+// where it entered (the list moves a few places a step), else by its order. A place is in
+// the list once, so one equal to it is its place.
+inline size_t PhysicsWorld::ListPlaceOf(uint32_t at, const Pair& pair) const {
+    const uint32_t* const order = pairOrder.data();
+    const size_t n = pairOrder.size();
+    constexpr size_t kNear = 16;
+    const size_t hint = std::min<size_t>(pair.listPlace, n);
+    size_t k = hint > kNear ? hint - kNear : 0;
+    const size_t end = std::min(n, hint + kNear);
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi32(static_cast<int>(at));
+    for (; k + 4 <= end; k += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order + k));
+        const unsigned same = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, want))));
+        if (same) return k + size_t(std::countr_zero(same));
+    }
+#endif
+    for (; k < end; ++k)
+        if (order[k] == at) return k;
+    return OrderLowerBound(0, pair);
+}
+
 [[gnu::always_inline]] inline void PhysicsWorld::StayAt(uint32_t at, const Pair& pair, bool measured) {
     // Found again at `at` of the pool: it stays there and takes its new measure (the first
     // report of it counts), keeping whether it is heard: the colliders are the same, so the
@@ -2887,7 +2910,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     }
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
-    newPairs.back().listBound = static_cast<uint32_t>(lo);  // where the merge puts it
+    newPairs.back().listPlace = static_cast<uint32_t>(lo);  // where the merge puts it
     return -1;
 }
 
@@ -3855,7 +3878,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         from = size_t(at) + 1;
         const Pair& pair = pairPool[at];
         // In the list's order as they come: a step has few exits, each in its own place.
-        const uint32_t place = static_cast<uint32_t>(OrderLowerBound(0, pair));
+        const uint32_t place = static_cast<uint32_t>(ListPlaceOf(at, pair));
         PushRoomy(exitAt, place);
         for (size_t k = exitAt.size() - 1; k > 0 && exitAt[k - 1] > place; --k) {
             exitAt[k] = exitAt[k - 1];
@@ -3891,7 +3914,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         // Its place as Report looked it up in this same list: the new ones are in pair order,
         // each after the last one's place, so that look from the start finds what one from
         // `i` on would.
-        const size_t end = newPairs[j].listBound;
+        const size_t end = newPairs[j].listPlace;
         takeOld(end, j);
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
@@ -3906,6 +3929,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
             heardEvent(end + j, Phase::Enter, at);
             PushRoomy(heardNext, static_cast<uint32_t>(out));
         }
+        pair.listPlace = static_cast<uint32_t>(out);
         pairOrderBefore[out++] = at;
     }
     takeOld(n, m);
@@ -4030,6 +4054,7 @@ void PhysicsWorld::BuildEvents() {
         if (j < m) {
             const uint32_t at = PairPlace();
             pairPool[at] = newPairs[j];
+            pairPool[at].listPlace = static_cast<uint32_t>(out);
             pairSeen[PairSeenIndex(newPairs[j], kPairSeenBits)] = at;
             pairOrderBefore[out] = at;
             add(Phase::Enter, out, at);
