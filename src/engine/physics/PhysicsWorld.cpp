@@ -196,13 +196,18 @@ void SweepRoomIn(const Aabb& region, float grow, float (&in)[6]) {
 }
 // Whether a sweep box (six floats in Aabb's order) lies inside the region SweepRoomIn made:
 // each lane of its two runs, a max lane negated, no less than the region's.
-[[gnu::always_inline]] inline bool SweepBoxInside(const float (&in)[6], const void* sweepBox) {
-    F4 low, high, inLow, inHigh;
-    LoadBox(sweepBox, low, high);
+// The same for the box as its two runs.
+[[gnu::always_inline]] inline bool SweepRunsInside(const float (&in)[6], F4 low, F4 high) {
+    F4 inLow, inHigh;
     LoadBox(in, inLow, inHigh);
     low = F4(U4(low) ^ U4{0u, 0u, 0u, 0x80000000u});
     high = F4(U4(high) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
     return AllFourHold((low >= inLow) & (high >= inHigh));
+}
+[[gnu::always_inline]] inline bool SweepBoxInside(const float (&in)[6], const void* sweepBox) {
+    F4 low, high;
+    LoadBox(sweepBox, low, high);
+    return SweepRunsInside(in, low, high);
 }
 
 template <class V>
@@ -2772,21 +2777,25 @@ void PhysicsWorld::FindPairs() {
         // offset, without their own lines.
         // (While still colliders change nobody is told so: none has an empty box of this
         // airStamp.)
+        // In the order of attachedSlots (those of one kind of thing were mostly added together,
+        // so that in open air or not comes in runs), not the sweep's: which of them searches
+        // first is no matter, as each still partner's pair has one side that searches. The
+        // sweep's box of one is its own box grown as FindMovingPairs grew it; those it left out
+        // (scaled to nothing: no search; a broken box: inside no empty box) are among them.
         const StillWay* const ways = stillWays.data();
         const uint64_t air = emptyBySweep ? airStamp : 0;  // no way is 0
-        for (const SweepBox& b : sweepBoxes) {
-            if (!b.changed) continue;
+        const Proxy* const proxies = slots.data();
+        const F4 sweepLow = LowGrowth(maxContactOffset), sweepHigh = HighGrowth(maxContactOffset);
+        for (int slot : attachedSlots) {
+            const Proxy& p = proxies[slot];
+            if (p.changedEpoch != pairEpoch) continue;
             ++changedAttached;
-            const StillWay& way = ways[b.slot];
+            const StillWay& way = ways[slot];
             if (way.way == air) {
-                static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
-                if (SweepBoxInside(way.sweepRuns, &b)) continue;
+                F4 low, high;
+                LoadBox(&p.box, low, high);
+                if (SweepRunsInside(way.sweepRuns, low - sweepLow, high - sweepHigh)) continue;
             }
-            FindStillPartnersOf(b.slot, maxContactOffset);
-        }
-        for (int slot : sweepLeftOut) {
-            if (slots[slot].changedEpoch != pairEpoch) continue;
-            ++changedAttached;
             FindStillPartnersOf(slot, maxContactOffset);
         }
         // The others look for moving partners. While none went, each changed one is listed
