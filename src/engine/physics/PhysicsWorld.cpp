@@ -209,13 +209,18 @@ void SweepRoomIn(const Aabb& region, float grow, float (&in)[6]) {
 }
 // Whether a sweep box (six floats in Aabb's order) lies inside the region SweepRoomIn made:
 // each lane of its two runs, a max lane negated, no less than the region's.
-[[gnu::always_inline]] inline bool SweepBoxInside(const float (&in)[6], const void* sweepBox) {
-    F4 low, high, inLow, inHigh;
-    LoadBox(sweepBox, low, high);
+// The same for the box as its two runs.
+[[gnu::always_inline]] inline bool SweepRunsInside(const float (&in)[6], F4 low, F4 high) {
+    F4 inLow, inHigh;
     LoadBox(in, inLow, inHigh);
     low = F4(U4(low) ^ U4{0u, 0u, 0u, 0x80000000u});
     high = F4(U4(high) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
     return AllFourHold((low >= inLow) & (high >= inHigh));
+}
+[[gnu::always_inline]] inline bool SweepBoxInside(const float (&in)[6], const void* sweepBox) {
+    F4 low, high;
+    LoadBox(sweepBox, low, high);
+    return SweepRunsInside(in, low, high);
 }
 
 template <class V>
@@ -2867,21 +2872,25 @@ void PhysicsWorld::FindPairs() {
         // offset, without their own lines.
         // (While still colliders change nobody is told so: none has an empty box of this
         // airStamp.)
+        // In the order of attachedSlots (those of one kind of thing were mostly added together,
+        // so that in open air or not comes in runs), not the sweep's: which of them searches
+        // first is no matter, as each still partner's pair has one side that searches. The
+        // sweep's box of one is its own box grown as FindMovingPairs grew it; those it left out
+        // (scaled to nothing: no search; a broken box: inside no empty box) are among them.
         const StillWay* const ways = stillWays.data();
         const uint64_t air = emptyBySweep ? airStamp : 0;  // no way is 0
-        for (const SweepBox& b : sweepBoxes) {
-            if (!b.changed) continue;
+        const Proxy* const proxies = slots.data();
+        const F4 sweepLow = LowGrowth(maxContactOffset), sweepHigh = HighGrowth(maxContactOffset);
+        for (int slot : attachedSlots) {
+            const Proxy& p = proxies[slot];
+            if (p.changedEpoch != pairEpoch) continue;
             ++changedAttached;
-            const StillWay& way = ways[b.slot];
+            const StillWay& way = ways[slot];
             if (way.way == air) {
-                static_assert(offsetof(SweepBox, minX) == 0 && offsetof(SweepBox, maxZ) == 5 * sizeof(float));
-                if (SweepBoxInside(way.sweepRuns, &b)) continue;
+                F4 low, high;
+                LoadBox(&p.box, low, high);
+                if (SweepRunsInside(way.sweepRuns, low - sweepLow, high - sweepHigh)) continue;
             }
-            FindStillPartnersOf(b.slot, maxContactOffset);
-        }
-        for (int slot : sweepLeftOut) {
-            if (slots[slot].changedEpoch != pairEpoch) continue;
-            ++changedAttached;
             FindStillPartnersOf(slot, maxContactOffset);
         }
         // The others look for moving partners. While none went, each changed one is listed
@@ -2944,6 +2953,29 @@ inline size_t PhysicsWorld::OrderLowerBound(size_t lo, const Pair& pair) const {
     return lo;
 }
 
+// Where the pool's place `at` (in the last step's list) stands there: first looked for near
+// where it entered (the list moves a few places a step), else by its order. A place is in
+// the list once, so one equal to it is its place.
+inline size_t PhysicsWorld::ListPlaceOf(uint32_t at, const Pair& pair) const {
+    const uint32_t* const order = pairOrder.data();
+    const size_t n = pairOrder.size();
+    constexpr size_t kNear = 16;
+    const size_t hint = std::min<size_t>(pair.listPlace, n);
+    size_t k = hint > kNear ? hint - kNear : 0;
+    const size_t end = std::min(n, hint + kNear);
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi32(static_cast<int>(at));
+    for (; k + 4 <= end; k += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(order + k));
+        const unsigned same = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, want))));
+        if (same) return k + size_t(std::countr_zero(same));
+    }
+#endif
+    for (; k < end; ++k)
+        if (order[k] == at) return k;
+    return OrderLowerBound(0, pair);
+}
+
 [[gnu::always_inline]] inline void PhysicsWorld::StayAt(uint32_t at, const Pair& pair, bool measured) {
     // Found again at `at` of the pool: it stays there and takes its new measure (the first
     // report of it counts), keeping whether it is heard: the colliders are the same, so the
@@ -2982,7 +3014,7 @@ int PhysicsWorld::Report(const Pair& pair, bool measured, int hint) {
     }
     newPairs.push_back(pair);
     newPairs.back().measured = measured;
-    newPairs.back().listBound = static_cast<uint32_t>(lo);  // where the merge puts it
+    newPairs.back().listPlace = static_cast<uint32_t>(lo);  // where the merge puts it
     return -1;
 }
 
@@ -4007,7 +4039,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         from = size_t(at) + 1;
         const Pair& pair = pairPool[at];
         // In the list's order as they come: a step has few exits, each in its own place.
-        const uint32_t place = static_cast<uint32_t>(OrderLowerBound(0, pair));
+        const uint32_t place = static_cast<uint32_t>(ListPlaceOf(at, pair));
         PushRoomy(exitAt, place);
         for (size_t k = exitAt.size() - 1; k > 0 && exitAt[k - 1] > place; --k) {
             exitAt[k] = exitAt[k - 1];
@@ -4043,7 +4075,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         // Its place as Report looked it up in this same list: the new ones are in pair order,
         // each after the last one's place, so that look from the start finds what one from
         // `i` on would.
-        const size_t end = newPairs[j].listBound;
+        const size_t end = newPairs[j].listPlace;
         takeOld(end, j);
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
@@ -4058,6 +4090,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
             heardEvent(end + j, Phase::Enter, at);
             PushRoomy(heardNext, static_cast<uint32_t>(out));
         }
+        pair.listPlace = static_cast<uint32_t>(out);
         pairOrderBefore[out++] = at;
     }
     takeOld(n, m);
@@ -4182,6 +4215,7 @@ void PhysicsWorld::BuildEvents() {
         if (j < m) {
             const uint32_t at = PairPlace();
             pairPool[at] = newPairs[j];
+            pairPool[at].listPlace = static_cast<uint32_t>(out);
             pairSeen[PairSeenIndex(newPairs[j], kPairSeenBits)] = at;
             pairOrderBefore[out] = at;
             add(Phase::Enter, out, at);

@@ -450,8 +450,9 @@ private:
         int slotA = -1;  // the colliders' slots when the pair was found
         int slotB = -1;
         // Of a pair in newPairs: the first place in the last step's list not before it, as
-        // Report's look found it (the list stays as it is until the merge).
-        uint32_t listBound = 0;
+        // Report's look found it (the list stays as it is until the merge). Of one in the
+        // pool: its place in the list when it entered (a hint to find it there, checked).
+        uint32_t listPlace = 0;
         Ref<Collider> a;  // the older collider
         Ref<Collider> b;
         Vec3 point{0.0f};   // collision pairs: a contact point on b
@@ -730,6 +731,7 @@ private:
     // The pair found again at `at` of the pool takes its new measure there (Report's stay).
     void StayAt(uint32_t at, const Pair& pair, bool measured);
     size_t OrderLowerBound(size_t lo, const Pair& pair) const;  // in the last step's list
+    size_t ListPlaceOf(uint32_t at, const Pair& pair) const;    // a pair of the last step's list there
     void MarkChanged(int slot);
     Vec3 VelocityOf(Proxy& p);
     void BuildEvents();

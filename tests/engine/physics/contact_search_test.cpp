@@ -1845,6 +1845,72 @@ TEST_F(ContactSearchTest, CrowdsMeetingInHundredsOfPairsFollowAFreshLook) {
     }
 }
 
+// A pair's place in the list moves with every pair that enters or leaves before it in pair
+// order: pairs that stand while many enter before them, and then leave, are found where they
+// are now however far that is from where they entered; and so are those leaving near it.
+TEST_F(ContactSearchTest, PairsLeavingFarFromWhereTheyEnteredFollowAFreshLook) {
+    std::vector<engine::Collider*> all;  // in creation order: the zones are the older sides
+    constexpr int kZones = 30;
+    for (int i = 0; i < kZones; ++i)
+        all.push_back(Box("Zone" + std::to_string(i), Vec3(3.0f * float(i), 0, 0), Vec3(1.0f)));
+    auto ball = [&](const std::string& name, const Vec3& at) {
+        auto* s = Sphere(name, at, 0.3f, 0, true);
+        s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        s->gameObject().AddComponent<OrderLog>();
+        all.push_back(s);
+        return s;
+    };
+    // Apart from each other wherever they are: in open air each its own place, in a zone two
+    // of them on either side of its middle.
+    auto away = [](size_t k) { return Vec3(3.0f * float(k), 10.0f, 0.0f); };
+    auto inZone = [](int i, size_t k) { return Vec3(3.0f * float(i) + (k % 2 ? 0.4f : -0.4f), 0.0f, 0.0f); };
+    // Three that stand in the last zones from the start; many that come into the first zones
+    // one after another (two to a zone, the later ones leaving again), then the three leave.
+    struct Visit {
+        int zone, from, to;  // in the zone from step `from` up to `to`
+    };
+    const Visit stayers[] = {{kZones - 3, 0, 40}, {kZones - 2, 0, 44}, {kZones - 1, 0, 48}};
+    std::vector<Visit> visits;
+    for (int k = 0; k < 2 * (kZones - 3); ++k) visits.push_back({k / 2, 2 + k / 2, k % 2 ? 30 + k / 2 : 60});
+    std::vector<std::pair<engine::SphereCollider*, Visit>> balls;
+    for (const Visit& v : stayers)
+        balls.push_back({ball("Stayer" + std::to_string(v.zone), away(balls.size())), v});
+    for (size_t k = 0; k < visits.size(); ++k)
+        balls.push_back({ball("Visitor" + std::to_string(k), away(balls.size())), visits[k]});
+
+    auto fresh = [&] {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) { return all[i]->attachedRigidbody() || all[j]->attachedRigidbody(); },
+            [&](size_t i) { return all[i]->WorldShape(); });
+    };
+    auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    size_t mostBeforeAStayer = 0;
+    for (int step = 0; step < 64; ++step) {
+        for (size_t k = 0; k < balls.size(); ++k) {
+            const Visit& v = balls[k].second;
+            const bool in = step >= v.from && step < v.to;
+            balls[k].first->transform().SetPosition(
+                in ? inZone(v.zone, k) + Vec3(0, 0.01f * float(step % 3), 0) : away(k));
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(
+            before, now, name, [&](size_t i) { return i >= size_t(kZones); },
+            [](const Key&) { return false; });
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        const Key firstStayer{size_t(kZones - 3), size_t(kZones)};
+        mostBeforeAStayer = std::max(
+            mostBeforeAStayer, size_t(std::lower_bound(now.begin(), now.end(), firstStayer) - now.begin()));
+        before = now;
+    }
+    EXPECT_GT(mostBeforeAStayer, 40u);  // the stayers' places moved that far
+}
+
 // A layer switch looks at every pair again: two moving colliders that stand touching, neither
 // changed, stay touching through a switch of layers they are not on, and end and begin again
 // with a switch of their own.
