@@ -313,22 +313,26 @@ Mat4 OriginMatrix(const Transform& t) {
 [[gnu::always_inline]] inline Aabb SweptBoxOf(const geom::Probe& p, const geom::DVec3& dir, double dist) {
     if (!(dir.x == 0.0 && dir.z == 0.0)) return SweptBox(p, dir, dist);
 #if defined(__SSE2__)
-    // x and y two lanes at a time, with the same operations: glm::min(a, b) is b < a ? b : a,
-    // as minpd(b, a) gives it (and max alike), and x + 0 compared with x never takes the sum
-    // (equal, a zero's other sign, or not a number), so the x lane keeps the probe's own.
-    const __m128d a = _mm_loadu_pd(&p.p0.x), b = _mm_loadu_pd(&p.p1.x);
+    // x and z two lanes at a time, with the same operations: glm::min(a, b) is b < a ? b : a,
+    // as minpd(b, a) gives it (and max alike). Not x and y: the caller has most often just
+    // written the probe a number at a time, and a read of two neighbours over two such writes
+    // would wait for them to land.
+    const __m128d a = _mm_set_pd(p.p0.z, p.p0.x), b = _mm_set_pd(p.p1.z, p.p1.x);
     const __m128d lo = _mm_min_pd(b, a), hi = _mm_max_pd(b, a);
-    const __m128d d = _mm_set_pd(dir.y * dist, 0.0);
-    const __m128d lo2 = _mm_min_pd(_mm_add_pd(lo, d), lo), hi2 = _mm_max_pd(_mm_add_pd(hi, d), hi);
+    const double d = dir.y * dist;
+    double loY = glm::min(p.p0.y, p.p1.y), hiY = glm::max(p.p0.y, p.p1.y);
+    loY = glm::min(loY, loY + d);
+    hiY = glm::max(hiY, hiY + d);
     const double r = p.radius + 1e-3;
     const __m128d rr = _mm_set1_pd(r);
-    const double loZ = glm::min(p.p0.z, p.p1.z), hiZ = glm::max(p.p0.z, p.p1.z);
-    const __m128 low = _mm_cvtpd_ps(_mm_sub_pd(lo2, rr)), high = _mm_cvtpd_ps(_mm_add_pd(hi2, rr));
-    const __m128 zs = _mm_cvtpd_ps(_mm_set_pd(hiZ + r, loZ - r));  // (min.z, max.z)
+    const __m128 low = _mm_cvtpd_ps(_mm_sub_pd(lo, rr)), high = _mm_cvtpd_ps(_mm_add_pd(hi, rr));  // x, z
+    const __m128 ys = _mm_cvtpd_ps(_mm_set_pd(hiY + r, loY - r));  // min.y, max.y
     // Put together in registers, written as one run of four and one of two (a read of the
     // box just after narrower writes would wait for them).
-    const __m128 first = _mm_movelh_ps(low, _mm_unpacklo_ps(zs, high));  // min.x, min.y, min.z, max.x
-    const __m128 last = _mm_unpacklo_ps(_mm_shuffle_ps(high, high, 1), _mm_shuffle_ps(zs, zs, 1));
+    const __m128 zx = _mm_unpacklo_ps(_mm_shuffle_ps(low, low, 1), high);  // min.z, max.x
+    const __m128 first = _mm_movelh_ps(_mm_unpacklo_ps(low, ys), zx);      // min.x, min.y, min.z, max.x
+    const __m128 last =
+        _mm_unpacklo_ps(_mm_shuffle_ps(ys, ys, 1), _mm_shuffle_ps(high, high, 1));  // max.y, max.z
     Aabb box;
     static_assert(sizeof(Aabb) == 6 * sizeof(float) && offsetof(Aabb, max) == 3 * sizeof(float));
     char* at = reinterpret_cast<char*>(&box.min.x);
