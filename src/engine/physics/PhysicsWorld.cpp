@@ -3561,6 +3561,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     return true;
 }
 
+bool PhysicsWorld::SameTrigger(StillCache& c, const Proxy& p) {
+    if (c.trigger != p.collider->isTrigger()) return false;
+    c.triggerStamp = Collider::triggerStamp;  // some other collider's switched: this one's stands
+    return true;
+}
+
 bool PhysicsWorld::SameLayer(StillCache& c, const Proxy& p) {
     if (c.layer != p.collider->gameObject().layer()) return false;
     c.layerStamp = GameObject::layerStamp;  // some other object's changed: this one's stands
@@ -3590,7 +3596,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.radius == p.shape.radius &&
                       c.attachment == p.attachment && c.dynamic == p.dynamicAttachment &&
                       c.inflate == inflate && c.contactOffset == p.contactOffset &&
-                      c.trigger == p.collider->isTrigger() &&
+                      ((layerStamps && c.triggerStamp == Collider::triggerStamp) || SameTrigger(c, p)) &&
                       ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
     // Handlers are only ever gained: while none was, a partner without them still has none.
     // (Only a list that stands is told: a partner of another may be gone.)
@@ -3684,6 +3690,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     c.layer = p.collider->gameObject().layer();
     c.layerStamp = GameObject::layerStamp;
     c.trigger = p.collider->isTrigger();
+    c.triggerStamp = Collider::triggerStamp;
     c.attachment = p.attachment;
     c.dynamic = p.dynamicAttachment;
     c.inflate = inflate;
