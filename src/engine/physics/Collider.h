@@ -61,7 +61,7 @@ protected:
     void ShapeChanged();
 
     // Moves on every change of any collider's trigger flag, so that what is kept of the flags
-    // (the world's sweep) knows when to read them again.
+    // (the world's sweep, its kept still lists) knows when to read them again.
     static inline uint64_t triggerStamp = 0;
 
 private:

@@ -3384,6 +3384,7 @@ namespace {
 }
 constexpr double kSlackMargin = 1e-7;  // rounding of the measured gaps, well above it, units
 constexpr int kWorthKeeping = 2;       // still partners near enough for a list of them to pay
+constexpr size_t kStandingRun = 64;    // a kept list's contacts walked at a time (a mask's bits)
 constexpr float kStillGrow = 0.5f;     // how much wider than its search box a still list is made, units
 // How much farther a still list made again reaches the way its searcher went: its last step's
 // move this many times, up to a reach, units.
@@ -3745,6 +3746,12 @@ void PhysicsWorld::FindMovingPartnersOf(int slot, float reach) {
     return true;
 }
 
+bool PhysicsWorld::SameTrigger(StillCache& c, const Proxy& p) {
+    if (c.trigger != p.collider->isTrigger()) return false;
+    c.triggerStamp = Collider::triggerStamp;  // some other collider's switched: this one's stands
+    return true;
+}
+
 bool PhysicsWorld::SameLayer(StillCache& c, const Proxy& p) {
     if (c.layer != p.collider->gameObject().layer()) return false;
     c.layerStamp = GameObject::layerStamp;  // some other object's changed: this one's stands
@@ -3774,7 +3781,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.radius == p.shape.radius &&
                       c.attachment == p.attachment && c.dynamic == p.dynamicAttachment &&
                       c.inflate == inflate && c.contactOffset == p.contactOffset &&
-                      c.trigger == p.collider->isTrigger() &&
+                      ((layerStamps && c.triggerStamp == Collider::triggerStamp) || SameTrigger(c, p)) &&
                       ((layerStamps && c.layerStamp == GameObject::layerStamp) || SameLayer(c, p));
     // Handlers are only ever gained: while none was, a partner without them still has none.
     // (Only a list that stands is told: a partner of another may be gone.)
@@ -3821,25 +3828,40 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         const uint8_t unheard = (hooks & Component::kCollisionHooks) ? kQuietTrigger : kQuietTrigger | kQuietPartner;
         // Nothing below adds or takes contacts: their run is read once. Nor does anything
         // below add or take places of the pair pool (Report adds to newPairs).
-        StillContact* const end = c.contacts.data() + c.contacts.size();
+        StillContact* const begin = c.contacts.data();
+        const size_t count = c.contacts.size();
         Pair* const pool = pairPool.data();
         const size_t poolBytes = PoolBytes();
-        for (StillContact* next = c.contacts.data(); next != end; ++next) {
-            StillContact& sc = *next;
-            if (odometer < sc.until) {
-                if (!sc.touching) continue;
-                if (sc.quiet & unheard) {
-                    ReportStandingIn(sc, pool, poolBytes);
+        // Whether a contact whose answer stands is touching flips from one to the next: a branch
+        // on it would be a coin flip. So the walk looks at the due ones and notes the others that
+        // touch in a mask (the run's contact k at bit n - 1 - k), and those are reported after
+        // the run, one by one. A report is the pair's alone (each still partner is in the list
+        // once, a place of the pair pool is one pair's, and the new pairs are put in order after
+        // the search), so that the order of the reports changes nothing.
+        for (size_t from = 0; from < count; from += kStandingRun) {
+            StillContact* const run = begin + from;
+            const size_t n = std::min(count - from, kStandingRun);
+            uint64_t touching = 0;
+            for (size_t k = 0; k < n; ++k) {
+                StillContact& sc = run[k];
+                touching <<= 1;
+                if (odometer < sc.until) {
+                    touching |= uint64_t(sc.touching);
                     continue;
                 }
-                StepStillContact(slot, sc, odometer, round);
-                continue;
+                // Due for a look: over a flat top the answer is often plain (not for a heard
+                // touch of solids, measured every step).
+                const bool triedTop = round && keptTops && (!sc.touching || (sc.quiet & unheard));
+                if (triedTop && StandsOverKeptTop(sc, slot, odometer, view)) continue;
+                StepStillContact(slot, sc, odometer, round, triedTop);
             }
-            // Due for a look: over a flat top the answer is often plain (not for a heard touch
-            // of solids, measured every step).
-            const bool triedTop = round && keptTops && (!sc.touching || (sc.quiet & unheard));
-            if (triedTop && StandsOverKeptTop(sc, slot, odometer, view)) continue;
-            StepStillContact(slot, sc, odometer, round, triedTop);
+            for (; touching != 0; touching &= touching - 1) {
+                StillContact& sc = run[n - 1 - size_t(std::countr_zero(touching))];
+                if (sc.quiet & unheard)
+                    ReportStandingIn(sc, pool, poolBytes);
+                else
+                    StepStillContact(slot, sc, odometer, round);
+            }
         }
         return;
     }
@@ -3868,6 +3890,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     c.layer = p.collider->gameObject().layer();
     c.layerStamp = GameObject::layerStamp;
     c.trigger = p.collider->isTrigger();
+    c.triggerStamp = Collider::triggerStamp;
     c.attachment = p.attachment;
     c.dynamic = p.dynamicAttachment;
     c.inflate = inflate;

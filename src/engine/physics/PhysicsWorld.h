@@ -98,7 +98,8 @@ public:
     // went; off, as far every way. The same contacts either way.
     static inline bool stillAhead = true;
     // A kept still list takes its searcher's layer as built for while no object's layer
-    // changed since (GameObject::layerStamp); off, it looks the layer up every step. And a
+    // changed since (GameObject::layerStamp), and its trigger flag while no collider's switched
+    // (Collider::triggerStamp); off, it looks both up every step. And a
     // core that moved both its ends alike has moved the length of one; off, both are worked
     // out. The same contacts either way.
     static inline bool layerStamps = true;
@@ -565,6 +566,7 @@ private:
         uint64_t emptyEpoch = 0;
         Aabb emptyRegion;
         Vec3 emptyFrom{0.0f};  // the search box's low corner when emptyRegion was found empty
+        int layer = 0;         // the kept list's (room here: line 1 is full)
         alignas(64) uint64_t serial = 0;  // of the searcher it was built for; 0: none
         uint64_t epoch = 0;               // stillEpoch at the build
         Aabb region;                      // a search box inside this finds its still partners in `contacts`
@@ -573,11 +575,11 @@ private:
         bool trigger = false;
         bool dynamic = false;
         bool anyHeld = false;  // whether any contact is held (see lowY)
-        int layer = 0;
         float inflate = 0.0f;
         float contactOffset = 0.0f;
         double radius = 0.0;
         uint64_t layerStamp = 0;  // GameObject::layerStamp when `layer` was last found the same
+        uint64_t triggerStamp = 0;  // Collider::triggerStamp when `trigger` was last found the same
         const Component* attachment = nullptr;
         // The path travelled (the larger of the core ends' step moves, added up) since the
         // contacts' readings were set, units; where the ends were at the last step of the list.
@@ -594,6 +596,9 @@ private:
     // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
     // layer changed since (or `layerStamps` is off).
     [[gnu::noinline]] static bool SameLayer(StillCache& c, const Proxy& p);
+    // Likewise whether the searcher is a trigger as `c` was built for: some collider's flag
+    // switched since (or `layerStamps` is off).
+    [[gnu::noinline]] static bool SameTrigger(StillCache& c, const Proxy& p);
     // Tells every contact of `c` whether its partner has collision handlers now.
     [[gnu::cold]] [[gnu::noinline]] static void TellQuiet(StillCache& c);
     // Before a list's walk: its contacts' kPlaced stand only if it was walked in the step
