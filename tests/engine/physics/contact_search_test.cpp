@@ -1790,6 +1790,58 @@ TEST_F(ContactSearchTest, MovingPairsThatChangeKindEndAndBeginWhileTheyTouch) {
     }
 }
 
+// Rows of trigger shots along x, the shots of each row reaching a different number of the
+// next ones (from one to past eight, across the sweep's groups of four boxes at a time), the
+// rows side by side along z so that the boxes met along x mix rows that touch and rows that do
+// not; every shot bobs in y and z by about its reach, so that the neighbours it touches come
+// and go at every place of a run. Every step's reports are what a fresh look gives.
+TEST_F(ContactSearchTest, RowsOfShotsReachingManyAlongXFollowAFreshLook) {
+    std::mt19937 rng(4096);
+    std::uniform_real_distribution<float> bob(-0.35f, 0.35f), unit(0.0f, 1.0f);
+    const int reaches[] = {1, 3, 4, 5, 7, 8, 9};  // how many of the next shots one reaches
+    const float radius = 0.5f;
+    std::vector<engine::SphereCollider*> all;
+    std::vector<Vec3> home;
+    for (size_t r = 0; r < std::size(reaches); ++r) {
+        const float spacing = 2.0f * radius / (float(reaches[r]) + 0.5f);
+        for (int k = 0; k < 13; ++k) {  // 13: a row's last ones stand past its last four
+            const Vec3 at(float(k) * spacing + 0.003f * float(r), 0.0f, 1.2f * float(r));
+            auto* s = Sphere("Row" + std::to_string(r) + "_" + std::to_string(k), at, radius, 0, true);
+            s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+            s->gameObject().AddComponent<OrderLog>();
+            all.push_back(s);
+            home.push_back(at);
+        }
+    }
+    auto fresh = [&] {
+        return FreshLook(
+            all.size(), [](size_t, size_t) { return true; }, [&](size_t i) { return all[i]->WorldShape(); });
+    };
+    auto name = [&](size_t i) { return all[i]->gameObject().name(); };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0;
+    size_t most = 0;
+    for (int step = 0; step < 80; ++step) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            if (step % 10 >= 7 && k % 3 != 0) continue;  // for a while most stand: their pairs carry
+            const float dy = unit(rng) < 0.5f ? 0.0f : bob(rng), dz = unit(rng) < 0.5f ? 0.0f : bob(rng);
+            all[k]->transform().SetPosition(home[k] + Vec3(0.0f, 2.0f * dy, 2.0f * dz));
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(before, now, name);
+        changes += want.changes;
+        most = std::max(most, now.size());
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        before = now;
+    }
+    EXPECT_GT(changes, 1000);
+    EXPECT_GT(most, 150u);
+}
+
 // A crowd whose boxes meet in more pairs than the sweep holds at once (hundreds in a step)
 // reports what a fresh look finds, in pair order, as a few do: the pairs met so far are tested
 // on the way and the rest after them.
