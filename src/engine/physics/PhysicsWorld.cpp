@@ -2157,7 +2157,7 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
-    F4 rLow, rHigh;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
+    F4 rLow, rHigh;              // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
     LoadBoxAsWritten(&r, rLow, rHigh);  // as the copy was just written
     // FiniteLanes(r): the grid answers nothing for a region that is not finite.
     if (!AllFourHold((rLow - rLow == 0.0f) & (rHigh - rHigh == 0.0f))) return;
@@ -2166,8 +2166,8 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // run's other lane is held against an infinity, which fails only for a NaN, and a NaN there
     // fails its own face's comparison as well: the same answer as the six comparisons alone.
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const F4 rMaxRun = __builtin_shufflevector(rHigh, F4{} + inf, 1, 2, 3, 4);        // (max x, y, z, inf)
-    const F4 rMinRun = __builtin_shufflevector(rLow, F4{} - inf, 4, 0, 1, 2);         // (-inf, min x, y, z)
+    const F4 rMaxRun = __builtin_shufflevector(rHigh, F4{} + inf, 1, 2, 3, 4);  // (max x, y, z, inf)
+    const F4 rMinRun = __builtin_shufflevector(rLow, F4{} - inf, 4, 0, 1, 2);   // (-inf, min x, y, z)
     const size_t first = near.items.size();
     // A broken box that meets the region sends the search to the grid, wherever it is listed;
     // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
@@ -2535,7 +2535,8 @@ struct StepStartLanes {
     D2 s0, s1, s2, r0, r1, r2;
     ProbeRuns(start, s0, s1, s2);
     ProbeRuns(raised, r0, r1, r2);
-    const D2 startP1 = __builtin_shufflevector(s1, s2, 1, 2), raisedP1 = __builtin_shufflevector(r1, r2, 1, 2);
+    const D2 startP1 = __builtin_shufflevector(s1, s2, 1, 2),
+             raisedP1 = __builtin_shufflevector(r1, r2, 1, 2);
     const D2 p0Z = __builtin_shufflevector(s1, r1, 0, 2), p1Z = __builtin_shufflevector(s2, r2, 1, 3);
     // The start's ends (glm::min and max of p0 and p1) and the raised probe's, z beside z.
     const D2 lo = MinLanes(s0, startP1);
