@@ -7,6 +7,7 @@
 #include "BitTrace.h"
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
+#include "engine/physics/DownTwins.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
 
@@ -541,6 +542,94 @@ TEST(GeometryShortcutTest, DownTestsWithSizesSummedApartAnswerAsSummingEveryValu
                 EXPECT_FALSE(took) << what;  // past the bound: turned away
             }
         }
+}
+
+// A caller that tells once what does not follow the box (the probe's heights and radius
+// against the steps) and keeps beside each packed box what does not follow the probe (its top
+// against the steps' twin) gets the answers of the tests asking everything each time, and
+// Sweep's: over tile parts, tops a hair off, a rounded box, probes over and beside the parts,
+// and lengths short of, at and past the hit.
+TEST(GeometryShortcutTest, DownTestsWithTopsToldBeforeAnswerAsTellingThemEachTime) {
+    namespace twins = geom::down;
+    const DVec3 centre(3.25, -6.05, -1.5), half(1.25, 5.0, 2.165);
+    std::vector<geom::Shape> parts = {
+        PlacedTurnedBox(centre, 0.0f, half), PlacedTurnedBox(centre, 60.0f, half),
+        PlacedTurnedBox(centre, 120.0f, half), PlacedTurnedBox(centre + DVec3(0.4, 0.0, -0.3), 60.0f, half)};
+    geom::Shape higher = parts[1], taller = parts[0], round = parts[2];
+    higher.center.y = std::nextafter(higher.center.y, 1.0);
+    taller.half.y = std::nextafter(taller.half.y, 100.0);
+    round.radius = 0.01;
+    parts.push_back(higher);
+    parts.push_back(taller);
+    parts.push_back(round);
+    const DVec3 down(0.0, -1.0, 0.0);
+    const double top = centre.y + half.y;
+    std::mt19937 rng(97);
+    std::uniform_real_distribution<double> across(-1.0, 1.0), frac(0.0, 1.0);
+    int answered = 0, alike = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Most probes with the heights of the steps' own, some with another radius or height.
+        const double radius = i % 5 == 4 ? 0.35 : 0.5, above = i % 7 == 6 ? 0.41 : 0.3 + 0.4 * double(i % 2);
+        const double spread = i % 4 == 0 ? 2.6 : 0.9;
+        auto probeAt = [&](double x, double z, double r, double a) {
+            const DVec3 at(x, top + a, z);
+            return geom::Probe{at, at + DVec3(0.0, 1.0, 0.0), r};
+        };
+        const geom::Probe first = probeAt(centre.x + spread * across(rng), centre.z + spread * across(rng),
+                                          0.5, 0.3 + 0.4 * double(i % 2));
+        const geom::Probe second =
+            probeAt(centre.x + spread * across(rng), centre.z + spread * across(rng), radius, above);
+        const double distance = first.p0.y - top + 0.3 * frac(rng);
+        geom::DownSteps steps;
+        geom::DownTwin twin;
+        // Steps left by a tile part, or now and then by the rounded box (its hit's point lies off
+        // the top by the rounding).
+        geom::Sweep(first, down, distance, i % 4 == 3 ? round : parts[size_t(i) % 3], &twin, &steps);
+        const double probeSize = geom::DownSizeOf(second);
+        const bool probeRuns = twins::ProbeRunsSteps(second, steps);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const geom::TurnedBox box = geom::TurnedBox::Of(parts[k]);
+            const double boxSize = geom::DownSizeOf(box);
+            const bool topRuns = twins::TopRunsTwins(steps.twin, box);
+            const double hit = steps.distance;
+            for (const double reach : {distance, hit, std::nextafter(hit, -1.0), 0.5 * hit}) {
+                const std::string what =
+                    std::to_string(i) + " part " + std::to_string(k) + " reach " + std::to_string(reach);
+                geom::SweepResult asked, told;
+                geom::DownTwin askedTwin, toldTwin;
+                askedTwin.least = toldTwin.least = -2.0;
+                const bool took = twins::SweepDownAsTwinSized(second, reach, steps, box, probeSize, boxSize,
+                                                              asked, &askedTwin);
+                const bool tookTold = probeRuns && topRuns &&
+                                      twins::SweepDownAsTwinKnown(second, reach, steps, box, probeSize,
+                                                                  boxSize, told, &toldTwin);
+                ASSERT_EQ(tookTold, took) << what;
+                if (took) {
+                    ++answered;
+                    ExpectSameSweep(told, asked, what);
+                    ExpectSameSweep(told, geom::Sweep(second, down, reach, parts[k]), what);
+                    const double a[] = {toldTwin.least, toldTwin.across, toldTwin.centerY, toldTwin.halfY,
+                                        toldTwin.radius};
+                    const double b[] = {askedTwin.least, askedTwin.across, askedTwin.centerY, askedTwin.halfY,
+                                        askedTwin.radius};
+                    for (int f = 0; f < 5; ++f)
+                        ASSERT_EQ(std::bit_cast<uint64_t>(a[f]), std::bit_cast<uint64_t>(b[f]))
+                            << what << ' ' << f;
+                }
+                // Against the twin Sweep left (any probe) and against the steps' own.
+                for (const geom::DownTwin* t : {&twin, &steps.twin}) {
+                    const bool same = twins::SweepsDownAlikeSized(second, reach, *t, box, probeSize, boxSize);
+                    ASSERT_EQ(twins::TopRunsTwins(*t, box) &&
+                                  twins::SweepsDownAlikeKnownTop(second, reach, *t, box, probeSize, boxSize),
+                              same)
+                        << what;
+                    alike += same ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(answered, 5000);  // both kinds of answer were met often
+    EXPECT_GT(alike, 5000);
 }
 
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
