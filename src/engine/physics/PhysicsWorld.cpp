@@ -2209,12 +2209,17 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
-    {
-        // FiniteLanes(r), read as the copy was just written.
-        F4 low, high;
-        LoadBoxAsWritten(&r, low, high);
-        if (!AllFourHold((low - low == 0.0f) & (high - high == 0.0f))) return;  // the grid answers nothing
-    }
+    F4 rLow, rHigh;              // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
+    LoadBoxAsWritten(&r, rLow, rHigh);  // as the copy was just written
+    // FiniteLanes(r): the grid answers nothing for a region that is not finite.
+    if (!AllFourHold((rLow - rLow == 0.0f) & (rHigh - rHigh == 0.0f))) return;
+    // Against a box's two runs as they lie: its least faces (the first three lanes) at or below
+    // the region's greatest, its greatest (the last three) at or above the region's least. The
+    // run's other lane is held against an infinity, which fails only for a NaN, and a NaN there
+    // fails its own face's comparison as well: the same answer as the six comparisons alone.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const F4 rMaxRun = __builtin_shufflevector(rHigh, F4{} + inf, 1, 2, 3, 4);  // (max x, y, z, inf)
+    const F4 rMinRun = __builtin_shufflevector(rLow, F4{} - inf, 4, 0, 1, 2);   // (-inf, min x, y, z)
     const size_t first = near.items.size();
     // A broken box that meets the region sends the search to the grid, wherever it is listed;
     // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
@@ -2229,20 +2234,25 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     const size_t count = movingSolidBytes.size();
     const size_t selfAt = me.movingSolidAt >= 0 ? size_t(me.movingSolidAt) : count;
     bool broken = selfAt < count && infinite(me.box) && OverlapsSoon(me.box, r);
-    auto scan = [&](size_t from, size_t to) __attribute__((always_inline)) {
-        for (size_t i = from; i < to; ++i) {
-            const Proxy& p =
-                *reinterpret_cast<const Proxy*>(reinterpret_cast<const char*>(slots.data()) + bytes[i]);
-            if (!OverlapsSoon(p.box, r)) continue;  // the grid cannot return it either
-            if (infinite(p.box)) {
+    // One walk over them all, its own entry passed over by the same test that tells which
+    // boxes meet the region (OverlapsSoon's answer, three lanes at a time: a NaN fails its
+    // comparisons either way). Whether a box meets the region goes either way from one
+    // entry to the next, and a branch on each face guesses wrong often; few meet it, so the
+    // one branch on the whole test is mostly guessed right, and so is the walk's length
+    // (the same for every mover).
+    const char* const at = reinterpret_cast<const char*>(slots.data());  // no push moves the slots
+    for (size_t i = 0; i < count && !broken; ++i) {
+        const Proxy& p = *reinterpret_cast<const Proxy*>(at + bytes[i]);
+        F4 low, high;
+        LoadBox(&p.box, low, high);
+        const bool meets = AllFourHold((low <= rMaxRun) & (high >= rMinRun));
+        if (meets & (i != selfAt)) [[unlikely]] {  // else the grid cannot return it either
+            if (infinite(p.box))
                 broken = true;
-                return;
-            }
-            if (CollidesWith(me, p)) PushRoomy(near.items, SolidCandidate{p.box, p.collider, p.serial, &p.shape});
+            else if (CollidesWith(me, p))
+                PushRoomy(near.items, SolidCandidate{p.box, p.collider, p.serial, &p.shape});
         }
-    };
-    if (!broken) scan(0, std::min(selfAt, count));
-    if (!broken && selfAt < count) scan(selfAt + 1, count);
+    }
     if (!broken) [[likely]] return;
     // A broken box is found or not depending on how the grid is walked: ask it.
     [&]() __attribute__((cold, noinline)) {
@@ -2591,7 +2601,8 @@ struct StepStartLanes {
     D2 s0, s1, s2, r0, r1, r2;
     ProbeRuns(start, s0, s1, s2);
     ProbeRuns(raised, r0, r1, r2);
-    const D2 startP1 = __builtin_shufflevector(s1, s2, 1, 2), raisedP1 = __builtin_shufflevector(r1, r2, 1, 2);
+    const D2 startP1 = __builtin_shufflevector(s1, s2, 1, 2),
+             raisedP1 = __builtin_shufflevector(r1, r2, 1, 2);
     const D2 p0Z = __builtin_shufflevector(s1, r1, 0, 2), p1Z = __builtin_shufflevector(s2, r2, 1, 3);
     // The start's ends (glm::min and max of p0 and p1) and the raised probe's, z beside z.
     const D2 lo = MinLanes(s0, startP1);

@@ -1278,17 +1278,18 @@ TEST_F(NearSolidsTest, GatheredMovingSolidsAreTheOnesWhoseBoxesMeetTheRegion) {
         const glm::vec3 above(float(across) + 0.02f, float(lift + across) + 0.03f, float(across) + 0.02f);
         near.Reset();
         world.StepStartClear(*self, near, below, above, walk.ProbeAt(walk.at), lift + 0.02,
-                             walk.ProbeAt(walk.at + DVec3(0.0, lift, 0.0)), horizontal / glm::length(horizontal),
-                             glm::length(horizontal) + 0.02);
+                             walk.ProbeAt(walk.at + DVec3(0.0, lift, 0.0)),
+                             horizontal / glm::length(horizontal), glm::length(horizontal) + 0.02);
         ASSERT_TRUE(near.valid);
         std::vector<const engine::Collider*> gathered, meeting;
         for (const auto& item : near.items)
-            if (std::find(crowd.begin(), crowd.end(), item.collider) != crowd.end()) gathered.push_back(item.collider);
+            if (std::find(crowd.begin(), crowd.end(), item.collider) != crowd.end())
+                gathered.push_back(item.collider);
         for (const engine::Collider* c : crowd) {
             const engine::Aabb* box = world.PlacedBox(*c);
             if (c != self && box && box->Overlaps(near.region) &&
-                engine::Physics::GetIgnoreLayerCollision(c->gameObject().layer(), self->gameObject().layer()) ==
-                    false)
+                !engine::Physics::GetIgnoreLayerCollision(c->gameObject().layer(),
+                                                          self->gameObject().layer()))
                 meeting.push_back(c);
         }
         std::sort(gathered.begin(), gathered.end());
@@ -1526,8 +1527,8 @@ TEST_F(NearSolidsTest, UprightPassesMeasuredAtOnceMoveAsWorkingOutTheirLengths) 
             heroes.push_back(h);
         }
         // Straight up and down by these, between the walks below.
-        const float ups[] = {1e-38f, -1e-38f, 1e-12f, -1e-9f, 1e-9f, 2e-9f, -0.0f, 0.0f, 0.013f, -0.25f, 0.7f,
-                             -3.0f, 40.0f, -1e3f};
+        const float ups[] = {1e-38f, -1e-38f, 1e-12f, -1e-9f, 1e-9f, 2e-9f, -0.0f,
+                             0.0f,   0.013f,  -0.25f, 0.7f,   -3.0f, 40.0f, -1e3f};
         std::ostringstream out;
         auto record = [&](int frame, size_t i, int flags) {
             const engine::CharacterController* h = heroes[i];
