@@ -2302,7 +2302,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
     // same distance, and the lower serial wins the tie. What the best hit's sweep leaves in
     // `bestTwin` shows a later part with a higher serial to run the very same steps, which
     // then cannot come first; it is not swept.
-    geom::DownTwin twin, bestTwin;
+    geom::DownTwin bestTwin;
     auto consider = [&](const SolidCandidate& c) __attribute__((always_inline)) {
         // Once there is a best hit, a sweep may stop as soon as it has gone farther than the
         // best can be beaten by (its travel only grows): as far as the best for a lower serial,
@@ -2313,6 +2313,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             reach = std::min(reach, beat);
             if (c.serial > bestSerial && geom::SweepsDownAlike(probe, reach, bestTwin, *c.shape)) return;
         }
+        geom::DownTwin twin;
         geom::SweepResult r = geom::Sweep(probe, dir, reach, *c.shape, &twin);
         if (!r.hit) return;
         if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
@@ -2404,6 +2405,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             if (!(c.topRunsLast && usesDownTwins && geom::down::ProbeRunsSteps(probe, kd.lastDown) &&
                   geom::down::SweepDownAsTwinKnown(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize,
                                                    r, &keptTwin))) [[unlikely]] {
+                geom::DownTwin twin;
                 r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd);
                 keptTwin = twin;
                 // New steps are kept only from a hit within `reach`, which comes before the
