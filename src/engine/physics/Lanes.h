@@ -28,7 +28,9 @@ using I4 = int32_t __attribute__((vector_size(16)));
     std::memcpy(&out, v, sizeof out);
     return out;
 }
-[[gnu::always_inline]] inline void Store4(float* to, const F4& v) { std::memcpy(to, &v, sizeof v); }
+[[gnu::always_inline]] inline void Store4(float* to, const F4& v) {
+    std::memcpy(to, &v, sizeof v);
+}
 
 // A box as two runs of four numbers that overlap, (min.x, min.y, min.z, max.x) and
 // (min.z, max.x, max.y, max.z), read from and written to six floats in Aabb's order.

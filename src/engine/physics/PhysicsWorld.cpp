@@ -3254,15 +3254,17 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             // The rest of the box test, the four boxes side by side, in one branch.
             const float* const at = lanes + j;
             const float* const up = at + 3 * stride;
-            const auto meet = (Load4(at + stride) <= az1) & (Load4(at + 2 * stride) <= az0) & (Load4(up) <= ay1) &
-                              (Load4(up + stride) <= ay0) & (Load4(up + 2 * stride) <= ax0);
+            const auto meet = (Load4(at + stride) <= az1) & (Load4(at + 2 * stride) <= az0) &
+                              (Load4(up) <= ay1) & (Load4(up + stride) <= ay0) &
+                              (Load4(up + 2 * stride) <= ax0);
             for (unsigned hits = HoldingLanes(meet) & run; hits != 0; hits &= hits - 1) {
                 const SweepBox& b = boxes[j + unsigned(__builtin_ctz(hits))];
                 // Colliders of one body never touch.
                 if (!(a.changed || b.changed) || a.attachment == b.attachment) continue;
                 // TestPair's questions of kinds and layers, from the flags kept with the boxes.
                 const bool trig = a.trigger || b.trigger;
-                if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment) continue;
+                if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment)
+                    continue;
                 if (!LayersCollide(a.layer, b.layer)) continue;
                 meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
                 if (meetCount == kMeetRoom) [[unlikely]] {
