@@ -94,3 +94,4 @@ function(lava_test_executable target label sources deps)
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES LABELS ${label} ENVIRONMENT "LAVA_ARENA_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/TickOrder.cmake)

@@ -24,6 +24,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine {
 
 struct Aabb {
@@ -53,8 +57,8 @@ public:
     void Set(int slot, const Aabb& box, const geom::Shape& shape, bool moving) {
         // The common step of a shot or a mover: same cells, nothing else to touch.
         if (moving && shape.kind != geom::ShapeKind::Box && SameCells(slot, box)) {
+            CopyBox(placed[slot].box, box);
             nearValid = false;
-            placed[slot].box = box;
             return;
         }
         SetSlow(slot, box, shape, moving);
@@ -62,8 +66,8 @@ public:
     // Set of a moving sphere or capsule (never a box): the same steps without the kind.
     void SetMovingRound(int slot, const Aabb& box, const geom::Shape& shape) {
         if (SameCells(slot, box)) {
+            CopyBox(placed[slot].box, box);
             nearValid = false;
-            placed[slot].box = box;
             return;
         }
         ShiftRound(slot, box, shape);
@@ -73,8 +77,8 @@ public:
     // slot is in range.
     void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape) {
         if (SameCellsAt(placed[static_cast<size_t>(slot)].quick, box)) {
+            CopyBox(placed[static_cast<size_t>(slot)].box, box);
             nearValid = false;
-            placed[static_cast<size_t>(slot)].box = box;
             return;
         }
         ShiftRound(slot, box, shape);
@@ -87,8 +91,8 @@ public:
     [[gnu::always_inline]] void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape,
                                                Corners corners, float heights) {
         if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, heights)) {
+            CopyBox(placed[static_cast<size_t>(slot)].box, box);
             nearValid = false;
-            placed[static_cast<size_t>(slot)].box = box;
             return;
         }
         ShiftRound(slot, box, shape);
@@ -163,6 +167,11 @@ private:
         if (slot < 0 || static_cast<size_t>(slot) >= placed.size()) return false;
         return SameCellsAt(placed[static_cast<size_t>(slot)].quick, box);
     }
+    // An entry's box taken as its bytes, before nearValid's store: after a byte's store (which
+    // may be any object's) the box would be read back a number at a time.
+    [[gnu::always_inline]] static void CopyBox(Aabb& to, const Aabb& from) {
+        std::memcpy(static_cast<void*>(&to), &from, sizeof to);
+    }
     [[gnu::always_inline]] bool SameCellsAt(const QuickCells& q, const Aabb& box) const {
         const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
         return SameCellsOf(q, Corners{box.min.x, box.min.z, box.max.x, box.max.z}, heights);
@@ -175,9 +184,14 @@ private:
         std::memcpy(&high, &q.high, sizeof high);
         // heights == 0 asked in every lane beside the cells' tests: one answer for all.
         const I4 inside = (scaled >= low) & (scaled < high) & (Corners{} + heights == Corners{});
-        uint64_t halves[2];
-        std::memcpy(halves, &inside, sizeof halves);
-        return (halves[0] & halves[1]) == ~uint64_t(0);
+#if defined(__SSE__)
+        // The four lanes' sign bits at once.
+        __m128 bits;
+        std::memcpy(&bits, &inside, sizeof bits);
+        return _mm_movemask_ps(bits) == 15;
+#else
+        return (inside[0] & inside[1] & inside[2] & inside[3]) == -1;
+#endif
     }
     // Brings the slot's QuickCells in line with its entry.
     void Requalify(int slot);

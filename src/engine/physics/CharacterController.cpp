@@ -161,9 +161,23 @@ template <bool verticalPass>
     geom::DVec3 previousNormal(0.0);
     bool hadPrevious = false;
     for (int iter = 0; iter < kSlideIterations; ++iter) {
-        double dist = glm::length(motion);
-        if (dist < 1e-9) break;
-        geom::DVec3 dir = motion / dist;
+        double dist;
+        geom::DVec3 dir;
+        // Straight up or down (a pass's motion is (0, y, 0)) the length is |y| to the bit: the
+        // root of a square that does not overflow gives back its number's magnitude (one so
+        // small that the square loses bits is below 1e-9 either way), and the direction is
+        // y's sign with the zeros as they are (a zero over a positive length keeps its sign).
+        // No root and no division on the way to the sweep.
+        if (verticalPass && measuresUprightAtOnce && motion.x == 0.0 && motion.z == 0.0 &&
+            std::abs(motion.y) <= 0x1p500) {
+            dist = std::abs(motion.y);
+            if (dist < 1e-9) break;
+            dir = geom::DVec3(motion.x, motion.y < 0.0 ? -1.0 : 1.0, motion.z);
+        } else {
+            dist = glm::length(motion);
+            if (dist < 1e-9) break;
+            dir = motion / dist;
+        }
         const geom::Probe probe = ProbeAt(position);
         // Going up or across, the solids around usually lie clear of the whole sweep (the floor
         // below it): a look at their boxes instead of the sweep.

@@ -114,6 +114,10 @@ public:
     // across meet nothing; off, it asks those three one by one. Both give the same results:
     // tests compare them.
     static inline bool clearsStepStartAtOnce = true;
+    // An up or down pass takes its length and direction from its motion's y alone; off, it
+    // works them out as any slide does (a root and a division). Both give the same results:
+    // tests compare them.
+    static inline bool measuresUprightAtOnce = true;
 
 private:
     // The capsule at a scale, less its position: centre from the feet, half its core's length

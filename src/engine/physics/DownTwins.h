@@ -62,17 +62,40 @@ inline bool SameBits(double a, double b) {
 // of that at the least dy2 of the steps, for both boxes, every step measures the same core
 // distance, and so the same gap, closing speed and travel.
 // (`across` works out `a`: AcrossOf, or AcrossOfSized.)
-template <class Box, class AcrossFn>
-[[gnu::always_inline]] inline bool RunsTwinsStepsWith(const DownTwin& twin, const Box& box, Across& a,
-                                                      AcrossFn&& across) {
-    if (!(twin.least >= 1e-200)) return false;
-    if (!SameBits(twin.centerY, box.center.y) || !SameBits(twin.halfY, box.half.y) ||
-        !SameBits(twin.radius, box.radius))
-        return false;
+// RunsTwinsStepsWith's tests of the top alone (the twin's least height and the box's top and
+// radius): what does not follow the probe, for a caller that keeps it beside a packed box.
+template <class Box>
+[[gnu::always_inline]] inline bool TopRunsTwins(const DownTwin& twin, const Box& box) {
+    return twin.least >= 1e-200 && SameBits(twin.centerY, box.center.y) && SameBits(twin.halfY, box.half.y) &&
+           SameBits(twin.radius, box.radius);
+}
+
+// RunsTwinsStepsWith's tests of what lies across y, for a top that TopRunsTwins takes.
+template <class AcrossFn>
+[[gnu::always_inline]] inline bool AcrossRunsTwins(const DownTwin& twin, Across& a, AcrossFn&& across) {
     if (!across(a)) return false;  // this one would take the general loop
     const double bound = twin.least * 0x1p-56;
     return twin.across < bound && a.dx2 < bound && a.dz2 < bound;
 }
+
+template <class Box, class AcrossFn>
+[[gnu::always_inline]] inline bool RunsTwinsStepsWith(const DownTwin& twin, const Box& box, Across& a,
+                                                      AcrossFn&& across) {
+    return TopRunsTwins(twin, box) && AcrossRunsTwins(twin, a, across);
+}
+
+// SweepDownAsTwinWith's tests of the probe (its heights and radius those of the steps' run,
+// and TakesDownShortcut's conditions on it; the direction is straight down): the same for
+// every box a probe is swept onto.
+[[gnu::always_inline]] inline bool ProbeRunsSteps(const Probe& probe, const DownSteps& steps) {
+    return SameBits(steps.y0, probe.p0.y) && SameBits(steps.y1, probe.p1.y) &&
+           SameBits(steps.probeRadius, probe.radius) && probe.p0.x == probe.p1.x &&
+           probe.p0.z == probe.p1.z && probe.p0.x != 0.0 && probe.p0.z != 0.0;
+}
+
+[[gnu::always_inline]] inline void AnswerAsTwin(double maxDistance, const DownSteps& steps,
+                                                const TurnedBox& box, const Across& a, SweepResult& r,
+                                                DownTwin* out);
 
 // SweepDownAsTwin's work, with `runs` telling RunsTwinsSteps for `box` (and working out `a`).
 template <class RunsFn>
@@ -84,28 +107,34 @@ template <class RunsFn>
     // steps' run kept its core above the top's plane at every step, so the search across was
     // never asked; with what lies across vanishing in every sum of both runs (SweepsDownAlike's
     // bound), each step measures the same core distance, gap, closing speed and travel.
-    const DownTwin& twin = steps.twin;
-    if (!SameBits(steps.y0, probe.p0.y) || !SameBits(steps.y1, probe.p1.y) ||
-        !SameBits(steps.probeRadius, probe.radius))
-        return false;
-    // TakesDownShortcut's conditions on the probe (the direction is straight down).
-    if (!(probe.p0.x == probe.p1.x && probe.p0.z == probe.p1.z && probe.p0.x != 0.0 && probe.p0.z != 0.0))
-        return false;
+    if (!ProbeRunsSteps(probe, steps)) return false;
     Across a;
     if (!runs(a)) return false;
+    AnswerAsTwin(maxDistance, steps, box, a, r, out);
+    return true;
+}
+
+// SweepDownAsTwinWith's answer, once its tests took the steps: `a` what lies across y.
+[[gnu::always_inline]] inline void AnswerAsTwin(double maxDistance, const DownSteps& steps,
+                                                const TurnedBox& box, const Across& a, SweepResult& r,
+                                                DownTwin* out) {
+    const DownTwin& twin = steps.twin;
     // The travel only grows from step to step, and each step past the first is tested against
     // `maxDistance` after it: the run stops short of the hit exactly when the hit's travel (not
     // at the start) lies beyond it.
     if (steps.distance != 0.0 && steps.distance > maxDistance) {
         r = SweepResult{};
         if (out) out->least = -1.0;
-        return true;
+        return;
     }
     r.hit = true;
     r.startsInside = false;
     r.distance = steps.distance;
-    r.normal = DVec3(a.dx, steps.dy, a.dz) / steps.coreDistance;
-    r.point = DVec3(a.onX, steps.onBoxY, a.onZ) + r.normal * box.radius;
+    // The hit's normal and point along y are the steps' own (the same top and radius): kept
+    // beside them, the same numbers.
+    const double cd = steps.coreDistance;
+    r.normal = DVec3(a.dx / cd, steps.normalY, a.dz / cd);
+    r.point = DVec3(a.onX + r.normal.x * box.radius, steps.pointY, a.onZ + r.normal.z * box.radius);
     if (out) {
         out->least = twin.least;
         out->across = std::max(a.dx2, a.dz2);
@@ -113,7 +142,6 @@ template <class RunsFn>
         out->halfY = twin.halfY;
         out->radius = twin.radius;
     }
-    return true;
 }
 
 [[gnu::always_inline]] inline bool SweepsDownAlikeSized(const Probe& probe, double maxDistance,
@@ -134,6 +162,37 @@ template <class RunsFn>
             return AcrossOfSized(probe, maxDistance, probeSize, boxSize, box, across);
         });
     });
+}
+
+}  // namespace engine::geom::down
+
+namespace engine::geom::down {
+
+// SweepDownAsTwinSized for a probe that ProbeRunsSteps(probe, steps) takes onto a box that
+// TopRunsTwins(steps.twin, box) takes (both told before, for a run of boxes): the same answers.
+[[gnu::always_inline]] inline bool SweepDownAsTwinKnown(const Probe& probe, double maxDistance,
+                                                        const DownSteps& steps, const TurnedBox& box,
+                                                        double probeSize, double boxSize, SweepResult& r,
+                                                        DownTwin* out) {
+    Across a;
+    if (!AcrossRunsTwins(
+            steps.twin, a, [&](Across & across) __attribute__((always_inline)) {
+                return AcrossOfSized(probe, maxDistance, probeSize, boxSize, box, across);
+            }))
+        return false;
+    AnswerAsTwin(maxDistance, steps, box, a, r, out);
+    return true;
+}
+
+// SweepsDownAlikeSized for a box that TopRunsTwins(twin, box) takes: the same answers.
+[[gnu::always_inline]] inline bool SweepsDownAlikeKnownTop(const Probe& probe, double maxDistance,
+                                                           const DownTwin& twin, const TurnedBox& box,
+                                                           double probeSize, double boxSize) {
+    Across a;
+    return AcrossRunsTwins(
+        twin, a, [&](Across & out) __attribute__((always_inline)) {
+            return AcrossOfSized(probe, maxDistance, probeSize, boxSize, box, out);
+        });
 }
 
 }  // namespace engine::geom::down

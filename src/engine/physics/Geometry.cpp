@@ -511,6 +511,8 @@ bool SweepDownOntoTurnedBox(const Probe& probe, double maxDistance, const Shape&
                 steps->dy = dy;
                 steps->coreDistance = cd;
                 steps->onBoxY = onBoxY;
+                steps->normalY = r.normal.y;
+                steps->pointY = r.point.y;
             }
             return true;
         }

@@ -109,6 +109,9 @@ struct DownSteps {
     DownTwin twin;
     double y0 = 0.0, y1 = 0.0, probeRadius = 0.0;
     double distance = 0.0, dy = 0.0, coreDistance = 0.0, onBoxY = 0.0;
+    // The hit's normal and point along y (dy over the core distance, and onBoxY plus that times
+    // the box's radius): the same for every box with the same top and radius.
+    double normalY = 0.0, pointY = 0.0;
 };
 // A box turned about y only (Shape::turnedAboutY), packed: the values of its Shape that the
 // straight-down tests read, for a list walked often that keeps them beside its boxes.

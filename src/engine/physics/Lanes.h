@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -26,6 +28,7 @@ using I4 = int32_t __attribute__((vector_size(16)));
     std::memcpy(&out, v, sizeof out);
     return out;
 }
+[[gnu::always_inline]] inline void Store4(float* to, const F4& v) { std::memcpy(to, &v, sizeof v); }
 
 // A box as two runs of four numbers that overlap, (min.x, min.y, min.z, max.x) and
 // (min.z, max.x, max.y, max.z), read from and written to six floats in Aabb's order.
@@ -59,6 +62,35 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
 }
 [[gnu::always_inline]] inline bool FirstThreeHold(const I4& m) {
     return (HoldingLanes(m) & 7u) == 7u;
+}
+
+// Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. The
+// signs as one mask each; x - x is 0 for a finite x alone.
+[[gnu::always_inline]] inline bool SameTimesZero(const F4& v, const F4& w) {
+    const unsigned finite = HoldingLanes((v - v == 0.0f) & (w - w == 0.0f));
+    return ((HoldingLanes(I4(v)) ^ HoldingLanes(I4(w))) | (finite ^ 15u)) == 0;
+}
+
+// A position's three numbers in the first three lanes, the fourth 0: read as three (eight
+// bytes and four), so that no wide read reaches over narrower stores still on their way.
+[[gnu::always_inline]] inline F4 Three(const float* v) {
+#if defined(__SSE2__)
+    const __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v)));
+    const __m128 r = _mm_movelh_ps(xy, _mm_load_ss(v + 2));
+    F4 out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+#else
+    return F4{v[0], v[1], v[2], 0.0f};
+#endif
+}
+
+// Whether positions v and w (as Three gives them) are not the same three numbers while
+// SameTimesZero holds for (v, 1) and (w, 1): what a move by position alone asks before it
+// follows in line. The fourth lanes' zeros stand for the ones: both finite, the same sign,
+// equal.
+[[gnu::always_inline]] inline bool MovedOnSameSigns(const F4& v, const F4& w) {
+    return HoldingLanes(v == w) != 15u && SameTimesZero(v, w);
 }
 
 // Aabb::IsFinite, the six lanes side by side: x - x is 0 for a finite x alone.

@@ -163,6 +163,19 @@ using namespace lanes;
     return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
+// LoadBox for a box just written as a run of four and a run of two (as a box made in lanes is
+// stored, and as the compiler copies one): the second run is put together from the two as
+// written, since a read of four from eight bytes in would straddle both stores and wait for
+// them to land instead of taking their values on the way.
+[[gnu::always_inline]] inline void LoadBoxAsWritten(const void* from, F4& low, F4& high) {
+    const char* at = static_cast<const char*>(from);
+    F2 tail;
+    std::memcpy(&low, at, sizeof low);
+    std::memcpy(&tail, at + sizeof low, sizeof tail);
+    const F4 tailRun = __builtin_shufflevector(tail, tail, 0, 1, 0, 1);
+    high = __builtin_shufflevector(low, tailRun, 2, 3, 4, 5);
+}
+
 // Contains(outer, inner) for `inner` as its two runs: a max lane's test is its min lane's with
 // both sides negated (-a >= -b is a <= b, not a number failing both ways).
 [[gnu::always_inline]] inline bool ContainsRuns(const Aabb& outer, const F4& innerLow, const F4& innerHigh) {
@@ -239,23 +252,12 @@ template <class V>
     // seven lanes at once (x == x is false for NaN alone).
     if (!SameBits(rotation, t.localRotation()) || !SameBits(scale, t.localScale())) return false;
     const F4 r = Load4(&rotation.x), k = F4{scale.x, scale.y, scale.z, 0.0f};
-    const I4 numbers = (r == r) & (k == k);
-    uint64_t halves[2];
-    std::memcpy(halves, &numbers, sizeof halves);
-    return (halves[0] & halves[1]) == ~uint64_t(0);
+    return AllFourHold((r == r) & (k == k));
 }
 
-// Whether v * 0 gives the same four numbers as w * 0: both finite with the same signs. By
-// the bits: the sign bits agree and no exponent is all ones (infinity or NaN).
+// Whether v * 0 gives the same four numbers as w * 0 (lanes::SameTimesZero).
 bool SameTimesZero(const Vec4& v, const Vec4& w) {
-    U4 a, b;
-    std::memcpy(&a, &v, sizeof a);
-    std::memcpy(&b, &w, sizeof b);
-    const U4 sign = U4{} + 0x80000000u, exponent = U4{} + 0x7f800000u;
-    const U4 off = ((a ^ b) & sign) | U4((a & exponent) == exponent) | U4((b & exponent) == exponent);
-    uint64_t halves[2];
-    std::memcpy(halves, &off, sizeof halves);
-    return (halves[0] | halves[1]) == 0;
+    return lanes::SameTimesZero(Load4(&v.x), Load4(&w.x));
 }
 
 // Transform::localToWorldMatrix() as far as a mover reads it (its capsule stands upright and
@@ -301,12 +303,37 @@ Mat4 OriginMatrix(const Transform& t) {
 // two that compare equal or not at all), so lo2 and hi2 keep the probe's own x and z.
 [[gnu::always_inline]] inline Aabb SweptBoxOf(const geom::Probe& p, const geom::DVec3& dir, double dist) {
     if (!(dir.x == 0.0 && dir.z == 0.0)) return SweptBox(p, dir, dist);
+#if defined(__SSE2__)
+    // x and y two lanes at a time, with the same operations: glm::min(a, b) is b < a ? b : a,
+    // as minpd(b, a) gives it (and max alike), and x + 0 compared with x never takes the sum
+    // (equal, a zero's other sign, or not a number), so the x lane keeps the probe's own.
+    const __m128d a = _mm_loadu_pd(&p.p0.x), b = _mm_loadu_pd(&p.p1.x);
+    const __m128d lo = _mm_min_pd(b, a), hi = _mm_max_pd(b, a);
+    const __m128d d = _mm_set_pd(dir.y * dist, 0.0);
+    const __m128d lo2 = _mm_min_pd(_mm_add_pd(lo, d), lo), hi2 = _mm_max_pd(_mm_add_pd(hi, d), hi);
+    const double r = p.radius + 1e-3;
+    const __m128d rr = _mm_set1_pd(r);
+    const double loZ = glm::min(p.p0.z, p.p1.z), hiZ = glm::max(p.p0.z, p.p1.z);
+    const __m128 low = _mm_cvtpd_ps(_mm_sub_pd(lo2, rr)), high = _mm_cvtpd_ps(_mm_add_pd(hi2, rr));
+    const __m128 zs = _mm_cvtpd_ps(_mm_set_pd(hiZ + r, loZ - r));  // (min.z, max.z)
+    // Put together in registers, written as one run of four and one of two (a read of the
+    // box just after narrower writes would wait for them).
+    const __m128 first = _mm_movelh_ps(low, _mm_unpacklo_ps(zs, high));  // min.x, min.y, min.z, max.x
+    const __m128 last = _mm_unpacklo_ps(_mm_shuffle_ps(high, high, 1), _mm_shuffle_ps(zs, zs, 1));
+    Aabb box;
+    static_assert(sizeof(Aabb) == 6 * sizeof(float) && offsetof(Aabb, max) == 3 * sizeof(float));
+    char* at = reinterpret_cast<char*>(&box.min.x);
+    std::memcpy(at, &first, 4 * sizeof(float));
+    std::memcpy(at + 4 * sizeof(float), &last, 2 * sizeof(float));
+    return box;
+#else
     geom::DVec3 lo = glm::min(p.p0, p.p1), hi = glm::max(p.p0, p.p1);
     const double d = dir.y * dist;
     lo.y = glm::min(lo.y, lo.y + d);
     hi.y = glm::max(hi.y, hi.y + d);
     const geom::DVec3 r(p.radius + 1e-3);
     return Aabb{F(lo - r), F(hi + r)};
+#endif
 }
 
 // Calls `hook` on every enabled component of `self`'s object. A handler may destroy
@@ -680,16 +707,17 @@ namespace {
 // MoveShape and BoxOf of a sphere (whose ends are its centre), in line: the matrix product
 // with only its last column new (its w is 1), `first` and `third` its kept sums (see
 // Proxy::sphereFirst), each four floats to read (the fourth is not used). Four lanes at once,
-// each the same sums as one at a time.
-[[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
+// each the same sums as one at a time. `w` the new last column's x, y, z in lanes 0 to 2 (the
+// fourth not used).
+[[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const F4& w,
                                             geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
                                             float& heights) {
     const double r = shape.radius;
 #if defined(__SSE2__)
     // The same numbers as the lanes below, each lane worked as one at a time; the box's and
     // the cells test's runs put together from the converted pairs with few shuffles.
-    const __m128 at = _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&w.x)),
-                                    _mm_set_ss(w.z));
+    __m128 at;
+    std::memcpy(&at, &w, sizeof at);
     const __m128 sum = _mm_add_ps(_mm_loadu_ps(first), _mm_add_ps(_mm_loadu_ps(third), at));
     const __m128d xy = _mm_cvtps_pd(sum), zw = _mm_cvtps_pd(_mm_movehl_ps(sum, sum));
     _mm_storeu_pd(&shape.center.x, xy);
@@ -715,7 +743,7 @@ namespace {
     _mm_storeu_ps(to, front);
     _mm_storeh_pi(reinterpret_cast<__m64*>(to + 4), back);
 #else
-    const F4 sum = Load4(first) + (Load4(third) + F4{w.x * 1.0f, w.y * 1.0f, w.z * 1.0f, 0.0f});
+    const F4 sum = Load4(first) + (Load4(third) + w);
     const D2 xy = __builtin_convertvector(__builtin_shufflevector(sum, sum, 0, 1), D2);
     const double z = double(sum[2]);
     const D2 rr = {r, r};
@@ -738,6 +766,11 @@ namespace {
     std::memcpy(to, &front, sizeof front);
     std::memcpy(to + sizeof front, &back, sizeof back);
 #endif
+}
+[[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
+                                            geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
+                                            float& heights) {
+    SphereAt(first, third, Three(&w.x), shape, box, corners, heights);
 }
 [[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
                                             geom::Shape& shape, Aabb& box) {
@@ -1029,16 +1062,12 @@ void PhysicsWorld::ArmLane(LaneEntry& e) {
     e.position = l.position;
 }
 
-namespace {
-// Transform::AxesChanges counts round modulo this.
-constexpr uint64_t kAxesRound = uint64_t(1) << 32;
-}  // namespace
-
 void PhysicsWorld::SyncLane() {
     // The fast way's stores go through bytes (SphereAt), so that whatever it reads of this
     // world after them would be read again: what stands for the whole sync is read once, and
     // the lane and the slots again only after a way that may change them.
-    const bool shortcuts = syncShortcuts;
+    // With the axes count's round: see AxesCountsTell.
+    const bool shortcuts = syncShortcuts && AxesCountsTell();
     const uint32_t stamp = syncStamp;
     const uint64_t epoch = pairEpoch;
     LaneEntry* entries = lane.data();
@@ -1057,12 +1086,12 @@ void PhysicsWorld::SyncLane() {
         // the root shortcut of SyncProxy's that the rotation and scale stand (to the bit). The
         // axes count tells both the rotation and scale and the parent: armed with no parent and
         // those of the chain, each look finds it the same only when none of them was written
-        // since the look before (fewer writes of the transform than the count's round between).
+        // since the look before (fewer writes of the transform than the count's round between:
+        // `shortcuts` holds only then).
         // Nothing looked at this collider yet in this sync when its object has no parent: the
         // lane comes first, and what it did before this entry is other lane entries' own ways
         // and the walks of subtrees that left it (a root object with no parent lies in none).
-        if (e.armed && e.axesSeen == t.AxesChanges() && changed - e.seen < kAxesRound && shortcuts &&
-            t.CollidersBelow() == 1) {
+        if (e.armed && e.axesSeen == t.AxesChanges() && shortcuts && t.CollidersBelow() == 1) {
             ++i;
             e.seen = changed;  // the placing's stamp too (the proxy's placedAt waits: DisarmLane)
             // Nor will anything after the lane in this sync look at it (it lies in no subtree of
@@ -1195,6 +1224,7 @@ void PhysicsWorld::SyncRoots() {
     // any change of its own, its parent's included. An armed follower then needs no look at
     // its child.
     const bool quiet = Transform::Moved().empty();
+    const bool countsTell = AxesCountsTell();
     for (size_t i = 0; i < roots.size();) {
         RootEntry& e = roots[i];
         Transform& t = *e.t;
@@ -1204,8 +1234,8 @@ void PhysicsWorld::SyncRoots() {
             continue;
         }
         // The axes count as found now stands for the root's rotation, scale and parent at
-        // the last look (see AxesChanges).
-        const bool axesStand = e.axesSeen == t.AxesChanges() && stamp - e.seen < kAxesRound;
+        // the last look (see AxesChanges and AxesCountsTell).
+        const bool axesStand = e.axesSeen == t.AxesChanges() && countsTell;
         e.seen = stamp;
         const int own = e.own, follower = e.follower;
         const Transform& c = *e.child;
@@ -1237,8 +1267,8 @@ void PhysicsWorld::SyncRoots() {
         // its root has no parent, so it lies in no subtree but the root's, walked by no lane
         // entry and by no root entry before, nor on the moved list (quiet); nor will anything
         // after in this sync look at it: its sync stamp is not written.
-        if (armed && axesStand && !(e.position == position) &&
-            SameTimesZero(Vec4(position, 1.0f), Vec4(e.position, 1.0f))) {
+        const F4 now = Three(&position.x);
+        if (armed && axesStand && MovedOnSameSigns(now, Three(&e.position.x))) {
             // MarkChanged in line (it moves with a body: not a still one).
             if (f.changedEpoch != pairEpoch) {
                 f.changedEpoch = pairEpoch;
@@ -1248,10 +1278,10 @@ void PhysicsWorld::SyncRoots() {
             e.placed = stamp;
             F4 offset;
             std::memcpy(&offset, &e.offset, sizeof offset);
-            const Vec4 next = OffsetPlus(offset, Vec4(position, 1.0f));
+            // OffsetPlus(offset, (position, 1)) in its first three lanes: offset + position * 1.
             BroadPhase::Corners corners;
             float heights;
-            SphereAt(e.first, e.third, Vec3(next), f.shape, f.box, corners, heights);
+            SphereAt(e.first, e.third, offset + now, f.shape, f.box, corners, heights);
             broad.SetPlacedRound(follower, f.box, f.shape, corners, heights);  // placed as the lane's (ArmRoot)
             continue;
         }
@@ -1694,6 +1724,15 @@ constexpr double kKeptDownAcross = 4.0, kKeptDownLowCap = 64.0, kKeptDownDistanc
 constexpr double kKeptDownLeast = 0.2;
 constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
 
+// Tells again, for each packed swept item, whether its top runs the kept steps (after a write
+// of either).
+void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
+    for (size_t k = 0; k < kd.sweptCount; ++k) {
+        PhysicsWorld::NearSolids::KeptDown::Swept& w = kd.sweptItems[k];
+        w.topRunsLast = w.downShortcut && geom::down::TopRunsTwins(kd.lastDown.twin, w.top);
+    }
+}
+
 // What a straight-down sweep of `probe` whose best hit is at `best` keeps for the next ones
 // (NearSolids::KeptDown). For each still item, how far the core may go across and the item
 // still surely come later than such a best: a box turned about y at footprint distance h0
@@ -1852,6 +1891,7 @@ constexpr size_t kKeptDownSwept = PhysicsWorld::NearSolids::kKeptDownSwept;
             w.topSize = geom::DownSizeOf(w.top);
         }
     }
+    NoteLastDown(kd);
     kd.hasBest = true;
     kd.lastBest = best;
     kd.lastLowY = lowY;
@@ -1895,12 +1935,17 @@ inline const geom::Shape& KeptShape(const PhysicsWorld::NearSolids::KeptDown& kd
 
 // Sweep, and the steps of a hit the straight-down shortcut found kept in `lastDown` (a kept
 // answer's sweep that the last steps did not answer: seldom, and out of its lines).
-[[gnu::cold, gnu::noinline]] geom::SweepResult SweepKeepingSteps(const geom::Probe& probe, const geom::DVec3& dir,
-                                                                 double reach, const geom::Shape& shape,
-                                                                 geom::DownTwin& twin, geom::DownSteps& lastDown) {
+[[gnu::cold, gnu::noinline]] geom::SweepResult SweepKeepingSteps(const geom::Probe& probe,
+                                                                 const geom::DVec3& dir, double reach,
+                                                                 const geom::Shape& shape,
+                                                                 geom::DownTwin& twin,
+                                                                 PhysicsWorld::NearSolids::KeptDown& kd) {
     geom::DownSteps steps;
     const geom::SweepResult r = geom::Sweep(probe, dir, reach, shape, &twin, &steps);
-    if (steps.twin.least >= 0.0) lastDown = steps;
+    if (steps.twin.least >= 0.0) {
+        kd.lastDown = steps;
+        NoteLastDown(kd);
+    }
     return r;
 }
 
@@ -1960,9 +2005,10 @@ bool KeepsStillAnswers(const PhysicsWorld::NearSolids& near, const Aabb& r) {
 
 // KeepsStillAnswers and, in the same comparisons, `r` inside the still region they were kept
 // for: the twelve comparisons, three lanes at a time (the fourth lane is not looked at).
+// (`r` is the region a gather has just written.)
 bool KeepsStillAnswersInside(const PhysicsWorld::NearSolids& near, const Aabb& r) {
     F4 low, high;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
-    LoadBox(&r, low, high);
+    LoadBoxAsWritten(&r, low, high);
     const F4 max = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 keeps = (Load4(&near.maxLo.x) <= max) & (max < Load4(&near.keptMaxHi.x)) &
                      (Load4(&near.keptMinLo.x) < low) & (low <= Load4(&near.minHi.x));
@@ -2148,7 +2194,12 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // The moving solids' boxes are the broad phase's (set from `box` on every placing); the
     // grid would also drop turned boxes clear of the region, which the exact tests reject.
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
-    if (!FiniteLanes(r)) return;  // the grid answers nothing for such a region
+    {
+        // FiniteLanes(r), read as the copy was just written.
+        F4 low, high;
+        LoadBoxAsWritten(&r, low, high);
+        if (!AllFourHold((low - low == 0.0f) & (high - high == 0.0f))) return;  // the grid answers nothing
+    }
     const size_t first = near.items.size();
     // A broken box that meets the region sends the search to the grid, wherever it is listed;
     // otherwise the mover's own entry is passed over (CollidesWith never takes it). A box that
@@ -2302,6 +2353,9 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
         using Swept = NearSolids::KeptDown::Swept;
         // The probe's part of the shortcut's test of its values' size, summed once for all of them.
         const double probeDownSize = geom::DownSizeOf(probe);
+        // Whether bestTwin is the kept steps' twin with its own `across` (the shortcut's answer,
+        // the steps unchanged since): then an item's topRunsLast tells its top's tests against it.
+        bool bestFromLast = false;
         auto considerKept = [&](size_t k) __attribute__((always_inline)) {
             const Swept& c = kd.sweptItems[k];
             double reach = distance;
@@ -2309,15 +2363,28 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 const double beat = c.serial < bestSerial ? result.distance : NextBelow(result.distance);
                 reach = std::min(reach, beat);
                 if (c.serial > bestSerial && c.downShortcut &&
-                    geom::down::SweepsDownAlikeSized(probe, reach, bestTwin, c.top, probeDownSize, c.topSize))
+                    (bestFromLast
+                         ? c.topRunsLast && geom::down::SweepsDownAlikeKnownTop(probe, reach, bestTwin, c.top,
+                                                                                probeDownSize, c.topSize)
+                         : geom::down::SweepsDownAlikeSized(probe, reach, bestTwin, c.top, probeDownSize,
+                                                            c.topSize)))
                     return;
             }
             geom::SweepResult r;
-            if (!(c.downShortcut && usesDownTwins &&
-                  geom::down::SweepDownAsTwinSized(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize,
-                                                   r, &twin)))
-                [[unlikely]]
-                r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd.lastDown);
+            // The shortcut's twin stays in registers: copied from memory just after its
+            // narrower stores, a wide read would wait for them to land.
+            geom::DownTwin keptTwin;
+            bool fromLast = true;
+            // The shortcut's tests of the item's top against the kept steps are its topRunsLast.
+            if (!(c.topRunsLast && usesDownTwins && geom::down::ProbeRunsSteps(probe, kd.lastDown) &&
+                  geom::down::SweepDownAsTwinKnown(probe, reach, kd.lastDown, c.top, probeDownSize, c.topSize,
+                                                   r, &keptTwin))) [[unlikely]] {
+                r = SweepKeepingSteps(probe, dir, reach, KeptShape(kd, k), twin, kd);
+                keptTwin = twin;
+                // New steps are kept only from a hit within `reach`, which comes before the
+                // best so far: this one becomes the best, and bestFromLast false with it.
+                fromLast = false;
+            }
             if (!r.hit) return;
             if (r.startsInside && glm::dot(dir, r.normal) >= 0.0) return;  // leaving it
             if (!hitCollider || r.distance < result.distance ||
@@ -2325,7 +2392,8 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
                 result = r;
                 hitCollider = c.collider;
                 bestSerial = c.serial;
-                bestTwin = twin;
+                bestTwin = keptTwin;
+                bestFromLast = fromLast;
             }
         };
         uint32_t keptDeferred[kKeptDownSwept];
@@ -2341,10 +2409,7 @@ bool PhysicsWorld::SweepNearSolids(const Collider& self, NearSolids& near, float
             const Swept& c = kd.sweptItems[k];
             F4 itemLow, itemHigh;
             LoadBox(&c.box, itemLow, itemHigh);
-            const I4 meets = (itemLow <= sweepHigh) & (itemHigh >= sweepLow);
-            uint64_t halves[2];
-            std::memcpy(halves, &meets, sizeof halves);
-            if ((halves[0] & halves[1]) != ~uint64_t(0)) continue;
+            if (!AllFourHold((itemLow <= sweepHigh) & (itemHigh >= sweepLow))) continue;
             if (c.turned) {
                 if (StandsOver(probe.p0, c.top)) {
                     considerKept(k);
@@ -2485,6 +2550,17 @@ using D4 = double __attribute__((vector_size(32)));
     std::memcpy(to + sizeof front, &back, sizeof back);
 }
 
+// A probe's ends as three runs of two from its start, (p0.x, p0.y), (p0.z, p1.x) and
+// (p1.y, p1.z): a probe just made in a caller's frame is written in those runs, and a read
+// of two straddling two of them (p1.x beside p1.y) would wait for both stores to land.
+static_assert(offsetof(geom::Probe, p0) == 0 && offsetof(geom::Probe, p1) == 3 * sizeof(double));
+[[gnu::always_inline]] inline void ProbeRuns(const geom::Probe& p, D2& first, D2& second, D2& third) {
+    const char* at = reinterpret_cast<const char*>(&p);
+    std::memcpy(&first, at, sizeof first);
+    std::memcpy(&second, at + sizeof first, sizeof second);
+    std::memcpy(&third, at + 2 * sizeof first, sizeof third);
+}
+
 // The start's box, the box swept straight up from it by `rise`, the box swept across from
 // `raised` and the box around the three, as (min x, y, z, -) and (max x, y, z, -) each.
 struct StepStartLanes {
@@ -2495,13 +2571,20 @@ struct StepStartLanes {
                                                                const geom::DVec3& acrossDir,
                                                                double acrossDistance) {
     StepStartLanes l;
+    // The probes, in the runs of two their maker has most often just written them in
+    // (ProbeRuns); the lanes below are put together from those.
+    D2 s0, s1, s2, r0, r1, r2;
+    ProbeRuns(start, s0, s1, s2);
+    ProbeRuns(raised, r0, r1, r2);
+    const D2 startP1 = __builtin_shufflevector(s1, s2, 1, 2), raisedP1 = __builtin_shufflevector(r1, r2, 1, 2);
+    const D2 p0Z = __builtin_shufflevector(s1, r1, 0, 2), p1Z = __builtin_shufflevector(s2, r2, 1, 3);
     // The start's ends (glm::min and max of p0 and p1) and the raised probe's, z beside z.
-    const D2 lo = MinLanes(Lanes(start.p0.x, start.p0.y), Lanes(start.p1.x, start.p1.y));
-    const D2 hi = MaxLanes(Lanes(start.p0.x, start.p0.y), Lanes(start.p1.x, start.p1.y));
-    const D2 loZ = MinLanes(Lanes(start.p0.z, raised.p0.z), Lanes(start.p1.z, raised.p1.z));
-    const D2 hiZ = MaxLanes(Lanes(start.p0.z, raised.p0.z), Lanes(start.p1.z, raised.p1.z));
-    const D2 rLo = MinLanes(Lanes(raised.p0.x, raised.p0.y), Lanes(raised.p1.x, raised.p1.y));
-    const D2 rHi = MaxLanes(Lanes(raised.p0.x, raised.p0.y), Lanes(raised.p1.x, raised.p1.y));
+    const D2 lo = MinLanes(s0, startP1);
+    const D2 hi = MaxLanes(s0, startP1);
+    const D2 loZ = MinLanes(p0Z, p1Z);
+    const D2 hiZ = MaxLanes(p0Z, p1Z);
+    const D2 rLo = MinLanes(r0, raisedP1);
+    const D2 rHi = MaxLanes(r0, raisedP1);
     // The start's box: its ends less and plus the radius (OverlapNearSolids' box).
     const double r = start.radius, upR = start.radius + 1e-3;
     const D2 rr = Lanes(r, r), upRR = Lanes(upR, upR);
@@ -2536,9 +2619,10 @@ struct StepStartLanes {
 }
 
 // Contains(outer, inner) for inner as (min x, y, z, -) and (max x, y, z, -).
+// (`outer` is the region a gather has most often just written.)
 [[gnu::always_inline]] inline bool ContainsLanes(const Aabb& outer, const F4& min, const F4& max) {
     F4 low, high;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
-    LoadBox(&outer, low, high);
+    LoadBoxAsWritten(&outer, low, high);
     const F4 outerMax = __builtin_shufflevector(high, high, 1, 2, 3, 3);
     const I4 in = (min >= low) & (max <= outerMax);
     return FirstThreeHold(in);
@@ -3059,11 +3143,49 @@ void PhysicsWorld::FindMovingPairs(bool all) {
 
     Pair pair;
     double gap = 0.0;
-    // A last box starting at infinity ends every run along x: every box kept is finite, so
-    // none reaches it.
-    sweepBoxes.push_back(
-        {std::numeric_limits<float>::infinity(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1, false, false, kNoLayer, nullptr});
     const SweepBox* boxes = sweepBoxes.data();
+    // The boxes' numbers again, one run per coordinate, each box's at its place in the order,
+    // so that a box is tested against the next four at once below: min x, min z, -max z,
+    // min y, -max y, -max x (a max negated: -u <= -v is v <= u, not a number failing both
+    // ways), `stride` apart. Four more min x past the last start at infinity and end every
+    // run along x: every box kept is finite, so none reaches them.
+    const size_t stride = n + 4;
+    if (sweepLanes.size() < 6 * stride) sweepLanes.resize(6 * stride);
+    float* const lanes = sweepLanes.data();
+    {
+        float* const minXs = lanes;
+        float* const minZs = lanes + stride;
+        float* const maxZs = lanes + 2 * stride;
+        float* const minYs = lanes + 3 * stride;
+        float* const maxYs = lanes + 4 * stride;
+        float* const maxXs = lanes + 5 * stride;
+        size_t k = 0;
+        for (; k + 4 <= n; k += 4) {
+            F4 l0, h0, l1, h1, l2, h2, l3, h3;
+            LoadBox(&boxes[k], l0, h0);
+            LoadBox(&boxes[k + 1], l1, h1);
+            LoadBox(&boxes[k + 2], l2, h2);
+            LoadBox(&boxes[k + 3], l3, h3);
+            const F4 xy01 = __builtin_shufflevector(l0, l1, 0, 4, 1, 5);
+            const F4 xy23 = __builtin_shufflevector(l2, l3, 0, 4, 1, 5);
+            const F4 zx01 = __builtin_shufflevector(l0, l1, 2, 6, 3, 7);
+            const F4 zx23 = __builtin_shufflevector(l2, l3, 2, 6, 3, 7);
+            const F4 yz01 = __builtin_shufflevector(h0, h1, 2, 6, 3, 7);
+            const F4 yz23 = __builtin_shufflevector(h2, h3, 2, 6, 3, 7);
+            Store4(minXs + k, __builtin_shufflevector(xy01, xy23, 0, 1, 4, 5));
+            Store4(minYs + k, __builtin_shufflevector(xy01, xy23, 2, 3, 6, 7));
+            Store4(minZs + k, __builtin_shufflevector(zx01, zx23, 0, 1, 4, 5));
+            Store4(maxXs + k, -__builtin_shufflevector(zx01, zx23, 2, 3, 6, 7));
+            Store4(maxYs + k, -__builtin_shufflevector(yz01, yz23, 0, 1, 4, 5));
+            Store4(maxZs + k, -__builtin_shufflevector(yz01, yz23, 2, 3, 6, 7));
+        }
+        for (; k < n; ++k) {
+            const SweepBox& b = boxes[k];
+            minXs[k] = b.minX, minYs[k] = b.minY, minZs[k] = b.minZ;
+            maxXs[k] = -b.maxX, maxYs[k] = -b.maxY, maxZs[k] = -b.maxZ;
+        }
+        for (; k < stride; ++k) minXs[k] = std::numeric_limits<float>::infinity();
+    }
     // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
     // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
     // more than the room holds has the ones so far tested on the way, in the same order.
@@ -3085,35 +3207,49 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         }
     };
     for (size_t i = 0; i < n; ++i) {
-        const float ax1 = boxes[i].maxX;
-        if (!(boxes[i + 1].minX <= ax1)) continue;  // the next box starts past it: none meets it
-        const float ax0 = boxes[i].minX, ay0 = boxes[i].minY, ay1 = boxes[i].maxY;
-        const float az0 = boxes[i].minZ, az1 = boxes[i].maxZ;
-        for (const SweepBox* next = boxes + i + 1; next->minX <= ax1; ++next) {
-            const SweepBox& b = *next;
-            // The rest of the box test, z first: x overlaps the most on a small arena, and most
-            // pairs met along x lie apart along z. Colliders of one body never touch. No number
-            // of a kept box is NaN (each was finite before it grew), so !(u <= v) is u > v: the
-            // form that compares the number in a register with the one in memory as it stands.
-            if (az0 > b.maxZ || !(az1 >= b.minZ)) continue;
-            const SweepBox& a = boxes[i];
-            if ((ay0 > b.maxY) | !(ay1 >= b.minY) | (ax0 > b.maxX) || !(a.changed || b.changed) ||
-                a.attachment == b.attachment)
-                continue;
-            // TestPair's questions of kinds and layers, from the flags kept with the boxes.
-            const bool trig = a.trigger || b.trigger;
-            if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment) continue;
-            if (!LayersCollide(a.layer, b.layer)) continue;
-            meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
-            if (meetCount == kMeetRoom) [[unlikely]] {
-                [&]() __attribute__((cold, noinline)) {
-                    for (const SweepMeet& meet : meets) testMeet(meet);  // all kMeetRoom of them
-                }();
-                meetCount = 0;
+        // The boxes after it that start along x before it ends, four at a time: a run of the
+        // four's lanes from the first (the boxes lie in the order of their low x).
+        const SweepBox& a = boxes[i];
+        F4 low, high;
+        LoadBox(&a, low, high);
+        const F4 ax1 = __builtin_shufflevector(low, low, 3, 3, 3, 3);
+        size_t j = i + 1;
+        unsigned run = HoldingLanes(Load4(lanes + j) <= ax1);
+        if (run == 0) continue;  // the next box starts past it: none meets it
+        const F4 negLow = -low;
+        const F4 az1 = __builtin_shufflevector(high, high, 3, 3, 3, 3);
+        const F4 ay1 = __builtin_shufflevector(high, high, 2, 2, 2, 2);
+        const F4 az0 = __builtin_shufflevector(negLow, negLow, 2, 2, 2, 2);
+        const F4 ay0 = __builtin_shufflevector(negLow, negLow, 1, 1, 1, 1);
+        const F4 ax0 = __builtin_shufflevector(negLow, negLow, 0, 0, 0, 0);
+        for (;;) {
+            // The rest of the box test, the four boxes side by side, in one branch.
+            const float* const at = lanes + j;
+            const float* const up = at + 3 * stride;
+            const auto meet = (Load4(at + stride) <= az1) & (Load4(at + 2 * stride) <= az0) & (Load4(up) <= ay1) &
+                              (Load4(up + stride) <= ay0) & (Load4(up + 2 * stride) <= ax0);
+            for (unsigned hits = HoldingLanes(meet) & run; hits != 0; hits &= hits - 1) {
+                const SweepBox& b = boxes[j + unsigned(__builtin_ctz(hits))];
+                // Colliders of one body never touch.
+                if (!(a.changed || b.changed) || a.attachment == b.attachment) continue;
+                // TestPair's questions of kinds and layers, from the flags kept with the boxes.
+                const bool trig = a.trigger || b.trigger;
+                if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment) continue;
+                if (!LayersCollide(a.layer, b.layer)) continue;
+                meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
+                if (meetCount == kMeetRoom) [[unlikely]] {
+                    [&]() __attribute__((cold, noinline)) {
+                        for (const SweepMeet& m : meets) testMeet(m);  // all kMeetRoom of them
+                    }();
+                    meetCount = 0;
+                }
             }
+            if (run != 15u) break;  // the run ended among these four
+            j += 4;
+            run = HoldingLanes(Load4(lanes + j) <= ax1);
+            if (run == 0) break;
         }
     }
-    sweepBoxes.pop_back();  // the end mark
     for (size_t k = 0; k < meetCount; ++k) testMeet(meets[k]);
 }
 
@@ -3335,6 +3471,26 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
     sc.footZ = box.center.z;
 }
 
+namespace {
+// How far a level point is beyond the kept footprint's edges along each of its level axes
+// (<= 0: between them); false where either is not a number. Both axes are worked out in
+// straight lines: a loop over the two, with a branch on each sign, left its outcomes to chance.
+template <class KeptContact>
+[[gnu::always_inline]] inline bool LevelBeyond(const geom::DVec3& low, const KeptContact& sc,
+                                               double (&beyond)[2]) {
+    const double dx = low.x - sc.footX, dz = low.z - sc.footZ;
+    beyond[0] = std::abs(dx * sc.levelX[0] + dz * sc.levelZ[0]) - sc.levelHalf[0];
+    beyond[1] = std::abs(dx * sc.levelX[1] + dz * sc.levelZ[1]) - sc.levelHalf[1];
+    return !std::isunordered(beyond[0], beyond[1]);
+}
+// The square of the level distance from the footprint, summed over the axes the point is
+// beyond: a term of an axis it is not beyond is +0 (the sum as if it were left out, to the bit).
+[[gnu::always_inline]] inline double OutsideOf(const double (&beyond)[2]) {
+    const double b0 = std::max(beyond[0], 0.0), b1 = std::max(beyond[1], 0.0);
+    return b0 * b0 + b1 * b1;
+}
+}  // namespace
+
 [[gnu::always_inline]] inline bool PhysicsWorld::GapOverKeptTop(const RoundView& r, const StillContact& sc,
                                                                 double& gap, double& inside) {
     // GapOverFlatTop from the box's measures kept in the contact: the same operations in the
@@ -3349,32 +3505,17 @@ void PhysicsWorld::KeepFlatTop(StillContact& sc, const geom::Shape& box) {
         // from it as its level point is from the footprint (every level cut of the box
         // between its bottom and top is the footprint).
         if (!(besideTops && r.upright && low.y <= top && r.highY >= sc.bottom)) return false;
-        double outside = 0.0;
-        for (int j = 0; j < 2; ++j) {
-            const double beyond =
-                std::abs((low.x - sc.footX) * sc.levelX[j] + (low.z - sc.footZ) * sc.levelZ[j]) -
-                sc.levelHalf[j];
-            if (!(beyond <= 0.0)) {
-                if (!(beyond > 0.0)) return false;  // not a number
-                outside += beyond * beyond;
-            }
-        }
+        double beyond[2];
+        if (!LevelBeyond(low, sc, beyond)) return false;
+        const double outside = OutsideOf(beyond);
         gap = (outside > 0.0 ? Root(outside) : 0.0) - r.radius;
         return true;
     }
     if (r.upright) {
-        double outside = 0.0;
-        double in = std::numeric_limits<double>::infinity();
-        for (int j = 0; j < 2; ++j) {
-            const double beyond =
-                std::abs((low.x - sc.footX) * sc.levelX[j] + (low.z - sc.footZ) * sc.levelZ[j]) -
-                sc.levelHalf[j];
-            if (!(beyond <= 0.0)) {
-                if (!(beyond > 0.0)) return false;  // not a number
-                outside += beyond * beyond;
-            }
-            in = std::min(in, -beyond);
-        }
+        double beyond[2];
+        if (!LevelBeyond(low, sc, beyond)) return false;
+        const double outside = OutsideOf(beyond);
+        const double in = std::min(std::min(std::numeric_limits<double>::infinity(), -beyond[0]), -beyond[1]);
         const double height = low.y - top;
         if (outside > 0.0) {
             gap = Root(outside + height * height) - r.radius;

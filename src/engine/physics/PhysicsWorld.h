@@ -254,6 +254,9 @@ public:
                 Aabb box;
                 bool turned = false;  // shape->turnedAboutY (then `top` packs it)
                 bool downShortcut = false;  // and a box: Sweep's straight-down shortcut takes it
+                // And its top runs the steps of `lastDown` (geom::down::TopRunsTwins), told again
+                // whenever either is written.
+                bool topRunsLast = false;
                 Collider* collider = nullptr;
                 uint64_t serial = 0;  // its shape: shapes[swept[k]] for sweptItems[k]
                 geom::TurnedBox top;
@@ -627,6 +630,14 @@ private:
     // first in each sync; one that stops fitting goes back to the moved list.
     bool FitsLane(const Proxy& p, int slot, const Transform& t) const;
     void SyncLane();
+    // Whether an axes count found the same at a look of this sync as at the look before tells
+    // that the transform's rotation, scale and parent were not written between. The lane and
+    // the watched roots look at each of their transforms at every sync (and arm only within
+    // one), and every write of those moves the change clock too: fewer than the count's round
+    // of 2^32 ticks of the clock since the last sync, and no count went all the way round.
+    bool AxesCountsTell() const {
+        return Transform::LastChangeStamp() - syncedChanges < (uint64_t(1) << 32);
+    }
     void LeaveLane(int slot);
     // PlaceSphereMoved with the kept matrix's last column (w, 1).
     void PlaceSphereAt(Proxy& p, int slot, const Vec3& w);
@@ -749,6 +760,9 @@ private:
     };
     static constexpr uint8_t kNoLayer = 32;
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
+    // This step's boxes as six runs of their numbers (all min x, min y, min z, max x, max y,
+    // max z, each in the boxes' order, each run four longer): the sweep's scan reads these.
+    std::vector<float> sweepLanes;
     // Collider::triggerStamp and GameObject::layerStamp when the boxes' flags were last read.
     uint64_t sweepFlagsTrigger = 0;
     uint64_t sweepFlagsLayer = 0;

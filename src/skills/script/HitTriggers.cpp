@@ -276,6 +276,21 @@ void SkillTrigger_Hit::Finish(bool byHit) const {
         sub->Notify().broadcast(core::FightMsg::SkillFinish, byHit);
 }
 
+void SkillTrigger_Hit::DamageTarget(const SubSkillBase& sub, characters::CharacterBaseCtrl& caster,
+                                    characters::CharacterBaseCtrl& target, const std::string& shooter,
+                                    std::vector<SkillEffect>* effects) const {
+    target.RuneSkillId = sub.MainSkillId();
+    const int damage =
+        FightTools::WholeDamage(FightTools::GetDamage(_damageType, &caster, &target, _damage));
+    target.OnDamage(damage, shooter, effects, NumericSkillId(false), &caster.gameObject(), _thrust);
+}
+
+void SkillTrigger_Hit::CountHitAndFinish(const engine::Vec3& hitPos) {
+    if (--_hitCount > 0) return;
+    SetHitPlayerPos(hitPos);
+    Finish(true);
+}
+
 void SkillTrigger_Hit::ReceiveHit(engine::Collider* collider, const engine::Vec3& point) {
     std::shared_ptr<SubSkillBase> sub = SubSkill();
     if (!collider || !sub) return;
@@ -288,11 +303,7 @@ void SkillTrigger_Hit::ReceiveHit(engine::Collider* collider, const engine::Vec3
         if (hitFx) hitFx->transform().SetPosition(target->transform().position());
         if (net::Network::IsMasterClient() && caster) {
             std::vector<SkillEffect> effects = DrawEffects([this](SkillEffect& e) { BuffSet(e); });
-            target->RuneSkillId = sub->MainSkillId();
-            const int damage =
-                FightTools::WholeDamage(FightTools::GetDamage(_damageType, caster, target, _damage));
-            target->OnDamage(damage, caster->OwnerID(), &effects, NumericSkillId(false),
-                             &caster->gameObject(), _thrust);
+            DamageTarget(*sub, *caster, *target, caster->OwnerID(), &effects);
         }
         hitPos = target->transform().position();
     } else if (hitFx) {
@@ -300,9 +311,7 @@ void SkillTrigger_Hit::ReceiveHit(engine::Collider* collider, const engine::Vec3
     }
     ReturnHitFxLater(hitFx, false);
     HitBox(*collider, caster);
-    if (--_hitCount > 0) return;
-    SetHitPlayerPos(hitPos);
-    Finish(true);
+    CountHitAndFinish(hitPos);
 }
 
 // ---- variants
@@ -318,11 +327,7 @@ void SkillTrigger_Hit_NullBuff::ReceiveHit(engine::Collider* collider, const eng
     if (target) {
         if (hitFx) hitFx->transform().SetPosition(target->transform().position());
         if (net::Network::IsMasterClient() && caster) {
-            target->RuneSkillId = sub->MainSkillId();
-            const int damage =
-                FightTools::WholeDamage(FightTools::GetDamage(_damageType, caster, target, _damage));
-            target->OnDamage(damage, caster->OwnerID(), nullptr, NumericSkillId(false), &caster->gameObject(),
-                             _thrust);
+            DamageTarget(*sub, *caster, *target, caster->OwnerID(), nullptr);
         }
         hitPos = target->transform().position();
     } else if (hitFx) {
@@ -330,9 +335,7 @@ void SkillTrigger_Hit_NullBuff::ReceiveHit(engine::Collider* collider, const eng
     }
     ReturnHitFxLater(hitFx, false);
     HitBox(*collider, caster);
-    if (--_hitCount > 0) return;
-    SetHitPlayerPos(hitPos);
-    Finish(true);
+    CountHitAndFinish(hitPos);
 }
 
 void SkillTrigger_Hit_FireSprint::ReceiveHit(engine::Collider* collider, const engine::Vec3& point) {
@@ -347,11 +350,7 @@ void SkillTrigger_Hit_FireSprint::ReceiveHit(engine::Collider* collider, const e
         if (hitFx) hitFx->transform().SetPosition(target->transform().position());
         if (net::Network::IsMasterClient() && caster) {
             std::vector<SkillEffect> effects = DrawEffects([this](SkillEffect& e) { BuffSet(e); });
-            target->RuneSkillId = sub->MainSkillId();
-            const int damage =
-                FightTools::WholeDamage(FightTools::GetDamage(_damageType, caster, target, _damage));
-            target->OnDamage(damage, caster->OwnerID(), &effects, NumericSkillId(false),
-                             &caster->gameObject(), _thrust);
+            DamageTarget(*sub, *caster, *target, caster->OwnerID(), &effects);
         }
         hitPos = target->transform().position();
     } else {
@@ -368,9 +367,7 @@ void SkillTrigger_Hit_FireSprint::ReceiveHit(engine::Collider* collider, const e
     }
     ReturnHitFxLater(hitFx, true);
     HitBox(*collider, caster);
-    if (--_hitCount > 0) return;
-    SetHitPlayerPos(hitPos);
-    Finish(true);
+    CountHitAndFinish(hitPos);
 }
 
 void SkillTrigger_Hit_NormalSprint::ReceiveHit(engine::Collider* collider, const engine::Vec3& point) {
@@ -384,11 +381,7 @@ void SkillTrigger_Hit_NormalSprint::ReceiveHit(engine::Collider* collider, const
         if (hitFx) hitFx->transform().SetPosition(target->transform().position());
         if (net::Network::IsMasterClient() && caster) {
             std::vector<SkillEffect> effects = DrawEffects([this](SkillEffect& e) { BuffSet(e); });
-            target->RuneSkillId = sub->MainSkillId();
-            const int damage =
-                FightTools::WholeDamage(FightTools::GetDamage(_damageType, caster, target, _damage));
-            target->OnDamage(damage, caster->OwnerID(), &effects, NumericSkillId(false),
-                             &caster->gameObject(), _thrust);
+            DamageTarget(*sub, *caster, *target, caster->OwnerID(), &effects);
         }
     } else if (hitFx) {
         hitFx->transform().SetPosition(point);
@@ -424,11 +417,7 @@ void SkillTrigger_Hit_FireControl::ReceiveHit(engine::Collider* collider, const 
                 eff.shoterID = shooter;
                 eff.targetPos = start;
             });
-            target->RuneSkillId = sub->MainSkillId();
-            const int damage =
-                FightTools::WholeDamage(FightTools::GetDamage(_damageType, caster, target, _damage));
-            target->OnDamage(damage, shooter, &effects, NumericSkillId(false), &caster->gameObject(),
-                             _thrust);
+            DamageTarget(*sub, *caster, *target, shooter, &effects);
         }
         hitPos = target->transform().position();
     } else if (hitFx) {
@@ -436,9 +425,7 @@ void SkillTrigger_Hit_FireControl::ReceiveHit(engine::Collider* collider, const 
     }
     ReturnHitFxLater(hitFx, false);
     HitBox(*collider, caster);
-    if (--_hitCount > 0) return;
-    SetHitPlayerPos(hitPos);
-    Finish(true);
+    CountHitAndFinish(hitPos);
 }
 
 void SkillTrigger_Hit_LightningControl::ReceiveHit(engine::Collider* collider, const engine::Vec3& point) {
@@ -452,11 +439,7 @@ void SkillTrigger_Hit_LightningControl::ReceiveHit(engine::Collider* collider, c
         if (hitFx) hitFx->transform().SetPosition(target->transform().position());
         if (net::Network::IsMasterClient() && caster) {
             std::vector<SkillEffect> effects = DrawEffects([this](SkillEffect& e) { BuffSet(e); });
-            target->RuneSkillId = sub->MainSkillId();
-            const int damage =
-                FightTools::WholeDamage(FightTools::GetDamage(_damageType, caster, target, _damage));
-            target->OnDamage(damage, caster->OwnerID(), &effects, NumericSkillId(false),
-                             &caster->gameObject(), _thrust);
+            DamageTarget(*sub, *caster, *target, caster->OwnerID(), &effects);
         }
     } else {
         if (hitFx) hitFx->transform().SetPosition(point);
@@ -511,9 +494,7 @@ void SkillTrigger_Hit_Landmine::ReceiveHit(engine::Collider* collider, const eng
     }
     ReturnHitFxLater(hitFx, true);
     HitBox(*collider, caster);
-    if (--_hitCount > 0) return;
-    SetHitPlayerPos(hitPos);
-    Finish(true);
+    CountHitAndFinish(hitPos);
 }
 
 void SkillTrigger_DartHit::ReceiveHit(engine::Collider* collider, const engine::Vec3& point) {
@@ -529,11 +510,7 @@ void SkillTrigger_DartHit::ReceiveHit(engine::Collider* collider, const engine::
         if (hitFx) hitFx->transform().SetPosition(target->transform().position());
         if (master && caster) {
             std::vector<SkillEffect> effects = DrawEffects([this](SkillEffect& e) { BuffSet(e); });
-            target->RuneSkillId = sub->MainSkillId();
-            const int damage =
-                FightTools::WholeDamage(FightTools::GetDamage(_damageType, caster, target, _damage));
-            target->OnDamage(damage, caster->OwnerID(), &effects, NumericSkillId(false),
-                             &caster->gameObject(), _thrust);
+            DamageTarget(*sub, *caster, *target, caster->OwnerID(), &effects);
             hitPos = target->transform().position();
         }
     } else if (hitFx) {

@@ -90,6 +90,13 @@ protected:
     int NumericSkillId(bool sevenDigits) const;
     void SetHitPlayerPos(const engine::Vec3& pos) const;
     void Finish(bool byHit) const;
+    // The struck hero takes this hit's damage from the caster, sent as `shooter`'s, with
+    // `effects` (may be null); the caller checks that this is the master.
+    void DamageTarget(const SubSkillBase& sub, characters::CharacterBaseCtrl& caster,
+                      characters::CharacterBaseCtrl& target, const std::string& shooter,
+                      std::vector<SkillEffect>* effects) const;
+    // Counts one hit off; the last one records where it struck and finishes the skill.
+    void CountHitAndFinish(const engine::Vec3& hitPos);
     void Release();
 
     float _damage = 0.0f;

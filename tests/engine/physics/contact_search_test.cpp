@@ -1445,6 +1445,80 @@ TEST_F(ContactSearchTest, KeptListsFollowTheirSearchersLayerWhileOtherLayersChan
     engine::Physics::IgnoreLayerCollision(0, kApart, false);
 }
 
+// Searchers keeping lists of the tiles they walk over become triggers and solids again, each on
+// a beat of its own (a kinematic ball and capsule, and a mover's sphere child): every step's
+// trigger reports are what a fresh look gives, the touches that stand through a switch ending
+// or beginning with it.
+TEST_F(ContactSearchTest, KeptListsFollowTheirSearchersTriggerFlagAsItSwitches) {
+    struct Thing {
+        engine::Collider* c;
+        int body;   // what it moves with, -1: still
+        int every;  // steps between its trigger switches, 0: never
+        int first;  // the step of its first
+    };
+    std::vector<Thing> all;  // in creation order
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j)
+            all.push_back({Box("Tile" + std::to_string(i * 7 + j),
+                               Vec3(float(i) - 3.0f, -0.5f, float(j) - 3.0f), Vec3(1.0f)),
+                           -1, 0, 0});
+    const size_t tiles = all.size();
+    auto body = [&](engine::Collider* c, int every, int first) {
+        c->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        c->gameObject().AddComponent<OrderLog>();
+        all.push_back({c, int(all.size()), every, first});
+        return c;
+    };
+    auto* ball = body(Sphere("Ball", Vec3(1.8f, 0.55f, 0.0f), 0.6f, 0, true), 23, 11);
+    auto* pill = body(Capsule("Pill", Vec3(0.0f, 0.97f, 1.5f), 0.4f, 2.0f, 0, true), 17, 40);
+    body(Sphere("Still", Vec3(-1.2f, 0.3f, -1.2f), 0.7f, 0, true), 9, 5);
+    auto* hero = Mover("Hero", Vec3(-2.0f, 0.0f, 2.0f), 0);
+    all.push_back({hero, int(all.size()), 0, 0});
+    auto* collector = Sphere("Collector", Vec3(0.0f), 1.3f, 0, true);
+    collector->transform().SetParent(&hero->transform(), false);
+    collector->gameObject().AddComponent<OrderLog>();
+    all.push_back({collector, all.back().body, 29, 3});
+
+    auto fresh = [&] {
+        return FreshLook(
+            all.size(),
+            [&](size_t i, size_t j) {
+                if (j < tiles || all[i].body == all[j].body) return false;
+                return all[i].c->isTrigger() || all[j].c->isTrigger();
+            },
+            [&](size_t i) { return all[i].c->WorldShape(); });
+    };
+    std::vector<std::string> reports;
+    gSink = &reports;
+    std::vector<Key> before;
+    int changes = 0, switchedInTouch = 0;
+    for (int step = 0; step < 400; ++step) {
+        const float t = float(step);
+        ball->transform().SetPosition(Vec3(1.8f * std::cos(0.03f * t), 0.55f, 1.8f * std::sin(0.03f * t)));
+        pill->transform().SetPosition(Vec3(1.5f * std::sin(0.02f * t), 0.97f, 1.5f * std::cos(0.02f * t)));
+        hero->Move(Vec3(0.05f * std::cos(0.02f * t), -0.02f, 0.05f * std::sin(0.02f * t)));
+        for (size_t k = tiles; k < all.size(); ++k) {
+            const Thing& s = all[k];
+            if (s.every == 0 || step < s.first || (step - s.first) % s.every != 0) continue;
+            for (const Key& key : before) switchedInTouch += key.first < tiles && key.second == k;
+            s.c->SetIsTrigger(!s.c->isTrigger());
+        }
+        reports.clear();
+        Step();
+        const std::vector<Key> now = fresh();
+        const Expected want = ExpectedReports(
+            before, now, [&](size_t i) { return all[i].c->gameObject().name(); },
+            [&](size_t i) { return all[i].c->gameObject().GetComponent<OrderLog>() != nullptr; },
+            [](const Key&) { return false; });
+        changes += want.changes;
+        ASSERT_EQ(reports, want.reports) << "step " << step;
+        before = now;
+    }
+    EXPECT_GT(changes, 100);
+    EXPECT_GT(switchedInTouch, 20);  // switches end touches that stand, not only far ones
+    gSink = nullptr;
+}
+
 // Shots and a mover crossing open air between still boxes: two shots touching each other fly
 // together and now and then stand still together while the rest move (their pair carried,
 // with every other moving one changed), boxes are put into the way, shots go and new ones come

@@ -7,6 +7,7 @@
 #include "BitTrace.h"
 #include "PhysicsFixture.h"
 #include "engine/Layers.h"
+#include "engine/physics/DownTwins.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/Physics.h"
 
@@ -543,6 +544,94 @@ TEST(GeometryShortcutTest, DownTestsWithSizesSummedApartAnswerAsSummingEveryValu
         }
 }
 
+// A caller that tells once what does not follow the box (the probe's heights and radius
+// against the steps) and keeps beside each packed box what does not follow the probe (its top
+// against the steps' twin) gets the answers of the tests asking everything each time, and
+// Sweep's: over tile parts, tops a hair off, a rounded box, probes over and beside the parts,
+// and lengths short of, at and past the hit.
+TEST(GeometryShortcutTest, DownTestsWithTopsToldBeforeAnswerAsTellingThemEachTime) {
+    namespace twins = geom::down;
+    const DVec3 centre(3.25, -6.05, -1.5), half(1.25, 5.0, 2.165);
+    std::vector<geom::Shape> parts = {
+        PlacedTurnedBox(centre, 0.0f, half), PlacedTurnedBox(centre, 60.0f, half),
+        PlacedTurnedBox(centre, 120.0f, half), PlacedTurnedBox(centre + DVec3(0.4, 0.0, -0.3), 60.0f, half)};
+    geom::Shape higher = parts[1], taller = parts[0], round = parts[2];
+    higher.center.y = std::nextafter(higher.center.y, 1.0);
+    taller.half.y = std::nextafter(taller.half.y, 100.0);
+    round.radius = 0.01;
+    parts.push_back(higher);
+    parts.push_back(taller);
+    parts.push_back(round);
+    const DVec3 down(0.0, -1.0, 0.0);
+    const double top = centre.y + half.y;
+    std::mt19937 rng(97);
+    std::uniform_real_distribution<double> across(-1.0, 1.0), frac(0.0, 1.0);
+    int answered = 0, alike = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Most probes with the heights of the steps' own, some with another radius or height.
+        const double radius = i % 5 == 4 ? 0.35 : 0.5, above = i % 7 == 6 ? 0.41 : 0.3 + 0.4 * double(i % 2);
+        const double spread = i % 4 == 0 ? 2.6 : 0.9;
+        auto probeAt = [&](double x, double z, double r, double a) {
+            const DVec3 at(x, top + a, z);
+            return geom::Probe{at, at + DVec3(0.0, 1.0, 0.0), r};
+        };
+        const geom::Probe first = probeAt(centre.x + spread * across(rng), centre.z + spread * across(rng),
+                                          0.5, 0.3 + 0.4 * double(i % 2));
+        const geom::Probe second =
+            probeAt(centre.x + spread * across(rng), centre.z + spread * across(rng), radius, above);
+        const double distance = first.p0.y - top + 0.3 * frac(rng);
+        geom::DownSteps steps;
+        geom::DownTwin twin;
+        // Steps left by a tile part, or now and then by the rounded box (its hit's point lies off
+        // the top by the rounding).
+        geom::Sweep(first, down, distance, i % 4 == 3 ? round : parts[size_t(i) % 3], &twin, &steps);
+        const double probeSize = geom::DownSizeOf(second);
+        const bool probeRuns = twins::ProbeRunsSteps(second, steps);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            const geom::TurnedBox box = geom::TurnedBox::Of(parts[k]);
+            const double boxSize = geom::DownSizeOf(box);
+            const bool topRuns = twins::TopRunsTwins(steps.twin, box);
+            const double hit = steps.distance;
+            for (const double reach : {distance, hit, std::nextafter(hit, -1.0), 0.5 * hit}) {
+                const std::string what =
+                    std::to_string(i) + " part " + std::to_string(k) + " reach " + std::to_string(reach);
+                geom::SweepResult asked, told;
+                geom::DownTwin askedTwin, toldTwin;
+                askedTwin.least = toldTwin.least = -2.0;
+                const bool took = twins::SweepDownAsTwinSized(second, reach, steps, box, probeSize, boxSize,
+                                                              asked, &askedTwin);
+                const bool tookTold = probeRuns && topRuns &&
+                                      twins::SweepDownAsTwinKnown(second, reach, steps, box, probeSize,
+                                                                  boxSize, told, &toldTwin);
+                ASSERT_EQ(tookTold, took) << what;
+                if (took) {
+                    ++answered;
+                    ExpectSameSweep(told, asked, what);
+                    ExpectSameSweep(told, geom::Sweep(second, down, reach, parts[k]), what);
+                    const double a[] = {toldTwin.least, toldTwin.across, toldTwin.centerY, toldTwin.halfY,
+                                        toldTwin.radius};
+                    const double b[] = {askedTwin.least, askedTwin.across, askedTwin.centerY, askedTwin.halfY,
+                                        askedTwin.radius};
+                    for (int f = 0; f < 5; ++f)
+                        ASSERT_EQ(std::bit_cast<uint64_t>(a[f]), std::bit_cast<uint64_t>(b[f]))
+                            << what << ' ' << f;
+                }
+                // Against the twin Sweep left (any probe) and against the steps' own.
+                for (const geom::DownTwin* t : {&twin, &steps.twin}) {
+                    const bool same = twins::SweepsDownAlikeSized(second, reach, *t, box, probeSize, boxSize);
+                    ASSERT_EQ(twins::TopRunsTwins(*t, box) &&
+                                  twins::SweepsDownAlikeKnownTop(second, reach, *t, box, probeSize, boxSize),
+                              same)
+                        << what;
+                    alike += same ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(answered, 5000);  // both kinds of answer were met often
+    EXPECT_GT(alike, 5000);
+}
+
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
     // of it going up, not coming down.
@@ -834,6 +923,7 @@ protected:
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
         engine::CharacterController::clearsStepStartAtOnce = true;
+        engine::CharacterController::measuresUprightAtOnce = true;
         engine::PhysicsWorld::readsKeptStillTop = true;
         PhysicsTest::TearDown();
     }
@@ -1154,6 +1244,62 @@ TEST_F(NearSolidsTest, StepStartsSaidClearOverlapAndMeetNothing) {
     EXPECT_GT(notClear, 1000);
 }
 
+// The moving solids a gather takes are exactly those whose boxes meet its region, its own
+// passed over: a crowd of characters and kinematic balls all round a walker (beside, above,
+// below, at its edges, one of them in another layer) among the blocks, the walker's step
+// starts gathering regions of many sizes that take a few of them or none.
+TEST_F(NearSolidsTest, GatheredMovingSolidsAreTheOnesWhoseBoxesMeetTheRegion) {
+    BlockField();
+    std::vector<const engine::Collider*> crowd;
+    const float heights[] = {-2.45f, -0.4f, 0.3f, 2.35f};  // below the walker, at its feet, beside it, above
+    for (int x = 0; x < 4; ++x)
+        for (int z = 0; z < 4; ++z) {
+            const Vec3 at(float(x) * 1.7f - 0.2f, heights[(x * 3 + z) % 4], float(z) * 1.7f - 0.2f);
+            if ((x + z) % 3 == 0) {
+                auto* ball = Sphere("Ball", at + Vec3(0.0f, 0.8f, 0.0f), 0.25f);
+                ball->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+                crowd.push_back(ball);
+            } else {
+                crowd.push_back(Mover("Other", at, (x * z) % 7 == 3 ? engine::Layer::Wall : 12));
+            }
+        }
+    auto* self = Mover("Self", Vec3(-30.0f, 0.0f, -30.0f));
+    crowd.push_back(self);  // never gathered
+    Step();
+    engine::PhysicsWorld& world = World();
+    engine::PhysicsWorld::NearSolids near;
+    StepStartWalk walk(41);
+    int some = 0, none = 0;
+    for (int i = 0; i < 3000; ++i) {
+        walk.Next();
+        const double lift = 0.6 * walk.Frac(), across = 0.3 * walk.Frac() + 1e-6;
+        const DVec3 horizontal = DVec3(walk.heading.x, 0.0, walk.heading.z) * across;
+        const glm::vec3 below(float(across) + 0.02f, float(across) + 0.05f, float(across) + 0.02f);
+        const glm::vec3 above(float(across) + 0.02f, float(lift + across) + 0.03f, float(across) + 0.02f);
+        near.Reset();
+        world.StepStartClear(*self, near, below, above, walk.ProbeAt(walk.at), lift + 0.02,
+                             walk.ProbeAt(walk.at + DVec3(0.0, lift, 0.0)), horizontal / glm::length(horizontal),
+                             glm::length(horizontal) + 0.02);
+        ASSERT_TRUE(near.valid);
+        std::vector<const engine::Collider*> gathered, meeting;
+        for (const auto& item : near.items)
+            if (std::find(crowd.begin(), crowd.end(), item.collider) != crowd.end()) gathered.push_back(item.collider);
+        for (const engine::Collider* c : crowd) {
+            const engine::Aabb* box = world.PlacedBox(*c);
+            if (c != self && box && box->Overlaps(near.region) &&
+                engine::Physics::GetIgnoreLayerCollision(c->gameObject().layer(), self->gameObject().layer()) ==
+                    false)
+                meeting.push_back(c);
+        }
+        std::sort(gathered.begin(), gathered.end());
+        std::sort(meeting.begin(), meeting.end());
+        ASSERT_EQ(gathered, meeting) << i;
+        ++(meeting.empty() ? none : some);
+    }
+    EXPECT_GT(some, 500);  // both were met often
+    EXPECT_GT(none, 500);
+}
+
 // A mover refreshed from its moves' measures gets the bounds its shape has, to the bit: the
 // floats of Shape::AabbMin and AabbMax, at scales that leave a core, a point core, a sliver
 // and nothing, turned by negative scales, from places with zeros of both signs, huge,
@@ -1350,12 +1496,81 @@ TEST_F(NearSolidsTest, StepsStartingClearAtOnceMoveAsTestingEachPass) {
     EXPECT_EQ(plain, atOnce);
 }
 
+// Up and down passes that take their length and direction from the motion's y alone move
+// as passes that work them out as any slide: characters of several sizes, skins and scales
+// (one scaled to its mirror image) over a floor, a ledge and under a low ceiling, told
+// straight up and down by tiny, small, large and signed-zero amounts, with gravity's falls
+// and jumps, standing, walking and running into a wall (each step's lift, its way back down,
+// a lift bumping the ceiling, a fall of a character going nowhere across).
+TEST_F(NearSolidsTest, UprightPassesMeasuredAtOnceMoveAsWorkingOutTheirLengths) {
+    auto script = [&] {
+        Box("Floor", Vec3(0.0f, -0.5f, 0.0f), Vec3(20.0f, 1.0f, 20.0f));
+        Box("Ledge", Vec3(0.0f, 0.1f, -2.0f), Vec3(3.0f, 0.2f, 1.0f));
+        Box("Ceiling", Vec3(3.0f, 2.6f, 0.0f), Vec3(2.0f, 0.2f, 2.0f));
+        Box("Wall", Vec3(0.0f, 1.0f, 3.5f), Vec3(8.0f, 2.0f, 0.4f));
+        struct Kind {
+            Vec3 feet, scale;
+            float step, skin;
+        };
+        const Kind kinds[] = {{Vec3(0.5f, 0.02f, 0.0f), Vec3(1.0f), 0.3f, 0.02f},
+                              {Vec3(3.0f, 0.02f, 0.0f), Vec3(1.0f), 0.5f, 0.08f},  // under the ceiling
+                              {Vec3(0.0f, 0.02f, -1.2f), Vec3(0.5f), 0.2f, 0.02f},
+                              {Vec3(-1.5f, 0.02f, 2.5f), Vec3(-1.0f, 1.5f, 1.0f), 0.3f, 0.04f},
+                              {Vec3(-3.0f, 0.5f, 0.0f), Vec3(1.0f), 0.0f, 0.02f}};  // no step: plain passes
+        std::vector<engine::CharacterController*> heroes;
+        for (const Kind& k : kinds) {
+            auto* h = Mover("Hero", k.feet);
+            h->SetStepOffset(k.step);
+            h->SetSkinWidth(k.skin);
+            h->transform().SetLocalScale(k.scale);
+            heroes.push_back(h);
+        }
+        // Straight up and down by these, between the walks below.
+        const float ups[] = {1e-38f, -1e-38f, 1e-12f, -1e-9f, 1e-9f, 2e-9f, -0.0f, 0.0f, 0.013f, -0.25f, 0.7f,
+                             -3.0f, 40.0f, -1e3f};
+        std::ostringstream out;
+        auto record = [&](int frame, size_t i, int flags) {
+            const engine::CharacterController* h = heroes[i];
+            out << frame << ' ' << i << ' ' << flags << ' ';
+            testsupport::Bits(out, DVec3(h->transform().position()));
+            testsupport::Bits(out, DVec3(h->velocity()));
+            out << '\n';
+        };
+        std::vector<float> fall(heroes.size(), 0.0f);
+        for (int frame = 0; frame < 120; ++frame) {
+            for (size_t i = 0; i < heroes.size(); ++i) {
+                engine::CharacterController* h = heroes[i];
+                if (frame % 10 == 5) {
+                    record(frame, i, h->Move(Vec3(0.0f, ups[(frame / 10 + i) % std::size(ups)], 0.0f)));
+                    continue;
+                }
+                fall[i] = h->isGrounded() ? -1.0f : fall[i] - 9.81f / 60.0f;
+                if (frame % 40 == 20 && h->isGrounded()) fall[i] = 5.0f;  // a jump
+                const float a = float(i) * 1.3f + float(frame) * 0.07f;
+                const float speed = frame % 3 == 0 ? 0.0f : 0.02f + 0.04f * float(i);
+                record(frame, i, h->Move(Vec3(std::cos(a) * speed, fall[i] / 60.0f, std::sin(a) * speed)));
+            }
+            Step();
+        }
+        return out.str();
+    };
+    engine::CharacterController::measuresUprightAtOnce = false;
+    const std::string plain = script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::measuresUprightAtOnce = true;
+    const std::string atOnce = script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, atOnce);
+}
+
 // The lava arena with characters spread over it, driven through a fixed script.
 class MoverShortcutTest : public testsupport::LavaArenaTest {
 protected:
     void TearDown() override {
         engine::CharacterController::gatherOncePerMove = true;
         engine::CharacterController::clearsStepStartAtOnce = true;
+        engine::CharacterController::measuresUprightAtOnce = true;
         engine::PhysicsWorld::keepsDownAnswers = true;
         LavaArenaTest::TearDown();
     }
@@ -1431,6 +1646,19 @@ TEST_F(MoverShortcutTest, StepsStartingClearAtOnceMoveExactlyAsTestingEachPass) 
     TearDown();
     SetUp();
     engine::CharacterController::clearsStepStartAtOnce = true;
+    const std::string atOnce = Script();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, atOnce);
+}
+
+// Up and down passes measured from their motion's y alone move every character as passes that
+// work out their length and direction as any slide (the arena's steps, falls and jumps).
+TEST_F(MoverShortcutTest, UprightPassesMeasuredAtOnceMoveExactlyAsWorkingThemOut) {
+    engine::CharacterController::measuresUprightAtOnce = false;
+    const std::string plain = Script();
+    TearDown();
+    SetUp();
+    engine::CharacterController::measuresUprightAtOnce = true;
     const std::string atOnce = Script();
     ASSERT_FALSE(plain.empty());
     EXPECT_EQ(plain, atOnce);

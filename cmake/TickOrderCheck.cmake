@@ -1,0 +1,50 @@
+# cmake -DPROGRAM=... -DLIST=... -DNM=... -DOBJDUMP=... -P TickOrderCheck.cmake
+# Warns when a function of the tick order list (see TickOrder.cmake) is not in PROGRAM's
+# .text.tick: renamed, gone, inlined everywhere, or no longer in a section of its own name.
+execute_process(COMMAND ${OBJDUMP} -h ${PROGRAM} OUTPUT_VARIABLE sections RESULT_VARIABLE failed)
+if(failed)
+  message(WARNING "tick order: cannot read the sections of ${PROGRAM}")
+  return()
+endif()
+if(NOT sections MATCHES " \\.text\\.tick +([0-9a-f]+) +([0-9a-f]+) ")
+  message(WARNING "tick order: ${PROGRAM} has no .text.tick section")
+  return()
+endif()
+math(EXPR size "0x${CMAKE_MATCH_1}")
+math(EXPR first "0x${CMAKE_MATCH_2}")
+math(EXPR end "${first} + ${size}")
+
+execute_process(COMMAND ${NM} --defined-only ${PROGRAM} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(WARNING "tick order: cannot read the symbols of ${PROGRAM}")
+  return()
+endif()
+file(STRINGS ${LIST} names REGEX "^[^#]")
+set(astray "")
+foreach(name IN LISTS names)
+  string(STRIP "${name}" name)
+  if(NOT name)
+    continue()
+  endif()
+  # nm's lines: sixteen hex digits, a space, the kind, a space, the name.
+  string(FIND "${symbols}" " ${name}\n" at)
+  set(inside FALSE)
+  if(at GREATER_EQUAL 18)
+    math(EXPR from "${at} - 18")
+    string(SUBSTRING "${symbols}" ${from} 16 address)
+    math(EXPR address "0x${address}")
+    if(address GREATER_EQUAL first AND address LESS end)
+      set(inside TRUE)
+    endif()
+  endif()
+  if(NOT inside)
+    string(APPEND astray "\n  ${name}")
+  endif()
+endforeach()
+if(astray)
+  # A warning, not a failure: where the code lies is a matter of speed, and a rename or a
+  # clone GCC no longer makes must not stop a build. The warning shows in every optimised
+  # build until the list is made again.
+  message(WARNING "tick order: not in ${PROGRAM}'s .text.tick, so placed with the rest of the "
+                  "text (make ${LIST} again with scripts/tick_order.py):${astray}")
+endif()
