@@ -230,7 +230,7 @@ inline BroadPhase::Placement BroadPhase::UprightPlacement(const Aabb& box) const
     // in x0, z0, x1, z1 in that order.
     // (min x, y, z, max x) and (min z, max x, y, z)
     lanes::F4 lowLanes, highLanes;
-    lanes::LoadBoxAsPlaced(&box, lowLanes, highLanes);
+    lanes::LoadBoxAsWritten(&box, lowLanes, highLanes);
     __m128 low, high;
     std::memcpy(&low, &lowLanes, sizeof low);
     std::memcpy(&high, &highLanes, sizeof high);
@@ -398,9 +398,9 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     Placed& here = placed[static_cast<size_t>(slot)];
     // The new box read as it was mostly just written (UprightPlacement reads it so too).
     lanes::F4 low, high;
-    lanes::LoadBoxAsPlaced(&box, low, high);
+    lanes::LoadBoxAsWritten(&box, low, high);
     if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 ||
-        !AllFourHold((low - low == 0.0f) & (high - high == 0.0f)) || !FiniteLanes(here.box))
+        !FiniteRuns(low, high) || !FiniteLanes(here.box))
         return SetSlow(slot, box, shape, true);
     const Placement at = UprightPlacement(box);
     if (at.large) return SetSlow(slot, box, shape, true);
@@ -411,24 +411,16 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     e.at = at;
     // Requalify from `at` itself (present, moving, upright and not large, as asked above) rather
     // than from e.at, whose bytes the copy above may still be storing.
-    QuickCells& q = here.quick;
-    if (at.x1 >= at.x0) {
-        q.low = glm::vec4(float(at.x0), float(at.z0), float(at.x1), float(at.z1));
-        q.high = q.low + 1.0f;
-    } else {
-        q = QuickCells{};
-    }
+    SetQuickCells(here.quick, at);
 }
 
 void BroadPhase::Requalify(int slot) {
     const Entry& e = entries[slot];
     QuickCells& q = placed[slot].quick;
-    if (e.present && e.moving && !e.oriented && !e.at.large && e.at.x1 >= e.at.x0) {
-        q.low = glm::vec4(float(e.at.x0), float(e.at.z0), float(e.at.x1), float(e.at.z1));
-        q.high = q.low + 1.0f;
-    } else {
+    if (e.present && e.moving && !e.oriented && !e.at.large)
+        SetQuickCells(q, e.at);
+    else
         q = QuickCells{};
-    }
 }
 
 void BroadPhase::Remove(int slot) {

@@ -203,6 +203,15 @@ private:
     }
     // Brings the slot's QuickCells in line with its entry.
     void Requalify(int slot);
+    // The quick cells of an upright entry that is present, moving and not large, placed `at`.
+    static void SetQuickCells(QuickCells& q, const Placement& at) {
+        if (at.x1 >= at.x0) {
+            q.low = glm::vec4(float(at.x0), float(at.z0), float(at.x1), float(at.z1));
+            q.high = q.low + 1.0f;
+        } else {
+            q = QuickCells{};
+        }
+    }
 
     // A still bucket holds a copy of each box so that a query reads the cell's boxes in a row,
     // highest top first, so that a query above the floor stops at the first tile; a moving

@@ -46,10 +46,11 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     std::memcpy(at + 2 * sizeof(float), &high, sizeof high);
 }
 
-// LoadBox reading the box as its placing ways write it, its first four numbers and then its
-// last two (16 bytes and 8): a wide read over two stores still on their way waits for both to
-// land, one inside a single store does not.
-[[gnu::always_inline]] inline void LoadBoxAsPlaced(const void* from, F4& low, F4& high) {
+// LoadBox for a box just written as a run of four and a run of two, 16 bytes and 8 (as a box
+// made in lanes is stored, and as the compiler copies one): the second run is put together
+// from the two as written, since a read of four from eight bytes in would straddle both
+// stores and wait for them to land, where one inside a single store takes its value on the way.
+[[gnu::always_inline]] inline void LoadBoxAsWritten(const void* from, F4& low, F4& high) {
     const char* at = static_cast<const char*>(from);
     std::memcpy(&low, at, sizeof low);
 #if defined(__SSE__)
@@ -114,11 +115,15 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     return HoldingLanes(v == w) != 15u && SameTimesZero(v, w);
 }
 
-// Aabb::IsFinite, the six lanes side by side: x - x is 0 for a finite x alone.
+// Aabb::IsFinite of a box as its two runs: x - x is 0 for a finite x alone.
+[[gnu::always_inline]] inline bool FiniteRuns(const F4& low, const F4& high) {
+    return AllFourHold((low - low == 0.0f) & (high - high == 0.0f));
+}
+// Aabb::IsFinite, the six lanes side by side.
 [[gnu::always_inline]] inline bool FiniteLanes(const Aabb& b) {
     F4 low, high;
     LoadBox(&b, low, high);
-    return AllFourHold((low - low == 0.0f) & (high - high == 0.0f));
+    return FiniteRuns(low, high);
 }
 
 }  // namespace engine::lanes

@@ -163,19 +163,6 @@ using namespace lanes;
     return F4(U4(all) ^ U4{0u, 0x80000000u, 0x80000000u, 0x80000000u});
 }
 
-// LoadBox for a box just written as a run of four and a run of two (as a box made in lanes is
-// stored, and as the compiler copies one): the second run is put together from the two as
-// written, since a read of four from eight bytes in would straddle both stores and wait for
-// them to land instead of taking their values on the way.
-[[gnu::always_inline]] inline void LoadBoxAsWritten(const void* from, F4& low, F4& high) {
-    const char* at = static_cast<const char*>(from);
-    F2 tail;
-    std::memcpy(&low, at, sizeof low);
-    std::memcpy(&tail, at + sizeof low, sizeof tail);
-    const F4 tailRun = __builtin_shufflevector(tail, tail, 0, 1, 0, 1);
-    high = __builtin_shufflevector(low, tailRun, 2, 3, 4, 5);
-}
-
 // Contains(outer, inner) for `inner` as its two runs: a max lane's test is its min lane's with
 // both sides negated (-a >= -b is a <= b, not a number failing both ways).
 [[gnu::always_inline]] inline bool ContainsRuns(const Aabb& outer, const F4& innerLow, const F4& innerHigh) {
@@ -2211,8 +2198,7 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     const Aabb r = near.region;  // a copy: the list's growth below cannot be taken to change it
     F4 rLow, rHigh;              // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
     LoadBoxAsWritten(&r, rLow, rHigh);  // as the copy was just written
-    // FiniteLanes(r): the grid answers nothing for a region that is not finite.
-    if (!AllFourHold((rLow - rLow == 0.0f) & (rHigh - rHigh == 0.0f))) return;
+    if (!FiniteRuns(rLow, rHigh)) return;  // the grid answers nothing for such a region
     // Against a box's two runs as they lie: its least faces (the first three lanes) at or below
     // the region's greatest, its greatest (the last three) at or above the region's least. The
     // run's other lane is held against an infinity, which fails only for a NaN, and a NaN there
@@ -3546,7 +3532,7 @@ template <class KeptContact>
         double beyond[2];
         if (!LevelBeyond(low, sc, beyond)) return false;
         const double outside = OutsideOf(beyond);
-        const double in = std::min(std::min(std::numeric_limits<double>::infinity(), -beyond[0]), -beyond[1]);
+        const double in = std::min(-beyond[0], -beyond[1]);
         const double height = low.y - top;
         if (outside > 0.0) {
             gap = Root(outside + height * height) - r.radius;
