@@ -1679,6 +1679,30 @@ inline double NextBelow(double d) {
     return NextBelowOther(d);  // zero, below it, or not finite: out of the sweeps' lines
 }
 
+// std::max and std::min of two doubles as one maxsd or minsd works them out, so that no branch
+// is made of them where which one wins goes either way from one item to the next: std::max(a, b)
+// is b when b > a and a otherwise, as maxsd(b, a) gives it (a NaN or two equal zeros give a),
+// and std::min(a, b) is b when b < a, as minsd(b, a) gives it.
+inline double MaxOf(double a, double b) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return std::max(a, b);
+#endif
+}
+inline double MinOf(double a, double b) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return std::min(a, b);
+#endif
+}
+// c ? a : b by the bits, with no branch.
+inline double PickOf(bool c, double a, double b) {
+    const uint64_t m = uint64_t(0) - uint64_t(c);
+    return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & m) | (std::bit_cast<uint64_t>(b) & ~m));
+}
+
 // Whether a probe whose core is upright (one x and z), swept straight down, can only meet
 // `s` (a box turned about y only) farther than `best`. Its core point over the footprint at
 // horizontal distance h stays above the box's top by its height less the sweep, so meeting
@@ -1780,6 +1804,7 @@ void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
         double lift;
         double margin;  // a shape that is not a box turned about y: its box widened by this
         bool bounded;
+        bool swept;  // swept each time, not bounded
     };
     Item its[PhysicsWorld::NearSolids::kKeptDownItems];
     // What does not follow the disk's centre, once: the tops, slacks and reaches. The slack's
@@ -1816,6 +1841,9 @@ void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
     // core instead (the second pass), so that the next sweep, here, can use it.
     double rho = kKeptDownAcross;
     size_t swept = 0;
+    // Which items are swept, and which bound, goes either way from one to the next: the loops
+    // below decide it with no branch (one more place than kd.swept, written at every item).
+    uint32_t sweptAt[kKeptDownSwept + 1];
     for (int pass = 0;; ++pass) {
         rho = kKeptDownAcross;
         swept = 0;
@@ -1827,25 +1855,24 @@ void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
                 const geom::Shape& s = *c.shape;
                 const double x = x0 - s.center.x, z = z0 - s.center.z;
                 const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
-                ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
-                ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
+                ex = MaxOf(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
+                ez = MaxOf(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
             } else {
                 const Aabb& b = c.box;
-                ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - it.margin);
-                ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - it.margin);
+                ex = MaxOf(0.0, MaxOf(double(b.min.x) - x0, x0 - double(b.max.x)) - it.margin);
+                ez = MaxOf(0.0, MaxOf(double(b.min.z) - z0, z0 - double(b.max.z)) - it.margin);
             }
             it.h0 = std::sqrt(ex * ex + ez * ez);
             if (!(it.h0 < 1e12)) return false;
             // Beyond reach (and a margin) of every core in the disk: never met.
             it.clearFrom = it.h0 - it.reach - 1e-4;
-            const double allowed = std::max(it.clearFrom, it.h0 - it.lift);
-            if (allowed < kKeptDownLeast) {
-                if (swept == kKeptDownSwept) return false;
-                kd.swept[swept++] = uint32_t(i);
-                it.h0 = -1.0;
-                continue;
-            }
-            rho = std::min(rho, allowed);
+            const double allowed = MaxOf(it.clearFrom, it.h0 - it.lift);
+            const bool sweeps = allowed < kKeptDownLeast;
+            if (sweeps & (swept == kKeptDownSwept)) return false;
+            it.swept = sweeps;
+            sweptAt[swept] = uint32_t(i);
+            swept += sweeps;
+            rho = MinOf(rho, PickOf(sweeps, rho, allowed));
         }
         if (pass > 0 || (x0 == px && z0 == pz)) break;
         const double dx = px - x0, dz = pz - z0, inside = rho * (1.0 - 1e-9);
@@ -1857,13 +1884,17 @@ void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
     double bound = -inf;
     for (size_t i = 0; i < count; ++i) {
         const Item& it = its[i];
-        if (it.h0 < 0.0 || rho <= it.clearFrom) continue;  // swept, or clear of the whole disk
-        if (!it.bounded) return false;                     // cannot happen: rho <= its clearFrom
-        const double h = std::max(0.0, it.h0 - rho);
+        // Swept, or clear of the whole disk: no part in the bound.
+        const bool bounds = !it.swept & !(rho <= it.clearFrom);
+        if (bounds & !it.bounded) return false;  // cannot happen: rho <= its clearFrom
+        const double h = MaxOf(0.0, it.h0 - rho);
         const double reach2 = it.reach * it.reach, h2 = h * h;
-        const double rise = h2 < reach2 ? std::sqrt(reach2 - h2) : 0.0;
-        bound = std::max(bound, it.top + rise + it.slack);
+        // sqrt(reach2 - h2) where h2 < reach2 and 0 elsewhere: the difference of two finite
+        // numbers is above 0 exactly when the first is the greater.
+        const double rise = std::sqrt(MaxOf(0.0, reach2 - h2));
+        bound = MaxOf(bound, PickOf(bounds, it.top + rise + it.slack, -inf));
     }
+    for (size_t k = 0; k < swept; ++k) kd.swept[k] = sweptAt[k];
     if (!(lowY - bound > best)) return false;
     kd.epoch = epoch;
     kd.slotsAt = slotsAt;
