@@ -1679,58 +1679,11 @@ inline double NextBelow(double d) {
     return NextBelowOther(d);  // zero, below it, or not finite: out of the sweeps' lines
 }
 
-// std::max and std::min of two doubles as one maxsd or minsd works them out, so that no branch
-// is made of them where which one wins goes either way from one item to the next: std::max(a, b)
-// is b when b > a and a otherwise, as maxsd(b, a) gives it (a NaN or two equal zeros give a),
-// and std::min(a, b) is b when b < a, as minsd(b, a) gives it.
-inline double MaxOf(double a, double b) {
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
-#else
-    return std::max(a, b);
-#endif
-}
-inline double MinOf(double a, double b) {
-#if defined(__SSE2__)
-    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
-#else
-    return std::min(a, b);
-#endif
-}
-// c ? a : b by the bits, with no branch.
-inline double PickOf(bool c, double a, double b) {
-    const uint64_t m = uint64_t(0) - uint64_t(c);
-    return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & m) | (std::bit_cast<uint64_t>(b) & ~m));
-}
-
-// Whether a probe whose core is upright (one x and z), swept straight down, can only meet
-// `s` (a box turned about y only) farther than `best`. Its core point over the footprint at
-// horizontal distance h stays above the box's top by its height less the sweep, so meeting
-// (the core within radius plus the sweep's touch distance of the box) needs a sweep of at
-// least lowY - top - sqrt(reach^2 - h^2). The slack covers the sweep's touch distance and
-// every rounding of the exact search many times over; values that are not finite spare nothing.
-// `probeSize` is the probe's part of the sum of magnitudes the slack follows (ProbeSize).
-inline double ProbeSize(const geom::Probe& probe, double lowY) {
-    return 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) + probe.radius;
-}
-// (`ux`..`wz`: the box's axes[0] and axes[2] across y.)
-[[gnu::always_inline]] inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize,
-                                                  const geom::DVec3& center, double ux, double uz, double wx,
-                                                  double wz, const geom::DVec3& half, double radius,
-                                                  double best) {
-    const double x = probe.p0.x - center.x, z = probe.p0.z - center.z;
-    const double ex = std::max(0.0, std::abs(ux * x + uz * z) - half.x);
-    const double ez = std::max(0.0, std::abs(wx * x + wz * z) - half.z);
-    const double top = center.y + half.y;
-    const double size = probeSize + std::abs(center.x) + std::abs(center.y) + std::abs(center.z) +
-                        half.x + half.y + half.z + radius + std::abs(best);
-    if (!(size < std::numeric_limits<double>::infinity())) return false;
-    const double slack = 1e-5 + 1e-12 * size;
-    const double reach = probe.radius + radius + slack;
-    const double h2 = ex * ex + ez * ez;
-    const double rise = h2 < reach * reach ? std::sqrt(reach * reach - h2) : 0.0;
-    return lowY - top - rise - slack > best;
-}
+using geom::down::MaxOf;
+using geom::down::MinOf;
+using geom::down::PickOf;
+using geom::down::ProbeSize;
+using geom::down::MeetsOnlyAfter;
 inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
                            double best) {
     return MeetsOnlyAfter(probe, lowY, probeSize, s.center, s.axes[0].x, s.axes[0].z, s.axes[2].x, s.axes[2].z,
