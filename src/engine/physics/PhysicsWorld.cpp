@@ -83,6 +83,20 @@ geom::DVec3 D(const Vec3& v) {
 Vec3 F(const geom::DVec3& v) {
     return Vec3(v);
 }
+// F of a vector just written by the shape tests, read a number at a time: they write its
+// numbers in runs of their own (two and one, or one by one), and a read of two that straddles
+// two of those runs waits for them to land where one inside a single run takes its value on
+// the way. The same floats as F.
+[[gnu::always_inline]] inline Vec3 FAsWritten(const geom::DVec3& v) {
+#if defined(__SSE2__)
+    const __m128 none = _mm_setzero_ps();
+    return Vec3(_mm_cvtss_f32(_mm_cvtsd_ss(none, _mm_load_sd(&v.x))),
+                _mm_cvtss_f32(_mm_cvtsd_ss(none, _mm_load_sd(&v.y))),
+                _mm_cvtss_f32(_mm_cvtsd_ss(none, _mm_load_sd(&v.z))));
+#else
+    return F(v);
+#endif
+}
 
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -3048,7 +3062,8 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     if (sweepOrderDirty) {
         sweepBoxes.clear();
         for (int slot : attachedSlots)
-            sweepBoxes.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, false, kNoLayer, nullptr});
+            sweepBoxes.push_back(
+                {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, false, kNoLayer, false, nullptr});
         sweepLeftOut.clear();
         sweepOrderDirty = false;
     }
@@ -3092,6 +3107,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         StoreBox(&b, grownLow, high - growHigh);
         b.slot = slot;
         b.changed = p.changedEpoch == epoch;  // all of them for a full search, below
+        b.dynamic = p.dynamicAttachment;
         b.attachment = p.attachment;
         const float lowX = grownLow[0];
         if (lastLow > lowX && shifts <= shiftRoom) {
@@ -3139,17 +3155,22 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
 
-    Pair pair;
+    // A copy of a blank pair rather than one made in place: the compiler clears a pair made
+    // in place with a string store, whose start-up costs more than the copy.
+    static const Pair kBlankPair;
+    Pair pair = kBlankPair;
     double gap = 0.0;
     const SweepBox* boxes = sweepBoxes.data();
     // The boxes' numbers again, one run per coordinate, each box's at its place in the order,
     // so that a box is tested against the next four at once below: min x, min z, -max z,
     // min y, -max y, -max x (a max negated: -u <= -v is v <= u, not a number failing both
-    // ways), `stride` apart. Four more min x past the last start at infinity and end every
-    // run along x: every box kept is finite, so none reaches them.
+    // ways), `stride` apart; then a run of keys of the boxes' attachments, equal for two
+    // boxes of one body or mover. Four more min x past the last start at infinity and end
+    // every run along x: every box kept is finite, so none reaches them.
     const size_t stride = n + 4;
-    if (sweepLanes.size() < 6 * stride) sweepLanes.resize(6 * stride);
+    if (sweepLanes.size() < 7 * stride) sweepLanes.resize(7 * stride);
     float* const lanes = sweepLanes.data();
+    float* const keys = lanes + 6 * stride;
     {
         float* const minXs = lanes;
         float* const minZs = lanes + stride;
@@ -3157,6 +3178,16 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         float* const minYs = lanes + 3 * stride;
         float* const maxYs = lanes + 4 * stride;
         float* const maxXs = lanes + 5 * stride;
+        // An attachment's key is its address's low half while every attachment's high half is
+        // the first one's (then equal keys are equal addresses); else each box's own place,
+        // equal for none, and the pair test below passes over those of one body.
+        const uint64_t firstHigh = n != 0 ? uint64_t(uintptr_t(boxes[0].attachment)) >> 32 : 0;
+        uint64_t highsApart = sweepBodyKeys ? 0 : 1;
+        auto keyOf = [&](const SweepBox& b) __attribute__((always_inline)) {
+            const uint64_t address = uint64_t(uintptr_t(b.attachment));
+            highsApart |= (address >> 32) ^ firstHigh;
+            return uint32_t(address);
+        };
         size_t k = 0;
         for (; k + 4 <= n; k += 4) {
             F4 l0, h0, l1, h1, l2, h2, l3, h3;
@@ -3176,24 +3207,42 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             Store4(maxXs + k, -__builtin_shufflevector(zx01, zx23, 2, 3, 6, 7));
             Store4(maxYs + k, -__builtin_shufflevector(yz01, yz23, 0, 1, 4, 5));
             Store4(maxZs + k, -__builtin_shufflevector(yz01, yz23, 2, 3, 6, 7));
+            const U4 key{keyOf(boxes[k]), keyOf(boxes[k + 1]), keyOf(boxes[k + 2]), keyOf(boxes[k + 3])};
+            std::memcpy(keys + k, &key, sizeof key);
         }
         for (; k < n; ++k) {
             const SweepBox& b = boxes[k];
             minXs[k] = b.minX, minYs[k] = b.minY, minZs[k] = b.minZ;
             maxXs[k] = -b.maxX, maxYs[k] = -b.maxY, maxZs[k] = -b.maxZ;
+            const uint32_t key = keyOf(b);
+            std::memcpy(keys + k, &key, sizeof key);
         }
         for (; k < stride; ++k) minXs[k] = std::numeric_limits<float>::infinity();
+        if (highsApart != 0) [[unlikely]]
+            for (k = 0; k < n; ++k) {
+                const uint32_t key = uint32_t(k);
+                std::memcpy(keys + k, &key, sizeof key);
+            }
     }
-    // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
-    // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
-    // more than the room holds has the ones so far tested on the way, in the same order.
+    // The boxes that meet first, in the sweep's order, each group of four met as the places of
+    // the box and the group's first with which of the four meet it, then the exact tests and
+    // reports in that order: the scan keeps its numbers in registers while it calls nothing. A
+    // crowd that meets in more groups than the room holds has the ones so far tested on the
+    // way, in the same order.
     constexpr size_t kMeetRoom = 128;
-    SweepMeet meets[kMeetRoom];
-    size_t meetCount = 0;
-    auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
-        // Two boxes of one slot never meet in the sweep (each is listed once), and it passed
-        // over those of one body or mover and those whose kinds or layers never meet.
-        if (TestPairInLine(meet.a, meet.b, pair, gap, meet.trigger) != PairTest::Touching) return;
+    uint64_t meets[kMeetRoom];
+    uint8_t meetHits[kMeetRoom];
+    auto testMeet = [&](size_t ia, size_t ib) __attribute__((always_inline)) {
+        const SweepBox& a = boxes[ia];
+        const SweepBox& b = boxes[ib];
+        // Colliders of one body never touch (two boxes of one slot never meet in the sweep:
+        // each is listed once).
+        if (!(a.changed || b.changed) || a.attachment == b.attachment) return;
+        // TestPair's questions of kinds and layers, from the flags kept with the boxes.
+        const bool trig = a.trigger || b.trigger;
+        if (!trig && !a.dynamic && !b.dynamic) return;
+        if (!LayersCollide(a.layer, b.layer)) return;
+        if (TestPairInLine(a.slot, b.slot, pair, gap, trig) != PairTest::Touching) return;
         // Mostly the pair of the last step, where Report last placed or found a pair like it
         // (a hint only: ReportHinted checks). Few pairs take that way, so they seldom share a
         // place in pairSeen.
@@ -3204,6 +3253,14 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             added.b = Ref<Collider>(proxies[pair.slotB].collider);
         }
     };
+    auto testMeets = [&](size_t count) __attribute__((always_inline)) {
+        for (size_t k = 0; k < count; ++k) {
+            const size_t ia = uint32_t(meets[k]), group = size_t(meets[k] >> 32);
+            for (unsigned hits = meetHits[k]; hits != 0; hits &= hits - 1)
+                testMeet(ia, group + unsigned(__builtin_ctz(hits)));
+        }
+    };
+    size_t meetCount = 0;
     for (size_t i = 0; i < n; ++i) {
         // The boxes after it that start along x before it ends, four at a time: a run of the
         // four's lanes from the first (the boxes lie in the order of their low x).
@@ -3211,46 +3268,44 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         F4 low, high;
         LoadBox(&a, low, high);
         const F4 ax1 = __builtin_shufflevector(low, low, 3, 3, 3, 3);
-        size_t j = i + 1;
-        unsigned run = HoldingLanes(Load4(lanes + j) <= ax1);
-        if (run == 0) continue;  // the next box starts past it: none meets it
         const F4 negLow = -low;
         const F4 az1 = __builtin_shufflevector(high, high, 3, 3, 3, 3);
         const F4 ay1 = __builtin_shufflevector(high, high, 2, 2, 2, 2);
         const F4 az0 = __builtin_shufflevector(negLow, negLow, 2, 2, 2, 2);
         const F4 ay0 = __builtin_shufflevector(negLow, negLow, 1, 1, 1, 1);
         const F4 ax0 = __builtin_shufflevector(negLow, negLow, 0, 0, 0, 0);
-        for (;;) {
-            // The rest of the box test, the four boxes side by side, in one branch.
+        uint32_t ownKey;
+        std::memcpy(&ownKey, keys + i, sizeof ownKey);
+        const U4 key{ownKey, ownKey, ownKey, ownKey};
+        size_t j = i + 1;
+        unsigned run;
+        do {
+            // The rest of the box test and another body's, the four boxes side by side; a
+            // group that meets is written down without a branch on whether it does.
             const float* const at = lanes + j;
             const float* const up = at + 3 * stride;
-            const auto meet = (Load4(at + stride) <= az1) & (Load4(at + 2 * stride) <= az0) &
-                              (Load4(up) <= ay1) & (Load4(up + stride) <= ay0) &
-                              (Load4(up + 2 * stride) <= ax0);
-            for (unsigned hits = HoldingLanes(meet) & run; hits != 0; hits &= hits - 1) {
-                const SweepBox& b = boxes[j + unsigned(__builtin_ctz(hits))];
-                // Colliders of one body never touch.
-                if (!(a.changed || b.changed) || a.attachment == b.attachment) continue;
-                // TestPair's questions of kinds and layers, from the flags kept with the boxes.
-                const bool trig = a.trigger || b.trigger;
-                if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment)
-                    continue;
-                if (!LayersCollide(a.layer, b.layer)) continue;
-                meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
-                if (meetCount == kMeetRoom) [[unlikely]] {
-                    [&]() __attribute__((cold, noinline)) {
-                        for (const SweepMeet& m : meets) testMeet(m);  // all kMeetRoom of them
-                    }();
-                    meetCount = 0;
+            U4 theirs;
+            std::memcpy(&theirs, keys + j, sizeof theirs);
+            run = HoldingLanes(Load4(at) <= ax1);
+            const I4 meet =
+                ButNot((Load4(at + stride) <= az1) & (Load4(at + 2 * stride) <= az0) & (Load4(up) <= ay1) &
+                           (Load4(up + stride) <= ay0) & (Load4(up + 2 * stride) <= ax0),
+                       I4(theirs == key));
+            const unsigned hits = HoldingLanes(meet) & run;
+            if (meetCount == kMeetRoom) [[unlikely]] {
+                [&testMeets]() __attribute__((cold, noinline)) {
+                    testMeets(kMeetRoom);  // all of them
                 }
+                ();
+                meetCount = 0;
             }
-            if (run != 15u) break;  // the run ended among these four
+            meets[meetCount] = uint64_t(i) | (uint64_t(j) << 32);
+            meetHits[meetCount] = uint8_t(hits);
+            meetCount += hits != 0;
             j += 4;
-            run = HoldingLanes(Load4(lanes + j) <= ax1);
-            if (run == 0) break;
-        }
+        } while (run == 15u);  // else the run ended among these four
     }
-    for (size_t k = 0; k < meetCount; ++k) testMeet(meets[k]);
+    testMeets(meetCount);
 }
 
 namespace {
@@ -3336,8 +3391,8 @@ inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, 
         pair.a = Ref<Collider>(older.collider);
         pair.b = Ref<Collider>(newer.collider);
     }
-    pair.point = F(sep.point);
-    pair.normal = F(sep.normal);
+    pair.point = FAsWritten(sep.point);
+    pair.normal = FAsWritten(sep.normal);
     pair.separation = static_cast<float>(sep.gap);
     pair.measured = true;
     pair.heardStamp = 0;
