@@ -409,7 +409,8 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     // not a turned box before or now (the shape is round), both boxes finite (an entry listed
     // in cells has a finite box: Link lists no other), so it is placed by PlaceOf's upright
     // way; a large range or anything else takes SetSlow itself.
-    if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return SetSlow(slot, box, shape, true);
+    // (`placed` grows with `entries`, and its size needs no division.)
+    if (slot < 0 || static_cast<size_t>(slot) >= placed.size()) return SetSlow(slot, box, shape, true);
     Placed& here = placed[static_cast<size_t>(slot)];
     // The entry's own line is seldom read and far from the cache: its quick cells, on the line
     // the caller's same-cells test just read, tell the same. They hold numbers (not NaN) just
@@ -420,7 +421,9 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     // The new box read as it was mostly just written (UprightPlacement reads it so too).
     lanes::F4 low, high;
     lanes::LoadBoxAsWritten(&box, low, high);
-    if (!(quick[2] >= quick[0]) || !FiniteRuns(low, high) || !FiniteLanes(here.box))
+    // Numbers in all four lanes (SetQuickCells gives them for a range with x1 >= x0 alone),
+    // asked of the register the lanes came in rather than of single lanes read back.
+    if (!lanes::AllFourHold(quick == quick) || !FiniteRuns(low, high) || !FiniteLanes(here.box))
         return SetSlow(slot, box, shape, true);
     const Placement at = UprightPlacement(box);
     if (at.large) return SetSlow(slot, box, shape, true);
