@@ -722,10 +722,10 @@ namespace {
 // with only its last column new (its w is 1), `first` and `third` its kept sums (see
 // Proxy::sphereFirst), each four floats to read (the fourth is not used). Four lanes at once,
 // each the same sums as one at a time. `w` the new last column's x, y, z in lanes 0 to 2 (the
-// fourth not used).
+// fourth not used). `corners` and `spans` as BroadPhase::SetPlacedRoundBySpans takes them.
 [[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const F4& w,
                                             geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
-                                            float& heights) {
+                                            BroadPhase::Corners& spans) {
     const double r = shape.radius;
 #if defined(__SSE2__)
     // The same numbers as the lanes below, each lane worked as one at a time; the box's and
@@ -747,11 +747,13 @@ namespace {
     const __m128 ys = _mm_cvtpd_ps(_mm_move_sd(_mm_add_pd(yy, rr), _mm_sub_pd(yy, rr)));
     const __m128 level = _mm_movelh_ps(lowXZ, highXZ);  // min x, min z, max x, max z
     std::memcpy(&corners, &level, sizeof corners);
-    const __m128 dy = _mm_sub_ps(ys, ys);
-    heights = _mm_cvtss_f32(_mm_add_ss(dy, _mm_shuffle_ps(dy, dy, 1)));
+    // (y - r, y + r) twice: the back run's source, and less itself the height spans.
+    const __m128 yy4 = _mm_movelh_ps(ys, ys);
+    const __m128 dy = _mm_sub_ps(yy4, yy4);
+    std::memcpy(&spans, &dy, sizeof spans);
     // min x, y, z, max x; then max y, z in the upper half of (…, max x, max y, max z).
     const __m128 front = _mm_shuffle_ps(_mm_unpacklo_ps(lowXZ, ys), level, _MM_SHUFFLE(2, 1, 1, 0));
-    const __m128 back = _mm_unpackhi_ps(_mm_movelh_ps(ys, ys), level);
+    const __m128 back = _mm_unpackhi_ps(yy4, level);
     static_assert(sizeof(Aabb) == 6 * sizeof(float));
     float* to = reinterpret_cast<float*>(&box);
     _mm_storeu_ps(to, front);
@@ -771,7 +773,7 @@ namespace {
     const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
     const float lowZ = float(z - r), highZ = float(z + r);
     corners = BroadPhase::Corners{lo[0], lowZ, hi[0], highZ};
-    heights = lo[1] - lo[1] + (hi[1] - hi[1]);
+    spans = BroadPhase::Corners{lo[1] - lo[1], hi[1] - hi[1], lo[1] - lo[1], hi[1] - hi[1]};
     // The box's six numbers in their order (min x, y, z, max x, y, z) as two stores.
     const F4 front = {lo[0], lo[1], lowZ, hi[0]};
     const F2 back = {hi[1], highZ};
@@ -783,14 +785,13 @@ namespace {
 }
 [[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
                                             geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
-                                            float& heights) {
-    SphereAt(first, third, Three(&w.x), shape, box, corners, heights);
+                                            BroadPhase::Corners& spans) {
+    SphereAt(first, third, Three(&w.x), shape, box, corners, spans);
 }
 [[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
                                             geom::Shape& shape, Aabb& box) {
-    BroadPhase::Corners corners;
-    float heights;
-    SphereAt(first, third, w, shape, box, corners, heights);
+    BroadPhase::Corners corners, spans;
+    SphereAt(first, third, w, shape, box, corners, spans);
 }
 }  // namespace
 
@@ -1126,10 +1127,9 @@ void PhysicsWorld::SyncLane() {
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do) and
                 // that the broad phase has it (an armed sphere was placed by FinishPlacing, never
                 // empty: not a mover).
-                BroadPhase::Corners corners;
-                float heights;
-                SphereAt(e.first, e.third, position, p.shape, p.box, corners, heights);
-                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights, cellScale);
+                BroadPhase::Corners corners, spans;
+                SphereAt(e.first, e.third, position, p.shape, p.box, corners, spans);
+                broad.SetPlacedRoundBySpans(slot, p.box, p.shape, corners, spans, cellScale);
             }
             continue;
         }
@@ -1295,10 +1295,10 @@ void PhysicsWorld::SyncRoots() {
             F4 offset;
             std::memcpy(&offset, &e.offset, sizeof offset);
             // OffsetPlus(offset, (position, 1)) in its first three lanes: offset + position * 1.
-            BroadPhase::Corners corners;
-            float heights;
-            SphereAt(e.first, e.third, offset + now, f.shape, f.box, corners, heights);
-            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights, cellScale);  // as the lane's (ArmRoot)
+            BroadPhase::Corners corners, spans;
+            SphereAt(e.first, e.third, offset + now, f.shape, f.box, corners, spans);
+            broad.SetPlacedRoundBySpans(follower, f.box, f.shape, corners, spans,
+                                        cellScale);  // as the lane's (ArmRoot)
             continue;
         }
         if (f.syncStamp == syncStamp) continue;
