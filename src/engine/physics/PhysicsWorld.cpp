@@ -2081,8 +2081,8 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
             watch(k.box, axis);
             continue;
         }
+        const GameObject& object = *k.object;
         const Proxy& p = slots[k.slot];
-        const GameObject& object = p.collider->gameObject();
         near.stillSeen.push_back({&object, object.layer()});
         if (p.collider != &self && LayersCollide(layer, object.layer()))
             near.items.push_back({p.box, p.collider, p.serial, &p.shape});
@@ -2170,10 +2170,19 @@ void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int l
         near.stillRegion = Aabb{r.min - behind, r.max + ahead};
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
-        near.still.clear();
-        // A still collider that turns into a trigger or back moves stillEpoch on.
-        for (int slot : candidates)
-            if (!slots[slot].collider->isTrigger()) near.still.push_back({slots[slot].box, slot});
+        // A still collider that turns into a trigger or back moves stillEpoch on. Each one is
+        // written in its place and kept by moving the count past it: whether it is a trigger
+        // goes either way from one to the next, and no branch waits on its collider's line.
+        near.still.resize(candidates.size());
+        NearSolids::Still* const kept = near.still.data();
+        size_t count = 0;
+        for (int slot : candidates) {
+            const Proxy& p = slots[slot];
+            const Collider& c = *p.collider;
+            kept[count] = {p.box, slot, &c.gameObject()};
+            count += !c.isTrigger();
+        }
+        near.still.resize(count);
         // Highest top first, so that a test above the floor stops at the first tile (a broken
         // box's top that is not a number leaves them unsorted).
         near.stillByTop = std::none_of(near.still.begin(), near.still.end(),
