@@ -2043,18 +2043,11 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     // with nothing (the box is clear on that axis for good); a region that is not finite is
     // not kept.
     constexpr float inf = std::numeric_limits<float>::infinity();
-    glm::vec3 maxLo(-inf), maxHi(inf), minLo(-inf), minHi(inf);
-    auto watch = [&](const Aabb& b, int a) {
-        const float lo = b.min[a], hi = b.max[a];
-        if (lo <= r.max[a])
-            maxLo[a] = std::max(maxLo[a], lo);
-        else if (lo > r.max[a])
-            maxHi[a] = std::min(maxHi[a], lo);
-        if (hi >= r.min[a])
-            minHi[a] = std::min(minHi[a], hi);
-        else if (hi < r.min[a])
-            minLo[a] = std::max(minLo[a], hi);
-    };
+    // The four bounds per axis in lanes x, y, z (w unused), worked out without a branch on the
+    // faces: which axis a box is watched on and which of its bounds it moves go either way
+    // from one box to the next.
+    F4 maxLo = F4{} - inf, maxHi = F4{} + inf, minLo = F4{} - inf, minHi = F4{} + inf;
+    const I4 axes = {0, 1, 2, 3};
     // Aabb::Overlaps, three lanes at a time: each least face at or below the other's greatest,
     // and each greatest at or above the other's least.
     F4 rLow, rHigh;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
@@ -2064,31 +2057,41 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         F4 kLow, kHigh;
         LoadBox(&k.box, kLow, kHigh);
         const F4 kMax = __builtin_shufflevector(kHigh, kHigh, 1, 2, 3, 3);
-        if (!FirstThreeHold((kLow <= rMax) & (kMax >= rLow))) {
-            int axis = 0;  // at least one axis is clear
-            float farthest = -1.0f;
-            for (int a = 0; a < 3; ++a) {
-                const float lo = k.box.min[a], hi = k.box.max[a];
-                if (lo <= r.max[a] && hi >= r.min[a]) continue;  // they meet on this axis
-                const float off = lo > r.max[a] ? lo - r.max[a] : hi < r.min[a] ? r.min[a] - hi : inf;
-                if (off > farthest) {
-                    farthest = off;
-                    axis = a;
-                }
-            }
-            watch(k.box, axis);
+        const I4 lowIn = kLow <= rMax, highIn = kMax >= rLow;
+        const I4 meets = lowIn & highIn;
+        if (!FirstThreeHold(meets)) {
+            // At least one axis is clear: the one it lies farthest off on (the first of equals),
+            // each clear axis's distance being its least face less the region's greatest, or
+            // the region's least less its greatest face, or (a face that is not a number)
+            // infinity. An axis they meet on, and w, count as lying nowhere off.
+            const I4 lowOut = kLow > rMax, highOut = kMax < rLow;
+            F4 off = lowOut ? kLow - rMax : highOut ? rLow - kMax : F4{} + inf;
+            off = (meets | (axes == 3)) ? F4{} - inf : off;
+            const F4 offYZX = __builtin_shufflevector(off, off, 1, 2, 0, 3);
+            const F4 offZXY = __builtin_shufflevector(off, off, 2, 0, 1, 3);
+            F4 farthest = off < offYZX ? offYZX : off;
+            farthest = farthest < offZXY ? offZXY : farthest;  // lanes x, y, z: the greatest of the three
+            const int axis = __builtin_ctz(HoldingLanes(off == farthest));
+            const I4 on = axes == axis;
+            // The watched axis's bounds: a least face at or below the region's greatest raises
+            // maxLo, one above it lowers maxHi; a greatest face at or above the region's least
+            // lowers minHi, one below it raises minLo (std::max and std::min, as they pick).
+            maxLo = (on & lowIn & (maxLo < kLow)) ? kLow : maxLo;
+            maxHi = (on & lowOut & (kLow < maxHi)) ? kLow : maxHi;
+            minHi = (on & highIn & (kMax < minHi)) ? kMax : minHi;
+            minLo = (on & highOut & (minLo < kMax)) ? kMax : minLo;
             continue;
         }
+        const GameObject& object = *k.object;
         const Proxy& p = slots[k.slot];
-        const GameObject& object = p.collider->gameObject();
         near.stillSeen.push_back({&object, object.layer()});
         if (p.collider != &self && LayersCollide(layer, object.layer()))
             near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
-    near.maxLo = glm::vec4(maxLo, 0.0f);
-    near.maxHi = maxHi;
-    near.minLo = minLo;
-    near.minHi = glm::vec4(minHi, 0.0f);
+    near.maxLo = glm::vec4(maxLo[0], maxLo[1], maxLo[2], 0.0f);
+    near.maxHi = glm::vec3(maxHi[0], maxHi[1], maxHi[2]);
+    near.minLo = glm::vec3(minLo[0], minLo[1], minLo[2]);
+    near.minHi = glm::vec4(minHi[0], minHi[1], minHi[2], 0.0f);
     near.stillItemsKept = r.IsFinite();
     near.stillSlotsAt = slots.data();
     near.stillSelf = &self;
@@ -2168,10 +2171,19 @@ void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int l
         near.stillRegion = Aabb{r.min - behind, r.max + ahead};
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
-        near.still.clear();
-        // A still collider that turns into a trigger or back moves stillEpoch on.
-        for (int slot : candidates)
-            if (!slots[slot].collider->isTrigger()) near.still.push_back({slots[slot].box, slot});
+        // A still collider that turns into a trigger or back moves stillEpoch on. Each one is
+        // written in its place and kept by moving the count past it: whether it is a trigger
+        // goes either way from one to the next, and no branch waits on its collider's line.
+        near.still.resize(candidates.size());
+        NearSolids::Still* const kept = near.still.data();
+        size_t count = 0;
+        for (int slot : candidates) {
+            const Proxy& p = slots[slot];
+            const Collider& c = *p.collider;
+            kept[count] = {p.box, slot, &c.gameObject()};
+            count += !c.isTrigger();
+        }
+        near.still.resize(count);
         // Highest top first, so that a test above the floor stops at the first tile (a broken
         // box's top that is not a number leaves them unsorted).
         near.stillByTop = std::none_of(near.still.begin(), near.still.end(),

@@ -177,6 +177,9 @@ public:
         struct Still {
             Aabb box;
             int slot;
+            // The slot's collider's object, as the list was made (the list is of one stillEpoch,
+            // and so is the slot's collider): a gather asks for its line and the slot's at once.
+            const GameObject* object;
         };
         struct Seen {
             const GameObject* object;
