@@ -3583,7 +3583,9 @@ template <class KeptContact>
         double beyond[2];
         if (!LevelBeyond(low, sc, beyond)) return false;
         const double outside = OutsideOf(beyond);
-        const double in = std::min(-beyond[0], -beyond[1]);
+        // min(-beyond[0], -beyond[1]) to the bit (the same pick on ties, zeros and NaN), as
+        // one max: GCC took the least of the two negations by a branch, a coin flip.
+        const double in = -std::max(beyond[0], beyond[1]);
         const double height = low.y - top;
         if (outside > 0.0) {
             gap = Root(outside + height * height) - r.radius;
@@ -3903,7 +3905,8 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
                 }
                 // Due for a look: over a flat top the answer is often plain (not for a heard
                 // touch of solids, measured every step).
-                const bool triedTop = round && keptTops && (!sc.touching || (sc.quiet & unheard));
+                // (Told without a branch on `touching`, which flips from one contact to the next.)
+                const bool triedTop = round && keptTops && (!sc.touching | ((sc.quiet & unheard) != 0));
                 if (triedTop && StandsOverKeptTop(sc, slot, odometer, view)) continue;
                 StepStillContact(slot, sc, odometer, round, triedTop);
             }
