@@ -533,32 +533,35 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // knowing that the chain runs through the same transform (so that what it moves with
         // is not looked up again).
         Proxy::Link& l = p.chain[0];
-        // As bytes, a field at a time (the same bits as the assignments: floats copied, never
-        // worked on), so that the copies take a few wide moves.
-        std::memcpy(static_cast<void*>(&l.position), &t.localPosition(), sizeof l.position);
-        std::memcpy(static_cast<void*>(&l.rotation), &t.localRotation(), sizeof l.rotation);
-        std::memcpy(static_cast<void*>(&l.scale), &t.localScale(), sizeof l.scale);
+        // Read into locals, which the steps below read (the link's floats just stored would be
+        // read back one at a time from wider stores), and stored as bytes, a field at a time:
+        // floats copied, never worked on, the same bits as the assignments.
+        const Vec3 position = t.localPosition(), scale = t.localScale();
+        const Quat rotation = t.localRotation();
+        std::memcpy(static_cast<void*>(&l.position), &position, sizeof l.position);
+        std::memcpy(static_cast<void*>(&l.rotation), &rotation, sizeof l.rotation);
+        std::memcpy(static_cast<void*>(&l.scale), &scale, sizeof l.scale);
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
         // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
         // root OriginMatrix's last column is the position's, mostly, and the world scale is the
         // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
-        const bool atOrigin = OriginIsPosition(l.position, l.rotation);
+        const bool atOrigin = OriginIsPosition(position, rotation);
         bool empty;
         // The box in a local as well, so that the broad phase is told it from registers rather
         // than from the slot it was just stored to.
         Aabb box;
-        if (!atOrigin ||
-            !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, box, position + Vec3(0.0f), scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
-                    mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
+                    mover->MoveShapeTo(p.shape, position + Vec3(0.0f), scale);
                 else
                     mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
-                empty = mover->IsEmptyAt(l.scale);
+                empty = mover->IsEmptyAt(scale);
                 p.box = BoxOf(p.shape);
-            }();
+            }
+            ();
             box = p.box;
         }
         p.box = box;
