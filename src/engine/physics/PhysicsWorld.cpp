@@ -3397,7 +3397,7 @@ constexpr float kEmptyGrowY = 0.1f;
 // How much farther ahead an empty neighbourhood reaches, in moves since the last one was found,
 // and the longest move that still counts as flying on (farther: a jump), units.
 constexpr float kEmptyAhead = 2.0f;
-constexpr float kEmptyAheadReach = 8.0f;
+constexpr float kEmptyAheadReach = 16.0f;
 // A gap this far from a pair's margin decides the pair the same way whichever way it is
 // worked out: the rounding of either formula is many orders smaller, units.
 constexpr double kSureGap = 1e-6;
