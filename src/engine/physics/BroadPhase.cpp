@@ -380,12 +380,28 @@ void BroadPhase::ShiftCells(int slot, const Placement& from, const Placement& to
     auto inside = [](const Placement& p, int x, int z) {
         return x >= p.x0 && x <= p.x1 && z >= p.z0 && z <= p.z1;
     };
+    // The buckets it leaves and enters, found first and asked for at once: they are seldom
+    // touched and far from the cache, and their waits would come one after another. Then the
+    // same drops and adds in the same order. Neither range is large: at most kLargeCells each.
+    MovingBucket* leaving[kLargeCells];
+    MovingBucket* entering[kLargeCells];
+    int leave = 0, enter = 0;
     for (int x = from.x0; x <= from.x1; ++x)
         for (int z = from.z0; z <= from.z1; ++z)
-            if (!inside(to, x, z)) movingBuckets[BucketOf(x, z)].Drop(slot);
+            if (!inside(to, x, z)) {
+                MovingBucket* b = &movingBuckets[BucketOf(x, z)];
+                b->Prefetch();
+                leaving[leave++] = b;
+            }
     for (int x = to.x0; x <= to.x1; ++x)
         for (int z = to.z0; z <= to.z1; ++z)
-            if (!inside(from, x, z)) movingBuckets[BucketOf(x, z)].Add(slot);
+            if (!inside(from, x, z)) {
+                MovingBucket* b = &movingBuckets[BucketOf(x, z)];
+                b->Prefetch();
+                entering[enter++] = b;
+            }
+    for (int i = 0; i < leave; ++i) leaving[i]->Drop(slot);
+    for (int i = 0; i < enter; ++i) entering[i]->Add(slot);
 }
 
 void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape) {
@@ -393,24 +409,45 @@ void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape)
     // not a turned box before or now (the shape is round), both boxes finite (an entry listed
     // in cells has a finite box: Link lists no other), so it is placed by PlaceOf's upright
     // way; a large range or anything else takes SetSlow itself.
-    if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return SetSlow(slot, box, shape, true);
-    Entry& e = entries[static_cast<size_t>(slot)];
+    // (`placed` grows with `entries`, and its size needs no division.)
+    if (slot < 0 || static_cast<size_t>(slot) >= placed.size()) return SetSlow(slot, box, shape, true);
     Placed& here = placed[static_cast<size_t>(slot)];
+    // The entry's own line is seldom read and far from the cache: its quick cells, on the line
+    // the caller's same-cells test just read, tell the same. They hold numbers (not NaN) just
+    // when it is present, moving, upright, not large and listed in a range of cells, and then
+    // that range, x0, z0, x1, z1, each exact (no cell lies past 10^6 away).
+    lanes::F4 quick;
+    std::memcpy(&quick, &here.quick.low, sizeof quick);
     // The new box read as it was mostly just written (UprightPlacement reads it so too).
     lanes::F4 low, high;
     lanes::LoadBoxAsWritten(&box, low, high);
-    if (!e.present || !e.moving || e.oriented || e.at.large || e.at.x1 < e.at.x0 ||
-        !FiniteRuns(low, high) || !FiniteLanes(here.box))
+    // Numbers in all four lanes (SetQuickCells gives them for a range with x1 >= x0 alone),
+    // asked of the register the lanes came in rather than of single lanes read back.
+    if (!lanes::AllFourHold(quick == quick) || !FiniteRuns(low, high) || !FiniteLanes(here.box))
         return SetSlow(slot, box, shape, true);
     const Placement at = UprightPlacement(box);
     if (at.large) return SetSlow(slot, box, shape, true);
     CopyBox(here.box, box);
     nearValid = false;
-    if (at == e.at) return;  // the same cells after all (past the quick test's range): its quick cells stand
-    ShiftCells(slot, e.at, at);
-    e.at = at;
-    // Requalify from `at` itself (present, moving, upright and not large, as asked above) rather
-    // than from e.at, whose bytes the copy above may still be storing.
+    const lanes::I4 range = __builtin_convertvector(quick, lanes::I4);
+    Placement from;
+    from.x0 = range[0];
+    from.z0 = range[1];
+    from.x1 = range[2];
+    from.z1 = range[3];
+    // The same cells after all (past the quick test's range): its quick cells stand. Both are
+    // upright and not large: their cells and `large` follow from the range alone.
+    if (at.x0 == from.x0 && at.z0 == from.z0 && at.x1 == from.x1 && at.z1 == from.z1) return;
+    // Its entry takes the new range field by field, from registers: a copy of the whole
+    // would read it back from the stack in wide pieces over the narrower stores that made it.
+    Placement& listed = entries[static_cast<size_t>(slot)].at;
+    listed.x0 = at.x0;
+    listed.z0 = at.z0;
+    listed.x1 = at.x1;
+    listed.z1 = at.z1;
+    listed.cells = at.cells;
+    listed.large = false;
+    ShiftCells(slot, from, at);
     SetQuickCells(here.quick, at);
 }
 

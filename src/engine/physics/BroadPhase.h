@@ -97,7 +97,14 @@ public:
     Corners CellScale() const { return Corners{} + invCell; }
     [[gnu::always_inline]] void SetPlacedRound(int slot, const Aabb& box, const geom::Shape& shape,
                                                Corners corners, float heights, Corners scale) {
-        if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, heights, scale)) [[likely]] {
+        SetPlacedRoundBySpans(slot, box, shape, corners, Corners{} + heights, scale);
+    }
+    // The same with the height lanes' differences in the four lanes (min.y - min.y and
+    // max.y - max.y, each 0 when finite and NaN otherwise, in any order and repeated): all four
+    // 0 just when their sum is.
+    [[gnu::always_inline]] void SetPlacedRoundBySpans(int slot, const Aabb& box, const geom::Shape& shape,
+                                                      Corners corners, Corners spans, Corners scale) {
+        if (SameCellsOf(placed[static_cast<size_t>(slot)].quick, corners, spans, scale)) [[likely]] {
             CopyBox(placed[static_cast<size_t>(slot)].box, box);
             nearValid = false;
             return;
@@ -181,17 +188,19 @@ private:
     }
     [[gnu::always_inline]] bool SameCellsAt(const QuickCells& q, const Aabb& box) const {
         const float heights = box.min.y - box.min.y + (box.max.y - box.max.y);  // 0 when finite
-        return SameCellsOf(q, Corners{box.min.x, box.min.z, box.max.x, box.max.z}, heights, CellScale());
+        return SameCellsOf(q, Corners{box.min.x, box.min.z, box.max.x, box.max.z}, Corners{} + heights,
+                           CellScale());
     }
-    [[gnu::always_inline]] static bool SameCellsOf(const QuickCells& q, Corners corners, float heights,
+    // `spans` as SetPlacedRoundBySpans takes them.
+    [[gnu::always_inline]] static bool SameCellsOf(const QuickCells& q, Corners corners, Corners spans,
                                                    Corners scale) {
         using I4 = int32_t __attribute__((vector_size(16)));
         const Corners scaled = corners * scale;
         Corners low, high;
         std::memcpy(&low, &q.low, sizeof low);
         std::memcpy(&high, &q.high, sizeof high);
-        // heights == 0 asked in every lane beside the cells' tests: one answer for all.
-        const I4 inside = (scaled >= low) & (scaled < high) & (Corners{} + heights == Corners{});
+        // The spans' == 0 asked beside the cells' tests: one answer for all.
+        const I4 inside = (scaled >= low) & (scaled < high) & (spans == Corners{});
 #if defined(__SSE__)
         // The four lanes' sign bits at once.
         __m128 bits;
@@ -260,6 +269,11 @@ private:
         }
         // Removes one copy of slot, the last one taking its place.
         void Drop(int slot);
+        // Asks for the lines of `count` and `first` (a bucket may straddle two).
+        void Prefetch() const {
+            __builtin_prefetch(&count);
+            __builtin_prefetch(&first[kInline - 1]);
+        }
         template <class F>
         void ForEach(F&& f) const {
             const int n = count < kInline ? count : kInline;

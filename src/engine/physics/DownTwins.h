@@ -5,9 +5,15 @@
 
 #include "engine/physics/Geometry.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::geom::down {
 
@@ -193,6 +199,93 @@ namespace engine::geom::down {
         twin, a, [&](Across & out) __attribute__((always_inline)) {
             return AcrossOfSized(probe, maxDistance, probeSize, boxSize, box, out);
         });
+}
+
+}  // namespace engine::geom::down
+
+namespace engine::geom::down {
+
+// std::max and std::min of two doubles as one maxsd or minsd works them out, so that no branch
+// is made of them where which one wins goes either way from one item to the next: std::max(a, b)
+// is b when b > a and a otherwise, as maxsd(b, a) gives it (a NaN or two equal zeros give a),
+// and std::min(a, b) is b when b < a, as minsd(b, a) gives it.
+[[gnu::always_inline]] inline double MaxOf(double a, double b) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_max_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return std::max(a, b);
+#endif
+}
+[[gnu::always_inline]] inline double MinOf(double a, double b) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(b), _mm_set_sd(a)));
+#else
+    return std::min(a, b);
+#endif
+}
+// c ? a : b by the bits, with no branch.
+[[gnu::always_inline]] inline double PickOf(bool c, double a, double b) {
+    const uint64_t m = uint64_t(0) - uint64_t(c);
+    return std::bit_cast<double>((std::bit_cast<uint64_t>(a) & m) | (std::bit_cast<uint64_t>(b) & ~m));
+}
+
+// Whether a probe whose core is upright (one x and z), swept straight down, can only meet
+// a box turned about y only farther than `best`. Its core point over the footprint at
+// horizontal distance h stays above the box's top by its height less the sweep, so meeting
+// (the core within radius plus the sweep's touch distance of the box) needs a sweep of at
+// least lowY - top - sqrt(reach^2 - h^2). The slack covers the sweep's touch distance and
+// every rounding of the exact search many times over; values that are not finite spare nothing.
+// `probeSize` is the probe's part of the sum of magnitudes the slack follows (ProbeSize).
+inline double ProbeSize(const Probe& probe, double lowY) {
+    return 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) + probe.radius;
+}
+// (`ux`..`wz`: the box's axes[0] and axes[2] across y.) `kByRoot` takes the root of the rise
+// always, as the answer is written; otherwise its square decides where it surely can: the
+// same answers (tests compare them).
+template <bool kByRoot>
+[[gnu::always_inline]] inline bool MeetsOnlyAfterWith(const Probe& probe, double lowY, double probeSize,
+                                                      const DVec3& center, double ux, double uz, double wx,
+                                                      double wz, const DVec3& half, double radius, double best) {
+    const double x = probe.p0.x - center.x, z = probe.p0.z - center.z;
+    const double ax = std::abs(ux * x + uz * z) - half.x, az = std::abs(wx * x + wz * z) - half.z;
+    const double ex = kByRoot ? std::max(0.0, ax) : MaxOf(0.0, ax), ez = kByRoot ? std::max(0.0, az) : MaxOf(0.0, az);
+    const double top = center.y + half.y;
+    const double size = probeSize + std::abs(center.x) + std::abs(center.y) + std::abs(center.z) +
+                        half.x + half.y + half.z + radius + std::abs(best);
+    if (!(size < std::numeric_limits<double>::infinity())) return false;
+    const double slack = 1e-5 + 1e-12 * size;
+    const double reach = probe.radius + radius + slack;
+    const double h2 = ex * ex + ez * ez;
+    if constexpr (kByRoot) {
+        const double rise = h2 < reach * reach ? std::sqrt(reach * reach - h2) : 0.0;
+        return lowY - top - rise - slack > best;
+    } else {
+        // The answer is (over - rise) - slack > best, rounded as written, with rise = sqrt(d)
+        // rounded, at least 0. Rounding keeps order: no with no rise is no with any.
+        const double over = lowY - top;
+        if (!(over - slack > best)) return false;
+        const double r2 = reach * reach;
+        if (!(h2 < r2)) return true;  // no rise
+        const double d = r2 - h2;
+        // Off the edge, the square of the rise tells. Each rounding of the answer's sums is
+        // off by at most 2^-53 of a value no greater than m (the sum of magnitudes, the rise at
+        // most reach), and so are q's and the root's: the exact over - rise - slack - best
+        // differs from q - rise by under 5 * 2^-53 * m, far inside e, and lo and hi (at
+        // least e > 1e-18 here, so no square of them falls short of the doubles' range) bound
+        // the rise with room for their own roundings.
+        const double m = std::abs(over) + reach + slack + std::abs(best);
+        const double q = over - slack - best, e = 1e-13 * m;
+        const double lo = q - e, hi = q + e;
+        if (lo > 0.0 && d < lo * lo * (1.0 - 1e-12)) return true;
+        if (hi > 0.0 && d > hi * hi * (1.0 + 1e-12)) return false;
+        const double rise = std::sqrt(d);
+        return over - rise - slack > best;
+    }
+}
+[[gnu::always_inline]] inline bool MeetsOnlyAfter(const Probe& probe, double lowY, double probeSize,
+                                                  const DVec3& center, double ux, double uz, double wx,
+                                                  double wz, const DVec3& half, double radius, double best) {
+    return MeetsOnlyAfterWith<false>(probe, lowY, probeSize, center, ux, uz, wx, wz, half, radius, best);
 }
 
 }  // namespace engine::geom::down

@@ -77,6 +77,20 @@ static_assert(offsetof(Aabb, max) == 3 * sizeof(float) && sizeof(Aabb) == 6 * si
     return unsigned(m[0] & 1) | unsigned(m[1] & 2) | unsigned(m[2] & 4) | unsigned(m[3] & 8);
 #endif
 }
+// The lanes where `m` holds and `not` does not (each a comparison's mask), in one step.
+[[gnu::always_inline]] inline I4 ButNot(const I4& m, const I4& not_) {
+#if defined(__SSE2__)
+    __m128i a, b;
+    std::memcpy(&a, &not_, sizeof a);
+    std::memcpy(&b, &m, sizeof b);
+    const __m128i r = _mm_andnot_si128(a, b);
+    I4 out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+#else
+    return m & ~not_;
+#endif
+}
 // Whether all four lanes of a comparison hold; whether its first three do (the fourth not
 // looked at).
 [[gnu::always_inline]] inline bool AllFourHold(const I4& m) {

@@ -83,6 +83,20 @@ geom::DVec3 D(const Vec3& v) {
 Vec3 F(const geom::DVec3& v) {
     return Vec3(v);
 }
+// F of a vector just written by the shape tests, read a number at a time: they write its
+// numbers in runs of their own (two and one, or one by one), and a read of two that straddles
+// two of those runs waits for them to land where one inside a single run takes its value on
+// the way. The same floats as F.
+[[gnu::always_inline]] inline Vec3 FAsWritten(const geom::DVec3& v) {
+#if defined(__SSE2__)
+    const __m128 none = _mm_setzero_ps();
+    return Vec3(_mm_cvtss_f32(_mm_cvtsd_ss(none, _mm_load_sd(&v.x))),
+                _mm_cvtss_f32(_mm_cvtsd_ss(none, _mm_load_sd(&v.y))),
+                _mm_cvtss_f32(_mm_cvtsd_ss(none, _mm_load_sd(&v.z))));
+#else
+    return F(v);
+#endif
+}
 
 bool Finite(const Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -708,10 +722,10 @@ namespace {
 // with only its last column new (its w is 1), `first` and `third` its kept sums (see
 // Proxy::sphereFirst), each four floats to read (the fourth is not used). Four lanes at once,
 // each the same sums as one at a time. `w` the new last column's x, y, z in lanes 0 to 2 (the
-// fourth not used).
+// fourth not used). `corners` and `spans` as BroadPhase::SetPlacedRoundBySpans takes them.
 [[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const F4& w,
                                             geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
-                                            float& heights) {
+                                            BroadPhase::Corners& spans) {
     const double r = shape.radius;
 #if defined(__SSE2__)
     // The same numbers as the lanes below, each lane worked as one at a time; the box's and
@@ -733,11 +747,13 @@ namespace {
     const __m128 ys = _mm_cvtpd_ps(_mm_move_sd(_mm_add_pd(yy, rr), _mm_sub_pd(yy, rr)));
     const __m128 level = _mm_movelh_ps(lowXZ, highXZ);  // min x, min z, max x, max z
     std::memcpy(&corners, &level, sizeof corners);
-    const __m128 dy = _mm_sub_ps(ys, ys);
-    heights = _mm_cvtss_f32(_mm_add_ss(dy, _mm_shuffle_ps(dy, dy, 1)));
+    // (y - r, y + r) twice: the back run's source, and less itself the height spans.
+    const __m128 yy4 = _mm_movelh_ps(ys, ys);
+    const __m128 dy = _mm_sub_ps(yy4, yy4);
+    std::memcpy(&spans, &dy, sizeof spans);
     // min x, y, z, max x; then max y, z in the upper half of (…, max x, max y, max z).
     const __m128 front = _mm_shuffle_ps(_mm_unpacklo_ps(lowXZ, ys), level, _MM_SHUFFLE(2, 1, 1, 0));
-    const __m128 back = _mm_unpackhi_ps(_mm_movelh_ps(ys, ys), level);
+    const __m128 back = _mm_unpackhi_ps(yy4, level);
     static_assert(sizeof(Aabb) == 6 * sizeof(float));
     float* to = reinterpret_cast<float*>(&box);
     _mm_storeu_ps(to, front);
@@ -757,7 +773,7 @@ namespace {
     const F2 lo = __builtin_convertvector(xy - rr, F2), hi = __builtin_convertvector(xy + rr, F2);
     const float lowZ = float(z - r), highZ = float(z + r);
     corners = BroadPhase::Corners{lo[0], lowZ, hi[0], highZ};
-    heights = lo[1] - lo[1] + (hi[1] - hi[1]);
+    spans = BroadPhase::Corners{lo[1] - lo[1], hi[1] - hi[1], lo[1] - lo[1], hi[1] - hi[1]};
     // The box's six numbers in their order (min x, y, z, max x, y, z) as two stores.
     const F4 front = {lo[0], lo[1], lowZ, hi[0]};
     const F2 back = {hi[1], highZ};
@@ -769,14 +785,13 @@ namespace {
 }
 [[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
                                             geom::Shape& shape, Aabb& box, BroadPhase::Corners& corners,
-                                            float& heights) {
-    SphereAt(first, third, Three(&w.x), shape, box, corners, heights);
+                                            BroadPhase::Corners& spans) {
+    SphereAt(first, third, Three(&w.x), shape, box, corners, spans);
 }
 [[gnu::always_inline]] inline void SphereAt(const float* first, const float* third, const Vec3& w,
                                             geom::Shape& shape, Aabb& box) {
-    BroadPhase::Corners corners;
-    float heights;
-    SphereAt(first, third, w, shape, box, corners, heights);
+    BroadPhase::Corners corners, spans;
+    SphereAt(first, third, w, shape, box, corners, spans);
 }
 }  // namespace
 
@@ -1112,10 +1127,9 @@ void PhysicsWorld::SyncLane() {
                 // PlaceSphereAt, knowing that it moves with a body (the lane's spheres do) and
                 // that the broad phase has it (an armed sphere was placed by FinishPlacing, never
                 // empty: not a mover).
-                BroadPhase::Corners corners;
-                float heights;
-                SphereAt(e.first, e.third, position, p.shape, p.box, corners, heights);
-                broad.SetPlacedRound(slot, p.box, p.shape, corners, heights, cellScale);
+                BroadPhase::Corners corners, spans;
+                SphereAt(e.first, e.third, position, p.shape, p.box, corners, spans);
+                broad.SetPlacedRoundBySpans(slot, p.box, p.shape, corners, spans, cellScale);
             }
             continue;
         }
@@ -1281,10 +1295,10 @@ void PhysicsWorld::SyncRoots() {
             F4 offset;
             std::memcpy(&offset, &e.offset, sizeof offset);
             // OffsetPlus(offset, (position, 1)) in its first three lanes: offset + position * 1.
-            BroadPhase::Corners corners;
-            float heights;
-            SphereAt(e.first, e.third, offset + now, f.shape, f.box, corners, heights);
-            broad.SetPlacedRound(follower, f.box, f.shape, corners, heights, cellScale);  // as the lane's (ArmRoot)
+            BroadPhase::Corners corners, spans;
+            SphereAt(e.first, e.third, offset + now, f.shape, f.box, corners, spans);
+            broad.SetPlacedRoundBySpans(follower, f.box, f.shape, corners, spans,
+                                        cellScale);  // as the lane's (ArmRoot)
             continue;
         }
         if (f.syncStamp == syncStamp) continue;
@@ -1679,34 +1693,11 @@ inline double NextBelow(double d) {
     return NextBelowOther(d);  // zero, below it, or not finite: out of the sweeps' lines
 }
 
-// Whether a probe whose core is upright (one x and z), swept straight down, can only meet
-// `s` (a box turned about y only) farther than `best`. Its core point over the footprint at
-// horizontal distance h stays above the box's top by its height less the sweep, so meeting
-// (the core within radius plus the sweep's touch distance of the box) needs a sweep of at
-// least lowY - top - sqrt(reach^2 - h^2). The slack covers the sweep's touch distance and
-// every rounding of the exact search many times over; values that are not finite spare nothing.
-// `probeSize` is the probe's part of the sum of magnitudes the slack follows (ProbeSize).
-inline double ProbeSize(const geom::Probe& probe, double lowY) {
-    return 1.0 + std::abs(probe.p0.x) + std::abs(probe.p0.z) + std::abs(lowY) + probe.radius;
-}
-// (`ux`..`wz`: the box's axes[0] and axes[2] across y.)
-[[gnu::always_inline]] inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize,
-                                                  const geom::DVec3& center, double ux, double uz, double wx,
-                                                  double wz, const geom::DVec3& half, double radius,
-                                                  double best) {
-    const double x = probe.p0.x - center.x, z = probe.p0.z - center.z;
-    const double ex = std::max(0.0, std::abs(ux * x + uz * z) - half.x);
-    const double ez = std::max(0.0, std::abs(wx * x + wz * z) - half.z);
-    const double top = center.y + half.y;
-    const double size = probeSize + std::abs(center.x) + std::abs(center.y) + std::abs(center.z) +
-                        half.x + half.y + half.z + radius + std::abs(best);
-    if (!(size < std::numeric_limits<double>::infinity())) return false;
-    const double slack = 1e-5 + 1e-12 * size;
-    const double reach = probe.radius + radius + slack;
-    const double h2 = ex * ex + ez * ez;
-    const double rise = h2 < reach * reach ? std::sqrt(reach * reach - h2) : 0.0;
-    return lowY - top - rise - slack > best;
-}
+using geom::down::MaxOf;
+using geom::down::MinOf;
+using geom::down::PickOf;
+using geom::down::ProbeSize;
+using geom::down::MeetsOnlyAfter;
 inline bool MeetsOnlyAfter(const geom::Probe& probe, double lowY, double probeSize, const geom::Shape& s,
                            double best) {
     return MeetsOnlyAfter(probe, lowY, probeSize, s.center, s.axes[0].x, s.axes[0].z, s.axes[2].x, s.axes[2].z,
@@ -1780,6 +1771,7 @@ void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
         double lift;
         double margin;  // a shape that is not a box turned about y: its box widened by this
         bool bounded;
+        bool swept;  // swept each time, not bounded
     };
     Item its[PhysicsWorld::NearSolids::kKeptDownItems];
     // What does not follow the disk's centre, once: the tops, slacks and reaches. The slack's
@@ -1816,6 +1808,9 @@ void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
     // core instead (the second pass), so that the next sweep, here, can use it.
     double rho = kKeptDownAcross;
     size_t swept = 0;
+    // Which items are swept, and which bound, goes either way from one to the next: the loops
+    // below decide it with no branch (one more place than kd.swept, written at every item).
+    uint32_t sweptAt[kKeptDownSwept + 1];
     for (int pass = 0;; ++pass) {
         rho = kKeptDownAcross;
         swept = 0;
@@ -1827,25 +1822,24 @@ void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
                 const geom::Shape& s = *c.shape;
                 const double x = x0 - s.center.x, z = z0 - s.center.z;
                 const geom::DVec3 &u = s.axes[0], &w = s.axes[2];
-                ex = std::max(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
-                ez = std::max(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
+                ex = MaxOf(0.0, std::abs(u.x * x + u.z * z) - s.half.x);
+                ez = MaxOf(0.0, std::abs(w.x * x + w.z * z) - s.half.z);
             } else {
                 const Aabb& b = c.box;
-                ex = std::max(0.0, std::max(double(b.min.x) - x0, x0 - double(b.max.x)) - it.margin);
-                ez = std::max(0.0, std::max(double(b.min.z) - z0, z0 - double(b.max.z)) - it.margin);
+                ex = MaxOf(0.0, MaxOf(double(b.min.x) - x0, x0 - double(b.max.x)) - it.margin);
+                ez = MaxOf(0.0, MaxOf(double(b.min.z) - z0, z0 - double(b.max.z)) - it.margin);
             }
             it.h0 = std::sqrt(ex * ex + ez * ez);
             if (!(it.h0 < 1e12)) return false;
             // Beyond reach (and a margin) of every core in the disk: never met.
             it.clearFrom = it.h0 - it.reach - 1e-4;
-            const double allowed = std::max(it.clearFrom, it.h0 - it.lift);
-            if (allowed < kKeptDownLeast) {
-                if (swept == kKeptDownSwept) return false;
-                kd.swept[swept++] = uint32_t(i);
-                it.h0 = -1.0;
-                continue;
-            }
-            rho = std::min(rho, allowed);
+            const double allowed = MaxOf(it.clearFrom, it.h0 - it.lift);
+            const bool sweeps = allowed < kKeptDownLeast;
+            if (sweeps & (swept == kKeptDownSwept)) return false;
+            it.swept = sweeps;
+            sweptAt[swept] = uint32_t(i);
+            swept += sweeps;
+            rho = MinOf(rho, PickOf(sweeps, rho, allowed));
         }
         if (pass > 0 || (x0 == px && z0 == pz)) break;
         const double dx = px - x0, dz = pz - z0, inside = rho * (1.0 - 1e-9);
@@ -1857,13 +1851,17 @@ void NoteLastDown(PhysicsWorld::NearSolids::KeptDown& kd) {
     double bound = -inf;
     for (size_t i = 0; i < count; ++i) {
         const Item& it = its[i];
-        if (it.h0 < 0.0 || rho <= it.clearFrom) continue;  // swept, or clear of the whole disk
-        if (!it.bounded) return false;                     // cannot happen: rho <= its clearFrom
-        const double h = std::max(0.0, it.h0 - rho);
+        // Swept, or clear of the whole disk: no part in the bound.
+        const bool bounds = !it.swept & !(rho <= it.clearFrom);
+        if (bounds & !it.bounded) return false;  // cannot happen: rho <= its clearFrom
+        const double h = MaxOf(0.0, it.h0 - rho);
         const double reach2 = it.reach * it.reach, h2 = h * h;
-        const double rise = h2 < reach2 ? std::sqrt(reach2 - h2) : 0.0;
-        bound = std::max(bound, it.top + rise + it.slack);
+        // sqrt(reach2 - h2) where h2 < reach2 and 0 elsewhere: the difference of two finite
+        // numbers is above 0 exactly when the first is the greater.
+        const double rise = std::sqrt(MaxOf(0.0, reach2 - h2));
+        bound = MaxOf(bound, PickOf(bounds, it.top + rise + it.slack, -inf));
     }
+    for (size_t k = 0; k < swept; ++k) kd.swept[k] = sweptAt[k];
     if (!(lowY - bound > best)) return false;
     kd.epoch = epoch;
     kd.slotsAt = slotsAt;
@@ -2045,18 +2043,11 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
     // with nothing (the box is clear on that axis for good); a region that is not finite is
     // not kept.
     constexpr float inf = std::numeric_limits<float>::infinity();
-    glm::vec3 maxLo(-inf), maxHi(inf), minLo(-inf), minHi(inf);
-    auto watch = [&](const Aabb& b, int a) {
-        const float lo = b.min[a], hi = b.max[a];
-        if (lo <= r.max[a])
-            maxLo[a] = std::max(maxLo[a], lo);
-        else if (lo > r.max[a])
-            maxHi[a] = std::min(maxHi[a], lo);
-        if (hi >= r.min[a])
-            minHi[a] = std::min(minHi[a], hi);
-        else if (hi < r.min[a])
-            minLo[a] = std::max(minLo[a], hi);
-    };
+    // The four bounds per axis in lanes x, y, z (w unused), worked out without a branch on the
+    // faces: which axis a box is watched on and which of its bounds it moves go either way
+    // from one box to the next.
+    F4 maxLo = F4{} - inf, maxHi = F4{} + inf, minLo = F4{} - inf, minHi = F4{} + inf;
+    const I4 axes = {0, 1, 2, 3};
     // Aabb::Overlaps, three lanes at a time: each least face at or below the other's greatest,
     // and each greatest at or above the other's least.
     F4 rLow, rHigh;  // (min.x, min.y, min.z, max.x), (min.z, max.x, max.y, max.z)
@@ -2066,31 +2057,41 @@ void PhysicsWorld::GatherStillItems(const Collider& self, NearSolids& near, cons
         F4 kLow, kHigh;
         LoadBox(&k.box, kLow, kHigh);
         const F4 kMax = __builtin_shufflevector(kHigh, kHigh, 1, 2, 3, 3);
-        if (!FirstThreeHold((kLow <= rMax) & (kMax >= rLow))) {
-            int axis = 0;  // at least one axis is clear
-            float farthest = -1.0f;
-            for (int a = 0; a < 3; ++a) {
-                const float lo = k.box.min[a], hi = k.box.max[a];
-                if (lo <= r.max[a] && hi >= r.min[a]) continue;  // they meet on this axis
-                const float off = lo > r.max[a] ? lo - r.max[a] : hi < r.min[a] ? r.min[a] - hi : inf;
-                if (off > farthest) {
-                    farthest = off;
-                    axis = a;
-                }
-            }
-            watch(k.box, axis);
+        const I4 lowIn = kLow <= rMax, highIn = kMax >= rLow;
+        const I4 meets = lowIn & highIn;
+        if (!FirstThreeHold(meets)) {
+            // At least one axis is clear: the one it lies farthest off on (the first of equals),
+            // each clear axis's distance being its least face less the region's greatest, or
+            // the region's least less its greatest face, or (a face that is not a number)
+            // infinity. An axis they meet on, and w, count as lying nowhere off.
+            const I4 lowOut = kLow > rMax, highOut = kMax < rLow;
+            F4 off = lowOut ? kLow - rMax : highOut ? rLow - kMax : F4{} + inf;
+            off = (meets | (axes == 3)) ? F4{} - inf : off;
+            const F4 offYZX = __builtin_shufflevector(off, off, 1, 2, 0, 3);
+            const F4 offZXY = __builtin_shufflevector(off, off, 2, 0, 1, 3);
+            F4 farthest = off < offYZX ? offYZX : off;
+            farthest = farthest < offZXY ? offZXY : farthest;  // lanes x, y, z: the greatest of the three
+            const int axis = __builtin_ctz(HoldingLanes(off == farthest));
+            const I4 on = axes == axis;
+            // The watched axis's bounds: a least face at or below the region's greatest raises
+            // maxLo, one above it lowers maxHi; a greatest face at or above the region's least
+            // lowers minHi, one below it raises minLo (std::max and std::min, as they pick).
+            maxLo = (on & lowIn & (maxLo < kLow)) ? kLow : maxLo;
+            maxHi = (on & lowOut & (kLow < maxHi)) ? kLow : maxHi;
+            minHi = (on & highIn & (kMax < minHi)) ? kMax : minHi;
+            minLo = (on & highOut & (minLo < kMax)) ? kMax : minLo;
             continue;
         }
+        const GameObject& object = *k.object;
         const Proxy& p = slots[k.slot];
-        const GameObject& object = p.collider->gameObject();
         near.stillSeen.push_back({&object, object.layer()});
         if (p.collider != &self && LayersCollide(layer, object.layer()))
             near.items.push_back({p.box, p.collider, p.serial, &p.shape});
     }
-    near.maxLo = glm::vec4(maxLo, 0.0f);
-    near.maxHi = maxHi;
-    near.minLo = minLo;
-    near.minHi = glm::vec4(minHi, 0.0f);
+    near.maxLo = glm::vec4(maxLo[0], maxLo[1], maxLo[2], 0.0f);
+    near.maxHi = glm::vec3(maxHi[0], maxHi[1], maxHi[2]);
+    near.minLo = glm::vec3(minLo[0], minLo[1], minLo[2]);
+    near.minHi = glm::vec4(minHi[0], minHi[1], minHi[2], 0.0f);
     near.stillItemsKept = r.IsFinite();
     near.stillSlotsAt = slots.data();
     near.stillSelf = &self;
@@ -2170,10 +2171,19 @@ void PhysicsWorld::GatherStillPart(const Collider& self, NearSolids& near, int l
         near.stillRegion = Aabb{r.min - behind, r.max + ahead};
         candidates.clear();
         broad.QueryStill(near.stillRegion, candidates);
-        near.still.clear();
-        // A still collider that turns into a trigger or back moves stillEpoch on.
-        for (int slot : candidates)
-            if (!slots[slot].collider->isTrigger()) near.still.push_back({slots[slot].box, slot});
+        // A still collider that turns into a trigger or back moves stillEpoch on. Each one is
+        // written in its place and kept by moving the count past it: whether it is a trigger
+        // goes either way from one to the next, and no branch waits on its collider's line.
+        near.still.resize(candidates.size());
+        NearSolids::Still* const kept = near.still.data();
+        size_t count = 0;
+        for (int slot : candidates) {
+            const Proxy& p = slots[slot];
+            const Collider& c = *p.collider;
+            kept[count] = {p.box, slot, &c.gameObject()};
+            count += !c.isTrigger();
+        }
+        near.still.resize(count);
         // Highest top first, so that a test above the floor stops at the first tile (a broken
         // box's top that is not a number leaves them unsorted).
         near.stillByTop = std::none_of(near.still.begin(), near.still.end(),
@@ -3064,7 +3074,8 @@ void PhysicsWorld::FindMovingPairs(bool all) {
     if (sweepOrderDirty) {
         sweepBoxes.clear();
         for (int slot : attachedSlots)
-            sweepBoxes.push_back({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, false, kNoLayer, nullptr});
+            sweepBoxes.push_back(
+                {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, slot, false, false, kNoLayer, false, nullptr});
         sweepLeftOut.clear();
         sweepOrderDirty = false;
     }
@@ -3108,6 +3119,7 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         StoreBox(&b, grownLow, high - growHigh);
         b.slot = slot;
         b.changed = p.changedEpoch == epoch;  // all of them for a full search, below
+        b.dynamic = p.dynamicAttachment;
         b.attachment = p.attachment;
         const float lowX = grownLow[0];
         if (lastLow > lowX && shifts <= shiftRoom) {
@@ -3155,17 +3167,22 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         std::sort(sweepBoxes.begin(), sweepBoxes.end(),
                   [](const SweepBox& a, const SweepBox& b) { return a.minX < b.minX; });
 
-    Pair pair;
+    // A copy of a blank pair rather than one made in place: the compiler clears a pair made
+    // in place with a string store, whose start-up costs more than the copy.
+    static const Pair kBlankPair;
+    Pair pair = kBlankPair;
     double gap = 0.0;
     const SweepBox* boxes = sweepBoxes.data();
     // The boxes' numbers again, one run per coordinate, each box's at its place in the order,
     // so that a box is tested against the next four at once below: min x, min z, -max z,
     // min y, -max y, -max x (a max negated: -u <= -v is v <= u, not a number failing both
-    // ways), `stride` apart. Four more min x past the last start at infinity and end every
-    // run along x: every box kept is finite, so none reaches them.
+    // ways), `stride` apart; then a run of keys of the boxes' attachments, equal for two
+    // boxes of one body or mover. Four more min x past the last start at infinity and end
+    // every run along x: every box kept is finite, so none reaches them.
     const size_t stride = n + 4;
-    if (sweepLanes.size() < 6 * stride) sweepLanes.resize(6 * stride);
+    if (sweepLanes.size() < 7 * stride) sweepLanes.resize(7 * stride);
     float* const lanes = sweepLanes.data();
+    float* const keys = lanes + 6 * stride;
     {
         float* const minXs = lanes;
         float* const minZs = lanes + stride;
@@ -3173,6 +3190,16 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         float* const minYs = lanes + 3 * stride;
         float* const maxYs = lanes + 4 * stride;
         float* const maxXs = lanes + 5 * stride;
+        // An attachment's key is its address's low half while every attachment's high half is
+        // the first one's (then equal keys are equal addresses); else each box's own place,
+        // equal for none, and the pair test below passes over those of one body.
+        const uint64_t firstHigh = n != 0 ? uint64_t(uintptr_t(boxes[0].attachment)) >> 32 : 0;
+        uint64_t highsApart = sweepBodyKeys ? 0 : 1;
+        auto keyOf = [&](const SweepBox& b) __attribute__((always_inline)) {
+            const uint64_t address = uint64_t(uintptr_t(b.attachment));
+            highsApart |= (address >> 32) ^ firstHigh;
+            return uint32_t(address);
+        };
         size_t k = 0;
         for (; k + 4 <= n; k += 4) {
             F4 l0, h0, l1, h1, l2, h2, l3, h3;
@@ -3192,24 +3219,42 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             Store4(maxXs + k, -__builtin_shufflevector(zx01, zx23, 2, 3, 6, 7));
             Store4(maxYs + k, -__builtin_shufflevector(yz01, yz23, 0, 1, 4, 5));
             Store4(maxZs + k, -__builtin_shufflevector(yz01, yz23, 2, 3, 6, 7));
+            const U4 key{keyOf(boxes[k]), keyOf(boxes[k + 1]), keyOf(boxes[k + 2]), keyOf(boxes[k + 3])};
+            std::memcpy(keys + k, &key, sizeof key);
         }
         for (; k < n; ++k) {
             const SweepBox& b = boxes[k];
             minXs[k] = b.minX, minYs[k] = b.minY, minZs[k] = b.minZ;
             maxXs[k] = -b.maxX, maxYs[k] = -b.maxY, maxZs[k] = -b.maxZ;
+            const uint32_t key = keyOf(b);
+            std::memcpy(keys + k, &key, sizeof key);
         }
         for (; k < stride; ++k) minXs[k] = std::numeric_limits<float>::infinity();
+        if (highsApart != 0) [[unlikely]]
+            for (k = 0; k < n; ++k) {
+                const uint32_t key = uint32_t(k);
+                std::memcpy(keys + k, &key, sizeof key);
+            }
     }
-    // The boxes that meet first, in the sweep's order, then the exact tests and reports in that
-    // order: the scan keeps its numbers in registers while it calls nothing. A crowd that meets
-    // more than the room holds has the ones so far tested on the way, in the same order.
+    // The boxes that meet first, in the sweep's order, each group of four met as the places of
+    // the box and the group's first with which of the four meet it, then the exact tests and
+    // reports in that order: the scan keeps its numbers in registers while it calls nothing. A
+    // crowd that meets in more groups than the room holds has the ones so far tested on the
+    // way, in the same order.
     constexpr size_t kMeetRoom = 128;
-    SweepMeet meets[kMeetRoom];
-    size_t meetCount = 0;
-    auto testMeet = [&](const SweepMeet& meet) __attribute__((always_inline)) {
-        // Two boxes of one slot never meet in the sweep (each is listed once), and it passed
-        // over those of one body or mover and those whose kinds or layers never meet.
-        if (TestPairInLine(meet.a, meet.b, pair, gap, meet.trigger) != PairTest::Touching) return;
+    uint64_t meets[kMeetRoom];
+    uint8_t meetHits[kMeetRoom];
+    auto testMeet = [&](size_t ia, size_t ib) __attribute__((always_inline)) {
+        const SweepBox& a = boxes[ia];
+        const SweepBox& b = boxes[ib];
+        // Colliders of one body never touch (two boxes of one slot never meet in the sweep:
+        // each is listed once).
+        if (!(a.changed || b.changed) || a.attachment == b.attachment) return;
+        // TestPair's questions of kinds and layers, from the flags kept with the boxes.
+        const bool trig = a.trigger || b.trigger;
+        if (!trig && !a.dynamic && !b.dynamic) return;
+        if (!LayersCollide(a.layer, b.layer)) return;
+        if (TestPairInLine(a.slot, b.slot, pair, gap, trig) != PairTest::Touching) return;
         // Mostly the pair of the last step, where Report last placed or found a pair like it
         // (a hint only: ReportHinted checks). Few pairs take that way, so they seldom share a
         // place in pairSeen.
@@ -3220,6 +3265,14 @@ void PhysicsWorld::FindMovingPairs(bool all) {
             added.b = Ref<Collider>(proxies[pair.slotB].collider);
         }
     };
+    auto testMeets = [&](size_t count) __attribute__((always_inline)) {
+        for (size_t k = 0; k < count; ++k) {
+            const size_t ia = uint32_t(meets[k]), group = size_t(meets[k] >> 32);
+            for (unsigned hits = meetHits[k]; hits != 0; hits &= hits - 1)
+                testMeet(ia, group + unsigned(__builtin_ctz(hits)));
+        }
+    };
+    size_t meetCount = 0;
     for (size_t i = 0; i < n; ++i) {
         // The boxes after it that start along x before it ends, four at a time: a run of the
         // four's lanes from the first (the boxes lie in the order of their low x).
@@ -3227,46 +3280,44 @@ void PhysicsWorld::FindMovingPairs(bool all) {
         F4 low, high;
         LoadBox(&a, low, high);
         const F4 ax1 = __builtin_shufflevector(low, low, 3, 3, 3, 3);
-        size_t j = i + 1;
-        unsigned run = HoldingLanes(Load4(lanes + j) <= ax1);
-        if (run == 0) continue;  // the next box starts past it: none meets it
         const F4 negLow = -low;
         const F4 az1 = __builtin_shufflevector(high, high, 3, 3, 3, 3);
         const F4 ay1 = __builtin_shufflevector(high, high, 2, 2, 2, 2);
         const F4 az0 = __builtin_shufflevector(negLow, negLow, 2, 2, 2, 2);
         const F4 ay0 = __builtin_shufflevector(negLow, negLow, 1, 1, 1, 1);
         const F4 ax0 = __builtin_shufflevector(negLow, negLow, 0, 0, 0, 0);
-        for (;;) {
-            // The rest of the box test, the four boxes side by side, in one branch.
+        uint32_t ownKey;
+        std::memcpy(&ownKey, keys + i, sizeof ownKey);
+        const U4 key{ownKey, ownKey, ownKey, ownKey};
+        size_t j = i + 1;
+        unsigned run;
+        do {
+            // The rest of the box test and another body's, the four boxes side by side; a
+            // group that meets is written down without a branch on whether it does.
             const float* const at = lanes + j;
             const float* const up = at + 3 * stride;
-            const auto meet = (Load4(at + stride) <= az1) & (Load4(at + 2 * stride) <= az0) &
-                              (Load4(up) <= ay1) & (Load4(up + stride) <= ay0) &
-                              (Load4(up + 2 * stride) <= ax0);
-            for (unsigned hits = HoldingLanes(meet) & run; hits != 0; hits &= hits - 1) {
-                const SweepBox& b = boxes[j + unsigned(__builtin_ctz(hits))];
-                // Colliders of one body never touch.
-                if (!(a.changed || b.changed) || a.attachment == b.attachment) continue;
-                // TestPair's questions of kinds and layers, from the flags kept with the boxes.
-                const bool trig = a.trigger || b.trigger;
-                if (!trig && !proxies[a.slot].dynamicAttachment && !proxies[b.slot].dynamicAttachment)
-                    continue;
-                if (!LayersCollide(a.layer, b.layer)) continue;
-                meets[meetCount++] = SweepMeet{a.slot, b.slot, trig};
-                if (meetCount == kMeetRoom) [[unlikely]] {
-                    [&]() __attribute__((cold, noinline)) {
-                        for (const SweepMeet& m : meets) testMeet(m);  // all kMeetRoom of them
-                    }();
-                    meetCount = 0;
+            U4 theirs;
+            std::memcpy(&theirs, keys + j, sizeof theirs);
+            run = HoldingLanes(Load4(at) <= ax1);
+            const I4 meet =
+                ButNot((Load4(at + stride) <= az1) & (Load4(at + 2 * stride) <= az0) & (Load4(up) <= ay1) &
+                           (Load4(up + stride) <= ay0) & (Load4(up + 2 * stride) <= ax0),
+                       I4(theirs == key));
+            const unsigned hits = HoldingLanes(meet) & run;
+            if (meetCount == kMeetRoom) [[unlikely]] {
+                [&testMeets]() __attribute__((cold, noinline)) {
+                    testMeets(kMeetRoom);  // all of them
                 }
+                ();
+                meetCount = 0;
             }
-            if (run != 15u) break;  // the run ended among these four
+            meets[meetCount] = uint64_t(i) | (uint64_t(j) << 32);
+            meetHits[meetCount] = uint8_t(hits);
+            meetCount += hits != 0;
             j += 4;
-            run = HoldingLanes(Load4(lanes + j) <= ax1);
-            if (run == 0) break;
-        }
+        } while (run == 15u);  // else the run ended among these four
     }
-    for (size_t k = 0; k < meetCount; ++k) testMeet(meets[k]);
+    testMeets(meetCount);
 }
 
 namespace {
@@ -3352,8 +3403,8 @@ inline PhysicsWorld::PairTest PhysicsWorld::TestPairInLine(int slot, int other, 
         pair.a = Ref<Collider>(older.collider);
         pair.b = Ref<Collider>(newer.collider);
     }
-    pair.point = F(sep.point);
-    pair.normal = F(sep.normal);
+    pair.point = FAsWritten(sep.point);
+    pair.normal = FAsWritten(sep.normal);
     pair.separation = static_cast<float>(sep.gap);
     pair.measured = true;
     pair.heardStamp = 0;

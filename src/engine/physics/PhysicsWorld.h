@@ -111,6 +111,10 @@ public:
     // A contact test of a capsule and a sphere made after it takes the short way; off, the
     // general shape test. The same answers to the bit: tests compare them.
     static inline bool shortCapsuleSphere = true;
+    // The sweep of the moving boxes passes over two colliders of one body or mover four
+    // boxes at a time, by a key of the attachment in a lane beside the boxes' numbers; off,
+    // one pair at a time. The same pairs either way.
+    static inline bool sweepBodyKeys = true;
 
     // ---- queries; `direction` need not be unit length (a zero direction hits nothing)
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -173,6 +177,9 @@ public:
         struct Still {
             Aabb box;
             int slot;
+            // The slot's collider's object, as the list was made (the list is of one stillEpoch,
+            // and so is the slot's collider): a gather asks for its line and the slot's at once.
+            const GameObject* object;
         };
         struct Seen {
             const GameObject* object;
@@ -761,23 +768,20 @@ private:
         // `sweepFlagsTrigger` and `sweepFlagsLayer`: they travel with the box from step to step.
         bool trigger;
         uint8_t layer;
+        bool dynamic;  // the proxy's dynamicAttachment, of this step
         const Component* attachment;
     };
     static constexpr uint8_t kNoLayer = 32;
     std::vector<SweepBox> sweepBoxes;     // this step's, kept in their order for the next
     // This step's boxes as six runs of their numbers (all min x, min y, min z, max x, max y,
-    // max z, each in the boxes' order, each run four longer): the sweep's scan reads these.
+    // max z, each in the boxes' order, each run four longer) and a run of their attachments'
+    // keys: the sweep's scan reads these.
     std::vector<float> sweepLanes;
     // Collider::triggerStamp and GameObject::layerStamp when the boxes' flags were last read.
     uint64_t sweepFlagsTrigger = 0;
     uint64_t sweepFlagsLayer = 0;
     std::vector<int> sweepLeftOut;        // scaled to nothing or with a broken box this step
     std::vector<int> sweepLeftOutBefore;  // the last step's
-    // A pair of the sweep's boxes that meet: their slots.
-    struct SweepMeet {
-        int a, b;
-        bool trigger;  // either is a trigger
-    };
     bool sweepOrderDirty = true;
     std::vector<const Transform*> walk;  // SyncSubtree's stack
     // One line each, and all that an armed entry's move reads of the world's own but the

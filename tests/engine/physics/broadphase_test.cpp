@@ -514,6 +514,87 @@ TurnedBox TurnedAt(const engine::geom::DVec3& center, const engine::geom::DVec3&
     return {engine::geom::Shape::Box(center, axes, half), Aabb{Vec3(center - reach), Vec3(center + reach)}};
 }
 
+// A round entry's move into other cells is told how it is listed by what its last placing
+// left on its own line; whatever that placing was (a still box, a turned box moving or still,
+// an upright box, a large one, a broken one, none), the move must end as the full way's:
+// slots switching between every kind of placing and round moves, in the same cells and across
+// their lines, against a grid placing everything by Set.
+TEST(BroadPhaseTest, RoundMovesAfterEveryOtherKindOfPlacingEndAsTheFullWayLeavesThem) {
+    BroadPhase quick(4.0f), full(4.0f);
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> at(-14.0f, 14.0f), nudge(-1.5f, 1.5f), radius(0.1f, 1.2f);
+    std::uniform_real_distribution<double> turn(-3.0, 3.0);
+    std::uniform_int_distribution<int> kind(0, 11);
+    const int n = 24;
+    std::vector<Aabb> boxes(n);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto round = [](const Vec3& c, float r) { return Aabb{c - Vec3(r), c + Vec3(r)}; };
+    auto both = [&](int s, const Aabb& box, const engine::geom::Shape& shape, bool moving) {
+        quick.Set(s, box, shape, moving);
+        full.Set(s, box, shape, moving);
+        boxes[s] = box;
+    };
+    auto roundMove = [&](int s, const Aabb& box) {
+        const engine::geom::DVec3 lo(box.min), hi(box.max);
+        const engine::geom::Shape sphere = engine::geom::Shape::Sphere((lo + hi) * 0.5, 0.5);
+        if (s % 2) {
+            quick.SetMovingRound(s, box, sphere);
+        } else {
+            const BroadPhase::Corners corners{box.min.x, box.min.z, box.max.x, box.max.z};
+            quick.SetPlacedRound(s, box, sphere, corners, box.min.y - box.min.y + (box.max.y - box.max.y));
+        }
+        full.Set(s, box, BoxShapeOf(box), true);
+        boxes[s] = box;
+    };
+    for (int s = 0; s < n; ++s) {
+        const Aabb box = round(Vec3(at(rng), 0.5f, at(rng)), radius(rng));
+        both(s, box, BoxShapeOf(box), true);
+    }
+    for (int step = 0; step < 300; ++step) {
+        for (int s = 0; s < n; ++s) {
+            const Aabb& b = boxes[s];
+            const Vec3 c = (b.min + b.max) * 0.5f;
+            const bool whole = std::isfinite(c.x) && std::isfinite(c.z) && b.max.x - b.min.x < 5.0f;
+            const Vec3 from = whole ? c : Vec3(at(rng), 0.5f, at(rng));
+            switch (kind(rng)) {
+                case 0: {  // a still box where it is
+                    const Aabb box = round(from, radius(rng));
+                    both(s, box, BoxShapeOf(box), false);
+                    break;
+                }
+                case 1:  // a turned box, moving or still
+                case 2: {
+                    const TurnedBox t =
+                        TurnedAt(engine::geom::DVec3(from), engine::geom::DVec3(0.6, 0.4, 0.3), turn(rng));
+                    both(s, t.box, t.shape, kind(rng) % 2 == 0);
+                    break;
+                }
+                case 3: {  // over more cells than the grid lists it in
+                    const Aabb box = round(from, 20.0f);
+                    both(s, box, BoxShapeOf(box), true);
+                    break;
+                }
+                case 4:
+                    both(s, Aabb{Vec3(nan, 0.0f, 0.0f), Vec3(1.0f)}, BoxShapeOf(b), true);
+                    break;
+                case 5:
+                    quick.Remove(s);
+                    full.Remove(s);
+                    break;
+                case 6:  // a jump across the field
+                    roundMove(s, round(Vec3(at(rng), 0.5f, at(rng)), radius(rng)));
+                    break;
+                default: {  // a drift, often across a line of the grid
+                    const Vec3 d(nudge(rng), 0.0f, nudge(rng));
+                    roundMove(s, whole ? Aabb{b.min + d, b.max + d} : round(from, 0.5f));
+                    break;
+                }
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAnswers(quick, full, rng, step, true));
+    }
+}
+
 // The order of a query's answer, folded: which slots and where each stands.
 uint64_t Fold(uint64_t h, const std::vector<int>& got) {
     for (int s : got) h = (h ^ uint64_t(uint32_t(s) + 1u)) * 1099511628211ull;

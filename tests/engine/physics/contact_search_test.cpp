@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -1840,6 +1841,166 @@ TEST_F(ContactSearchTest, RowsOfShotsReachingManyAlongXFollowAFreshLook) {
     }
     EXPECT_GT(changes, 1000);
     EXPECT_GT(most, 150u);
+}
+
+// Bodies and movers with several colliders each, all crowding one small floor: a mover with a
+// trigger sphere on a child (as a hero carries its collector), kinematic bodies of a trigger
+// sphere and children reaching over it, dynamic bodies of solid spheres, kinematic solid
+// spheres (two of which never pair), on layers two of which ignore each other, some standing
+// for a while. The sweep's boxes of one body meet all the time. It passes over those four
+// boxes at a time by their attachments' keys: every report, and every measure of a touch
+// of solids, to the bit, is what the sweep that asks pair by pair gives, and no report is of
+// one body's two colliders.
+TEST_F(ContactSearchTest, OneBodysCollidersPassedOverFourAtATimeReportWhatPairByPairGives) {
+    struct Trace : engine::Component {
+        int body = -1;
+        void Put(const char* phase, const engine::Collider& other) {
+            if (!gSink) return;
+            gSink->push_back(std::string(phase) + ":" + gameObject().name() + ">" +
+                             other.gameObject().name());
+        }
+        void Measured(const char* phase, const engine::Collision& c) {
+            if (!gSink) return;
+            std::ostringstream out;
+            out << phase << ':' << gameObject().name() << '>' << c.gameObject()->name() << ' ';
+            testsupport::Bits(out, engine::geom::DVec3(c.point));
+            testsupport::Bits(out, engine::geom::DVec3(c.normal));
+            testsupport::Bits(out, double(c.separation));
+            gSink->push_back(out.str());
+        }
+        void OnTriggerEnter(engine::Collider& other) override { Put("enter", other); }
+        void OnTriggerStay(engine::Collider& other) override { Put("stay", other); }
+        void OnTriggerExit(engine::Collider& other) override { Put("exit", other); }
+        void OnCollisionEnter(const engine::Collision& c) override { Measured("center", c); }
+        void OnCollisionStay(const engine::Collision& c) override { Measured("cstay", c); }
+        void OnCollisionExit(const engine::Collision& c) override { Put("cexit", *c.collider); }
+    };
+    engine::Physics::IgnoreLayerCollision(8, 9, true);
+    struct Run {
+        std::vector<std::string> reports;
+        int sameBody = 0;  // reports of two colliders of one body
+        int triggers = 0;  // trigger enters
+        int solids = 0;    // touches of solids measured
+    };
+    auto run = [&](bool keys) {
+        engine::PhysicsWorld::sweepBodyKeys = keys;
+        std::mt19937 rng(4141);
+        std::uniform_real_distribution<float> pos(-3.0f, 3.0f), unit(0.0f, 1.0f);
+        std::vector<engine::Transform*> roots;
+        std::vector<engine::GameObject*> made;
+        int bodies = 0;
+        auto trace = [&](engine::GameObject& go, int body) {
+            go.AddComponent<Trace>()->body = body;
+            made.push_back(&go);
+        };
+        auto child = [&](engine::GameObject& parent, const std::string& name, const Vec3& at) {
+            engine::GameObject* c = engine::GameObject::Create(name, &parent.transform());
+            c->transform().SetLocalPosition(at);
+            c->SetLayer(parent.layer());
+            return c;
+        };
+        for (int i = 0; i < 30; ++i) {
+            const std::string name = "Body" + std::to_string(i);
+            const Vec3 at(pos(rng), 0.3f * pos(rng), 0.5f * pos(rng));
+            const int layer = i % 5 == 1 ? 8 : (i % 5 == 2 ? 9 : 0);
+            switch (i % 6) {
+                case 0: {  // a mover with a trigger sphere on a child
+                    engine::CharacterController* m = Mover(name, at - Vec3(0, 1, 0), layer);
+                    trace(m->gameObject(), bodies);
+                    engine::GameObject* c = child(m->gameObject(), name + "Collector", Vec3(0, 1, 0));
+                    auto* s = c->AddComponent<engine::SphereCollider>();
+                    s->SetRadius(1.3f);
+                    s->SetIsTrigger(true);
+                    trace(*c, bodies);
+                    roots.push_back(&m->transform());
+                    break;
+                }
+                case 1:
+                case 2: {  // a kinematic trigger sphere and children over it, trigger or solid
+                    auto* s = Sphere(name, at, 0.4f + 0.4f * unit(rng), layer, true);
+                    s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+                    trace(s->gameObject(), bodies);
+                    for (int k = 0; k < 1 + i % 3; ++k) {
+                        engine::GameObject* c = child(s->gameObject(), name + "Part" + std::to_string(k),
+                                                      Vec3(0.3f * float(k + 1), 0.1f, 0));
+                        if (k % 2 == 0) {
+                            auto* cs = c->AddComponent<engine::SphereCollider>();
+                            cs->SetRadius(0.5f);
+                            cs->SetIsTrigger(true);
+                        } else {
+                            c->AddComponent<engine::BoxCollider>()->SetSize(Vec3(0.6f));
+                        }
+                        trace(*c, bodies);
+                    }
+                    roots.push_back(&s->transform());
+                    break;
+                }
+                case 3:
+                case 4: {  // a dynamic body of solid spheres
+                    auto* s = Sphere(name, at, 0.5f, layer);
+                    s->gameObject().AddComponent<engine::Rigidbody>()->SetUseGravity(false);
+                    trace(s->gameObject(), bodies);
+                    engine::GameObject* c = child(s->gameObject(), name + "Part", Vec3(0.4f, 0, 0));
+                    c->AddComponent<engine::SphereCollider>()->SetRadius(0.4f);
+                    trace(*c, bodies);
+                    roots.push_back(&s->transform());
+                    break;
+                }
+                default: {  // a kinematic solid sphere: two of them never pair
+                    auto* s = Sphere(name, at, 0.6f, layer);
+                    s->gameObject().AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+                    trace(s->gameObject(), bodies);
+                    roots.push_back(&s->transform());
+                    break;
+                }
+            }
+            ++bodies;
+        }
+        Run r;
+        gSink = &r.reports;
+        for (int step = 0; step < 120; ++step) {
+            for (size_t k = 0; k < roots.size(); ++k) {
+                if ((step / 10 + int(k)) % 5 == 0) continue;  // stands for a while
+                Vec3 p = roots[k]->position() + Vec3(pos(rng), 0.2f * pos(rng), pos(rng)) * 0.06f;
+                if (unit(rng) < 0.02f) p = Vec3(pos(rng), 0.3f * pos(rng), 0.5f * pos(rng));  // a jump
+                p.x = std::clamp(p.x, -3.0f, 3.0f);
+                p.z = std::clamp(p.z, -1.5f, 1.5f);
+                roots[k]->SetPosition(p);
+            }
+            const size_t from = r.reports.size();
+            Step();
+            for (size_t k = from; k < r.reports.size(); ++k) {
+                const std::string& line = r.reports[k];
+                r.triggers += line.rfind("enter:", 0) == 0;
+                r.solids += line.rfind("cstay:", 0) == 0 || line.rfind("center:", 0) == 0;
+            }
+        }
+        // Two colliders of one body never touch: no report names both.
+        std::map<std::string, int> bodyOf;
+        for (engine::GameObject* go : made) bodyOf[go->name()] = go->GetComponent<Trace>()->body;
+        for (const std::string& line : r.reports) {
+            const size_t colon = line.find(':'), arrow = line.find('>'), space = line.find(' ');
+            const std::string self = line.substr(colon + 1, arrow - colon - 1);
+            const std::string other =
+                line.substr(arrow + 1, space == std::string::npos ? space : space - arrow - 1);
+            r.sameBody += bodyOf.at(self) == bodyOf.at(other);
+        }
+        gSink = nullptr;
+        for (engine::Transform* t : roots) engine::Destroy(&t->gameObject());
+        Step();
+        engine::PhysicsWorld::sweepBodyKeys = true;
+        return r;
+    };
+    const Run fast = run(true);
+    const Run general = run(false);
+    engine::Physics::IgnoreLayerCollision(8, 9, false);
+    EXPECT_EQ(fast.sameBody, 0);
+    EXPECT_EQ(general.sameBody, 0);
+    ASSERT_EQ(fast.reports.size(), general.reports.size());
+    for (size_t k = 0; k < fast.reports.size(); ++k)
+        ASSERT_EQ(fast.reports[k], general.reports[k]) << "report " << k;
+    EXPECT_GT(fast.triggers, 200);  // the crowd meets, and parts, all the time
+    EXPECT_GT(fast.solids, 200);
 }
 
 // A crowd whose boxes meet in more pairs than the sweep holds at once (hundreds in a step)

@@ -632,6 +632,97 @@ TEST(GeometryShortcutTest, DownTestsWithTopsToldBeforeAnswerAsTellingThemEachTim
     EXPECT_GT(alike, 5000);
 }
 
+TEST(GeometryShortcutTest, DownBoundsToldBySquaresAnswerAsTakingTheRoot) {
+    // MeetsOnlyAfter tells most answers by the square of the rise: it must give the answer of
+    // the root taken every time, at and around the best where the answer turns as well.
+    namespace twins = geom::down;
+    struct Box {
+        DVec3 centre;
+        double degrees;
+        DVec3 half;
+        double radius;
+    };
+    const Box boxes[] = {{{3.25, -6.05, -1.5}, 0.0, {1.25, 5.0, 2.165}, 0.0},
+                         {{3.25, -6.05, -1.5}, 60.0, {1.25, 5.0, 2.165}, 0.0},
+                         {{-40.5, 0.0, 17.75}, 120.0, {0.75, 0.5, 0.433}, 0.01},
+                         {{1e5, 2.0, -3e4}, 33.0, {2.0, 0.25, 1.0}, 0.0},
+                         {{0.0, 0.0, 0.0}, 0.0, {1e-3, 1e-3, 1e-3}, 2.5}};
+    auto answers = [](const geom::Probe& p, double lowY, const geom::TurnedBox& b, double best, bool byRoot) {
+        const double size = twins::ProbeSize(p, lowY);
+        return byRoot ? twins::MeetsOnlyAfterWith<true>(p, lowY, size, b.center, b.ux, b.uz, b.wx, b.wz, b.half,
+                                                        b.radius, best)
+                      : twins::MeetsOnlyAfterWith<false>(p, lowY, size, b.center, b.ux, b.uz, b.wx, b.wz, b.half,
+                                                         b.radius, best);
+    };
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
+    int yes = 0, no = 0, turned = 0;
+    for (const Box& spec : boxes) {
+        const geom::TurnedBox box =
+            geom::TurnedBox::Of(spec.radius > 0.0 ? geom::Shape::Box(spec.centre, geom::DMat3(1.0), spec.half)
+                                                  : TurnedBox(spec.centre, spec.degrees, spec.half));
+        geom::TurnedBox rounded = box;
+        rounded.radius = spec.radius;
+        const double top = box.center.y + box.half.y, reachOut = std::max(box.half.x, box.half.z) + 1.5;
+        for (int i = 0; i < 4000; ++i) {
+            const geom::TurnedBox& b = i % 2 ? rounded : box;
+            const double radius = i % 3 == 0 ? 0.5 : i % 3 == 1 ? 0.35 : 1e-3;
+            // Over the footprint, near its edges and corners, and off it within reach and beyond.
+            const double x = box.center.x + reachOut * unit(rng), z = box.center.z + reachOut * unit(rng);
+            const double lowY = top + (i % 5 == 0 ? -0.2 : 2.0) * frac(rng);
+            const geom::Probe probe{DVec3(x, lowY, z), DVec3(x, lowY + 1.0, z), radius};
+            // The best where the answer turns, worked out as the root form works it out (the
+            // slack follows the best's size: a few rounds settle it).
+            const double far = lowY - top - 0.1;
+            const double u = b.ux * (x - b.center.x) + b.uz * (z - b.center.z);
+            const double w = b.wx * (x - b.center.x) + b.wz * (z - b.center.z);
+            const double ex = std::max(0.0, std::abs(u) - b.half.x), ez = std::max(0.0, std::abs(w) - b.half.z);
+            const double h2 = ex * ex + ez * ez;
+            double edge = far;
+            for (int round = 0; round < 4; ++round) {
+                const double size = twins::ProbeSize(probe, lowY) + std::abs(b.center.x) + std::abs(b.center.y) +
+                                    std::abs(b.center.z) + b.half.x + b.half.y + b.half.z + b.radius +
+                                    std::abs(edge);
+                const double slack = 1e-5 + 1e-12 * size, reach = radius + b.radius + slack;
+                const double rise = h2 < reach * reach ? std::sqrt(reach * reach - h2) : 0.0;
+                edge = lowY - top - rise - slack;
+            }
+            std::vector<double> bests = {far, 0.0, edge, std::abs(edge) * 3.0, frac(rng) * 4.0};
+            double below = edge, above = edge;
+            for (int k = 0; k < 4; ++k) {
+                below = std::nextafter(below, -1e300);
+                above = std::nextafter(above, 1e300);
+                bests.push_back(below);
+                bests.push_back(above);
+            }
+            for (const double best : bests) {
+                const bool byRoot = answers(probe, lowY, b, best, true);
+                ASSERT_EQ(answers(probe, lowY, b, best, false), byRoot)
+                    << "box " << (&spec - boxes) << " case " << i << " best " << best;
+                (byRoot ? yes : no) += 1;
+            }
+            if (answers(probe, lowY, b, below, true) != answers(probe, lowY, b, above, true)) ++turned;
+        }
+    }
+    // Values that are not finite, and sizes whose squares leave the doubles' range.
+    const geom::TurnedBox plain = geom::TurnedBox::Of(TurnedBox(DVec3(1.0, 0.0, 2.0), 30.0, DVec3(1.0, 0.5, 1.0)));
+    geom::TurnedBox huge = plain, broken = plain;
+    huge.radius = 1e160;
+    broken.ux = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const geom::TurnedBox* b : {&plain, const_cast<const geom::TurnedBox*>(&huge), const_cast<const geom::TurnedBox*>(&broken)})
+        for (const double lowY : {0.75, 3.0, 1e200, -2.0})
+            for (const double best : {0.0, 0.2, 1.5, -1.0, 1e-300, 1e200, inf, -inf, nan})
+                for (const double x : {1.2, 3.5, 1e150}) {
+                    const geom::Probe probe{DVec3(x, lowY, 2.0), DVec3(x, lowY + 1.0, 2.0), 0.5};
+                    ASSERT_EQ(answers(probe, lowY, *b, best, false), answers(probe, lowY, *b, best, true))
+                        << "x " << x << " low " << lowY << " best " << best;
+                }
+    EXPECT_GT(yes, 20000);
+    EXPECT_GT(no, 20000);
+    EXPECT_GT(turned, 1000);  // the answer turned within four steps of the best often
+}
+
 TEST(GeometryShortcutTest, SweptClearOnlyWhereTheExactTestsFindAGap) {
     // Beside the rules below, two plain cases: a capsule resting 0.02 above a floor is clear
     // of it going up, not coming down.
