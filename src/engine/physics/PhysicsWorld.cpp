@@ -3451,7 +3451,7 @@ constexpr float kEmptyGrowY = 0.1f;
 // How much farther ahead an empty neighbourhood reaches, in moves since the last one was found,
 // and the longest move that still counts as flying on (farther: a jump), units.
 constexpr float kEmptyAhead = 2.0f;
-constexpr float kEmptyAheadReach = 8.0f;
+constexpr float kEmptyAheadReach = 16.0f;
 // A gap this far from a pair's margin decides the pair the same way whichever way it is
 // worked out: the rounding of either formula is many orders smaller, units.
 constexpr double kSureGap = 1e-6;
@@ -3889,23 +3889,25 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         const size_t count = c.contacts.size();
         Pair* const pool = pairPool.data();
         const size_t poolBytes = PoolBytes();
-        // Whether a contact whose answer stands is touching flips from one to the next: a branch
-        // on it would be a coin flip. So the walk looks at the due ones and notes the others that
-        // touch in a mask (the run's contact k at bit n - 1 - k), and those are reported after
-        // the run, one by one. A report is the pair's alone (each still partner is in the list
-        // once, a place of the pair pool is one pair's, and the new pairs are put in order after
-        // the search), so that the order of the reports changes nothing.
+        // Whether a contact whose answer stands is touching flips from one to the next, and so
+        // does whether one is due for a look: a branch on either would be a coin flip. So the
+        // walk notes both in masks (the run's contact k at bit n - 1 - k), with no branch on a
+        // contact; then the due ones are looked at, one by one, and the others that touch are
+        // reported. A look and a report are the contact's and its pair's alone (each still
+        // partner is in the list once, a place of the pair pool is one pair's, and the new pairs
+        // are put in order after the search), so that their order changes nothing.
         for (size_t from = 0; from < count; from += kStandingRun) {
             StillContact* const run = begin + from;
             const size_t n = std::min(count - from, kStandingRun);
-            uint64_t touching = 0;
+            uint64_t touching = 0, due = 0;
             for (size_t k = 0; k < n; ++k) {
-                StillContact& sc = run[k];
-                touching <<= 1;
-                if (odometer < sc.until) {
-                    touching |= uint64_t(sc.touching);
-                    continue;
-                }
+                const StillContact& sc = run[k];
+                touching = (touching << 1) | uint64_t(sc.touching);
+                due = (due << 1) | uint64_t(!(odometer < sc.until));
+            }
+            touching &= ~due;  // a due one's look reports its own touch
+            for (; due != 0; due &= due - 1) {
+                StillContact& sc = run[n - 1 - size_t(std::countr_zero(due))];
                 // Due for a look: over a flat top the answer is often plain (not for a heard
                 // touch of solids, measured every step).
                 // (Told without a branch on `touching`, which flips from one contact to the next.)
