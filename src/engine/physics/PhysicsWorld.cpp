@@ -2939,8 +2939,20 @@ void PhysicsWorld::FindPairs() {
     stillEpochSeen = stillEpoch;
     ++pairEpoch;
     // The searches above find a pair from either side (measured alike from the same shapes);
-    // the sort puts the new ones in creation order.
-    std::sort(newPairs.begin(), newPairs.end());
+    // the sort puts the new ones in creation order. A step finds a few: each is put in place
+    // in turn, after those not above it, which is what the library's sort does up to sixteen.
+    if (newPairs.size() > 16) [[unlikely]] {
+        [&]() __attribute__((cold, noinline)) { std::sort(newPairs.begin(), newPairs.end()); }();
+    } else {
+        for (size_t k = 1; k < newPairs.size(); ++k) {
+            if (!(newPairs[k] < newPairs[k - 1])) continue;
+            const Pair v = newPairs[k];
+            size_t j = k;
+            do newPairs[j] = newPairs[j - 1];
+            while (--j > 0 && v < newPairs[j - 1]);
+            newPairs[j] = v;
+        }
+    }
     newPairs.erase(std::unique(newPairs.begin(), newPairs.end(),
                                [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
                    newPairs.end());
@@ -4091,6 +4103,25 @@ inline bool PhysicsWorld::HeardNow(const Pair& pair) const {
             hooks);
 }
 
+namespace {
+// A run of the list's places copied in line: a step's runs are a few tens of places, where a
+// call costs more than the copy. The two buffers are apart.
+[[gnu::always_inline]] inline void CopyPlaces(const uint32_t* from, size_t count, uint32_t* to) {
+#if defined(__SSE2__)
+    if (count >= 4) {
+        // Four at a time, the last four from the end (over some already copied).
+        for (size_t k = 0; k + 4 < count; k += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 4),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 4)));
+        return;
+    }
+#endif
+    for (size_t k = 0; k < count; ++k) to[k] = from[k];
+}
+}  // namespace
+
 void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
     // BuildEvents' merge while the last step's heard pairs are known (nobody gained handlers
     // since): the same list, the same stays, exits and enters in the same order, but only the
@@ -4136,34 +4167,34 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         count(pair, -1);
     }
     size_t out = 0, i = 0, e = 0, hp = 0;
-    // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a time.
-    auto takeOld = [&](size_t upto, size_t j) {
+    const uint32_t* const order = pairOrder.data();
+    uint32_t* const merged = pairOrderBefore.data();  // sized n + m: room for all
+    for (size_t j = 0;; ++j) {
+        // The last step's pairs up to `upto`, after `j` enters: the stays copied a run at a
+        // time. Before an enter that is up to its place as Report looked it up in this same
+        // list: the new ones are in pair order, each after the last one's place, so that look
+        // from the start finds what one from `i` on would.
+        const size_t upto = j < m ? size_t(newPairs[j].listPlace) : n;
         while (i < upto) {
             const size_t stop = e < exitAt.size() && exitAt[e] < upto ? size_t(exitAt[e]) : upto;
-            std::copy(pairOrder.begin() + ptrdiff_t(i), pairOrder.begin() + ptrdiff_t(stop),
-                      pairOrderBefore.begin() + ptrdiff_t(out));
+            CopyPlaces(order + i, stop - i, merged + out);
             for (; hp < heardCount && heardOld[hp] < stop; ++hp) {
-                heardEvent(heardOld[hp] + j, Phase::Stay, pairOrder[heardOld[hp]]);
+                heardEvent(heardOld[hp] + j, Phase::Stay, order[heardOld[hp]]);
                 PushRoomy(heardNext, static_cast<uint32_t>(out + (heardOld[hp] - i)));
             }
             out += stop - i;
             i = stop;
             if (stop < upto) {  // an exit
                 if (hp < heardCount && heardOld[hp] == stop) {
-                    heardEvent(stop + j, Phase::Exit, pairOrder[stop]);
+                    heardEvent(stop + j, Phase::Exit, order[stop]);
                     ++hp;
                 }
                 ++i;
                 ++e;
             }
         }
-    };
-    for (size_t j = 0; j < m; ++j) {
-        // Its place as Report looked it up in this same list: the new ones are in pair order,
-        // each after the last one's place, so that look from the start finds what one from
-        // `i` on would.
-        const size_t end = newPairs[j].listPlace;
-        takeOld(end, j);
+        if (j == m) break;
+        const size_t end = upto;
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
         pair = newPairs[j];
@@ -4178,9 +4209,8 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
             PushRoomy(heardNext, static_cast<uint32_t>(out));
         }
         pair.listPlace = static_cast<uint32_t>(out);
-        pairOrderBefore[out++] = at;
+        merged[out++] = at;
     }
-    takeOld(n, m);
     CutTo(pairOrderBefore, out);  // sized n + m before the merge
     listStats = stats;
     heardPairs.swap(heardNext);
