@@ -380,28 +380,12 @@ void BroadPhase::ShiftCells(int slot, const Placement& from, const Placement& to
     auto inside = [](const Placement& p, int x, int z) {
         return x >= p.x0 && x <= p.x1 && z >= p.z0 && z <= p.z1;
     };
-    // The buckets it leaves and enters, found first and asked for at once: they are seldom
-    // touched and far from the cache, and their waits would come one after another. Then the
-    // same drops and adds in the same order. Neither range is large: at most kLargeCells each.
-    MovingBucket* leaving[kLargeCells];
-    MovingBucket* entering[kLargeCells];
-    int leave = 0, enter = 0;
     for (int x = from.x0; x <= from.x1; ++x)
         for (int z = from.z0; z <= from.z1; ++z)
-            if (!inside(to, x, z)) {
-                MovingBucket* b = &movingBuckets[BucketOf(x, z)];
-                b->Prefetch();
-                leaving[leave++] = b;
-            }
+            if (!inside(to, x, z)) movingBuckets[BucketOf(x, z)].Drop(slot);
     for (int x = to.x0; x <= to.x1; ++x)
         for (int z = to.z0; z <= to.z1; ++z)
-            if (!inside(from, x, z)) {
-                MovingBucket* b = &movingBuckets[BucketOf(x, z)];
-                b->Prefetch();
-                entering[enter++] = b;
-            }
-    for (int i = 0; i < leave; ++i) leaving[i]->Drop(slot);
-    for (int i = 0; i < enter; ++i) entering[i]->Add(slot);
+            if (!inside(from, x, z)) movingBuckets[BucketOf(x, z)].Add(slot);
 }
 
 void BroadPhase::ShiftRound(int slot, const Aabb& box, const geom::Shape& shape) {

@@ -269,11 +269,6 @@ private:
         }
         // Removes one copy of slot, the last one taking its place.
         void Drop(int slot);
-        // Asks for the lines of `count` and `first` (a bucket may straddle two).
-        void Prefetch() const {
-            __builtin_prefetch(&count);
-            __builtin_prefetch(&first[kInline - 1]);
-        }
         template <class F>
         void ForEach(F&& f) const {
             const int n = count < kInline ? count : kInline;

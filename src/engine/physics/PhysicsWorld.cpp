@@ -547,32 +547,35 @@ void PhysicsWorld::UpdateProxy(int slot) {
         // knowing that the chain runs through the same transform (so that what it moves with
         // is not looked up again).
         Proxy::Link& l = p.chain[0];
-        // As bytes, a field at a time (the same bits as the assignments: floats copied, never
-        // worked on), so that the copies take a few wide moves.
-        std::memcpy(static_cast<void*>(&l.position), &t.localPosition(), sizeof l.position);
-        std::memcpy(static_cast<void*>(&l.rotation), &t.localRotation(), sizeof l.rotation);
-        std::memcpy(static_cast<void*>(&l.scale), &t.localScale(), sizeof l.scale);
+        // Read into locals, which the steps below read (the link's floats just stored would be
+        // read back one at a time from wider stores), and stored as bytes, a field at a time:
+        // floats copied, never worked on, the same bits as the assignments.
+        const Vec3 position = t.localPosition(), scale = t.localScale();
+        const Quat rotation = t.localRotation();
+        std::memcpy(static_cast<void*>(&l.position), &position, sizeof l.position);
+        std::memcpy(static_cast<void*>(&l.rotation), &rotation, sizeof l.rotation);
+        std::memcpy(static_cast<void*>(&l.scale), &scale, sizeof l.scale);
         p.placedAt = Transform::LastChangeStamp();
         p.syncPlaced = false;
         // A move of its position alone keeps the capsule's measures (MoveShape tells); at the
         // root OriginMatrix's last column is the position's, mostly, and the world scale is the
         // local one.
         const auto* mover = static_cast<const CharacterController*>(p.collider);
-        const bool atOrigin = OriginIsPosition(l.position, l.rotation);
+        const bool atOrigin = OriginIsPosition(position, rotation);
         bool empty;
         // The box in a local as well, so that the broad phase is told it from registers rather
         // than from the slot it was just stored to.
         Aabb box;
-        if (!atOrigin ||
-            !mover->MoveShapeByMoveMeasures(p.shape, box, l.position + Vec3(0.0f), l.scale, empty)) {
+        if (!atOrigin || !mover->MoveShapeByMoveMeasures(p.shape, box, position + Vec3(0.0f), scale, empty)) {
             [&]() __attribute__((noinline)) {
                 if (atOrigin)
-                    mover->MoveShapeTo(p.shape, l.position + Vec3(0.0f), l.scale);
+                    mover->MoveShapeTo(p.shape, position + Vec3(0.0f), scale);
                 else
                     mover->CharacterController::MoveShape(p.shape, OriginMatrix(t));
-                empty = mover->IsEmptyAt(l.scale);
+                empty = mover->IsEmptyAt(scale);
                 p.box = BoxOf(p.shape);
-            }();
+            }
+            ();
             box = p.box;
         }
         p.box = box;
@@ -3460,7 +3463,7 @@ constexpr float kEmptyGrowY = 0.1f;
 // How much farther ahead an empty neighbourhood reaches, in moves since the last one was found,
 // and the longest move that still counts as flying on (farther: a jump), units.
 constexpr float kEmptyAhead = 2.0f;
-constexpr float kEmptyAheadReach = 8.0f;
+constexpr float kEmptyAheadReach = 16.0f;
 // A gap this far from a pair's margin decides the pair the same way whichever way it is
 // worked out: the rounding of either formula is many orders smaller, units.
 constexpr double kSureGap = 1e-6;
@@ -3898,23 +3901,25 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         const size_t count = c.contacts.size();
         Pair* const pool = pairPool.data();
         const size_t poolBytes = PoolBytes();
-        // Whether a contact whose answer stands is touching flips from one to the next: a branch
-        // on it would be a coin flip. So the walk looks at the due ones and notes the others that
-        // touch in a mask (the run's contact k at bit n - 1 - k), and those are reported after
-        // the run, one by one. A report is the pair's alone (each still partner is in the list
-        // once, a place of the pair pool is one pair's, and the new pairs are put in order after
-        // the search), so that the order of the reports changes nothing.
+        // Whether a contact whose answer stands is touching flips from one to the next, and so
+        // does whether one is due for a look: a branch on either would be a coin flip. So the
+        // walk notes both in masks (the run's contact k at bit n - 1 - k), with no branch on a
+        // contact; then the due ones are looked at, one by one, and the others that touch are
+        // reported. A look and a report are the contact's and its pair's alone (each still
+        // partner is in the list once, a place of the pair pool is one pair's, and the new pairs
+        // are put in order after the search), so that their order changes nothing.
         for (size_t from = 0; from < count; from += kStandingRun) {
             StillContact* const run = begin + from;
             const size_t n = std::min(count - from, kStandingRun);
-            uint64_t touching = 0;
+            uint64_t touching = 0, due = 0;
             for (size_t k = 0; k < n; ++k) {
-                StillContact& sc = run[k];
-                touching <<= 1;
-                if (odometer < sc.until) {
-                    touching |= uint64_t(sc.touching);
-                    continue;
-                }
+                const StillContact& sc = run[k];
+                touching = (touching << 1) | uint64_t(sc.touching);
+                due = (due << 1) | uint64_t(!(odometer < sc.until));
+            }
+            touching &= ~due;  // a due one's look reports its own touch
+            for (; due != 0; due &= due - 1) {
+                StillContact& sc = run[n - 1 - size_t(std::countr_zero(due))];
                 // Due for a look: over a flat top the answer is often plain (not for a heard
                 // touch of solids, measured every step).
                 // (Told without a branch on `touching`, which flips from one contact to the next.)

@@ -657,12 +657,12 @@ TEST(GeometryShortcutTest, DownBoundsToldBySquaresAnswerAsTakingTheRoot) {
     std::mt19937 rng(41);
     std::uniform_real_distribution<double> unit(-1.0, 1.0), frac(0.0, 1.0);
     int yes = 0, no = 0, turned = 0;
-    for (const Box& spec : boxes) {
-        const geom::TurnedBox box =
-            geom::TurnedBox::Of(spec.radius > 0.0 ? geom::Shape::Box(spec.centre, geom::DMat3(1.0), spec.half)
-                                                  : TurnedBox(spec.centre, spec.degrees, spec.half));
+    for (const Box& given : boxes) {
+        const geom::TurnedBox box = geom::TurnedBox::Of(
+            given.radius > 0.0 ? geom::Shape::Box(given.centre, geom::DMat3(1.0), given.half)
+                               : TurnedBox(given.centre, given.degrees, given.half));
         geom::TurnedBox rounded = box;
-        rounded.radius = spec.radius;
+        rounded.radius = given.radius;
         const double top = box.center.y + box.half.y, reachOut = std::max(box.half.x, box.half.z) + 1.5;
         for (int i = 0; i < 4000; ++i) {
             const geom::TurnedBox& b = i % 2 ? rounded : box;
@@ -698,7 +698,7 @@ TEST(GeometryShortcutTest, DownBoundsToldBySquaresAnswerAsTakingTheRoot) {
             for (const double best : bests) {
                 const bool byRoot = answers(probe, lowY, b, best, true);
                 ASSERT_EQ(answers(probe, lowY, b, best, false), byRoot)
-                    << "box " << (&spec - boxes) << " case " << i << " best " << best;
+                    << "box " << (&given - boxes) << " case " << i << " best " << best;
                 (byRoot ? yes : no) += 1;
             }
             if (answers(probe, lowY, b, below, true) != answers(probe, lowY, b, above, true)) ++turned;
