@@ -3845,7 +3845,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
     const Proxy& p = slots[slot];
     // The layer as built for stands while no object's layer changed (GameObject::layerStamp).
     // The shape's kind is the collider's class's, the same for as long as its serial: the
-    // list's `kind` is the searcher's while the serial is (and the shape's first line, where
+    // list's `round` is the searcher's while the serial is (and the shape's first line, where
     // the kind is, is not read for it).
     const bool same = c.serial == p.serial && c.epoch == stillEpoch && c.radius == p.shape.radius &&
                       c.attachment == p.attachment && c.dynamic == p.dynamicAttachment &&
@@ -3858,7 +3858,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
         TellQuiet(c);
     if (same && Contains(c.region, query)) {
         // Only spheres and capsules keep their answers between measures; a box may turn.
-        const bool round = c.kind != geom::ShapeKind::Box;
+        const bool round = c.round;
         KeepPlaces(c);
         const RoundView view = ViewOf(p.shape);
         if (round) {
@@ -3957,7 +3957,7 @@ void PhysicsWorld::FindStillPairsOf(int slot, const Aabb& query, float inflate, 
             if (ahead > 0.0f) c.region.max[k] += ahead;
         }
     }
-    c.kind = p.shape.kind;
+    c.round = round;
     c.radius = p.shape.radius;
     c.layer = p.collider->gameObject().layer();
     c.layerStamp = GameObject::layerStamp;

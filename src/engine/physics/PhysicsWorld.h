@@ -578,10 +578,11 @@ private:
         uint64_t epoch = 0;               // stillEpoch at the build
         Aabb region;                      // a search box inside this finds its still partners in `contacts`
         // The searcher as built for, its position aside.
-        geom::ShapeKind kind = geom::ShapeKind::Sphere;
+        bool round = true;  // its shape a sphere or capsule (not a box)
         bool trigger = false;
         bool dynamic = false;
         bool anyHeld = false;  // whether any contact is held (see lowY)
+        int odometerSteps = 0;  // steps of the odometer (see odometer), here where there is room
         float inflate = 0.0f;
         float contactOffset = 0.0f;
         double radius = 0.0;
@@ -591,15 +592,17 @@ private:
         // The path travelled (the larger of the core ends' step moves, added up) since the
         // contacts' readings were set, units; where the ends were at the last step of the list.
         double odometer = 0.0;
-        int odometerSteps = 0;
+        // pairEpoch at the list's last walk (or build): on a line the walk reads anyway.
+        uint64_t pairsWalked = 0;
         geom::DVec3 lastA{0.0};
         geom::DVec3 lastB{0.0};
         double lowY = 0.0;  // HeldLowY of the searcher at the last step of the list
         // GameObject::contactHooksGained when the contacts' kQuietPartner were last told.
         uint64_t hooksSeen = 0;
         std::vector<StillContact> contacts;
-        uint64_t pairsWalked = 0;  // pairEpoch at the list's last walk (or build)
     };
+    // Four lines: the empty box's, then the kept list's three, which its every step reads.
+    static_assert(sizeof(StillCache) == 256);
     // Whether the searcher's object is on the layer `c` was built for, looked up: some object's
     // layer changed since (or `layerStamps` is off).
     [[gnu::noinline]] static bool SameLayer(StillCache& c, const Proxy& p);
