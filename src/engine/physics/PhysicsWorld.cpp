@@ -4194,7 +4194,6 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
             }
         }
         if (j == m) break;
-        const size_t end = upto;
         const uint32_t at = PairPlace();
         Pair& pair = pairPool[at];
         pair = newPairs[j];
@@ -4205,7 +4204,7 @@ void PhysicsWorld::QuickMerge(uint64_t hooksStamp) {
         pair.heardStamp = hooksStamp;
         count(pair, 1);
         if (pair.heard) {
-            heardEvent(end + j, Phase::Enter, at);
+            heardEvent(upto + j, Phase::Enter, at);
             PushRoomy(heardNext, static_cast<uint32_t>(out));
         }
         pair.listPlace = static_cast<uint32_t>(out);
