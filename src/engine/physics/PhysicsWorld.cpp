@@ -2238,14 +2238,19 @@ __attribute__((always_inline)) inline void PhysicsWorld::GatherMovingPart(const 
     // comparisons either way). Whether a box meets the region goes either way from one
     // entry to the next, and a branch on each face guesses wrong often; few meet it, so the
     // one branch on the whole test is mostly guessed right, and so is the walk's length
-    // (the same for every mover).
+    // (the same for every mover). The mover's own box always meets its region, at a place
+    // in the walk that differs from one mover to the next: a branch of its own on it would
+    // guess wrong once a walk, so the place is counted in lanes beside the boxes' and its own
+    // fails the same test (a compare of lanes, which the compiler leaves unbranched).
     const char* const at = reinterpret_cast<const char*>(slots.data());  // no push moves the slots
-    for (size_t i = 0; i < count && !broken; ++i) {
+    const I4 selfPlace = I4{} + int32_t(selfAt);  // the lists hold far fewer than 2^31 solids
+    I4 place = I4{};
+    for (size_t i = 0; i < count && !broken; ++i, place += 1) {
         const Proxy& p = *reinterpret_cast<const Proxy*>(at + bytes[i]);
         F4 low, high;
         LoadBox(&p.box, low, high);
-        const bool meets = AllFourHold((low <= rMaxRun) & (high >= rMinRun));
-        if (meets & (i != selfAt)) [[unlikely]] {  // else the grid cannot return it either
+        const I4 meets = ButNot((low <= rMaxRun) & (high >= rMinRun), place == selfPlace);
+        if (AllFourHold(meets)) [[unlikely]] {  // else the grid cannot return it either (or it is its own)
             if (infinite(p.box))
                 broken = true;
             else if (CollidesWith(me, p))
