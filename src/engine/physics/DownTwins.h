@@ -201,10 +201,6 @@ namespace engine::geom::down {
         });
 }
 
-}  // namespace engine::geom::down
-
-namespace engine::geom::down {
-
 // std::max and std::min of two doubles as one maxsd or minsd works them out, so that no branch
 // is made of them where which one wins goes either way from one item to the next: std::max(a, b)
 // is b when b > a and a otherwise, as maxsd(b, a) gives it (a NaN or two equal zeros give a),
